@@ -1,0 +1,102 @@
+#pragma once
+
+#include "database/Connection.h"
+
+#include <QObject>
+#include <QSqlQueryModel>
+
+// A list query bound to a grid: rows are fetched lazily as the grid scrolls.
+class ListQuery : public QSqlQueryModel {
+    Q_OBJECT
+public:
+    ListQuery(const QString &name, db::Connection &connection, QObject *parent);
+
+    // Runs the statement with its values and shows its rows; throws DbError.
+    void open(const QString &sql, const db::Binds &binds = {});
+    // Runs the last statement again.
+    void reopen();
+    void close();
+    bool isOpen() const { return m_open; }
+    const QString &sql() const { return m_sql; }
+    const db::Binds &binds() const { return m_binds; }
+    // Row whose column `field` equals value, or -1; fetches further rows as needed.
+    int findRow(const QString &field, const QVariant &value);
+    QVariant value(int row, const QString &field) const;
+
+signals:
+    void afterOpen();
+    void afterClose();
+
+private:
+    db::Connection &m_connection;
+    QString m_sql;
+    db::Binds m_binds;
+    bool m_open = false;
+};
+
+// A query used for one statement at a time; each use carries its whole statement.
+class ScratchQuery {
+public:
+    ScratchQuery(const char *name, db::Connection &connection) : m_name(name), m_connection(connection) {}
+    QSqlQuery exec(const QString &sql, const db::Binds &binds = {}) const { return m_connection.exec(sql, binds); }
+    QVariant scalar(const QString &sql, const db::Binds &binds = {}) const { return m_connection.scalar(sql, binds); }
+    db::Connection &connection() const { return m_connection; }
+    const char *name() const { return m_name; }
+
+private:
+    const char *m_name;
+    db::Connection &m_connection;
+};
+
+// The data module: the two connections and every query of the program.
+class Tdm : public QObject {
+    Q_OBJECT
+public:
+    explicit Tdm(QObject *parent = nullptr);
+    ~Tdm() override;
+
+    db::Connection ADConnection1{QStringLiteral("ADConnection1")}; // program database
+    db::Connection ADConnection2{QStringLiteral("ADConnection2")}; // ERP database (schema cdn)
+
+    // List queries bound to grids.
+    ListQuery *qTowary;
+    ListQuery *ADQTDok;
+    ListQuery *qDokumenty;
+    ListQuery *ADQuery6;
+    ListQuery *QKolektor;
+    ListQuery *ADQPrac;
+    ListQuery *ADQuery9;
+    ListQuery *Qtow;
+    ListQuery *Qprac;
+    ListQuery *qKat;
+    ListQuery *qUsers;
+    ListQuery *ADQInw;
+    ListQuery *ADQPozArk;
+    ListQuery *ADQuery15;
+
+    // Scratch queries of the program database.
+    ScratchQuery qPom{"qPom", ADConnection1};
+    ScratchQuery adqpom{"adqpom", ADConnection1};
+    ScratchQuery ADQuery1{"ADQuery1", ADConnection1};
+    ScratchQuery ADQueryAlter{"ADQueryAlter", ADConnection1};
+    ScratchQuery ADQueryCount{"ADQueryCount", ADConnection1};
+    ScratchQuery ADQuery14{"ADQuery14", ADConnection1};
+    ScratchQuery ADQueryModyf{"ADQueryModyf", ADConnection1};
+    ScratchQuery ADQueryKat{"ADQueryKat", ADConnection1};
+    ScratchQuery ADQTowDelete{"ADQTowDelete", ADConnection1};
+    ScratchQuery ADQuery16{"ADQuery16", ADConnection1};
+    ScratchQuery ADQuery5{"ADQuery5", ADConnection1};
+    ScratchQuery ADQuery7{"ADQuery7", ADConnection1};
+    ScratchQuery ADQAnuluj{"ADQAnuluj", ADConnection1};
+    ScratchQuery SearchEAN{"SearchEAN", ADConnection1};
+    ScratchQuery ADQuery8{"ADQuery8", ADConnection1};
+    ScratchQuery ADQPracImieNazwisko{"ADQPracImieNazwisko", ADConnection1};
+    // Scratch queries of the ERP database.
+    ScratchQuery ADQueryImportXL{"ADQueryImportXL", ADConnection2};
+    ScratchQuery ADQuery11{"ADQuery11", ADConnection2};
+
+    // After every successful connect of the program database: hides the sign-in panel.
+    void ADConnection1AfterConnect();
+};
+
+extern Tdm *dm;

@@ -1,0 +1,580 @@
+#include "app/MainWindow.h"
+
+#include "app/DataModule.h"
+#include "common/MessageService.h"
+#include "common/ProgramFolder.h"
+#include "database/IniFile.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TTMSForm3 *TMSForm3 = nullptr;
+
+namespace {
+QWidget *namedWidget(const QString &name, QWidget *parent = nullptr)
+{
+    auto *w = new QWidget(parent);
+    w->setObjectName(name);
+    return w;
+}
+
+QStackedWidget *nestedPages(QWidget *sheet, const QString &name)
+{
+    auto *stack = new QStackedWidget(sheet);
+    stack->setObjectName(name);
+    auto *layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(stack);
+    return stack;
+}
+} // namespace
+
+TTMSForm3::TTMSForm3(QWidget *parent) : QMainWindow(parent)
+{
+    TMSForm3 = this;
+    setObjectName(QStringLiteral("TMSForm3"));
+    setWindowTitle(QStringLiteral("Lomvara by TLV"));
+    QFont f(QStringLiteral("Tahoma"));
+    setFont(f);
+    resize(1175, 920);
+    setMinimumHeight(600);
+    m_settings = std::make_unique<IniFile>(ProgramFolder::file(QStringLiteral("settings.ini")));
+    buildFrame();
+}
+
+TTMSForm3::~TTMSForm3()
+{
+    if (TMSForm3 == this)
+        TMSForm3 = nullptr;
+}
+
+IniFile &TTMSForm3::settings() { return *m_settings; }
+
+void TTMSForm3::buildFrame()
+{
+    auto *central = namedWidget(QStringLiteral("centralWidget"), this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setCentralWidget(central);
+
+    buildRibbon();
+    layout->addWidget(pgMain);
+
+    TopPanel = new QLabel(QStringLiteral("Okno główne"), central);
+    TopPanel->setObjectName(QStringLiteral("TopPanel"));
+    TopPanel->setAlignment(Qt::AlignCenter);
+    QFont bold = TopPanel->font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 2);
+    TopPanel->setFont(bold);
+    TopPanel->setMinimumHeight(28);
+    layout->addWidget(TopPanel);
+
+    buildWorkArea();
+    layout->addWidget(PageControl1, 1);
+
+    auto *bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("AdvOfficeStatusBar1"));
+    statusPanel0 = new QLabel(bar);
+    statusPanel0->setObjectName(QStringLiteral("statusPanel0"));
+    statusPanel0->setFixedWidth(300);
+    statusPanel1 = new QLabel(bar);
+    statusPanel1->setObjectName(QStringLiteral("statusPanel1"));
+    bar->addWidget(statusPanel0);
+    bar->addWidget(statusPanel1, 1);
+    setStatusBar(bar);
+}
+
+QFrame *TTMSForm3::addToolBar(QWidget *ribbonPage, const QString &name, const QString &caption)
+{
+    auto *bar = new QFrame(ribbonPage);
+    bar->setObjectName(name);
+    bar->setFrameShape(QFrame::StyledPanel);
+    bar->setToolTip(caption);
+    auto *outer = new QVBoxLayout(bar);
+    outer->setContentsMargins(2, 2, 2, 2);
+    outer->setSpacing(1);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(2);
+    outer->addLayout(buttons);
+    auto *label = new QLabel(caption, bar);
+    label->setAlignment(Qt::AlignCenter);
+    outer->addWidget(label);
+    static_cast<QHBoxLayout *>(ribbonPage->layout())->insertWidget(ribbonPage->layout()->count() - 1, bar);
+    return bar;
+}
+
+QToolButton *TTMSForm3::addToolButton(QFrame *toolBar, const QString &name, const QString &caption)
+{
+    auto *button = new QToolButton(toolBar);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setMinimumSize(72, 44);
+    static_cast<QBoxLayout *>(toolBar->layout()->itemAt(0)->layout())->addWidget(button);
+    return button;
+}
+
+void TTMSForm3::buildRibbon()
+{
+    pgMain = new QTabWidget(this);
+    pgMain->setObjectName(QStringLiteral("pgMain"));
+    pgMain->setMaximumHeight(110);
+    const std::pair<QWidget **, std::pair<const char *, QString>> pages[] = {
+        {&pgLogowanie, {"pgLogowanie", QStringLiteral("Logowanie")}},
+        {&pgTowary, {"pgTowary", QStringLiteral("Towary")}},
+        {&pgDokumenty, {"pgDokumenty", QStringLiteral("Dokumenty")}},
+        {&pgPracownicy, {"pgPracownicy", QStringLiteral("Pracownicy")}},
+        {&pgAnalizy, {"pgAnalizy", QStringLiteral("Analizy")}},
+        {&pgKonf, {"pgKonf", QStringLiteral("Konfiguracja")}},
+    };
+    for (const auto &[member, nameAndCaption] : pages) {
+        QWidget *page = namedWidget(QString::fromLatin1(nameAndCaption.first));
+        auto *row = new QHBoxLayout(page);
+        row->setContentsMargins(2, 2, 2, 2);
+        row->addStretch(1);
+        pgMain->addTab(page, nameAndCaption.second);
+        *member = page;
+    }
+    tbLogowanie = addToolBar(pgLogowanie, QStringLiteral("tbLogowanie"), QStringLiteral("Logowanie"));
+    LogZaloguj = addToolButton(tbLogowanie, QStringLiteral("LogZaloguj"), QStringLiteral("Zaloguj"));
+    LogWyloguj = addToolButton(tbLogowanie, QStringLiteral("LogWyloguj"), QStringLiteral("Wyloguj"));
+    tbInformacje = addToolBar(pgLogowanie, QStringLiteral("tbInformacje"), QStringLiteral("Informacje"));
+    Informacje = addToolButton(tbInformacje, QStringLiteral("Informacje"), QStringLiteral("Informacje"));
+    tbInfoPowrot = addToolBar(pgLogowanie, QStringLiteral("tbInfoPowrot"), QStringLiteral("Powrót"));
+    InfoPowrot = addToolButton(tbInfoPowrot, QStringLiteral("InfoPowrot"), QStringLiteral("Powrót"));
+    tbTowDane = addToolBar(pgTowary, QStringLiteral("tbTowDane"), QStringLiteral("Dane"));
+    TowarImportXL = addToolButton(tbTowDane, QStringLiteral("TowarImportXL"), QStringLiteral("Import\nz CDN XL"));
+    TowarImportXL->hide();
+
+    connect(pgMain->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
+        runGuarded([&] { pgMainTabClick(index); });
+    });
+}
+
+void TTMSForm3::buildWorkArea()
+{
+    PageControl1 = new QStackedWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    const std::pair<QWidget **, const char *> sheets[] = {
+        {&TabSheet1, "TabSheet1"},     {&TabSheet2, "TabSheet2"},         {&tsTowary, "tsTowary"},
+        {&tsDokumenty, "tsDokumenty"}, {&tsPracownicy, "tsPracownicy"},   {&tsAnalizy, "tsAnalizy"},
+        {&tsInformacje, "tsInformacje"}, {&TabSheet22, "TabSheet22"},     {&TabSheet25, "TabSheet25"},
+        {&tsKonf, "tsKonf"},           {&tsKonfWydruki, "tsKonfWydruki"},
+    };
+    for (const auto &[member, name] : sheets) {
+        *member = namedWidget(QString::fromLatin1(name));
+        PageControl1->addWidget(*member);
+    }
+    pcTowary = nestedPages(tsTowary, QStringLiteral("pcTowary"));
+    stsTowLista = namedWidget(QStringLiteral("stsTowLista"));
+    stsTowPodglad = namedWidget(QStringLiteral("stsTowPodglad"));
+    pcTowary->addWidget(stsTowLista);
+    pcTowary->addWidget(stsTowPodglad);
+    pcDokumenty = nestedPages(tsDokumenty, QStringLiteral("pcDokumenty"));
+    TabSheet12 = namedWidget(QStringLiteral("TabSheet12"));
+    TabSheet14 = namedWidget(QStringLiteral("TabSheet14"));
+    stsDokPodglEdycja = namedWidget(QStringLiteral("stsDokPodglEdycja"));
+    TsDodajZDokRW = namedWidget(QStringLiteral("TsDodajZDokRW"));
+    for (QWidget *w : {TabSheet12, TabSheet14, stsDokPodglEdycja, TsDodajZDokRW})
+        pcDokumenty->addWidget(w);
+    pcPracownicy = nestedPages(tsPracownicy, QStringLiteral("pcPracownicy"));
+    stsPracLista = namedWidget(QStringLiteral("stsPracLista"));
+    pcPracownicy->addWidget(stsPracLista);
+
+    // Sign-in sheet: the sign-in panel is centred by CenterPanels, not by a layout.
+    auto *sheet1Layout = new QVBoxLayout(TabSheet1);
+    sheet1Layout->setContentsMargins(0, 0, 0, 0);
+    sPanel18 = namedWidget(QStringLiteral("sPanel18"), TabSheet1);
+    sheet1Layout->addWidget(sPanel18);
+    pnLogowanie = new QFrame(sPanel18);
+    pnLogowanie->setObjectName(QStringLiteral("pnLogowanie"));
+    pnLogowanie->setFrameShape(QFrame::StyledPanel);
+    pnLogowanie->setFixedSize(360, 170);
+    auto *form = new QFormLayout(pnLogowanie);
+    cbUzytkownicy = new QComboBox(pnLogowanie);
+    cbUzytkownicy->setObjectName(QStringLiteral("cbUzytkownicy"));
+    edtHaslo = new QLineEdit(pnLogowanie);
+    edtHaslo->setObjectName(QStringLiteral("edtHaslo"));
+    edtHaslo->setEchoMode(QLineEdit::Password);
+    btnZaloguj = new QPushButton(QStringLiteral("Zaloguj"), pnLogowanie);
+    btnZaloguj->setObjectName(QStringLiteral("btnZaloguj"));
+    form->addRow(QStringLiteral("Użytkownik:"), cbUzytkownicy);
+    form->addRow(QStringLiteral("Hasło:"), edtHaslo);
+    form->addRow(QString(), btnZaloguj);
+    pnLogowanie->hide();
+
+    // Goods list: ERP import shortcut (the list itself is built by the goods list page).
+    TowImportMini = new QPushButton(QStringLiteral("Import z XL"), stsTowLista);
+    TowImportMini->setObjectName(QStringLiteral("TowImportMini"));
+    TowImportMini->hide();
+
+    DBAdvGridAnal0 = new QTableView(tsAnalizy);
+    DBAdvGridAnal0->setObjectName(QStringLiteral("DBAdvGridAnal0"));
+    auto *analLayout = new QVBoxLayout(tsAnalizy);
+    analLayout->addWidget(DBAdvGridAnal0);
+
+    const QDate start(2010, 1, 1);
+    auto dateEdit = [](QWidget *parent, const char *name) {
+        auto *e = new QDateEdit(parent);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setCalendarPopup(true);
+        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        e->setDate(QDate(2000, 1, 1));
+        return e;
+    };
+    dtpDataOd = dateEdit(tsAnalizy, "dtpDataOd");
+    dtpDataDo = dateEdit(tsAnalizy, "dtpDataDo");
+    DateTimePicker2 = dateEdit(tsAnalizy, "DateTimePicker2");
+    DateTimePicker3 = dateEdit(tsAnalizy, "DateTimePicker3");
+    DateTimePicker4 = dateEdit(stsTowPodglad, "DateTimePicker4");
+    DateTimePicker5 = dateEdit(stsTowPodglad, "DateTimePicker5");
+    Q_UNUSED(start);
+    auto spin = [](QWidget *parent, const char *name, int min, int max, int value) {
+        auto *s = new QSpinBox(parent);
+        s->setObjectName(QString::fromLatin1(name));
+        s->setRange(min, max);
+        s->setValue(value);
+        return s;
+    };
+    const QDate today = QDate::currentDate();
+    speDokDzien = spin(TabSheet12, "speDokDzien", 1, 31, today.day());
+    speDokMiesiac = spin(TabSheet12, "speDokMiesiac", 1, 12, today.month());
+    speDokRok = spin(TabSheet12, "speDokRok", 1900, 2200, today.year());
+
+    buildConfigurationControls();
+
+    onSheetShown(TabSheet1, [this] { setTitle(QStringLiteral("Okno główne")); });
+    onSheetShown(TabSheet12, [this] { setTitle(QStringLiteral("Lista dokumentów")); });
+    onSheetShown(TabSheet14, [this] { setTitle(QStringLiteral("Dodawanie dokumentu")); });
+    onSheetShown(TabSheet25, [this] { setTitle(QStringLiteral("Moduł uproszczonej Lomvary")); });
+}
+
+void TTMSForm3::buildConfigurationControls()
+{
+    auto *layout = new QVBoxLayout(tsKonf);
+    auto lineEdit = [](QWidget *parent, const char *name, bool masked) {
+        auto *e = new QLineEdit(parent);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setReadOnly(true);
+        if (masked)
+            e->setEchoMode(QLineEdit::Password);
+        return e;
+    };
+    auto *program = new QGroupBox(QStringLiteral("BAZA MSSQL PROGRAMU"), tsKonf);
+    program->setObjectName(QStringLiteral("AdvGroupBox1"));
+    auto *pf = new QFormLayout(program);
+    edtSerwer = lineEdit(program, "edtSerwer", false);
+    edtBaza = lineEdit(program, "edtBaza", false);
+    edtUser = lineEdit(program, "edtUser", false);
+    edtPassword = lineEdit(program, "edtPassword", true);
+    AdvOfficeCheckBox1 = new QCheckBox(QStringLiteral("Logowanie NT"), program);
+    AdvOfficeCheckBox1->setObjectName(QStringLiteral("AdvOfficeCheckBox1"));
+    AdvOfficeCheckBox1->setEnabled(false);
+    btnKonfSQL = new QPushButton(QStringLiteral("Konfiguruj"), program);
+    btnKonfSQL->setObjectName(QStringLiteral("btnKonfSQL"));
+    pf->addRow(QStringLiteral("Serwer:"), edtSerwer);
+    pf->addRow(QStringLiteral("Baza:"), edtBaza);
+    pf->addRow(QStringLiteral("Użytkownik:"), edtUser);
+    pf->addRow(QStringLiteral("Hasło:"), edtPassword);
+    pf->addRow(QString(), AdvOfficeCheckBox1);
+    pf->addRow(QString(), btnKonfSQL);
+    layout->addWidget(program);
+
+    AdvGroupBox2 = new QGroupBox(QStringLiteral("BAZA MSSQL ERP XL"), tsKonf);
+    AdvGroupBox2->setObjectName(QStringLiteral("AdvGroupBox2"));
+    auto *ef = new QFormLayout(AdvGroupBox2);
+    Edit16 = lineEdit(AdvGroupBox2, "Edit16", false);
+    Edit17 = lineEdit(AdvGroupBox2, "Edit17", false);
+    Edit18 = lineEdit(AdvGroupBox2, "Edit18", false);
+    Edit19 = lineEdit(AdvGroupBox2, "Edit19", true);
+    AdvOfficeCheckBox2 = new QCheckBox(QStringLiteral("Logowanie NT"), AdvGroupBox2);
+    AdvOfficeCheckBox2->setObjectName(QStringLiteral("AdvOfficeCheckBox2"));
+    AdvOfficeCheckBox2->setEnabled(false);
+    btnKonfSQLERP = new QPushButton(QStringLiteral("Konfiguruj"), AdvGroupBox2);
+    btnKonfSQLERP->setObjectName(QStringLiteral("btnKonfSQLERP"));
+    ef->addRow(QStringLiteral("Serwer:"), Edit16);
+    ef->addRow(QStringLiteral("Baza:"), Edit17);
+    ef->addRow(QStringLiteral("Użytkownik:"), Edit18);
+    ef->addRow(QStringLiteral("Hasło:"), Edit19);
+    ef->addRow(QString(), AdvOfficeCheckBox2);
+    ef->addRow(QString(), btnKonfSQLERP);
+    AdvGroupBox2->hide();
+    layout->addWidget(AdvGroupBox2);
+
+    btnUserConfig = new QPushButton(QStringLiteral("Konfiguracja użytkowników programu"), tsKonf);
+    btnUserConfig->setObjectName(QStringLiteral("btnUserConfig"));
+    btnUserConfig->hide();
+    layout->addWidget(btnUserConfig);
+    layout->addStretch(1);
+}
+
+void TTMSForm3::onSheetShown(QWidget *sheet, std::function<void()> handler)
+{
+    m_sheetHandlers.insert(sheet, std::move(handler));
+}
+
+void TTMSForm3::showSheet(QWidget *sheet)
+{
+    // Make every page control on the way up show the sheet's branch.
+    QWidget *child = sheet;
+    QList<QWidget *> shown;
+    for (QWidget *p = sheet->parentWidget(); p; child = p, p = p->parentWidget()) {
+        if (auto *stack = qobject_cast<QStackedWidget *>(p)) {
+            if (stack->currentWidget() != child)
+                stack->setCurrentWidget(child);
+            shown.prepend(child);
+        }
+        if (p == PageControl1)
+            break;
+    }
+    for (QWidget *w : shown) {
+        const auto it = m_sheetHandlers.constFind(w);
+        if (it != m_sheetHandlers.constEnd() && it.value())
+            it.value()();
+    }
+}
+
+QWidget *TTMSForm3::currentSheet() const
+{
+    QWidget *w = PageControl1->currentWidget();
+    while (w) {
+        auto *stack = w->findChild<QStackedWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!stack || !stack->currentWidget())
+            break;
+        w = stack->currentWidget();
+    }
+    return w;
+}
+
+void TTMSForm3::setTitle(const QString &text) { TopPanel->setText(text); }
+
+QString TTMSForm3::title() const { return TopPanel->text(); }
+
+void TTMSForm3::setStatusPanel(int panel, const QString &text)
+{
+    QLabel *label = panel == 0 ? statusPanel0 : statusPanel1;
+    label->setText(text);
+    label->repaint();
+}
+
+QString TTMSForm3::statusPanel(int panel) const { return (panel == 0 ? statusPanel0 : statusPanel1)->text(); }
+
+void TTMSForm3::setRibbonTabVisible(QWidget *page, bool visible)
+{
+    pgMain->setTabVisible(pgMain->indexOf(page), visible);
+}
+
+bool TTMSForm3::ribbonTabVisible(QWidget *page) const { return pgMain->isTabVisible(pgMain->indexOf(page)); }
+
+bool TTMSForm3::allRibbonTabsVisible() const
+{
+    for (int i = 0; i < pgMain->count(); ++i)
+        if (!pgMain->isTabVisible(i))
+            return false;
+    return true;
+}
+
+void TTMSForm3::hideSignInPanel() { pnLogowanie->hide(); }
+
+void TTMSForm3::resetFrame()
+{
+    ErpKind = QStringLiteral("XL");
+    if (ErpKind == QLatin1String("XL")) {
+        tbTowDane->setFixedWidth(160);
+        TowarImportXL->show();
+        TowImportMini->show();
+        AdvGroupBox2->show();
+    }
+    for (QWidget *page : {pgTowary, pgDokumenty, pgPracownicy, pgAnalizy, pgKonf})
+        setRibbonTabVisible(page, false);
+    tbInfoPowrot->hide();
+    ScreenMode = smMainWindow;
+    DBAdvGridAnal0->setEnabled(false);
+    tbLogowanie->show();
+    LogZaloguj->show();
+    LogWyloguj->hide();
+    pgMain->setCurrentWidget(pgLogowanie);
+    showSheet(TabSheet1);
+    LogZaloguj->setFocus();
+}
+
+void TTMSForm3::pgMainTabClick(int tabIndex)
+{
+    if (!allRibbonTabsVisible())
+        return;
+    auto open = [](const std::function<void()> &opener) {
+        if (opener)
+            opener();
+    };
+    switch (tabIndex) {
+    case 0:
+        if (ScreenMode != smMainWindow) {
+            showSheet(TabSheet1);
+            ScreenMode = smMainWindow;
+            setTitle(btnZaloguj->isEnabled() ? QStringLiteral("Logowanie") : QStringLiteral("Okno główne"));
+        }
+        break;
+    case 1:
+        if (ScreenMode != smGoodsList)
+            open(ShowGoodsList);
+        break;
+    case 2:
+        if (ScreenMode != smDocumentList)
+            open(OpenDocumentList);
+        break;
+    case 3:
+        if (ScreenMode != smEmployeeList)
+            open(OpenEmployeeList);
+        break;
+    case 4:
+        if (ScreenMode != smAnalyses)
+            open(OpenAnalyses);
+        break;
+    case 5:
+        if (ScreenMode != smGeneralSettings && ScreenMode != smPrintSettings)
+            open(btnKonfOgolneClick);
+        break;
+    default: break;
+    }
+}
+
+void TTMSForm3::CenterPanels()
+{
+    // Integer division toward zero: a panel larger than its frame gets a negative offset.
+    pnLogowanie->move((sPanel18->width() - pnLogowanie->width()) / 2,
+                      (sPanel18->height() - pnLogowanie->height()) / 2);
+}
+
+void TTMSForm3::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    CenterPanels();
+}
+
+void TTMSForm3::closeEvent(QCloseEvent *event)
+{
+    if (askYesNo(QStringLiteral("Czy na pewno zakończyć pracę z programem Lomvara by TLV?"),
+                 QStringLiteral("Zamykanie programu")))
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TTMSForm3::checkRights()
+{
+    if (AccessLevel != 0)
+        return true;
+    messageBox(QStringLiteral("Brak uprawnień do wykonania tej operacji."), QStringLiteral("Brak uprawnień."),
+               MsgButtons::Ok, MsgIcon::Warning);
+    return false;
+}
+
+namespace {
+bool compiledVersion(int &major, int &minor, int &release, int &build)
+{
+    major = LOMVARA_VERSION_MAJOR;
+    minor = LOMVARA_VERSION_MINOR;
+    release = LOMVARA_VERSION_PATCH;
+    build = LOMVARA_VERSION_TWEAK;
+    return true;
+}
+} // namespace
+
+QString (*TTMSForm3::versionTextProvider)() = nullptr;
+
+bool TTMSForm3::GetVersionText(int &major, int &minor, int &release, QString &text)
+{
+    int build = 0;
+    int ma = 0, mi = 0, re = 0;
+    // A test may stand in for a program file without version information.
+    if (versionTextProvider) {
+        text = versionTextProvider();
+        return !text.isEmpty();
+    }
+    if (!compiledVersion(ma, mi, re, build))
+        return false;
+    major = ma;
+    minor = mi;
+    release = re;
+    text = QStringLiteral(" wer. %1.%2.%3.%4").arg(ma).arg(mi).arg(re).arg(build);
+    return true;
+}
+
+void TTMSForm3::setCaption()
+{
+    int major = 0, minor = 0, release = 0;
+    QString text;
+    GetVersionText(major, minor, release, text);
+    const QString caption = QStringLiteral("Lomvara by TLV - ") + text;
+    setWindowTitle(caption);
+    pgMain->setWindowTitle(caption);
+    pgMain->setProperty("caption", caption);
+}
+
+void TTMSForm3::setDateFilterDefaults()
+{
+    if (settings().hasValue(QStringLiteral("Form\\speDokRok_Value")))
+        return;
+    const QDate start(2010, 1, 1);
+    const QDate today = QDate::currentDate();
+    dtpDataOd->setDate(start);
+    dtpDataDo->setDate(today);
+    DateTimePicker2->setDate(start);
+    DateTimePicker3->setDate(today);
+    DateTimePicker4->setDate(start);
+    DateTimePicker5->setDate(today);
+    speDokDzien->setValue(1);
+    speDokMiesiac->setValue(1);
+    speDokRok->setValue(2010);
+}
+
+bool TTMSForm3::FormCreate()
+{
+    // Step 1: ERP kind and frame reset.
+    resetFrame();
+    bool sortStatesReady = false;
+    try {
+        // Steps 2 to 5: connection settings, both connections, the program database on its server.
+        if (!connectProgramDatabase()) {
+            m_terminate = true;
+            return false;
+        }
+        // Step 6: date-filter defaults.
+        setDateFilterDefaults();
+        // Step 7: grid sort states.
+        initSortStates();
+        sortStatesReady = true;
+        // Steps 8 and 9: table creation, default accounts and column upgrades.
+        createAndUpgradeSchema();
+        // Step 10: caption.
+        setCaption();
+    } catch (const std::exception &e) {
+        // A failing step stops the sequence; the window opens as far as it was set up,
+        // with the sort states and date defaults in place so that the lists can still sort.
+        showStandardError(QString::fromUtf8(e.what()));
+        if (!sortStatesReady) {
+            setDateFilterDefaults();
+            initSortStates();
+        }
+    }
+    return true;
+}

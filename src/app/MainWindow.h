@@ -1,0 +1,147 @@
+#pragma once
+
+#include "app/ScreenMode.h"
+#include "common/Records.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QStackedWidget;
+class QTabWidget;
+class QTableView;
+class QToolButton;
+class QDateEdit;
+class IniFile;
+
+// The program's one main window: ribbon, work area, title line and status bar,
+// and the state that every part of the program shares.
+class TTMSForm3 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TTMSForm3(QWidget *parent = nullptr);
+    ~TTMSForm3() override;
+
+    // Start-up sequence; returns false when the program is to end.
+    bool FormCreate();
+    bool terminateRequested() const { return m_terminate; }
+
+    // Shared state.
+    int ScreenMode = smMainWindow;
+    int AccessLevel = 0;
+    QString UserCode;
+    QString ErpKind;
+    int AnalysisReturnTarget = 0;
+    int NewDocLineCount = 0;
+    QString NewDocEmployeeId;
+    QString OpenDocType;
+    QString OpenDocNumber;
+    TPracownik EditedEmployee;
+    TTowar EditedGoods;
+    TDokument OpenDocument;
+    bool LabelGoodsSaved = false;
+
+    // Frame.
+    void resetFrame();
+    void pgMainTabClick(int tabIndex);
+    void CenterPanels();
+    void hideSignInPanel();
+    // Shows a work sheet (and the nested sheets above it) and runs its show handler.
+    void showSheet(QWidget *sheet);
+    QWidget *currentSheet() const;
+    void onSheetShown(QWidget *sheet, std::function<void()> handler);
+    void setTitle(const QString &text);
+    QString title() const;
+    void setStatusPanel(int panel, const QString &text);
+    QString statusPanel(int panel) const;
+    void setRibbonTabVisible(QWidget *page, bool visible);
+    bool ribbonTabVisible(QWidget *page) const;
+    bool allRibbonTabsVisible() const;
+
+    // Ribbon tool bars and buttons are built by the parts that own them.
+    QFrame *addToolBar(QWidget *ribbonPage, const QString &name, const QString &caption);
+    QToolButton *addToolButton(QFrame *toolBar, const QString &name, const QString &caption);
+
+    // Settings file of the program folder.
+    IniFile &settings();
+
+    // Caption and version.
+    static bool GetVersionText(int &major, int &minor, int &release, QString &text);
+    static QString (*versionTextProvider)();
+
+    // Connections (start-up steps 2 to 5 and the configuration page).
+    bool ConfigureConnection(bool erp);
+    static QString ScrambleStoredPassword(const QString &text, bool scramble);
+
+    // Rights check: false (after the message) when the signed-in user may not change anything.
+    bool checkRights();
+
+    // Openers of the ribbon pages, provided by the parts of each page.
+    std::function<void()> ShowGoodsList;
+    std::function<void()> OpenDocumentList;
+    std::function<void()> OpenEmployeeList;
+    std::function<void()> OpenAnalyses;
+    std::function<void()> btnKonfOgolneClick;
+
+    // Frame controls.
+    QTabWidget *pgMain;
+    QWidget *pgLogowanie, *pgTowary, *pgDokumenty, *pgPracownicy, *pgAnalizy, *pgKonf;
+    QFrame *tbLogowanie, *tbInformacje, *tbInfoPowrot, *tbTowDane;
+    QToolButton *LogZaloguj, *LogWyloguj, *Informacje, *InfoPowrot, *TowarImportXL;
+    QStackedWidget *PageControl1;
+    QWidget *TabSheet1, *TabSheet2, *tsTowary, *tsDokumenty, *tsPracownicy, *tsAnalizy, *tsInformacje,
+        *TabSheet22, *TabSheet25, *tsKonf, *tsKonfWydruki;
+    QStackedWidget *pcTowary, *pcDokumenty, *pcPracownicy;
+    QWidget *stsTowLista, *stsTowPodglad, *TabSheet12, *TabSheet14, *stsDokPodglEdycja, *TsDodajZDokRW,
+        *stsPracLista;
+    QLabel *TopPanel;
+    QWidget *sPanel18;
+    QFrame *pnLogowanie;
+    QComboBox *cbUzytkownicy;
+    QLineEdit *edtHaslo;
+    QPushButton *btnZaloguj;
+    QPushButton *TowImportMini;
+    QGroupBox *AdvGroupBox2;
+    QTableView *DBAdvGridAnal0;
+    QLabel *statusPanel0, *statusPanel1;
+
+    // Connection settings mirrored on the configuration page.
+    QLineEdit *edtSerwer, *edtBaza, *edtUser, *edtPassword;
+    QLineEdit *Edit16, *Edit17, *Edit18, *Edit19;
+    QCheckBox *AdvOfficeCheckBox1, *AdvOfficeCheckBox2;
+    QPushButton *btnKonfSQL, *btnKonfSQLERP, *btnUserConfig;
+
+    // Date-filter controls preset at start.
+    QDateEdit *dtpDataOd, *dtpDataDo, *DateTimePicker2, *DateTimePicker3, *DateTimePicker4, *DateTimePicker5;
+    QSpinBox *speDokDzien, *speDokMiesiac, *speDokRok;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildFrame();
+    void buildRibbon();
+    void buildWorkArea();
+    void buildConfigurationControls();
+    void setDateFilterDefaults();
+    void setCaption();
+    bool connectProgramDatabase(); // start-up steps 2 to 5
+    void createAndUpgradeSchema(); // start-up steps 8 and 9
+    void initSortStates();          // start-up step 7
+
+    bool m_terminate = false;
+    QHash<QWidget *, std::function<void()>> m_sheetHandlers;
+    std::unique_ptr<IniFile> m_settings;
+};
+
+extern TTMSForm3 *TMSForm3;

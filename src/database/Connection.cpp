@@ -1,0 +1,258 @@
+#include "database/Connection.h"
+
+#include "common/ProgramFolder.h"
+#include "database/Dialects.h"
+#include "database/SqliteSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <sqlite3.h>
+
+namespace db {
+
+QString embeddedServerName() { return QStringLiteral("(wbudowany)"); }
+
+bool isEmbeddedServer(const QString &server) { return server.trimmed() == embeddedServerName(); }
+
+namespace {
+
+QString errorText(const QSqlError &e)
+{
+    const QString d = e.databaseText().trimmed();
+    const QString v = e.driverText().trimmed();
+    if (!d.isEmpty())
+        return d;
+    return v.isEmpty() ? e.text() : v;
+}
+
+// A database name of the embedded server becomes a file name: it must not reach outside the server folder.
+void checkEmbeddedDatabaseName(const QString &database)
+{
+    static const QRegularExpression valid(QStringLiteral("^[\\p{L}\\p{N}_ \\-]+$"));
+    if (!valid.match(database).hasMatch() || database.trimmed() != database)
+        throw DbError(QStringLiteral("Niepoprawna nazwa bazy danych: '%1'").arg(database));
+}
+
+QString embeddedFile(const QString &database)
+{
+    checkEmbeddedDatabaseName(database);
+    return QDir(Connection::embeddedServerFolder()).filePath(database + QStringLiteral(".sqlite"));
+}
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3 *const *>(v.data());
+    return nullptr;
+}
+
+} // namespace
+
+Connection::Connection(QString name) : m_name(std::move(name)), m_dialect(std::make_unique<SqliteDialect>()) {}
+
+Connection::~Connection()
+{
+    close();
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::removeDatabase(m_name);
+}
+
+QString Connection::embeddedServerFolder() { return ProgramFolder::file(QStringLiteral("db")); }
+
+void Connection::open()
+{
+    close();
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::removeDatabase(m_name);
+    m_embedded = isEmbeddedServer(m_params.server);
+    if (m_embedded) {
+        m_dialect = std::make_unique<SqliteDialect>();
+        QDir().mkpath(embeddedServerFolder());
+        QString file;
+        const bool master = m_params.database.compare(QStringLiteral("master"), Qt::CaseInsensitive) == 0;
+        if (!master) {
+            file = embeddedFile(m_params.database);
+            if (!QFileInfo::exists(file)) {
+                if (m_attachedSchema.isEmpty())
+                    throw DbError(QStringLiteral("Nie można otworzyć bazy danych \"%1\": baza nie istnieje na serwerze.")
+                                      .arg(m_params.database));
+                createDatabase(m_params.database);
+            }
+        }
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(master || !m_attachedSchema.isEmpty() ? QStringLiteral(":memory:") : file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        if (!db.open())
+            throw DbError(errorText(db.lastError()));
+        if (sqlite3 *h = sqliteHandle(db))
+            configureSqliteConnection(h);
+        if (!master && !m_attachedSchema.isEmpty()) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + m_attachedSchema);
+            q.addBindValue(file);
+            if (!q.exec()) {
+                const QString text = errorText(q.lastError());
+                db.close();
+                throw DbError(text);
+            }
+        }
+    } else {
+        m_dialect = std::make_unique<SqlServerDialect>();
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
+        db.setDatabaseName(sqlServerConnectionString(m_params.server, m_params.database, m_params.user,
+                                                     m_params.password, m_params.osAuthent));
+        if (!db.open())
+            throw DbError(errorText(db.lastError()));
+    }
+    if (afterConnect)
+        afterConnect();
+}
+
+void Connection::close()
+{
+    if (QSqlDatabase::contains(m_name)) {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    m_transactionDepth = 0;
+}
+
+bool Connection::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+QSqlDatabase Connection::database() const { return QSqlDatabase::database(m_name, false); }
+
+const Dialect &Connection::dialect() const { return *m_dialect; }
+
+bool Connection::isEmbedded() const { return m_embedded; }
+
+QSqlQuery Connection::exec(const QString &sql, const Binds &binds) const
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(errorText(q.lastError()));
+    for (const auto &[name, value] : binds)
+        q.bindValue(name, value);
+    if (!q.exec())
+        throw DbError(errorText(q.lastError()));
+    return q;
+}
+
+QVariant Connection::scalar(const QString &sql, const Binds &binds) const
+{
+    QSqlQuery q = exec(sql, binds);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+void Connection::transaction(const std::function<void()> &fn) const
+{
+    if (m_transactionDepth > 0) {
+        fn();
+        return;
+    }
+    exec(m_dialect->beginTransaction());
+    ++m_transactionDepth;
+    try {
+        fn();
+    } catch (...) {
+        m_transactionDepth = 0;
+        QSqlQuery rollback(database());
+        rollback.exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+    m_transactionDepth = 0;
+    exec(QStringLiteral("COMMIT"));
+}
+
+bool Connection::tableExists(const QString &table) const
+{
+    QSqlDatabase db = database();
+    return m_dialect->tableExists(db, table);
+}
+
+bool Connection::columnExists(const QString &table, const QString &column) const
+{
+    QSqlDatabase db = database();
+    return m_dialect->columnExists(db, table, column);
+}
+
+QStringList Connection::databasesOnServer() const
+{
+    if (m_embedded) {
+        QStringList names;
+        const QFileInfoList files = QDir(embeddedServerFolder())
+                                        .entryInfoList({QStringLiteral("*.sqlite")}, QDir::Files, QDir::Name);
+        for (const QFileInfo &f : files)
+            names << f.completeBaseName();
+        return names;
+    }
+    QStringList names;
+    QSqlQuery q = exec(QStringLiteral("SELECT name FROM sys.databases ORDER BY name"));
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+void Connection::createDatabase(const QString &database) const
+{
+    if (m_embedded || isEmbeddedServer(m_params.server)) {
+        const QString file = embeddedFile(database);
+        QDir().mkpath(embeddedServerFolder());
+        sqlite3 *h = nullptr;
+        const int rc = sqlite3_open_v2(file.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                       nullptr);
+        QString err = rc == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errmsg(h));
+        if (rc == SQLITE_OK)
+            sqlite3_exec(h, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+        if (!err.isEmpty())
+            throw DbError(err);
+        return;
+    }
+    QString name = database;
+    name.replace(QLatin1Char(']'), QStringLiteral("]]"));
+    exec(QStringLiteral("CREATE DATABASE [%1]").arg(name));
+}
+
+QVariant Connection::dateValue(const QDate &date) const
+{
+    if (m_embedded)
+        return date.isValid() ? QVariant(date.toString(QStringLiteral("yyyy-MM-dd 00:00:00"))) : QVariant();
+    return date.isValid() ? QVariant(QDateTime(date, QTime(0, 0))) : QVariant();
+}
+
+QVariant Connection::dateTimeValue(const QDateTime &dateTime) const
+{
+    if (m_embedded)
+        return dateTime.isValid() ? QVariant(dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant();
+    return dateTime.isValid() ? QVariant(dateTime) : QVariant();
+}
+
+QDate dateFromDb(const QVariant &value) { return dateTimeFromDb(value).date(); }
+
+QDateTime dateTimeFromDb(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    if (value.typeId() == QMetaType::QDate)
+        return QDateTime(value.toDate(), QTime(0, 0));
+    const QString s = value.toString().trimmed();
+    QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid())
+        dt = QDateTime(QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    return dt;
+}
+
+} // namespace db

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "database/Dialect.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace db {
+
+// The six settings from which a connection is formed.
+struct ConnectionParams {
+    QString database;
+    QString user;
+    QString password;
+    QString server;
+    bool osAuthent = true;
+};
+
+// Name under which the embedded server is listed and stored.
+QString embeddedServerName();
+bool isEmbeddedServer(const QString &server);
+
+using Binds = std::vector<std::pair<QString, QVariant>>;
+
+// A database connection of the program: one engine, one dialect, statements with
+// bound values. Failures throw DbError with the server's message.
+class Connection {
+public:
+    explicit Connection(QString name);
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    const QString &name() const { return m_name; }
+    void setParams(const ConnectionParams &params) { m_params = params; }
+    const ConnectionParams &params() const { return m_params; }
+
+    // Opens with the current parameters; throws on failure. Runs afterConnect on success.
+    void open();
+    void close();
+    bool isOpen() const;
+
+    QSqlDatabase database() const;
+    const Dialect &dialect() const;
+    bool isEmbedded() const;
+
+    // Prepares and runs one statement with named values (":name"); returns the active query.
+    QSqlQuery exec(const QString &sql, const Binds &binds = {}) const;
+    // First column of the first row, or an invalid QVariant without rows.
+    QVariant scalar(const QString &sql, const Binds &binds = {}) const;
+
+    // Runs fn inside one transaction: all of it lands or nothing does.
+    void transaction(const std::function<void()> &fn) const;
+
+    bool tableExists(const QString &table) const;
+    bool columnExists(const QString &table, const QString &column) const;
+
+    // Names of the databases of the connection's server.
+    QStringList databasesOnServer() const;
+    void createDatabase(const QString &database) const;
+
+    // Date values in the form this engine stores and compares.
+    QVariant dateValue(const QDate &date) const;
+    QVariant dateTimeValue(const QDateTime &dateTime) const;
+
+    // Embedded engine: open the database file attached under this schema name
+    // (the ERP stand-in, whose tables are read as cdn.<table>), creating it when missing.
+    void setAttachedSchema(const QString &schema) { m_attachedSchema = schema; }
+
+    // Called after every successful open.
+    std::function<void()> afterConnect;
+
+    // Program folder root of the embedded server ("db" under the program folder).
+    static QString embeddedServerFolder();
+
+private:
+    QString m_name;
+    ConnectionParams m_params;
+    std::unique_ptr<Dialect> m_dialect;
+    bool m_embedded = true;
+    QString m_attachedSchema;
+    mutable int m_transactionDepth = 0;
+};
+
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    const QString &text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+// Reads a date stored by either engine.
+QDate dateFromDb(const QVariant &value);
+QDateTime dateTimeFromDb(const QVariant &value);
+
+} // namespace db

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace db {
+
+// Everything that differs between the embedded engine and SQL Server.
+class Dialect {
+public:
+    virtual ~Dialect() = default;
+
+    virtual bool tableExists(QSqlDatabase &db, const QString &table) const = 0;
+    virtual bool columnExists(QSqlDatabase &db, const QString &table, const QString &column) const = 0;
+    // Concatenation of SQL expressions.
+    virtual QString concat(const QStringList &parts) const = 0;
+    // The server's current date and time, and today's date at midnight.
+    virtual QString now() const = 0;
+    virtual QString today() const = 0;
+    // Year, month and day of a date expression, as integers.
+    virtual QString year(const QString &expr) const = 0;
+    virtual QString month(const QString &expr) const = 0;
+    virtual QString day(const QString &expr) const = 0;
+    // Statement that starts a transaction that serialises writers.
+    virtual QString beginTransaction() const = 0;
+    // Table hint or clause appended to a numbering read inside a transaction
+    // so that two writers cannot read the same number.
+    virtual QString lockingReadHint() const = 0;
+    // Key of the row just inserted on this connection.
+    virtual QString lastInsertIdQuery() const = 0;
+    // Name of the outside-script folder under data/ for this engine.
+    virtual QString scriptFolder() const = 0;
+    virtual bool isEmbedded() const = 0;
+};
+
+} // namespace db

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "database/Dialect.h"
+
+namespace db {
+
+class SqliteDialect : public Dialect {
+public:
+    bool tableExists(QSqlDatabase &db, const QString &table) const override;
+    bool columnExists(QSqlDatabase &db, const QString &table, const QString &column) const override;
+    QString concat(const QStringList &parts) const override;
+    QString now() const override { return QStringLiteral("datetime('now','localtime')"); }
+    QString today() const override { return QStringLiteral("datetime('now','localtime','start of day')"); }
+    QString year(const QString &e) const override { return QStringLiteral("CAST(strftime('%Y',%1) AS INTEGER)").arg(e); }
+    QString month(const QString &e) const override { return QStringLiteral("CAST(strftime('%m',%1) AS INTEGER)").arg(e); }
+    QString day(const QString &e) const override { return QStringLiteral("CAST(strftime('%d',%1) AS INTEGER)").arg(e); }
+    QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    QString lockingReadHint() const override { return QString(); }
+    QString lastInsertIdQuery() const override { return QStringLiteral("SELECT last_insert_rowid()"); }
+    QString scriptFolder() const override { return QStringLiteral("sqlite"); }
+    bool isEmbedded() const override { return true; }
+};
+
+class SqlServerDialect : public Dialect {
+public:
+    bool tableExists(QSqlDatabase &db, const QString &table) const override;
+    bool columnExists(QSqlDatabase &db, const QString &table, const QString &column) const override;
+    QString concat(const QStringList &parts) const override;
+    QString now() const override { return QStringLiteral("GETDATE()"); }
+    QString today() const override { return QStringLiteral("DATEADD(dd, 0, DATEDIFF(dd, 0, GETDATE()))"); }
+    QString year(const QString &e) const override { return QStringLiteral("YEAR(%1)").arg(e); }
+    QString month(const QString &e) const override { return QStringLiteral("MONTH(%1)").arg(e); }
+    QString day(const QString &e) const override { return QStringLiteral("DAY(%1)").arg(e); }
+    QString beginTransaction() const override { return QStringLiteral("BEGIN TRANSACTION"); }
+    QString lockingReadHint() const override { return QStringLiteral(" WITH (UPDLOCK, HOLDLOCK)"); }
+    QString lastInsertIdQuery() const override { return QStringLiteral("SELECT CAST(SCOPE_IDENTITY() AS int)"); }
+    QString scriptFolder() const override { return QStringLiteral("mssql"); }
+    bool isEmbedded() const override { return false; }
+};
+
+// ODBC connection string for a SQL Server, each value in ODBC {...} quoting.
+QString sqlServerConnectionString(const QString &server, const QString &database, const QString &user,
+                                  const QString &password, bool osAuthent);
+QString odbcQuote(const QString &value);
+
+} // namespace db

@@ -1,0 +1,116 @@
+#include "TestBase.h"
+
+#include "common/ProgramFolder.h"
+#include "database/IniFile.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+int ScriptedMessages::show(const MessageRecord &message)
+{
+    records.append(message);
+    if (!answers.empty()) {
+        const int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    if (message.buttons == MsgButtons::Ok)
+        return IdOk;
+    unexpected << message.text;
+    qWarning("unexpected question: %s", qPrintable(message.text));
+    return message.buttons == MsgButtons::YesNo ? IdNo : IdCancel;
+}
+
+QStringList ScriptedMessages::texts() const
+{
+    QStringList t;
+    for (const MessageRecord &r : records)
+        t << r.text;
+    return t;
+}
+
+namespace {
+void copyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(file, target);
+    }
+}
+} // namespace
+
+AppFixture::AppFixture()
+{
+    m_oldHome = qgetenv("LOMVARA_HOME");
+    qputenv("LOMVARA_HOME", m_home.path().toUtf8());
+    copyTree(QStringLiteral(LOMVARA_SOURCE_DATA_DIR), m_home.filePath(QStringLiteral("data")));
+    setMessageService(&messages);
+    DialogRunner::clearHandlers();
+}
+
+AppFixture::~AppFixture()
+{
+    m_window.reset();
+    m_dm.reset();
+    setMessageService(nullptr);
+    DialogRunner::clearHandlers();
+    if (m_oldHome.isEmpty())
+        qunsetenv("LOMVARA_HOME");
+    else
+        qputenv("LOMVARA_HOME", m_oldHome);
+}
+
+QString AppFixture::path(const QString &relative) const { return m_home.filePath(relative); }
+
+void AppFixture::writeEmbeddedSettings(const QString &database)
+{
+    IniFile ini(path(QStringLiteral("settings.ini")));
+    ini.writeString(QStringLiteral("serwer"), QStringLiteral("(wbudowany)"));
+    ini.writeString(QStringLiteral("baza"), database);
+    ini.writeBool(QStringLiteral("autoryzacjaWin"), true);
+    ini.writeString(QStringLiteral("serwerXL"), QStringLiteral("(wbudowany)"));
+    ini.writeString(QStringLiteral("bazaXL"), QStringLiteral("ERP"));
+    ini.writeBool(QStringLiteral("autoryzacjaWinXL"), true);
+    ini.save();
+}
+
+bool AppFixture::start()
+{
+    m_dm = std::make_unique<Tdm>();
+    m_window = std::make_unique<TTMSForm3>();
+    const bool ok = m_window->FormCreate();
+    m_window->show();
+    return ok;
+}
+
+void AppFixture::signIn(const QString &code, const QString &password)
+{
+    click(QStringLiteral("LogZaloguj"));
+    auto *users = find<QComboBox>(QStringLiteral("cbUzytkownicy"));
+    users->setCurrentIndex(users->findText(code));
+    if (users->currentText() != code)
+        users->setEditText(code);
+    find<QLineEdit>(QStringLiteral("edtHaslo"))->setText(password);
+    click(QStringLiteral("btnZaloguj"));
+}
+
+void AppFixture::signInAdmin() { signIn(QStringLiteral("ADMIN"), QStringLiteral("quorb")); }
+
+void AppFixture::click(const QString &name) const
+{
+    auto *b = find<QAbstractButton>(name);
+    if (!b)
+        return;
+    if (b->isVisible())
+        QTest::mouseClick(b, Qt::LeftButton);
+    else
+        b->click();
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "app/DataModule.h"
+#include "app/MainWindow.h"
+#include "common/MessageService.h"
+
+#include <QAbstractButton>
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <deque>
+#include <memory>
+
+// Records every message box and answers it from a queue. A box that asks a question
+// without a queued answer is an unexpected box: it is answered No/Cancel and noted.
+class ScriptedMessages : public MessageService {
+public:
+    int show(const MessageRecord &message) override;
+
+    void answer(int result) { answers.push_back(result); }
+    QStringList texts() const;
+    QString lastText() const { return records.isEmpty() ? QString() : records.last().text; }
+    void clear() { records.clear(); unexpected.clear(); }
+
+    QList<MessageRecord> records;
+    std::deque<int> answers;
+    QStringList unexpected;
+};
+
+// Builds the real program on a fresh program folder: settings, data scripts, an
+// embedded database, the data module and the main window.
+class AppFixture {
+public:
+    AppFixture();
+    ~AppFixture();
+
+    // Writes settings.ini for the embedded server: program database "Lomvara", ERP database "ERP".
+    void writeEmbeddedSettings(const QString &database = QStringLiteral("Lomvara"));
+    // Creates the data module and the main window and runs the start-up sequence.
+    bool start();
+    // Signs in through the sign-in panel, as a user would.
+    void signIn(const QString &code, const QString &password);
+    void signInAdmin();
+
+    QString path(const QString &relative) const;
+    TTMSForm3 &window() const { return *m_window; }
+    Tdm &data() const { return *m_dm; }
+    db::Connection &database() const { return m_dm->ADConnection1; }
+
+    template <typename T = QWidget>
+    T *find(const QString &name) const
+    {
+        T *w = m_window->findChild<T *>(name);
+        if (!w)
+            qWarning("control not found: %s", qPrintable(name));
+        return w;
+    }
+    // Clicks a button as the mouse would (its handlers run).
+    void click(const QString &name) const;
+
+    ScriptedMessages messages;
+
+private:
+    QTemporaryDir m_home;
+    QByteArray m_oldHome;
+    std::unique_ptr<Tdm> m_dm;
+    std::unique_ptr<TTMSForm3> m_window;
+};
+
+// Test entry: an application with offscreen platform, fonts and a Polish locale.
+#define LOMVARA_TEST_MAIN(TestClass)                                                                                   \
+    int main(int argc, char **argv)                                                                                    \
+    {                                                                                                                  \
+        qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")                      \
+                                                                         : qgetenv("QT_QPA_PLATFORM"));                \
+        QApplication app(argc, argv);                                                                                  \
+        TestClass tc;                                                                                                  \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
+    }

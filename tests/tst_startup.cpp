@@ -1,0 +1,284 @@
+// Program start: the start-up sequence, its early stops, the frame and the caption.
+#include "TestBase.h"
+
+#include "common/ProgramFolder.h"
+#include "database/ConnectionDialog.h"
+#include "database/IniFile.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+// Answers the connection dialog with the embedded server and a database name.
+DialogRunner::Handler fillConnectionDialog(const QString &database)
+{
+    return [database](QDialog &d) {
+        auto &dialog = static_cast<TForm3 &>(d);
+        dialog.ComboBox1->setEditText(QStringLiteral("(wbudowany)"));
+        dialog.RadioButton1->click();
+        dialog.ComboBox2->setEditText(database);
+        dialog.Button1->click();
+        return dialog.result();
+    };
+}
+DialogRunner::Handler cancelDialog()
+{
+    return [](QDialog &d) {
+        d.reject();
+        return d.result();
+    };
+}
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void fullStartReachesSignInPage()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        TTMSForm3 &w = app.window();
+        QCOMPARE(w.windowTitle(), QStringLiteral("Lomvara by TLV -  wer. 1.6.1.0"));
+        QCOMPARE(w.ScreenMode, 0);
+        QCOMPARE(w.AccessLevel, 0);
+        QCOMPARE(w.ErpKind, QStringLiteral("XL"));
+        QVERIFY(w.ribbonTabVisible(w.pgLogowanie));
+        for (QWidget *page : {w.pgTowary, w.pgDokumenty, w.pgPracownicy, w.pgAnalizy, w.pgKonf})
+            QVERIFY(!w.ribbonTabVisible(page));
+        QCOMPARE(w.pgMain->currentWidget(), w.pgLogowanie);
+        QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet1);
+        QVERIFY(!w.LogWyloguj->isVisibleTo(&w));
+        QVERIFY(w.LogZaloguj->isVisibleTo(&w));
+        QVERIFY(w.tbInfoPowrot->isHidden());
+        QVERIFY(!w.DBAdvGridAnal0->isEnabled());
+        QVERIFY(!w.AdvGroupBox2->isHidden());
+        QVERIFY(!w.TowarImportXL->isHidden());
+        QVERIFY(app.data().ADConnection1.isOpen());
+        QVERIFY(app.data().ADConnection2.isOpen());
+        QCOMPARE(w.speDokRok->value(), 2010);
+        QCOMPARE(w.speDokMiesiac->value(), 1);
+        QCOMPARE(w.speDokDzien->value(), 1);
+        QCOMPARE(w.dtpDataOd->date(), QDate(2010, 1, 1));
+        QCOMPARE(w.dtpDataDo->date(), QDate::currentDate());
+        QCOMPARE(w.DateTimePicker4->date(), QDate(2010, 1, 1));
+        QCOMPARE(w.DateTimePicker5->date(), QDate::currentDate());
+        QVERIFY(app.messages.records.isEmpty());
+    }
+
+    void missingDatabaseIsCreatedAndStored()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings(QStringLiteral("Magazyn"));
+        QVERIFY(!QFile::exists(app.path(QStringLiteral("db/Magazyn.sqlite"))));
+        QVERIFY(app.start());
+        QVERIFY(QFile::exists(app.path(QStringLiteral("db/Magazyn.sqlite"))));
+        QCOMPARE(app.data().ADConnection1.params().database, QStringLiteral("Magazyn"));
+        QCOMPARE(app.window().edtBaza->text(), QStringLiteral("Magazyn"));
+        IniFile ini(app.path(QStringLiteral("settings.ini")));
+        QCOMPARE(ini.readString(QStringLiteral("baza")), QStringLiteral("Magazyn"));
+    }
+
+    void captionWithoutVersionInformation()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        TTMSForm3::versionTextProvider = [] { return QString(); };
+        const bool started = app.start();
+        TTMSForm3::versionTextProvider = nullptr;
+        QVERIFY(started);
+        QCOMPARE(app.window().windowTitle(), QStringLiteral("Lomvara by TLV - "));
+    }
+
+    void storedYearFilterKeepsCreationValues()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        IniFile ini(app.path(QStringLiteral("settings.ini")));
+        ini.writeString(QStringLiteral("Form\\speDokRok_Value"), QStringLiteral("2015"));
+        ini.save();
+        QVERIFY(app.start());
+        QCOMPARE(app.window().speDokRok->value(), QDate::currentDate().year());
+        QCOMPARE(app.window().dtpDataOd->date(), QDate(2000, 1, 1));
+    }
+
+    void firstStartAsksForBothConnections()
+    {
+        AppFixture app;
+        DialogRunner::pushHandler(fillConnectionDialog(QStringLiteral("Lomvara")));
+        DialogRunner::pushHandler(fillConnectionDialog(QStringLiteral("ERP")));
+        QVERIFY(app.start());
+        QCOMPARE(DialogRunner::pendingHandlers(), 0);
+        QVERIFY(app.data().ADConnection1.isOpen());
+        QVERIFY(app.data().ADConnection2.isOpen());
+        IniFile ini(app.path(QStringLiteral("settings.ini")));
+        QCOMPARE(ini.readString(QStringLiteral("serwer")), QStringLiteral("(wbudowany)"));
+        QCOMPARE(ini.readString(QStringLiteral("bazaXL")), QStringLiteral("ERP"));
+        QCOMPARE(app.window().edtSerwer->text(), QStringLiteral("(wbudowany)"));
+        QCOMPARE(app.window().Edit17->text(), QStringLiteral("ERP"));
+    }
+
+    void cancellingEitherDialogEndsTheProgram_data()
+    {
+        QTest::addColumn<bool>("cancelFirst");
+        QTest::newRow("program database") << true;
+        QTest::newRow("ERP database") << false;
+    }
+    void cancellingEitherDialogEndsTheProgram()
+    {
+        QFETCH(bool, cancelFirst);
+        AppFixture app;
+        if (cancelFirst) {
+            DialogRunner::pushHandler(cancelDialog());
+        } else {
+            DialogRunner::pushHandler(fillConnectionDialog(QStringLiteral("Lomvara")));
+            DialogRunner::pushHandler(cancelDialog());
+        }
+        QVERIFY(!app.start());
+        QVERIFY(app.window().terminateRequested());
+        // Only the connection test of a confirmed dialog speaks; the end itself is silent.
+        QCOMPARE(app.messages.texts(), cancelFirst ? QStringList() : QStringList{QStringLiteral("Połączenie udane!")});
+        QCOMPARE(app.window().windowTitle(), QStringLiteral("Lomvara by TLV"));
+    }
+
+    void unreachableErpStopsTheSequence()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        IniFile ini(app.path(QStringLiteral("settings.ini")));
+        ini.writeString(QStringLiteral("serwerXL"), QStringLiteral("nieistniejacy-serwer-erp"));
+        ini.writeBool(QStringLiteral("autoryzacjaWinXL"), false);
+        ini.save();
+        QVERIFY(app.start());
+        QCOMPARE(app.messages.records.size(), 1);
+        const MessageRecord &box = app.messages.records.first();
+        QCOMPARE(box.kind, MsgKind::StandardError);
+        QCOMPARE(box.caption, QStringLiteral("Lomvara by TLV"));
+        QCOMPARE(box.icon, MsgIcon::Stop);
+        TTMSForm3 &w = app.window();
+        QCOMPARE(w.windowTitle(), QStringLiteral("Lomvara by TLV"));
+        QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet1);
+        QVERIFY(!app.data().ADConnection2.isOpen());
+        // The lists can still be used: date defaults are set anyway.
+        QCOMPARE(w.speDokRok->value(), 2010);
+    }
+
+    void closingAsksFirst()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        TTMSForm3 &w = app.window();
+        app.messages.answer(IdNo);
+        QVERIFY(!w.close());
+        QVERIFY(w.isVisible());
+        QCOMPARE(app.messages.records.size(), 1);
+        const MessageRecord &q = app.messages.records.first();
+        QCOMPARE(q.text, QStringLiteral("Czy na pewno zakończyć pracę z programem Lomvara by TLV?"));
+        QCOMPARE(q.caption, QStringLiteral("Zamykanie programu"));
+        QCOMPARE(q.buttons, MsgButtons::YesNo);
+        QCOMPARE(q.icon, MsgIcon::Question);
+        app.messages.answer(IdYes);
+        QVERIFY(w.close());
+        QVERIFY(!w.isVisible());
+    }
+
+    void tabClickFollowsScreenMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<int>("modeAfter");
+        QTest::newRow("goods tab from main window") << 0 << 1 << "goods" << 0;
+        QTest::newRow("goods tab on goods list") << 36 << 1 << "" << 36;
+        QTest::newRow("goods tab on goods history") << 37 << 1 << "goods" << 37;
+        QTest::newRow("documents tab on document list") << 100 << 2 << "" << 100;
+        QTest::newRow("documents tab while picking") << 102 << 2 << "documents" << 102;
+        QTest::newRow("employees tab on employee list") << 200 << 3 << "" << 200;
+        QTest::newRow("employees tab from new document") << 101 << 3 << "employees" << 101;
+        QTest::newRow("analyses tab on analyses") << 400 << 4 << "" << 400;
+        QTest::newRow("analyses tab from goods") << 36 << 4 << "analyses" << 36;
+        QTest::newRow("settings tab on general settings") << 500 << 5 << "" << 500;
+        QTest::newRow("settings tab on printout settings") << 501 << 5 << "" << 501;
+        QTest::newRow("settings tab from document view") << 105 << 5 << "settings" << 105;
+        QTest::newRow("sign-in tab from a list") << 200 << 0 << "" << 0;
+        QTest::newRow("sign-in tab on main window") << 0 << 0 << "" << 0;
+    }
+    void tabClickFollowsScreenMode()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, tab);
+        QFETCH(QString, opened);
+        QFETCH(int, modeAfter);
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        TTMSForm3 &w = app.window();
+        QString calls;
+        w.ShowGoodsList = [&] { calls += QStringLiteral("goods"); };
+        w.OpenDocumentList = [&] { calls += QStringLiteral("documents"); };
+        w.OpenEmployeeList = [&] { calls += QStringLiteral("employees"); };
+        w.OpenAnalyses = [&] { calls += QStringLiteral("analyses"); };
+        w.btnKonfOgolneClick = [&] { calls += QStringLiteral("settings"); };
+        for (QWidget *page : {w.pgTowary, w.pgDokumenty, w.pgPracownicy, w.pgAnalizy, w.pgKonf})
+            w.setRibbonTabVisible(page, true);
+        w.btnZaloguj->setEnabled(false); // as after a sign-in
+        w.showSheet(w.stsPracLista);
+        w.ScreenMode = mode;
+        w.pgMainTabClick(tab);
+        QCOMPARE(calls, opened);
+        QCOMPARE(w.ScreenMode, modeAfter);
+        if (tab == 0 && mode != 0) {
+            QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet1);
+            QCOMPARE(w.TopPanel->text(), QStringLiteral("Okno główne"));
+        }
+    }
+
+    void tabClicksDoNothingWhileTabsAreHidden()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        TTMSForm3 &w = app.window();
+        bool opened = false;
+        w.ShowGoodsList = [&] { opened = true; };
+        for (QWidget *page : {w.pgTowary, w.pgPracownicy, w.pgAnalizy, w.pgKonf})
+            w.setRibbonTabVisible(page, true); // documents tab hidden, as while a new document is open
+        w.ScreenMode = 101;
+        w.pgMainTabClick(1);
+        w.pgMainTabClick(0);
+        QVERIFY(!opened);
+        QCOMPARE(w.ScreenMode, 101);
+    }
+
+    void signInPanelStaysCentred()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        TTMSForm3 &w = app.window();
+        w.resize(1200, 950);
+        QApplication::processEvents();
+        w.CenterPanels();
+        QCOMPARE(w.pnLogowanie->x(), (w.sPanel18->width() - w.pnLogowanie->width()) / 2);
+        QCOMPARE(w.pnLogowanie->y(), (w.sPanel18->height() - w.pnLogowanie->height()) / 2);
+        w.sPanel18->setFixedSize(201, 101); // smaller than the panel: negative offsets, rounded toward zero
+        w.CenterPanels();
+        QCOMPARE(w.pnLogowanie->x(), (201 - 360) / 2);
+        QCOMPARE(w.pnLogowanie->y(), (101 - 170) / 2);
+    }
+};
+
+LOMVARA_TEST_MAIN(StartupTest)
+#include "tst_startup.moc"

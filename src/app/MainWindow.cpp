@@ -57,6 +57,7 @@ TTMSForm3::TTMSForm3(QWidget *parent) : QMainWindow(parent)
     setMinimumHeight(600);
     m_settings = std::make_unique<IniFile>(ProgramFolder::file(QStringLiteral("settings.ini")));
     buildFrame();
+    buildPages();
 }
 
 TTMSForm3::~TTMSForm3()

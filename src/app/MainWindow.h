@@ -23,6 +23,16 @@ class QToolButton;
 class QDateEdit;
 class IniFile;
 
+// What a document sheet asks of the goods and employee lists while it picks from them.
+// The sheet fills it before it opens a list in a pick mode.
+struct PickContext {
+    int docType = 0;          // type of the document being filled or edited (1 DPT ... 5 DRM), 0 none
+    QString employeeCode;     // code of the document's employee, as the sheet shows it
+    int employeeId = 0;       // id of the document's employee, 0 none
+    QString documentNumber;   // full number of the stored document being edited (mode 105)
+    QList<int> goodsIds;      // goods ids of the sheet's lines (the employee pick of a take-back)
+};
+
 // The program's one main window: ribbon, work area, title line and status bar,
 // and the state that every part of the program shares.
 class TTMSForm3 : public QMainWindow {
@@ -85,6 +95,12 @@ public:
     // Rights check: false (after the message) when the signed-in user may not change anything.
     bool checkRights();
 
+    // Filled by the document sheets before they open a list in a pick mode.
+    PickContext pickContext;
+    // Pick commands of the document sheets: the lists call them when a row is chosen in a pick mode.
+    std::function<void()> PracownikWybierzClick; // employee list, mode 103
+    std::function<void()> TowarWybierzClick;     // goods list, modes 102 and 105
+
     // Openers of the ribbon pages, provided by the parts of each page.
     std::function<void()> ShowGoodsList;
     std::function<void()> OpenDocumentList;
@@ -133,6 +149,7 @@ private:
     void buildRibbon();
     void buildWorkArea();
     void buildConfigurationControls();
+    void buildPages(); // each part builds its own pages, tool bars and handlers
     void setDateFilterDefaults();
     void setCaption();
     bool connectProgramDatabase(); // start-up steps 2 to 5

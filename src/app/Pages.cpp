@@ -1,0 +1,7 @@
+// Composition of the main window: each part of the program adds its pages,
+// tool bars and handlers to the frame.
+#include "app/MainWindow.h"
+
+void TTMSForm3::buildPages()
+{
+}

@@ -1,6 +1,45 @@
+#include "common/SortStates.h"
+
 #include "app/MainWindow.h"
 
-void TTMSForm3::initSortStates()
+#include <QHash>
+
+namespace {
+QHash<int, QList<qint16>> &sortSlots()
 {
-    // Grid sort states: built with the shared sort helper.
+    static QHash<int, QList<qint16>> s;
+    return s;
 }
+} // namespace
+
+void SortStates::init()
+{
+    sortSlots().clear();
+    sortSlots().insert(SortGoodsList, QList<qint16>(15, 0));
+    sortSlots().insert(SortDocumentList, QList<qint16>(7, 0));
+    sortSlots().insert(SortEmployeeList, QList<qint16>(7, 0));
+    sortSlots().insert(SortLendingGoods, QList<qint16>(10, 0));
+}
+
+QList<qint16> &SortStates::slot(int slot) { return sortSlots()[slot]; }
+
+int SortStates::cycle(int slotIndex, int entry)
+{
+    QList<qint16> &s = slot(slotIndex);
+    if (entry < 0 || entry >= s.size())
+        return -1;
+    const int state = (s[entry] + 1) % 3;
+    s[entry] = qint16(state);
+    resetOthers(slotIndex, entry);
+    return state;
+}
+
+void SortStates::resetOthers(int slotIndex, int entry)
+{
+    QList<qint16> &s = slot(slotIndex);
+    for (int i = 0; i < s.size(); ++i)
+        if (i != entry)
+            s[i] = 0;
+}
+
+void TTMSForm3::initSortStates() { SortStates::init(); }

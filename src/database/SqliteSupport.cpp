@@ -10,8 +10,7 @@ namespace db {
 
 namespace {
 
-// Sort weight of one character, case folded: a letter's base letter decides, then its
-// accent; the Polish letters ą ć ę ł ń ó ś ź ż are letters of their own right after every
+// Sort weight of one character, case folded: its base letter, then its accent; the Polish letters ą ć ę ł ń ó ś ź ż are letters of their own right after every
 // other form of their base letter. Other characters weigh their folded code point.
 using Weight = long long;
 
@@ -80,21 +79,35 @@ const unsigned char *withoutTrailingBlanks(const unsigned char *begin, const uns
     return end;
 }
 
+// Base letter (a Polish letter is a base letter of its own) without the accent.
+Weight primary(Weight w)
+{
+    const Weight accent = w % kAccentSpan;
+    return accent >= kPolishLetter ? w : w - accent;
+}
+
+// Letters decide first; accents only between texts whose letters are all the same
+// ("Ábel" before "Ala", "Ala" before "Ála").
 int polishCompare(void *, int lengthA, const void *a, int lengthB, const void *b)
 {
     auto *pa = static_cast<const unsigned char *>(a);
     auto *pb = static_cast<const unsigned char *>(b);
     const unsigned char *ea = withoutTrailingBlanks(pa, pa + lengthA);
     const unsigned char *eb = withoutTrailingBlanks(pb, pb + lengthB);
+    int accentOrder = 0;
     while (pa < ea && pb < eb) {
         const Weight wa = weight(nextCodePoint(pa, ea));
         const Weight wb = weight(nextCodePoint(pb, eb));
-        if (wa != wb)
-            return wa < wb ? -1 : 1;
+        if (primary(wa) != primary(wb))
+            return primary(wa) < primary(wb) ? -1 : 1;
+        if (accentOrder == 0 && wa != wb)
+            accentOrder = wa < wb ? -1 : 1;
     }
     if (pa < ea)
         return 1;
-    return pb < eb ? -1 : 0;
+    if (pb < eb)
+        return -1;
+    return accentOrder;
 }
 
 std::vector<Weight> weights(const unsigned char *text)

@@ -42,6 +42,19 @@ QString embeddedFile(const QString &database)
     return QDir(Connection::embeddedServerFolder()).filePath(database + QStringLiteral(".sqlite"));
 }
 
+// Qt's ODBC driver passes a text naming DRIVER= or SERVER= as it stands, puts "FILEDSN=" before
+// one that mentions ".dsn", and "DSN=" before any other: hand it our whole string in a form it keeps.
+QString qodbcDatabaseName(const QString &connectionString)
+{
+    if (connectionString.contains(QStringLiteral(".dsn"), Qt::CaseInsensitive))
+        throw DbError(QStringLiteral("Ustawienia połączenia nie mogą zawierać tekstu \".dsn\"."));
+    const bool keptAsIs = connectionString.contains(QStringLiteral("DRIVER="), Qt::CaseInsensitive) ||
+                          connectionString.contains(QStringLiteral("SERVER="), Qt::CaseInsensitive);
+    if (!keptAsIs && connectionString.startsWith(QStringLiteral("DSN=")))
+        return connectionString.mid(4);
+    return connectionString;
+}
+
 sqlite3 *sqliteHandle(const QSqlDatabase &db)
 {
     const QVariant v = db.driver()->handle();
@@ -105,9 +118,9 @@ void Connection::open()
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
         if (!db.isValid())
             throw DbError(QStringLiteral("Brak sterownika ODBC (Qt QODBC) do połączenia z serwerem SQL."));
-        db.setDatabaseName(sqlServerConnectionString(m_params.server, m_params.database, m_params.user,
-                                                     m_params.password, m_params.osAuthent,
-                                                     odbcDataSources().contains(m_params.server.trimmed())));
+        db.setDatabaseName(qodbcDatabaseName(sqlServerConnectionString(
+            m_params.server, m_params.database, m_params.user, m_params.password, m_params.osAuthent,
+            odbcDataSources().contains(m_params.server.trimmed()))));
         // A server that does not answer is reported after a few seconds, not after the driver's default.
         db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10"));
         if (!db.open()) {

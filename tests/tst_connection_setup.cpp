@@ -114,6 +114,16 @@ private slots:
         QVERIFY2(items.contains(QStringLiteral("Lomvara")) && items.contains(QStringLiteral("ERP")), qPrintable(items.join(',')));
         QVERIFY(!items.contains(QStringLiteral("stara pozycja")));
         QVERIFY(app.messages.records.isEmpty());
+        // A server that does not answer: the error in a message dialog, the list left as far as it was filled.
+        dialog.ComboBox1->setEditText(QStringLiteral("127.0.0.1,1"));
+        dialog.ComboBox2->setEditText(QStringLiteral("Magazyn"));
+        dialog.ComboBox2Enter();
+        QCOMPARE(app.messages.records.size(), 1);
+        QCOMPARE(app.messages.records.first().kind, MsgKind::Dialog);
+        QCOMPARE(app.messages.records.first().icon, MsgIcon::Error);
+        QVERIFY(app.messages.records.first().text.contains(QStringLiteral("127.0.0.1,1")));
+        QCOMPARE(dialog.ComboBox2->count(), 0);
+        QCOMPARE(dialog.ComboBox2->currentText(), QStringLiteral("Magazyn"));
     }
 
     void connectionStringPieces()

@@ -107,7 +107,12 @@ private slots:
         dialog.ComboBox2Enter();
         QCOMPARE(dialog.ComboBox2->count(), 1); // no server: no listing
         dialog.ComboBox1->setEditText(QStringLiteral("(wbudowany)"));
-        dialog.ComboBox2Enter();
+        // Entering the combo as the user does, by focus.
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.ComboBox1->setFocus();
+        dialog.ComboBox2->setFocus();
+        QApplication::processEvents();
         QStringList items;
         for (int i = 0; i < dialog.ComboBox2->count(); ++i)
             items << dialog.ComboBox2->itemText(i);

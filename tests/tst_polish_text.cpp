@@ -77,6 +77,9 @@ private slots:
         TextDatabase d;
         QVERIFY(d.c.scalar(QStringLiteral("SELECT NULL LIKE 'a'")).isNull());
         QVERIFY_THROWS_EXCEPTION(db::DbError, d.c.scalar(QStringLiteral("SELECT 'a' LIKE 'a' ESCAPE 'xy'")));
+        // A pattern that changes from row to row.
+        d.insert({QStringLiteral("Młotek"), QStringLiteral("mł%"), QStringLiteral("%TEK")});
+        QCOMPARE(d.c.scalar(QStringLiteral("SELECT COUNT(*) FROM t a, t b WHERE a.nazwa LIKE b.nazwa")).toInt(), 5);
     }
 
     void equality_data()

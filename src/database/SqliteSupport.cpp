@@ -134,45 +134,54 @@ std::vector<char32_t> codePoints(const unsigned char *text)
     return out;
 }
 
-// LIKE with '%', '_' and an optional escape character, case-insensitive by the collation's weights.
-bool likeMatch(const std::vector<char32_t> &pattern, const std::vector<Weight> &text, char32_t escape, bool hasEscape)
-{
+// A LIKE pattern taken apart once per statement: '%', '_', and characters by their weights.
+struct LikePattern {
     struct Token {
         enum Kind { Any, One, Char } kind;
         Weight weight;
     };
     std::vector<Token> tokens;
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        const char32_t c = pattern[i];
-        if (hasEscape && c == escape && i + 1 < pattern.size())
-            tokens.push_back({Token::Char, weight(pattern[++i])});
-        else if (c == U'%')
-            tokens.push_back({Token::Any, 0});
-        else if (c == U'_')
-            tokens.push_back({Token::One, 0});
-        else
-            tokens.push_back({Token::Char, weight(c)});
-    }
-    // Greedy match with one back-track point at the last '%'.
-    size_t t = 0, p = 0, starP = SIZE_MAX, starT = 0;
-    while (t < text.size()) {
-        if (p < tokens.size() && tokens[p].kind == Token::Any) {
-            starP = p++;
-            starT = t;
-        } else if (p < tokens.size() && (tokens[p].kind == Token::One || tokens[p].weight == text[t])) {
-            ++p;
-            ++t;
-        } else if (starP != SIZE_MAX) {
-            p = starP + 1;
-            t = ++starT;
-        } else {
-            return false;
+    char32_t escape = 0;
+    bool hasEscape = false;
+
+    LikePattern(const std::vector<char32_t> &pattern, char32_t esc, bool withEscape) : escape(esc), hasEscape(withEscape)
+    {
+        for (size_t i = 0; i < pattern.size(); ++i) {
+            const char32_t c = pattern[i];
+            if (hasEscape && c == escape && i + 1 < pattern.size())
+                tokens.push_back({Token::Char, weight(pattern[++i])});
+            else if (c == U'%')
+                tokens.push_back({Token::Any, 0});
+            else if (c == U'_')
+                tokens.push_back({Token::One, 0});
+            else
+                tokens.push_back({Token::Char, weight(c)});
         }
     }
-    while (p < tokens.size() && tokens[p].kind == Token::Any)
-        ++p;
-    return p == tokens.size();
-}
+
+    // Greedy match with one back-track point at the last '%', case-insensitive by the collation's weights.
+    bool matches(const std::vector<Weight> &text) const
+    {
+        size_t t = 0, p = 0, starP = SIZE_MAX, starT = 0;
+        while (t < text.size()) {
+            if (p < tokens.size() && tokens[p].kind == Token::Any) {
+                starP = p++;
+                starT = t;
+            } else if (p < tokens.size() && (tokens[p].kind == Token::One || tokens[p].weight == text[t])) {
+                ++p;
+                ++t;
+            } else if (starP != SIZE_MAX) {
+                p = starP + 1;
+                t = ++starT;
+            } else {
+                return false;
+            }
+        }
+        while (p < tokens.size() && tokens[p].kind == Token::Any)
+            ++p;
+        return p == tokens.size();
+    }
+};
 
 void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
@@ -180,8 +189,6 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
     for (int i = 0; i < argc; ++i)
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
             return sqlite3_result_null(context);
-    const auto *pattern = sqlite3_value_text(argv[0]);
-    const auto *text = sqlite3_value_text(argv[1]);
     char32_t escape = 0;
     const bool hasEscape = argc == 3;
     if (hasEscape) {
@@ -192,7 +199,19 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
         }
         escape = e.front();
     }
-    sqlite3_result_int(context, likeMatch(codePoints(pattern), weights(text), escape, hasEscape) ? 1 : 0);
+    auto *pattern = static_cast<LikePattern *>(sqlite3_get_auxdata(context, 0));
+    if (!pattern || pattern->hasEscape != hasEscape || pattern->escape != escape) {
+        auto *compiled = new LikePattern(codePoints(sqlite3_value_text(argv[0])), escape, hasEscape);
+        sqlite3_set_auxdata(context, 0, compiled, [](void *p) { delete static_cast<LikePattern *>(p); });
+        pattern = static_cast<LikePattern *>(sqlite3_get_auxdata(context, 0));
+        if (!pattern) {
+            // SQLite keeps the compiled pattern only while the pattern is a constant.
+            const LikePattern once(codePoints(sqlite3_value_text(argv[0])), escape, hasEscape);
+            sqlite3_result_int(context, once.matches(weights(sqlite3_value_text(argv[1]))) ? 1 : 0);
+            return;
+        }
+    }
+    sqlite3_result_int(context, pattern->matches(weights(sqlite3_value_text(argv[1]))) ? 1 : 0);
 }
 
 } // namespace

@@ -4,4 +4,5 @@
 
 void TTMSForm3::buildPages()
 {
+    buildConnectionConfiguration();
 }

@@ -4,6 +4,7 @@
 #include "common/MessageService.h"
 #include "database/Connection.h"
 #include "database/IniFile.h"
+#include "database/PasswordScrambler.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -112,8 +113,9 @@ void TForm3::RadioButton2Click()
 
 void TForm3::ListAvailableSQLServers(QComboBox *list)
 {
-    // The embedded server first; the list is not cleared, so listing again appends.
-    list->addItem(db::embeddedServerName());
+    // The embedded server, then the configured ODBC data sources; the list is not cleared,
+    // so listing again appends.
+    list->addItems(db::availableServers());
 }
 
 void TForm3::ComboBox2Enter()
@@ -130,7 +132,7 @@ void TForm3::DatabasesOnServer(QComboBox *list)
     GetConnStr();
     try {
         db::Connection c(QStringLiteral("Form3.databases"));
-        c.setParams({QStringLiteral("master"), SQLConn.User, SQLConn.Password, SQLConn.Server, windowsSignIn()});
+        c.setParams(connectionParams());
         c.open();
         for (const QString &name : c.databasesOnServer())
             list->addItem(name);
@@ -161,11 +163,18 @@ QString TForm3::GetConnStr()
     return s;
 }
 
+db::ConnectionParams TForm3::connectionParams() const
+{
+    // Without a database a SQL Server login gets its default database; the embedded server, its folder.
+    const bool noDatabase = SQLConn.Database.isEmpty() && db::isEmbeddedServer(SQLConn.Server);
+    return {noDatabase ? QStringLiteral("master") : SQLConn.Database, SQLConn.User, SQLConn.Password, SQLConn.Server,
+            windowsSignIn()};
+}
+
 void TForm3::testConnection()
 {
     db::Connection c(QStringLiteral("Form3.test"));
-    c.setParams({SQLConn.Database.isEmpty() ? QStringLiteral("master") : SQLConn.Database, SQLConn.User,
-                 SQLConn.Password, SQLConn.Server, windowsSignIn()});
+    c.setParams(connectionParams());
     c.open();
     c.close();
 }
@@ -201,7 +210,7 @@ void TForm3::Button1Click()
             m_settings.writeString(QStringLiteral("uzytkownik") + suffix, Edit2->text());
         if (!Edit3->text().trimmed().isEmpty())
             m_settings.writeString(QStringLiteral("haslo") + suffix,
-                                   TTMSForm3::ScrambleStoredPassword(Edit3->text(), true));
+                                   passwords::storedForm(Edit3->text()));
     }
     if (!ComboBox2->currentText().trimmed().isEmpty())
         m_settings.writeString(QStringLiteral("baza") + suffix, ComboBox2->currentText());

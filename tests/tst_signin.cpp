@@ -38,6 +38,16 @@ bool adminButtonsHidden(const TTMSForm3 &w)
     return w.btnUserConfig->isHidden() && w.btnKonfSQL->isHidden() && w.btnKonfSQLERP->isHidden();
 }
 
+// Opens the sign-in panel and fills it for ADMIN without pressing "Zaloguj".
+TTMSForm3 &fillAdminSignIn(AppFixture &app)
+{
+    app.click("LogZaloguj");
+    TTMSForm3 &w = app.window();
+    w.cbUzytkownicy->setCurrentIndex(w.cbUzytkownicy->findText("ADMIN"));
+    w.edtHaslo->setText("quorb");
+    return w;
+}
+
 const QString injection = QStringLiteral("x')) OR user_kod='ADMIN' --");
 } // namespace
 
@@ -287,10 +297,7 @@ private slots:
         AppFixture app;
         app.writeEmbeddedSettings();
         QVERIFY(app.start());
-        app.click("LogZaloguj");
-        TTMSForm3 &w = app.window();
-        w.cbUzytkownicy->setCurrentIndex(w.cbUzytkownicy->findText("ADMIN"));
-        w.edtHaslo->setText("quorb");
+        TTMSForm3 &w = fillAdminSignIn(app);
         app.database().exec("ALTER TABLE Users RENAME TO UsersOld");
         app.click("btnZaloguj");
         QCOMPARE(app.messages.records.size(), 1);
@@ -305,10 +312,7 @@ private slots:
         AppFixture app;
         app.writeEmbeddedSettings();
         QVERIFY(app.start());
-        app.click("LogZaloguj");
-        TTMSForm3 &w = app.window();
-        w.cbUzytkownicy->setCurrentIndex(w.cbUzytkownicy->findText("ADMIN"));
-        w.edtHaslo->setText("quorb");
+        TTMSForm3 &w = fillAdminSignIn(app);
         QTest::keyRelease(w.edtHaslo, Qt::Key_A);
         QCOMPARE(w.AccessLevel, 0);
         QTest::keyRelease(w.edtHaslo, Qt::Key_Return);

@@ -480,6 +480,14 @@ void TTMSForm3::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
+void TTMSForm3::TowarWybierzClick()
+{
+    if (ScreenMode == smPickGoodsForNewDocument && GoodsPickedForNewDocument)
+        GoodsPickedForNewDocument();
+    else if (ScreenMode == smDocumentView && GoodsPickedForStoredDocument)
+        GoodsPickedForStoredDocument();
+}
+
 bool TTMSForm3::checkRights()
 {
     if (AccessLevel != 0)

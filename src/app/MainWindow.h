@@ -111,9 +111,13 @@ public:
 
     // Filled by the document sheets before they open a list in a pick mode.
     PickContext pickContext;
-    // Pick commands of the document sheets: the lists call them when a row is chosen in a pick mode.
-    std::function<void()> PracownikWybierzClick; // employee list, mode 103
-    std::function<void()> TowarWybierzClick;     // goods list, modes 102 and 105
+    // Pick commands: the lists call them when a row is chosen in a pick mode; each
+    // document sheet provides what happens with the chosen row.
+    std::function<void()> PracownikWybierzClick;       // employee list, mode 103: the new document's employee
+    std::function<void()> GoodsPickedForNewDocument;   // goods list, mode 102: a line of the new document
+    std::function<void()> GoodsPickedForStoredDocument; // goods list, mode 105: a line added to a stored document
+    // The goods list's pick command: hands the current row to the sheet that picks.
+    void TowarWybierzClick();
 
     // Openers of the ribbon pages, provided by the parts of each page.
     std::function<void()> ShowGoodsList;

@@ -291,13 +291,22 @@ void EmployeeListPage::openStatement()
 
 void EmployeeListPage::DBAdvGridPracCanSort(int column)
 {
-    if (column < 0 || column >= SortStates::slot(SortEmployeeList).size())
+    const QSqlRecord record = dm->ADQPrac->record();
+    QStringList fields;
+    for (int c = 0; c < record.count(); ++c)
+        fields << record.fieldName(c);
+    if (column < 0 || column >= fields.size())
         return;
-    const QString field = dm->ADQPrac->record().fieldName(column);
     LoadEmployeeList(true, true);
-    const int state = SortStates::cycle(SortEmployeeList, column);
-    m_statement.setOrderBy(EmployeeListQuery::sortOrder(state, field));
+    // The grid's fixed first column counts as column 0 of the sort states.
+    const auto order = SortStates::headerClick(SortEmployeeList, column + 1, EmployeeListQuery::sortColumns(fields),
+                                               EmployeeListQuery::defaultSortOrder());
+    if (order)
+        m_statement.setOrderBy(*order);
+    else
+        m_statement.setOrderBy(EmployeeListQuery::defaultOrder());
     openStatement();
+    const int state = order ? SortStates::slot(SortEmployeeList).at(column) : 0;
     auto *header = DBAdvGridPrac->horizontalHeader();
     if (state == 0)
         header->setSortIndicator(-1, Qt::AscendingOrder);

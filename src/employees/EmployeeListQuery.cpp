@@ -73,13 +73,14 @@ ListStatement build(const EmployeeListFilters *filters, const EmployeeListScope 
 
 QString defaultOrder() { return QStringLiteral("prc_nazwisko, prc_imie, prc_kod"); }
 
-QString sortOrder(int state, const QString &field)
+QStringList sortColumns(const QStringList &fields)
 {
-    if (state == 0)
-        return QStringLiteral("prc_Nazwisko ASC, prc_Imie ASC");
-    QString quoted = field;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"') + (state == 1 ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+    QStringList columns;
+    for (QString field : fields)
+        columns << QLatin1Char('"') + field.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return columns;
 }
+
+QString defaultSortOrder() { return QStringLiteral("prc_Nazwisko ASC, prc_Imie ASC"); }
 
 } // namespace EmployeeListQuery

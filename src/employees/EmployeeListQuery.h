@@ -28,7 +28,8 @@ namespace EmployeeListQuery {
 ListStatement build(const EmployeeListFilters *filters, const EmployeeListScope &scope);
 // Order of a plain load: surname, first name, code.
 QString defaultOrder();
-// Order of the header sort: state 0 surname and first name, 1 the field ascending,
-// 2 the field descending.
-QString sortOrder(int state, const QString &field);
+// What the header sort orders by: each field of the list by its name, and the order of
+// state 0 (surname and first name).
+QStringList sortColumns(const QStringList &fields);
+QString defaultSortOrder();
 } // namespace EmployeeListQuery

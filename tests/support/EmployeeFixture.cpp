@@ -29,13 +29,14 @@ EmployeeFixture::EmployeeFixture()
     app.start();
     ensureTables(app.database());
     // The row -1 stands for "no employee" and is never listed.
+    app.database().exec(QStringLiteral("DELETE FROM pracownicy WHERE prc_id = -1"));
     app.database().exec(QStringLiteral("INSERT INTO pracownicy (prc_id, prc_kod, prc_Imie, prc_nazwisko, prc_Archiwum)"
                                        " VALUES (-1, 'BRAK', '', 'Brak', 0)"));
 }
 
 void EmployeeFixture::signIn(int level)
 {
-    if (app.database().tableExists(QStringLiteral("Users")) && level == 1)
+    if (app.database().tableExists(QStringLiteral("Users")))
         app.signInAdmin();
     TTMSForm3 &win = w();
     if (win.AccessLevel != level || !win.ribbonTabVisible(win.pgPracownicy)) {
@@ -50,6 +51,7 @@ void EmployeeFixture::signIn(int level)
 int EmployeeFixture::addEmployee(const QString &code, const QString &firstName, const QString &surname,
                                  const QString &position, int archived)
 {
+    app.database().exec(QStringLiteral("DELETE FROM pracownicy WHERE prc_id = -1"));
     app.database().exec(QStringLiteral("INSERT INTO pracownicy (prc_kod, prc_Imie, prc_nazwisko, prc_Stanowisko,"
                                        " prc_Archiwum) VALUES (:k, :i, :n, :s, :a)"),
                         {{QStringLiteral(":k"), code},

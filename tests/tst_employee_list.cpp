@@ -410,6 +410,25 @@ private slots:
         QCOMPARE(dm->ADQPrac->sql().count(QStringLiteral("ORDER BY"), Qt::CaseInsensitive), 1);
     }
 
+    void refusedStatementShowsTheStandardErrorAndKeepsTheNotice()
+    {
+        EmployeeFixture f;
+        f.addEmployee(QStringLiteral("K1"), QStringLiteral("Jan"), QStringLiteral("Adamski"));
+        f.signIn();
+        openBrowse(f);
+        f.app.database().exec(QStringLiteral("ALTER TABLE pracownicy RENAME TO pracownicy_old"));
+        f.app.click(QStringLiteral("PracownikFiltruj"));
+        QCOMPARE(f.app.messages.records.size(), 1);
+        QCOMPARE(f.app.messages.records.first().kind, MsgKind::StandardError);
+        auto *notice = f.app.find<QLabel>(QStringLiteral("sPanel32"));
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), QStringLiteral("Proszę czekać ... Trwa wczytywanie listy pracowników ..."));
+        f.app.database().exec(QStringLiteral("ALTER TABLE pracownicy_old RENAME TO pracownicy"));
+        f.app.click(QStringLiteral("PracownikFiltruj"));
+        QVERIFY(!notice->isVisible());
+        QCOMPARE(f.listedCodes(), QStringList{QStringLiteral("K1")});
+    }
+
     void afterRefreshStandsOnFirstRow()
     {
         EmployeeFixture f;

@@ -128,6 +128,12 @@ public:
     std::function<void()> ShowGoodsList;
     std::function<void()> OpenDocumentList;
     std::function<void()> OpenEmployeeList;
+    // Employee list: loads it (with the filter panel; statement only, for the header sort),
+    // and opens it as the picker of the new document's employee (mode 103, reads pickContext).
+    std::function<void(bool ApplyFilters, bool BuildOnly)> LoadEmployeeList;
+    std::function<void()> OpenEmployeePick;
+    // Refills the four employee drop-down lists (document list, goods history, analyses).
+    void FillEmployeeCombos();
     std::function<void()> OpenAnalyses;
     std::function<void()> btnKonfOgolneClick;
 

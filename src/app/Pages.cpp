@@ -2,9 +2,11 @@
 // tool bars and handlers to the frame.
 #include "app/MainWindow.h"
 #include "app/SignIn.h"
+#include "employees/EmployeeListPage.h"
 
 void TTMSForm3::buildPages()
 {
     buildConnectionConfiguration();
     buildSignIn(*this);
+    installEmployeeListPage(*this);
 }

@@ -256,8 +256,8 @@ void DocumentListPage::LoadDocumentList(bool applyFilters, bool buildOnly)
         return;
     m_statement.setOrderBy(DocumentListQuery::defaultOrder());
     dm->qDokumenty->open(m_statement.sql(), m_statement.binds());
-    lastRow();
     layOutColumns();
+    lastRow();
     DBAdvGridListaDok->show();
     DBAdvGridListaDok->setFocus();
     sPanel32->hide();
@@ -280,11 +280,11 @@ void DocumentListPage::DBAdvGridListaDokCanSort(int column)
     header->setSortIndicatorShown(state != 0);
     if (state != 0)
         header->setSortIndicator(column, state == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    layOutColumns();
     if (state == 0)
         lastRow();
     else
         standOnRow(0);
-    layOutColumns();
     DBAdvGridListaDok->show();
     DBAdvGridListaDok->setFocus();
     sPanel32->hide();
@@ -334,6 +334,7 @@ void DocumentListPage::reloadAndStandOn(int type, int number)
         dm->qDokumenty->reopen();
     else
         LoadDocumentList(true, false);
+    layOutColumns();
     ListQuery *q = dm->qDokumenty;
     while (q->canFetchMore())
         q->fetchMore();
@@ -396,10 +397,10 @@ void DocumentListPage::DocAnulujClick()
                    QDateTime(QDate::currentDate(), QTime(0, 0)));
     const int row = DBAdvGridListaDok->currentIndex().row();
     dm->qDokumenty->reopen();
+    layOutColumns();
     while (dm->qDokumenty->canFetchMore())
         dm->qDokumenty->fetchMore();
     standOnRow(qMin(row, dm->qDokumenty->rowCount() - 1));
-    layOutColumns();
     w->setStatusPanel(1, QStringLiteral("Anulowano dokument : ") + document.fullNumber);
     DBAdvGridListaDok->setFocus();
 }

@@ -13,6 +13,8 @@
 #include <QHeaderView>
 #include <QSet>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
@@ -31,8 +33,7 @@ public:
     {
         writeEmbeddedSettings();
         start();
-        window().AccessLevel = alAdministrator;
-        window().UserCode = QStringLiteral("ADMIN");
+        signInAdmin();
     }
 
     int addEmployee(const QString &surname, const QString &firstName, int archived = 0)
@@ -435,8 +436,14 @@ void TestDocumentList::cancelRefusedForDrmAndArchivedUser()
              QStringLiteral("Nie można usunąć dokumentu powstałego z arkusza inwentaryzacyjnego."));
     QCOMPARE(app.statusOf("DRM/01/05/2015"), 0);
 
+    // An archived user may browse the list but not cancel.
     app.messages.clear();
-    app.window().AccessLevel = alArchived;
+    app.database().exec("INSERT INTO Users (user_kod, user_pass, user_dostep) VALUES ('ARCH', 'stare', 0)");
+    app.click("LogWyloguj");
+    app.signIn("ARCH", "stare");
+    QCOMPARE(app.window().AccessLevel, int(alArchived));
+    app.messages.clear();
+    app.openList();
     app.selectRow("DWT/01/05/2015");
     app.click("DocAnuluj");
     QCOMPARE(app.messages.records.size(), 1);
@@ -516,7 +523,10 @@ void TestDocumentList::missingListFile()
 void TestDocumentList::escapeGoesBack()
 {
     DocumentsFixture app;
-    app.openList();
+    // The ribbon's "Dokumenty" tab opens the list.
+    emit app.window().pgMain->tabBar()->tabBarClicked(app.window().pgMain->indexOf(app.window().pgDokumenty));
+    QCOMPARE(app.window().ScreenMode, int(smDocumentList));
+    QCOMPARE(app.window().currentSheet(), app.window().TabSheet12);
     QTest::keyClick(app.grid(), Qt::Key_Escape);
     QCOMPARE(app.window().ScreenMode, int(smMainWindow));
     QCOMPARE(app.window().currentSheet(), app.window().TabSheet1);

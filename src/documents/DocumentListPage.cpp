@@ -20,6 +20,7 @@
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -36,6 +37,20 @@ T *named(T *widget, const char *name)
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
+
+// Shows the document date as a date on both engines (the embedded one keeps it as text).
+class DocumentDateDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant &value, const QLocale &locale) const override
+    {
+        const QDateTime when = db::dateTimeFromDb(value);
+        if (!when.isValid())
+            return QStyledItemDelegate::displayText(value, locale);
+        return when.time() == QTime(0, 0) ? when.date().toString(QStringLiteral("yyyy-MM-dd"))
+                                          : when.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    }
+};
 
 QToolButton *miniButton(QWidget *bar, const char *name, const QString &hint)
 {
@@ -93,6 +108,7 @@ void DocumentListPage::buildSheet()
     DBAdvGridListaDok->setSelectionMode(QAbstractItemView::SingleSelection);
     DBAdvGridListaDok->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBAdvGridListaDok->setSortingEnabled(false);
+    m_dateDelegate = new DocumentDateDelegate(DBAdvGridListaDok);
     DBAdvGridListaDok->verticalHeader()->hide();
     QHeaderView *header = DBAdvGridListaDok->horizontalHeader();
     header->setSectionsClickable(true);
@@ -184,12 +200,12 @@ void DocumentListPage::buildSheet()
 
 void DocumentListPage::fillEmployeeFilter()
 {
-    // The active employees, "surname first-name", each with its id so that two employees
-    // of one name stay apart.
+    // The rule of the employee pick-lists: "(wszyscy pracownicy)" and the active employees,
+    // "surname first-name", each with its id so that two employees of one name stay apart.
     QSqlQuery q = dm->ADQuery8.exec(QStringLiteral("SELECT prc_id, prc_nazwisko, prc_imie\n"
                                                    "FROM pracownicy\n"
                                                    "WHERE prc_archiwum = 0 AND prc_id <> -1\n"
-                                                   "ORDER BY prc_nazwisko, prc_Imie"));
+                                                   "ORDER BY prc_nazwisko, prc_Imie, prc_id"));
     cbDokListaPrac->clear();
     cbDokListaPrac->addItem(kAllEmployees, 0);
     while (q.next())
@@ -295,6 +311,9 @@ void DocumentListPage::layOutColumns()
     const QSqlRecord record = dm->qDokumenty->record();
     for (const char *hidden : {"NumerDok", "typ", "TypStr"})
         DBAdvGridListaDok->setColumnHidden(record.indexOf(QString::fromLatin1(hidden)), true);
+    const int date = record.indexOf(QStringLiteral("Data dokumentu"));
+    if (date >= 0 && DBAdvGridListaDok->itemDelegateForColumn(date) != m_dateDelegate)
+        DBAdvGridListaDok->setItemDelegateForColumn(date, m_dateDelegate);
     const std::pair<const char *, int> widths[] = {{"Dokument", 150}, {"Data dokumentu", 150}, {"Pracownik", 200}};
     for (const auto &[field, width] : widths) {
         const int c = record.indexOf(QString::fromLatin1(field));

@@ -11,6 +11,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
+class QStyledItemDelegate;
 class QTableView;
 class QToolButton;
 class QWidget;
@@ -68,6 +69,7 @@ private:
     TTMSForm3 *w;
     ListStatement m_statement;
     bool m_hasStatement = false;
+    QStyledItemDelegate *m_dateDelegate = nullptr;
 };
 
 void installDocumentListPage(TTMSForm3 *window);

@@ -152,6 +152,7 @@ private slots:
     void sortCycle();
     void missingListFile();
     void escapeGoesBack();
+    void backCommandByScreenMode();
     void reloadStandsOnDocument();
     void keysPressTheButtons();
 };
@@ -537,6 +538,45 @@ void TestDocumentList::escapeGoesBack()
     app.openList();
     QTest::keyClick(app.find<QSpinBox>("speDokRok"), Qt::Key_Escape);
     QCOMPARE(app.window().ScreenMode, int(smMainWindow));
+}
+
+void TestDocumentList::backCommandByScreenMode()
+{
+    DocumentsFixture app;
+    TTMSForm3 &w = app.window();
+    app.openList();
+    // Stored-document sheet: back to the list, the ribbon tabs again, the list not reloaded.
+    w.ScreenMode = smDocumentView;
+    w.showSheet(w.stsDokPodglEdycja);
+    for (QWidget *page : {w.pgLogowanie, w.pgTowary, w.pgPracownicy, w.pgAnalizy, w.pgKonf})
+        w.setRibbonTabVisible(page, false);
+    app.find<QWidget>("tbDokOperacje")->hide();
+    app.addLine({dtDWT, 1, 1, -1, 1, 1, 0, 2, 5, 2015});
+    w.Image2Click();
+    QCOMPARE(w.ScreenMode, int(smDocumentList));
+    QCOMPARE(w.currentSheet(), w.TabSheet12);
+    QVERIFY(w.allRibbonTabsVisible());
+    QVERIFY(app.find<QWidget>("tbDokOperacje")->isVisible());
+    QCOMPARE(w.title(), QStringLiteral("Lista dokumentów"));
+    QCOMPARE(app.listed(), QStringList());
+
+    // New-document sheet: its drop command runs.
+    int dropped = 0;
+    auto *drop = w.findChild<QToolButton *>("DocTwrAnuluj");
+    if (!drop) {
+        drop = new QToolButton(w.TabSheet14);
+        drop->setObjectName("DocTwrAnuluj");
+    }
+    QObject::connect(drop, &QToolButton::clicked, [&] { ++dropped; });
+    w.ScreenMode = smNewDocument;
+    w.Image2Click();
+    QCOMPARE(dropped, 1);
+
+    // Elsewhere it does nothing.
+    w.ScreenMode = smGoodsList;
+    w.Image2Click();
+    QCOMPARE(w.ScreenMode, int(smGoodsList));
+    QCOMPARE(dropped, 1);
 }
 
 void TestDocumentList::reloadStandsOnDocument()

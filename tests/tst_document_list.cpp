@@ -496,12 +496,18 @@ void TestDocumentList::sortCycle()
     QCOMPARE(column("Dokument"), (QStringList{"DWT/01/05/2015", "DWT/02/05/2015", "DPT/01/05/2015"}));
     QCOMPARE(app.grid()->currentIndex().row(), 2);
     clickHeader(docColumn);
-    QCOMPARE(SortStates::slot(SortDocumentList)[docColumn], qint16(1));
+    QCOMPARE(SortStates::slot(SortDocumentList)[docColumn - 1], qint16(1));
     // Another header resets the first; back on the first it starts at ascending again.
     clickHeader(empColumn);
     QCOMPARE(column("Pracownik").first(), QStringLiteral("Adamski Piotr"));
-    QCOMPARE(SortStates::slot(SortDocumentList)[docColumn], qint16(0));
+    QCOMPARE(SortStates::slot(SortDocumentList)[docColumn - 1], qint16(0));
     clickHeader(docColumn);
+    QCOMPARE(column("Dokument").first(), QStringLiteral("DPT/01/05/2015"));
+
+    // The hidden number column has no sort state: its header does nothing.
+    const QList<qint16> states = SortStates::slot(SortDocumentList);
+    clickHeader(0);
+    QCOMPARE(SortStates::slot(SortDocumentList), states);
     QCOMPARE(column("Dokument").first(), QStringLiteral("DPT/01/05/2015"));
 
     // The sort keeps the filter panel's conditions.

@@ -281,16 +281,24 @@ void DocumentListPage::LoadDocumentList(bool applyFilters, bool buildOnly)
 
 void DocumentListPage::DBAdvGridListaDokCanSort(int column)
 {
-    const QString field = dm->qDokumenty->record().fieldName(column);
+    // Column c of the grid has entry c - 1 of the slot; the first column (the hidden
+    // number) has none, and a click on it changes nothing.
+    const QSqlRecord record = dm->qDokumenty->record();
+    if (column < 1 || column >= record.count())
+        return;
     LoadDocumentList(true, true);
-    if (!m_hasStatement || field.isEmpty())
+    if (!m_hasStatement)
         return;
-    // Every column of the list has its own entry in the document list's slot.
-    const int state = SortStates::cycle(SortDocumentList, column);
-    if (state < 0)
+    QStringList columns;
+    for (int c = 1; c < record.count(); ++c)
+        columns << DocumentListQuery::quotedField(record.fieldName(c));
+    const std::optional<QString> order =
+        SortStates::headerClick(SortDocumentList, column, columns, DocumentListQuery::defaultOrder());
+    if (!order)
         return;
+    const int state = SortStates::slot(SortDocumentList).at(column - 1);
     dm->qDokumenty->close();
-    m_statement.setOrderBy(DocumentListQuery::orderBy(field, state));
+    m_statement.setOrderBy(*order);
     dm->qDokumenty->open(m_statement.sql(), m_statement.binds());
     QHeaderView *header = DBAdvGridListaDok->horizontalHeader();
     header->setSortIndicatorShown(state != 0);

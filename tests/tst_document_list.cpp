@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QSet>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
@@ -624,6 +625,10 @@ void TestDocumentList::keysPressTheButtons()
     app.find<QComboBox>("cbTypyDok")->setCurrentIndex(dtDWT);
     QTest::keyClick(app.find<QComboBox>("cbTypyDok"), Qt::Key_Return);
     QCOMPARE(app.listed(), QStringList{"DWT/01/05/2015"});
+    // Enter typed into a date box filters.
+    app.find<QComboBox>("cbTypyDok")->setCurrentIndex(dtDPT);
+    QTest::keyClick(app.find<QSpinBox>("speDokRok")->findChild<QLineEdit *>(), Qt::Key_Return);
+    QCOMPARE(app.listed(), QStringList());
     // Esc on a button of the list goes back.
     QTest::keyClick(app.find<QToolButton>("DocAnuluj"), Qt::Key_Escape);
     QCOMPARE(app.window().ScreenMode, int(smMainWindow));

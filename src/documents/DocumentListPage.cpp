@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSqlQuery>
@@ -147,6 +148,9 @@ void DocumentListPage::buildSheet()
         filters->addWidget(box);
         connect(check, &QCheckBox::toggled, box, &QWidget::setEnabled);
         box->installEventFilter(this);
+        // The typing goes to the box's own edit.
+        if (auto *edit = box->findChild<QLineEdit *>())
+            edit->installEventFilter(this);
         return check;
     };
     chbDokDzien = dateFilter("chbDokDzien", QStringLiteral("Dzień"), w->speDokDzien, 1, 31);

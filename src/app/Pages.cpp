@@ -3,10 +3,12 @@
 #include "app/MainWindow.h"
 #include "app/SignIn.h"
 #include "employees/EmployeeListPage.h"
+#include "documents/DocumentListPage.h"
 
 void TTMSForm3::buildPages()
 {
     buildConnectionConfiguration();
     buildSignIn(*this);
     installEmployeeListPage(*this);
+    installDocumentListPage(this);
 }

@@ -354,26 +354,10 @@ int EmployeeListPage::currentRow() const
 
 void EmployeeListPage::showPleaseWait()
 {
-    auto *panel = w.findChild<QLabel *>(QStringLiteral("sPanel32"));
-    if (!panel) {
-        // The main please-wait notice, docked under the title line.
-        panel = new QLabel(w.centralWidget());
-        panel->setObjectName(QStringLiteral("sPanel32"));
-        panel->setAlignment(Qt::AlignCenter);
-        panel->setMinimumHeight(40);
-        if (auto *column = qobject_cast<QVBoxLayout *>(w.centralWidget()->layout()))
-            column->insertWidget(column->indexOf(w.TopPanel) + 1, panel);
-    }
-    panel->setText(QStringLiteral("Proszę czekać ... Trwa wczytywanie listy pracowników ..."));
-    panel->show();
-    panel->repaint();
+    w.showPleaseWait(QStringLiteral("Proszę czekać ... Trwa wczytywanie listy pracowników ..."));
 }
 
-void EmployeeListPage::hidePleaseWait()
-{
-    if (auto *panel = w.findChild<QLabel *>(QStringLiteral("sPanel32")))
-        panel->hide();
-}
+void EmployeeListPage::hidePleaseWait() { w.hidePleaseWait(); }
 
 void EmployeeListPage::PracownikFiltrujClick()
 {

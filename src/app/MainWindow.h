@@ -129,6 +129,12 @@ public:
     std::function<void()> OpenAnalyses;
     std::function<void()> btnKonfOgolneClick;
 
+    // Documents page: the list's filter command, the page's back command, and the reload
+    // after a save that puts the list on the saved document (type, number).
+    std::function<void()> DocFiltrClick;
+    std::function<void()> Image2Click;
+    std::function<void(int type, int number)> ReloadDocumentListAt;
+
     // Frame controls.
     QTabWidget *pgMain;
     QWidget *pgLogowanie, *pgTowary, *pgDokumenty, *pgPracownicy, *pgAnalizy, *pgKonf;

@@ -1,9 +1,11 @@
 // Composition of the main window: each part of the program adds its pages,
 // tool bars and handlers to the frame.
 #include "app/MainWindow.h"
+#include "documents/DocumentListPage.h"
 #include "documents/NewDocumentSheet.h"
 
 void TTMSForm3::buildPages()
 {
+    installDocumentListPage(this);
     installNewDocumentSheet(*this);
 }

@@ -1,11 +1,13 @@
 // Composition of the main window: each part of the program adds its pages,
 // tool bars and handlers to the frame.
 #include "app/MainWindow.h"
+#include "app/SignIn.h"
 #include "documents/DocumentListPage.h"
 #include "documents/NewDocumentSheet.h"
 
 void TTMSForm3::buildPages()
 {
+    buildSignIn(*this);
     installDocumentListPage(this);
     installNewDocumentSheet(*this);
 }

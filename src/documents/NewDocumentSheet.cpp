@@ -583,43 +583,18 @@ bool NewDocumentSheet::SaveNewDocument()
     }
     w.setStatusPanel(1, QStringLiteral("Zakończono dodawanie nowego dokumentu."));
     returnToList(true);
-    showSavedDocument(doc.type, saved.number, saved.fullNumber);
+    showSavedDocument(doc.type, saved.number);
     return true;
 }
 
 // Reloads the document list as last built and puts its cursor on the saved document
 // (when the list's filters show it).
-void NewDocumentSheet::showSavedDocument(int type, int number, const QString &fullNumber)
+void NewDocumentSheet::showSavedDocument(int type, int number)
 {
-    ListQuery *list = dm->qDokumenty;
-    if (list->isOpen())
-        list->reopen();
+    if (w.ReloadDocumentListAt)
+        w.ReloadDocumentListAt(type, number);
     else if (w.OpenDocumentList)
         w.OpenDocumentList();
-    if (!list->isOpen())
-        return;
-    for (int row = 0;; ++row) {
-        while (row >= list->rowCount() && list->canFetchMore())
-            list->fetchMore();
-        if (row >= list->rowCount())
-            return;
-        if (list->value(row, QStringLiteral("typ")).toInt() == type &&
-            list->value(row, QStringLiteral("NumerDok")).toInt() == number &&
-            list->value(row, QStringLiteral("Dokument")).toString().compare(fullNumber, Qt::CaseInsensitive) == 0) {
-            if (auto *grid = w.findChild<QTableView *>(QStringLiteral("DBAdvGridListaDok"))) {
-                QModelIndex index = list->index(row, 0);
-                QList<const QAbstractProxyModel *> proxies;
-                for (auto *m = grid->model(); auto *proxy = qobject_cast<const QAbstractProxyModel *>(m);
-                     m = proxy->sourceModel())
-                    proxies.prepend(proxy);
-                for (const QAbstractProxyModel *proxy : proxies)
-                    index = proxy->mapFromSource(index);
-                grid->setCurrentIndex(index);
-                grid->selectRow(index.row());
-            }
-            return;
-        }
-    }
 }
 
 void NewDocumentSheet::gridKeyReleased(int key, Qt::KeyboardModifiers modifiers)
@@ -666,7 +641,10 @@ bool NewDocumentSheet::eventFilter(QObject *watched, QEvent *event)
         if (enter)
             runGuarded([this] { sEdit14Enter(); });
         else if (key == Qt::Key_Escape)
-            DocTwrAnuluj->click(); // the page's back command drops the new document
+            runGuarded([this] {
+                if (w.Image2Click)
+                    w.Image2Click();
+            });
     }
     return QObject::eventFilter(watched, event);
 }

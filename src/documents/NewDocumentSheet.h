@@ -69,7 +69,7 @@ private:
     void backToSheet();
     void refuseDuplicate(int row);
     void returnToList(bool afterSave);
-    void showSavedDocument(int type, int number, const QString &fullNumber);
+    void showSavedDocument(int type, int number);
     int currentListRow(const QString &gridName, ListQuery *model) const;
     void gridKeyReleased(int key, Qt::KeyboardModifiers modifiers);
 

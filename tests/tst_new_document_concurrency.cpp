@@ -1,0 +1,131 @@
+// Two workstations saving issues of one type: every document gets its own number and
+// the available stock never goes below zero.
+#include "NewDocumentFixture.h"
+
+#include "documents/DocumentTypes.h"
+#include "documents/NewDocumentSave.h"
+
+#include <QSqlQuery>
+#include <atomic>
+#include <thread>
+
+using namespace newdocfixture;
+
+namespace {
+NewDocumentData issue(int a, int b, int employee)
+{
+    NewDocumentData doc;
+    doc.type = dtDWT;
+    doc.employeeId = QString::number(employee);
+    doc.employeeCode = QStringLiteral("P001");
+    doc.lines = {{QString::number(a), QStringLiteral("A-1"), QStringLiteral("Wiertarka"), QStringLiteral("1")},
+                 {QString::number(b), QStringLiteral("B-2"), QStringLiteral("Szlifierka"), QStringLiteral("1")}};
+    doc.buffer = false;
+    doc.documentDate = QDate::currentDate();
+    doc.userCode = QStringLiteral("ADMIN");
+    return doc;
+}
+
+struct Tally {
+    std::atomic<int> written{0};
+    std::atomic<int> refused{0};
+    std::atomic<int> failed{0};
+};
+
+void saveOnce(const db::Connection &c, const NewDocumentData &doc, Tally &tally)
+{
+    try {
+        if (NewDocumentSave::save(c, doc).written)
+            ++tally.written;
+        else
+            ++tally.refused;
+    } catch (...) {
+        ++tally.failed;
+    }
+}
+
+// Every document has its own number, and each number carries exactly the two lines of one save.
+void verifyNumbering(const db::Connection &c, int documents)
+{
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(DISTINCT dok_numer) FROM dokumenty WHERE dok_typ = 2")).toInt(),
+             documents);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(DISTINCT dok_nrpelny) FROM dokumenty WHERE dok_typ = 2")).toInt(),
+             documents);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT dok_numer FROM dokumenty WHERE dok_typ = 2 "
+                                     "GROUP BY dok_numer HAVING COUNT(*) <> 2 OR COUNT(DISTINCT dok_towid) <> 2)"))
+                 .toInt(),
+             0);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT MAX(dok_numer) FROM dokumenty WHERE dok_typ = 2")).toInt(), documents);
+}
+} // namespace
+
+class NewDocumentConcurrencyTest : public QObject {
+    Q_OBJECT
+private slots:
+    void alternatingWorkstations()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        const db::Connection &first = app.database();
+        const int a = insertGoods(first, QStringLiteral("A-1"), QStringLiteral("Wiertarka"), QString());
+        const int b = insertGoods(first, QStringLiteral("B-2"), QStringLiteral("Szlifierka"), QString());
+        const int e = insertEmployee(first, QStringLiteral("P001"), QStringLiteral("Jan"), QStringLiteral("Kowalski"));
+        insertLine(first, dtDPZ, 1, a, 25, 1);
+        insertLine(first, dtDPZ, 1, b, 30, 1);
+
+        db::Connection second(QStringLiteral("secondWorkstation"));
+        second.setParams(first.params());
+        second.open();
+        Tally tally;
+        for (int i = 0; i < 40; ++i)
+            saveOnce(i % 2 ? second : first, issue(a, b, e), tally);
+        QCOMPARE(tally.failed.load(), 0);
+        QCOMPARE(tally.written.load(), 25);
+        QCOMPARE(tally.refused.load(), 15);
+        verifyNumbering(first, 25);
+        QCOMPARE(available(first, a), 0);
+        QCOMPARE(available(first, b), 5);
+    }
+
+    void concurrentWorkstations()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        const db::Connection &c = app.database();
+        const int a = insertGoods(c, QStringLiteral("A-1"), QStringLiteral("Wiertarka"), QString());
+        const int b = insertGoods(c, QStringLiteral("B-2"), QStringLiteral("Szlifierka"), QString());
+        const int e = insertEmployee(c, QStringLiteral("P001"), QStringLiteral("Jan"), QStringLiteral("Kowalski"));
+        insertLine(c, dtDPZ, 1, a, 30, 1);
+        insertLine(c, dtDPZ, 1, b, 100, 1);
+        const db::ConnectionParams params = c.params();
+
+        Tally tally;
+        auto workstation = [&](int n) {
+            db::Connection own(QStringLiteral("workstation%1").arg(n));
+            own.setParams(params);
+            try {
+                own.open();
+            } catch (...) {
+                ++tally.failed;
+                return;
+            }
+            for (int i = 0; i < 25; ++i)
+                saveOnce(own, issue(a, b, e), tally);
+        };
+        std::thread one(workstation, 1), two(workstation, 2);
+        one.join();
+        two.join();
+
+        QCOMPARE(tally.failed.load(), 0);
+        QCOMPARE(tally.written.load(), 30);
+        QCOMPARE(tally.refused.load(), 20);
+        verifyNumbering(c, 30);
+        QCOMPARE(available(c, a), 0);
+        QCOMPARE(available(c, b), 70);
+    }
+};
+
+LOMVARA_TEST_MAIN(NewDocumentConcurrencyTest)
+#include "tst_new_document_concurrency.moc"

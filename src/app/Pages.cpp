@@ -4,10 +4,12 @@
 #include "app/SignIn.h"
 #include "documents/DocumentListPage.h"
 #include "documents/NewDocumentSheet.h"
+#include "employees/EmployeeListPage.h"
 
 void TTMSForm3::buildPages()
 {
     buildSignIn(*this);
     installDocumentListPage(this);
+    installEmployeeListPage(*this);
     installNewDocumentSheet(*this);
 }

@@ -2,6 +2,7 @@
 
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
+#include "app/PleaseWait.h"
 #include "common/MessageService.h"
 #include "common/ProgramFolder.h"
 #include "common/SortStates.h"
@@ -81,11 +82,7 @@ void DocumentListPage::buildSheet()
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(2, 2, 2, 2);
 
-    sPanel32 = named(new QLabel(QStringLiteral("Proszę czekać ... Trwa wczytywanie listy dokumentów ..."), sheet),
-                     "sPanel32");
-    sPanel32->setAlignment(Qt::AlignCenter);
-    sPanel32->hide();
-    layout->addWidget(sPanel32);
+    sPanel32 = pleaseWaitNotice(*w);
 
     DBAdvGridListaDok = named(new QTableView(sheet), "DBAdvGridListaDok");
     DBAdvGridListaDok->setModel(dm->qDokumenty);
@@ -235,7 +232,7 @@ void DocumentListPage::LoadDocumentList(bool applyFilters, bool buildOnly)
         w->setStatusPanel(1, QStringLiteral(" Nie można wykonać operacji ! [ Error:GRT120JT ]"));
         return;
     }
-    sPanel32->show();
+    showPleaseWait(*w, QStringLiteral("Proszę czekać ... Trwa wczytywanie listy dokumentów ..."));
     dm->qDokumenty->close();
     DocumentListFilter filter;
     if (applyFilters) {

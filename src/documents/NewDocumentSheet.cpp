@@ -363,11 +363,6 @@ void NewDocumentSheet::DocTwrDodajClick()
     if (w.ScreenMode != smNewDocument)
         return;
     fillPickContext();
-    if (w.OpenGoodsPick) {
-        w.OpenGoodsPick();
-        w.ScreenMode = smPickGoodsForNewDocument;
-        return;
-    }
     w.ScreenMode = smPickGoodsForNewDocument;
     w.hideSignInPanel();
     for (QWidget *page : {w.pgLogowanie, w.pgDokumenty, w.pgPracownicy, w.pgAnalizy, w.pgKonf})

@@ -107,6 +107,8 @@ public:
 
     // Openers of the ribbon pages, provided by the parts of each page.
     std::function<void()> ShowGoodsList;
+    // Loads the goods list (the pickers call it before they show the list in mode 102 or 105).
+    std::function<void(bool applyFilters, bool noOpen)> LoadGoodsList;
     std::function<void()> OpenDocumentList;
     std::function<void()> OpenEmployeeList;
     std::function<void()> OpenAnalyses;

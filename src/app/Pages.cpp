@@ -5,5 +5,6 @@
 
 void TTMSForm3::buildPages()
 {
+    buildConnectionConfiguration();
     installGoodsListPage(this);
 }

@@ -25,7 +25,18 @@ Figures figuresFor(GoodsListQuery::Shape shape)
     return {total(StockFigures::TotalAvailable), total(StockFigures::TotalWarehouse), total(StockFigures::TotalHeld)};
 }
 
-QString quoted(const QString &field) { return QLatin1Char('"') + field + QLatin1Char('"'); }
+// What a field sorts by: the column itself where the field only trims or defaults it, so
+// that the column's collation (and index) applies; else the field's alias.
+QString sortKey(const QString &field)
+{
+    if (field == F::Code)
+        return QStringLiteral("tow_kod");
+    if (field == F::Name)
+        return QStringLiteral("tow_nazwa");
+    if (field == F::Ean)
+        return QStringLiteral("tow_Ean");
+    return QLatin1Char('"') + field + QLatin1Char('"');
+}
 
 } // namespace
 
@@ -176,8 +187,8 @@ ListStatement GoodsListQuery::build(const GoodsListRequest &r, const GoodsListOr
     // Ties fall back to the name, then the id, so that equal rows keep one order.
     const QString direction = order.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
     if (order.field.isEmpty() || order.field == F::Name)
-        st.setOrderBy(quoted(F::Name) + direction + QStringLiteral(", tow_id") + direction);
+        st.setOrderBy(sortKey(F::Name) + direction + QStringLiteral(", tow_id") + direction);
     else
-        st.setOrderBy(quoted(order.field) + direction + QStringLiteral(", \"Nazwa towaru\" ASC, tow_id ASC"));
+        st.setOrderBy(sortKey(order.field) + direction + QStringLiteral(", tow_nazwa ASC, tow_id ASC"));
     return st;
 }

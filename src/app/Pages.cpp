@@ -5,10 +5,13 @@
 #include "documents/DocumentListPage.h"
 #include "documents/NewDocumentSheet.h"
 #include "employees/EmployeeListPage.h"
+#include "goods/GoodsListPage.h"
 
 void TTMSForm3::buildPages()
 {
+    buildConnectionConfiguration();
     buildSignIn(*this);
+    installGoodsListPage(this);
     installDocumentListPage(this);
     installEmployeeListPage(*this);
     installNewDocumentSheet(*this);

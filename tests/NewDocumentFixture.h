@@ -69,19 +69,6 @@ inline qint64 heldBy(const db::Connection &c, int goodsId, int employeeId)
 
 inline int rowCount(const db::Connection &c) { return c.scalar(QStringLiteral("SELECT COUNT(*) FROM dokumenty")).toInt(); }
 
-// The list grid of a picker; the list pages build it, a bare one stands in while they are absent.
-inline QTableView *listGrid(AppFixture &app, const char *name, QWidget *sheet, ListQuery *model)
-{
-    auto *grid = app.window().findChild<QTableView *>(QString::fromLatin1(name));
-    if (!grid) {
-        grid = new QTableView(sheet);
-        grid->setObjectName(QString::fromLatin1(name));
-    }
-    if (!grid->model())
-        grid->setModel(model);
-    return grid;
-}
-
 // Signs in and opens the documents page on its list.
 inline void openDocuments(AppFixture &app)
 {
@@ -89,17 +76,19 @@ inline void openDocuments(AppFixture &app)
     app.window().pgMainTabClick(app.window().pgMain->indexOf(app.window().pgDokumenty));
 }
 
-// Presses the sheet's button that opens a picker, puts the list on the one row with this id
-// (the list pages load their own statement; a small one with the same field names stands in)
-// and runs the pick command.
-inline void pickFromList(AppFixture &app, const char *button, int mode, ListQuery *list, const QString &sql, int id,
-                         const char *gridName, QWidget *sheet, const std::function<void()> &pick)
+// Presses the sheet's button that opens a picker, puts the cursor of the list (as the list
+// page loaded it for the sheet) on the row with this id and runs the pick command.
+inline void pickFromList(AppFixture &app, const char *button, int mode, ListQuery *list, const QString &idField,
+                         int id, const char *gridName, const std::function<void()> &pick)
 {
     app.click(QString::fromLatin1(button));
     QCOMPARE(app.window().ScreenMode, mode);
-    list->open(sql, {{QStringLiteral(":id"), id}});
-    QTableView *grid = listGrid(app, gridName, sheet, list);
-    grid->setCurrentIndex(grid->model()->index(0, 0));
+    const int row = list->findRow(idField, QVariant(qlonglong(id)));
+    QVERIFY2(row >= 0, qPrintable(QStringLiteral("id %1 is not offered by %2").arg(id).arg(QLatin1String(gridName))));
+    auto *grid = app.find<QTableView>(QString::fromLatin1(gridName));
+    QVERIFY(grid);
+    QCOMPARE(grid->model(), static_cast<QAbstractItemModel *>(list));
+    grid->setCurrentIndex(list->index(row, 0));
     pick();
 }
 
@@ -107,20 +96,16 @@ inline void pickFromList(AppFixture &app, const char *button, int mode, ListQuer
 inline void pickEmployee(AppFixture &app, int employeeId)
 {
     TTMSForm3 &w = app.window();
-    pickFromList(app, "DocPracDodaj", smPickEmployee, dm->ADQPrac,
-                 QStringLiteral("SELECT prc_id AS Id, prc_kod AS Kod, prc_Imie AS \"Imię\", prc_nazwisko AS Nazwisko "
-                                "FROM pracownicy WHERE prc_id = :id"),
-                 employeeId, "DBAdvGridPrac", w.stsPracLista, [&w] { w.PracownikWybierzClick(); });
+    pickFromList(app, "DocPracDodaj", smPickEmployee, dm->ADQPrac, QStringLiteral("Id"), employeeId, "DBAdvGridPrac",
+                 [&w] { w.PracownikWybierzClick(); });
 }
 
 // "Dodaj towar", then the pick of this goods item in the goods list.
 inline void pickGoods(AppFixture &app, int goodsId)
 {
     TTMSForm3 &w = app.window();
-    pickFromList(app, "DocTwrDodaj", smPickGoodsForNewDocument, dm->qTowary,
-                 QStringLiteral("SELECT tow_id, tow_kod AS \"Kod towaru\", tow_nazwa AS \"Nazwa towaru\" "
-                                "FROM towary WHERE tow_id = :id"),
-                 goodsId, "DBAdvGrid1", w.stsTowLista, [&w] { w.TowarWybierzClick(); });
+    pickFromList(app, "DocTwrDodaj", smPickGoodsForNewDocument, dm->qTowary, QStringLiteral("tow_id"), goodsId,
+                 "DBAdvGrid1", [&w] { w.TowarWybierzClick(); });
 }
 
 inline QTableView *lineGrid(AppFixture &app) { return app.find<QTableView>(QStringLiteral("AdvStringGrid1")); }

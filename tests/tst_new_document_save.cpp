@@ -188,7 +188,7 @@ private slots:
                               "Zmniejsz ilość przyjętych towarów.")
             << QStringLiteral("Pracownikowi wydano mniej towarów") << -1;
         QTest::newRow("take-back of an item not held")
-            << int(dtDPT) << true << QStringList{QStringLiteral("A:1"), QStringLiteral("B:1")}
+            << int(dtDPT) << true << QStringList{QStringLiteral("A:1"), QStringLiteral("+B:1")}
             << QStringLiteral("Pracownikowi wydano mniej towarów:\nSzlifierka - o 1 sztuk.\n"
                               "Zmniejsz ilość przyjętych towarów.")
             << QStringLiteral("Pracownikowi wydano mniej towarów") << -1;

@@ -177,6 +177,26 @@ private slots:
         QCOMPARE(w.pickContext.employeeCode, QStringLiteral("P002"));
     }
 
+    void pickersOfferWhatTheTakeBackMayTake()
+    {
+        openNew("DocNowyDPT");
+        insertLine(app->database(), dtDWT, 1, s.a, -2, s.e1);
+        TTMSForm3 &w = app->window();
+        // Without an employee: everything that anybody holds.
+        app->click(QStringLiteral("DocTwrDodaj"));
+        const int row = dm->qTowary->findRow(QStringLiteral("tow_id"), qlonglong(s.a));
+        QVERIFY(row >= 0);
+        QCOMPARE(dm->qTowary->findRow(QStringLiteral("tow_id"), qlonglong(s.b)), -1);
+        app->find<QTableView>(QStringLiteral("DBAdvGrid1"))->setCurrentIndex(dm->qTowary->index(row, 0));
+        w.TowarWybierzClick();
+        QCOMPARE(w.NewDocLineCount, 1);
+        // With a line of A, only the employees who hold A.
+        app->click(QStringLiteral("DocPracDodaj"));
+        QCOMPARE(w.ScreenMode, int(smPickEmployee));
+        QVERIFY(dm->ADQPrac->findRow(QStringLiteral("Id"), qlonglong(s.e1)) >= 0);
+        QCOMPARE(dm->ADQPrac->findRow(QStringLiteral("Id"), qlonglong(s.e2)), -1);
+    }
+
     void eanEntry()
     {
         openNew("DocNowyDWT");

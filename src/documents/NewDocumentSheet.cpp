@@ -294,17 +294,8 @@ void NewDocumentSheet::DocPracDodajClick()
     if (!w.checkRights())
         return;
     fillPickContext();
-    w.ScreenMode = smPickEmployee;
-    if (w.OpenEmployeePick) {
-        w.OpenEmployeePick();
-        return;
-    }
-    for (QWidget *page : {w.pgLogowanie, w.pgTowary, w.pgDokumenty, w.pgAnalizy, w.pgKonf})
-        w.setRibbonTabVisible(page, false);
-    w.setRibbonTabVisible(w.pgPracownicy, true);
-    w.pgMain->setCurrentWidget(w.pgPracownicy);
-    w.showSheet(w.stsPracLista);
-    w.setTitle(QStringLiteral("Wybór pracownika"));
+    if (w.OpenEmployeePick)
+        w.OpenEmployeePick(); // lays the employee page out as picker (mode 103) and loads it
 }
 
 int NewDocumentSheet::currentListRow(const QString &gridName, ListQuery *model) const
@@ -363,14 +354,27 @@ void NewDocumentSheet::DocTwrDodajClick()
     if (w.ScreenMode != smNewDocument)
         return;
     fillPickContext();
+    // The list loads while the sheet's mode still holds: it offers only what the type may take.
+    if (w.LoadGoodsList)
+        w.LoadGoodsList(true, false);
+    setShown(w,
+             {"sPanel3", "pnTowarEdit", "tbTowAnaliza", "TowarAnaliza", "tbTowDane", "TowarExcel", "TowarImportXL",
+              "TowarHistoria", "TowarInwent", "TowarUsun", "TowarArchiwum"},
+             false);
+    setShown(w,
+             {"sPanel25", "tbTowOperacje", "TowarDodaj", "TowarPodobny", "TowarEdytuj", "TowarFiltr", "tbTowWybierz",
+              "TowarWybierz"},
+             true);
     w.ScreenMode = smPickGoodsForNewDocument;
+    w.showSheet(w.stsTowLista);
     w.hideSignInPanel();
     for (QWidget *page : {w.pgLogowanie, w.pgDokumenty, w.pgPracownicy, w.pgAnalizy, w.pgKonf})
         w.setRibbonTabVisible(page, false);
     w.setRibbonTabVisible(w.pgTowary, true);
     w.pgMain->setCurrentWidget(w.pgTowary);
-    w.showSheet(w.stsTowLista);
     w.setTitle(QStringLiteral("Wybór towaru"));
+    if (auto *grid = w.findChild<QWidget *>(QStringLiteral("DBAdvGrid1")))
+        grid->setFocus();
 }
 
 void NewDocumentSheet::refuseDuplicate(int row)

@@ -344,6 +344,22 @@ private slots:
         QCOMPARE(app->database().scalar(QStringLiteral("SELECT COUNT(*) FROM dokumenty WHERE dok_typ = 3 AND dok_numer = 2")).toInt(), 3);
     }
 
+    void aQuantityStillBeingTypedIsSaved()
+    {
+        openNew("DocNowyDPZ");
+        pickEmployee(*app, s.e1);
+        pickGoods(*app, s.a);
+        QTableView *grid = lineGrid(*app);
+        grid->edit(grid->model()->index(0, NewDocumentLines::colQuantity));
+        auto *editor = grid->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("7"));
+        QTest::mouseClick(app->find<QToolButton>(QStringLiteral("DocTwrZapisz")), Qt::LeftButton);
+        QVERIFY2(app->messages.records.isEmpty(), qPrintable(app->messages.texts().join('|')));
+        QCOMPARE(app->window().ScreenMode, int(smDocumentList));
+        QCOMPARE(available(app->database(), s.a), 17);
+    }
+
     void escapeDrops()
     {
         openNew("DocNowyDWT");

@@ -83,3 +83,20 @@ QList<int> NewDocumentLines::goodsIds() const
         ids << line.goodsId.trimmed().toInt();
     return ids;
 }
+
+QWidget *NewDocumentLineEditor::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                             const QModelIndex &index) const
+{
+    m_editor = QStyledItemDelegate::createEditor(parent, option, index);
+    return m_editor;
+}
+
+void NewDocumentLineEditor::commitOpenEditor()
+{
+    if (!m_editor)
+        return;
+    QWidget *editor = m_editor;
+    m_editor.clear();
+    emit commitData(editor);
+    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+}

@@ -3,6 +3,8 @@
 #include "documents/NewDocumentSave.h"
 
 #include <QAbstractTableModel>
+#include <QPointer>
+#include <QStyledItemDelegate>
 
 // The lines of the new-document sheet: goods id, code and name as picked, the quantity as typed.
 // Only the quantity can be edited.
@@ -30,4 +32,18 @@ public:
 
 private:
     QList<NewDocLine> m_lines;
+};
+
+// Editor of the quantity cells that can hand a quantity still being typed to the lines,
+// so that a command pressed with the mouse (which leaves the editor open) sees it.
+class NewDocumentLineEditor : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // Commits and closes the open editor, if any.
+    void commitOpenEditor();
+
+private:
+    mutable QPointer<QWidget> m_editor;
 };

@@ -118,6 +118,8 @@ void NewDocumentSheet::buildSheet()
 
     AdvStringGrid1 = named(new QTableView(sheet), "AdvStringGrid1");
     AdvStringGrid1->setModel(m_lines);
+    m_editor = new NewDocumentLineEditor(AdvStringGrid1);
+    AdvStringGrid1->setItemDelegate(m_editor);
     AdvStringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     AdvStringGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
@@ -292,6 +294,8 @@ void NewDocumentSheet::fillPickContext()
 void NewDocumentSheet::DocPracDodajClick()
 {
     if (!w.checkRights())
+        return;
+    if (w.ScreenMode != smNewDocument)
         return;
     fillPickContext();
     if (w.OpenEmployeePick)
@@ -538,6 +542,7 @@ bool NewDocumentSheet::DocTwrZapiszClick(QObject *sender)
 
 bool NewDocumentSheet::SaveNewDocument()
 {
+    m_editor->commitOpenEditor();
     if (Edit1->text().isEmpty()) {
         messageBox(QStringLiteral("Proszę dodać pracownika do dokumentu."), QStringLiteral("Nowy dokument"),
                    MsgButtons::Ok, MsgIcon::Warning);

@@ -14,6 +14,7 @@ class QTableView;
 class QToolButton;
 class TTMSForm3;
 class NewDocumentLines;
+class NewDocumentLineEditor;
 class ListQuery;
 struct NewDocumentData;
 
@@ -75,6 +76,7 @@ private:
 
     TTMSForm3 &w;
     NewDocumentLines *m_lines;
+    NewDocumentLineEditor *m_editor;
 };
 
 void installNewDocumentSheet(TTMSForm3 &window);

@@ -181,9 +181,6 @@ void NewDocumentSheet::buildEditBar()
         connect(b, &QAbstractButton::clicked, this, guarded([this] { DocTwrAnulujClick(); }));
     for (QToolButton *b : {DocTwrZapisz, AdvGlowButton17})
         connect(b, &QAbstractButton::clicked, this, [this, b] { runGuarded([&] { DocTwrZapiszClick(b); }); });
-    // The stored-document sheet's small save button, when that sheet is built.
-    if (auto *mini = w.findChild<QAbstractButton *>(QStringLiteral("DocTwrZapiszMini")))
-        connect(mini, &QAbstractButton::clicked, this, [this, mini] { runGuarded([&] { DocTwrZapiszClick(mini); }); });
 }
 
 void NewDocumentSheet::connectOpeners()

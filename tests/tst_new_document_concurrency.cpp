@@ -88,6 +88,30 @@ private slots:
         QCOMPARE(available(first, b), 5);
     }
 
+    // Stock taken by another workstation after the sheet was checked: the save itself refuses.
+    void theSaveChecksAgainUnderItsTransaction()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        const db::Connection &c = app.database();
+        const int a = insertGoods(c, QStringLiteral("A-1"), QStringLiteral("Wiertarka"), QString());
+        const int b = insertGoods(c, QStringLiteral("B-2"), QStringLiteral("Szlifierka"), QString());
+        const int e = insertEmployee(c, QStringLiteral("P001"), QStringLiteral("Jan"), QStringLiteral("Kowalski"));
+        insertLine(c, dtDPZ, 1, a, 1, 1);
+        insertLine(c, dtDPZ, 1, b, 1, 1);
+        QString report, caption;
+        QVERIFY(NewDocumentSave::checkStock(c, issue(a, b, e), report, caption));
+        insertLine(c, dtDWT, 1, a, -1, e); // the other workstation's issue
+        const int before = rowCount(c);
+        const NewDocumentOutcome outcome = NewDocumentSave::save(c, issue(a, b, e));
+        QVERIFY(!outcome.written);
+        QCOMPARE(outcome.refusal, QStringLiteral("Nie ma tylu dostępnych towarów:\nWiertarka - jest mniej o 1 sztuk.\n"
+                                                 "Zmniejsz ilość wydanych towarów."));
+        QCOMPARE(outcome.refusalCaption, QStringLiteral("Brak dostępnych towarów"));
+        QCOMPARE(rowCount(c), before);
+    }
+
     void concurrentWorkstations()
     {
         AppFixture app;

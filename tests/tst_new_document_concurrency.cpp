@@ -44,6 +44,22 @@ void saveOnce(const db::Connection &c, const NewDocumentData &doc, Tally &tally)
     }
 }
 
+// Goods A and B with their stock received, and one employee.
+struct Stock {
+    int a = 0, b = 0, e = 0;
+};
+
+Stock receive(const db::Connection &c, int quantityA, int quantityB)
+{
+    Stock s;
+    s.a = insertGoods(c, QStringLiteral("A-1"), QStringLiteral("Wiertarka"), QString());
+    s.b = insertGoods(c, QStringLiteral("B-2"), QStringLiteral("Szlifierka"), QString());
+    s.e = insertEmployee(c, QStringLiteral("P001"), QStringLiteral("Jan"), QStringLiteral("Kowalski"));
+    insertLine(c, dtDPZ, 1, s.a, quantityA, 1);
+    insertLine(c, dtDPZ, 1, s.b, quantityB, 1);
+    return s;
+}
+
 // Every document has its own number, and each number carries exactly the two lines of one save.
 void verifyNumbering(const db::Connection &c, int documents)
 {
@@ -68,11 +84,7 @@ private slots:
         app.writeEmbeddedSettings();
         QVERIFY(app.start());
         const db::Connection &first = app.database();
-        const int a = insertGoods(first, QStringLiteral("A-1"), QStringLiteral("Wiertarka"), QString());
-        const int b = insertGoods(first, QStringLiteral("B-2"), QStringLiteral("Szlifierka"), QString());
-        const int e = insertEmployee(first, QStringLiteral("P001"), QStringLiteral("Jan"), QStringLiteral("Kowalski"));
-        insertLine(first, dtDPZ, 1, a, 25, 1);
-        insertLine(first, dtDPZ, 1, b, 30, 1);
+        const auto [a, b, e] = receive(first, 25, 30);
 
         db::Connection second(QStringLiteral("secondWorkstation"));
         second.setParams(first.params());
@@ -95,11 +107,7 @@ private slots:
         app.writeEmbeddedSettings();
         QVERIFY(app.start());
         const db::Connection &c = app.database();
-        const int a = insertGoods(c, QStringLiteral("A-1"), QStringLiteral("Wiertarka"), QString());
-        const int b = insertGoods(c, QStringLiteral("B-2"), QStringLiteral("Szlifierka"), QString());
-        const int e = insertEmployee(c, QStringLiteral("P001"), QStringLiteral("Jan"), QStringLiteral("Kowalski"));
-        insertLine(c, dtDPZ, 1, a, 1, 1);
-        insertLine(c, dtDPZ, 1, b, 1, 1);
+        const auto [a, b, e] = receive(c, 1, 1);
         QString report, caption;
         QVERIFY(NewDocumentSave::checkStock(c, issue(a, b, e), report, caption));
         insertLine(c, dtDWT, 1, a, -1, e); // the other workstation's issue
@@ -118,11 +126,7 @@ private slots:
         app.writeEmbeddedSettings();
         QVERIFY(app.start());
         const db::Connection &c = app.database();
-        const int a = insertGoods(c, QStringLiteral("A-1"), QStringLiteral("Wiertarka"), QString());
-        const int b = insertGoods(c, QStringLiteral("B-2"), QStringLiteral("Szlifierka"), QString());
-        const int e = insertEmployee(c, QStringLiteral("P001"), QStringLiteral("Jan"), QStringLiteral("Kowalski"));
-        insertLine(c, dtDPZ, 1, a, 30, 1);
-        insertLine(c, dtDPZ, 1, b, 100, 1);
+        const auto [a, b, e] = receive(c, 30, 100);
         const db::ConnectionParams params = c.params();
 
         Tally tally;

@@ -2,13 +2,17 @@
 // tool bars and handlers to the frame.
 #include "app/MainWindow.h"
 #include "app/SignIn.h"
-#include "employees/EmployeeListPage.h"
 #include "documents/DocumentListPage.h"
+#include "documents/NewDocumentSheet.h"
+#include "employees/EmployeeListPage.h"
+#include "goods/GoodsListPage.h"
 
 void TTMSForm3::buildPages()
 {
     buildConnectionConfiguration();
     buildSignIn(*this);
-    installEmployeeListPage(*this);
+    installGoodsListPage(this);
     installDocumentListPage(this);
+    installEmployeeListPage(*this);
+    installNewDocumentSheet(*this);
 }

@@ -194,14 +194,15 @@ void Connection::transaction(const std::function<void()> &fn) const
     ++m_transactionDepth;
     try {
         fn();
+        m_transactionDepth = 0;
+        // A commit that fails (e.g. a busy database) must not leave the transaction open.
+        exec(QStringLiteral("COMMIT"));
     } catch (...) {
         m_transactionDepth = 0;
         QSqlQuery rollback(database());
         rollback.exec(QStringLiteral("ROLLBACK"));
         throw;
     }
-    m_transactionDepth = 0;
-    exec(QStringLiteral("COMMIT"));
 }
 
 bool Connection::tableExists(const QString &table) const

@@ -1,7 +1,9 @@
 // Composition of the main window: each part of the program adds its pages,
 // tool bars and handlers to the frame.
 #include "app/MainWindow.h"
+#include "documents/StoredDocumentPage.h"
 
 void TTMSForm3::buildPages()
 {
+    new StoredDocumentPage(this);
 }

@@ -95,6 +95,20 @@ public:
     // Rights check: false (after the message) when the signed-in user may not change anything.
     bool checkRights();
 
+    // Sign-in, sign-out and access levels (app/SignIn.cpp).
+    void LoadUserList();
+    void LogZalogujClick();
+    void SignIn();
+    void btnZalogujClick();
+    void edtHasloKeyUp(int key);
+    void cbUzytkownicyChange();
+    void LogWylogujClick();
+    // Lending goods list of the simplified lending screen, set by that screen.
+    std::function<void(bool)> LoadLendingGoodsList;
+
+    // Sets every sort state of the slot to 0 except entry `column`.
+    void ResetOtherSortColumns(int slot, int column);
+
     // Filled by the document sheets before they open a list in a pick mode.
     PickContext pickContext;
     // Pick commands: the lists call them when a row is chosen in a pick mode; each
@@ -114,6 +128,12 @@ public:
     std::function<void()> OpenEmployeeList;
     std::function<void()> OpenAnalyses;
     std::function<void()> btnKonfOgolneClick;
+
+    // Documents page: the list's filter command, the page's back command, and the reload
+    // after a save that puts the list on the saved document (type, number).
+    std::function<void()> DocFiltrClick;
+    std::function<void()> Image2Click;
+    std::function<void(int type, int number)> ReloadDocumentListAt;
 
     // Frame controls.
     QTabWidget *pgMain;

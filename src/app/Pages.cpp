@@ -1,9 +1,13 @@
 // Composition of the main window: each part of the program adds its pages,
 // tool bars and handlers to the frame.
 #include "app/MainWindow.h"
+#include "app/SignIn.h"
+#include "documents/DocumentListPage.h"
 #include "documents/StoredDocumentPage.h"
 
 void TTMSForm3::buildPages()
 {
+    buildSignIn(*this);
+    installDocumentListPage(this);
     new StoredDocumentPage(this);
 }

@@ -1,7 +1,43 @@
 // Creation and upgrade of the program database's tables at start.
+#include "app/DataModule.h"
 #include "app/MainWindow.h"
+#include "common/MessageService.h"
+#include "common/ProgramFolder.h"
+#include "database/IniFile.h"
+#include "database/ProvisionalCollation.h"
+#include "database/SchemaBuilder.h"
+
+#include <QApplication>
+
+namespace {
+// Runs an upgrade whose failure is reported and does not stop the start-up.
+void reportedUpgrade(const QString &errorPrefix, const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const std::exception &e) {
+        showMessage(errorPrefix + QString::fromUtf8(e.what()));
+    }
+}
+} // namespace
 
 void TTMSForm3::createAndUpgradeSchema()
 {
-    // Table-creation script, default accounts and column upgrades: built with the schema.
+    const db::Connection &connection = dm->ADConnection1;
+    db::ensurePolishCollation(connection);
+    const db::SchemaBuilder schema(connection);
+
+    if (!schema.goodsTableExists()) {
+        // The default accounts' passwords can be set per site before the first start.
+        schema.createTables(ProgramFolder::file(QStringLiteral("data")),
+                            settings().readString(QStringLiteral("hasloADMIN"), QStringLiteral("quorb")),
+                            settings().readString(QStringLiteral("hasloPODGLAD"), QStringLiteral("tersilk")));
+        QApplication::processEvents();
+    }
+    reportedUpgrade(QStringLiteral("Błąd aktualizacji bazy: "), [&] { schema.addAuditColumns(); });
+    reportedUpgrade(QStringLiteral("Błąd dodawania kategorii: "), [&] { schema.addCategoryColumns(); });
+    schema.addPriceColumn();
+    schema.createCategoryTable();
+    reportedUpgrade(QStringLiteral("Błąd dodawania nazwiska: "), [&] { schema.addUserNameColumns(); });
+    schema.createStockTakingTables();
 }

@@ -1,0 +1,181 @@
+#include "database/SchemaBuilder.h"
+
+#include "common/PasswordHash.h"
+#include "database/Connection.h"
+#include "database/SqlScript.h"
+
+#include <QDate>
+#include <QDir>
+
+namespace db {
+
+QString SchemaBuilder::text(const QString &type) const
+{
+    return m_db.dialect().isEmbedded() ? type + QStringLiteral(" COLLATE PL") : type;
+}
+
+void SchemaBuilder::addColumns(const QString &table, const QStringList &columns) const
+{
+    for (const QString &column : columns)
+        m_db.exec(QStringLiteral("ALTER TABLE %1 ADD %2").arg(table, column));
+}
+
+QString SchemaBuilder::scriptPath(const QString &dataFolder) const
+{
+    return QDir(dataFolder).filePath(m_db.dialect().scriptFolder() + QStringLiteral("/TworzTabele.dat"));
+}
+
+bool SchemaBuilder::goodsTableExists() const { return m_db.tableExists(QStringLiteral("towary")); }
+
+void SchemaBuilder::createTables(const QString &dataFolder, const QString &adminPassword,
+                                 const QString &viewerPassword) const
+{
+    const QString script = readSqlScript(scriptPath(dataFolder));
+    const QString adminHash = PasswordHash::hash(adminPassword);
+    const QString viewerHash = PasswordHash::hash(viewerPassword);
+    m_db.transaction([&] {
+        runSqlScript(m_db, script);
+        const QString insert = QStringLiteral("INSERT INTO Users (user_kod, user_pass, user_dostep) "
+                                              "VALUES (:kod, :pass, :dostep)");
+        m_db.exec(insert, {{":kod", QStringLiteral("ADMIN")}, {":pass", adminHash}, {":dostep", 1}});
+        m_db.exec(insert, {{":kod", QStringLiteral("PODGLĄD")}, {":pass", viewerHash}, {":dostep", 2}});
+    });
+}
+
+bool SchemaBuilder::addAuditColumns() const
+{
+    if (m_db.columnExists(QStringLiteral("towary"), QStringLiteral("tow_archiwum")))
+        return false;
+    const QString code = text(QStringLiteral("NCHAR(10)"));
+    const Dialect &d = m_db.dialect();
+    m_db.transaction([&] {
+        addColumns(QStringLiteral("towary"), {QStringLiteral("tow_archiwum TINYINT DEFAULT 0"),
+                                              QStringLiteral("tow_WprUserKod ") + code,
+                                              QStringLiteral("tow_ModData DATETIME"),
+                                              QStringLiteral("tow_ModUserKod ") + code});
+        addColumns(QStringLiteral("pracownicy"), {QStringLiteral("prc_WprData DATETIME"),
+                                                  QStringLiteral("prc_WprUserKod ") + code,
+                                                  QStringLiteral("prc_ModData DATETIME"),
+                                                  QStringLiteral("prc_ModUserKod ") + code});
+        addColumns(QStringLiteral("dokumenty"), {QStringLiteral("dok_WprData DATETIME"),
+                                                 QStringLiteral("dok_WprUserKod ") + code,
+                                                 QStringLiteral("dok_ModData DATETIME"),
+                                                 QStringLiteral("dok_ModUserKod ") + code});
+        m_db.exec(QStringLiteral("UPDATE towary SET tow_archiwum = 0 WHERE tow_archiwum IS NULL"));
+        // Goods without an entry date (none, or the empty date 1 January 1900) get 1 January 2009.
+        const QString e = QStringLiteral("tow_dataWpr");
+        m_db.exec(QStringLiteral("UPDATE towary SET tow_dataWpr = :entry "
+                                 "WHERE tow_dataWpr IS NULL OR (%1 = 1900 AND %2 = 1 AND %3 = 1)")
+                      .arg(d.year(e), d.month(e), d.day(e)),
+                  {{":entry", m_db.dateValue(QDate(2009, 1, 1))}});
+        m_db.exec(QStringLiteral("UPDATE dokumenty SET dok_WprData = dok_datadok"));
+    });
+    return true;
+}
+
+bool SchemaBuilder::addCategoryColumns() const
+{
+    if (m_db.columnExists(QStringLiteral("towary"), QStringLiteral("tow_kategoria")))
+        return false;
+    const QString category = text(QStringLiteral("VARCHAR(50)"));
+    const QString description = text(QStringLiteral("VARCHAR(1024)"));
+    m_db.transaction([&] {
+        addColumns(QStringLiteral("towary"),
+                   {QStringLiteral("tow_kategoria ") + category, QStringLiteral("tow_Opis ") + description});
+        addColumns(QStringLiteral("dokumenty"),
+                   {QStringLiteral("dok_kategoria ") + category, QStringLiteral("dok_Opis ") + description});
+        addColumns(QStringLiteral("pracownicy"),
+                   {QStringLiteral("prc_kategoria ") + category, QStringLiteral("prc_Opis ") + description});
+    });
+    return true;
+}
+
+bool SchemaBuilder::addPriceColumn() const
+{
+    if (m_db.columnExists(QStringLiteral("towary"), QStringLiteral("tow_Cena")))
+        return false;
+    addColumns(QStringLiteral("towary"), {QStringLiteral("tow_Cena DECIMAL(15,2) NULL")});
+    return true;
+}
+
+bool SchemaBuilder::createCategoryTable() const
+{
+    if (m_db.tableExists(QStringLiteral("Kategorie")))
+        return false;
+    if (m_db.dialect().isEmbedded())
+        m_db.exec(QStringLiteral("CREATE TABLE Kategorie ("
+                                 " kat_katId INTEGER CONSTRAINT kat_Primary PRIMARY KEY AUTOINCREMENT NOT NULL,"
+                                 " kat_Kod VARCHAR(100) COLLATE PL NOT NULL,"
+                                 " kat_Nazwa VARCHAR(500) COLLATE PL NOT NULL,"
+                                 " kat_Aktywna TINYINT NOT NULL DEFAULT 1)"));
+    else
+        m_db.exec(QStringLiteral("CREATE TABLE Kategorie ("
+                                 " kat_katId INT IDENTITY(1,1) NOT NULL,"
+                                 " kat_Kod VARCHAR(100) NOT NULL,"
+                                 " kat_Nazwa VARCHAR(500) NOT NULL,"
+                                 " kat_Aktywna TINYINT NOT NULL DEFAULT 1,"
+                                 " CONSTRAINT kat_Primary PRIMARY KEY CLUSTERED (kat_katId ASC)"
+                                 " WITH (PAD_INDEX = OFF, STATISTICS_NORECOMPUTE = OFF, IGNORE_DUP_KEY = OFF,"
+                                 " ALLOW_ROW_LOCKS = ON, ALLOW_PAGE_LOCKS = ON, FILLFACTOR = 100) ON [PRIMARY]"
+                                 ") ON [PRIMARY]"));
+    return true;
+}
+
+bool SchemaBuilder::addUserNameColumns() const
+{
+    if (m_db.columnExists(QStringLiteral("Users"), QStringLiteral("user_Nazwisko")))
+        return false;
+    const QString name = text(QStringLiteral("VARCHAR(50)"));
+    m_db.transaction([&] {
+        addColumns(QStringLiteral("Users"),
+                   {QStringLiteral("user_Nazwisko ") + name, QStringLiteral("user_Imie ") + name});
+    });
+    return true;
+}
+
+bool SchemaBuilder::createStockTakingTables() const
+{
+    if (m_db.tableExists(QStringLiteral("ArkuszeInw")))
+        return false;
+    const bool embedded = m_db.dialect().isEmbedded();
+    const QString identity =
+        embedded ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL") : QStringLiteral("INT IDENTITY(1,1) NOT NULL");
+    const QString onPrimary = embedded ? QString() : QStringLiteral(" ON [PRIMARY]");
+    m_db.transaction([&] {
+        m_db.exec(QStringLiteral("CREATE TABLE ArkuszeInw ("
+                                 " ark_Id %1,"
+                                 " ark_Status TINYINT NOT NULL,"
+                                 " ark_Numer INT NOT NULL,"
+                                 " ark_Rok SMALLINT NOT NULL,"
+                                 " ark_NrPelny %2 NOT NULL,"
+                                 " ark_Regal INT NOT NULL,"
+                                 " ark_polka INT NOT NULL,"
+                                 " ark_CzasOtw DATETIME NOT NULL,"
+                                 " ark_OpeOtwKod %3 NOT NULL,"
+                                 " ark_CzasMod DATETIME NOT NULL,"
+                                 " ark_OpeModKod %3 NOT NULL,"
+                                 " ark_CzasZamk DATETIME NULL,"
+                                 " ark_OpeZamkKod %3 NULL)%4")
+                      .arg(identity, text(QStringLiteral("VARCHAR(20)")), text(QStringLiteral("VARCHAR(20)")),
+                           onPrimary));
+        m_db.exec(QStringLiteral("CREATE TABLE ArkuszeInwElem ("
+                                 " are_Id %1,"
+                                 " are_arkId INT NOT NULL,"
+                                 " are_Kolumna INT NOT NULL,"
+                                 " are_IloscStan INT NOT NULL,"
+                                 " are_IloscDok INT NOT NULL,"
+                                 " are_TowId INT NOT NULL,"
+                                 " are_towKod %2 NOT NULL,"
+                                 " are_towEAN %2 NOT NULL,"
+                                 " are_towNazwa %3 NOT NULL,"
+                                 " are_CzasMod DATETIME NOT NULL,"
+                                 " are_OpeModKod %4 NOT NULL)%5")
+                      .arg(identity, text(QStringLiteral("VARCHAR(50)")), text(QStringLiteral("VARCHAR(255)")),
+                           text(QStringLiteral("VARCHAR(10)")), onPrimary));
+        // The sheet editor reads the lines of one sheet.
+        m_db.exec(QStringLiteral("CREATE INDEX ArkuszeInwElem_ark ON ArkuszeInwElem (are_arkId)"));
+    });
+    return true;
+}
+
+} // namespace db

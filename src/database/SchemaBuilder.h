@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+namespace db {
+class Connection;
+
+// Brings the program database to the shape the program reads and writes. Each step is
+// guarded by its own check, runs its statements in one transaction and throws DbError
+// when the server refuses; a step returns whether it changed anything.
+class SchemaBuilder {
+public:
+    explicit SchemaBuilder(const Connection &connection) : m_db(connection) {}
+
+    bool goodsTableExists() const;
+    // Runs the table-creation script of this engine (data/<engine>/TworzTabele.dat) and
+    // inserts the two default accounts with hashed passwords; all or nothing.
+    void createTables(const QString &dataFolder, const QString &adminPassword, const QString &viewerPassword) const;
+    // Audit columns, with the data fixes that belong to them.
+    bool addAuditColumns() const;
+    // Category and description columns.
+    bool addCategoryColumns() const;
+    bool addPriceColumn() const;
+    bool createCategoryTable() const;
+    bool addUserNameColumns() const;
+    // Stock-taking sheets and their lines, created together.
+    bool createStockTakingTables() const;
+
+    // Script file of this engine under the program's data folder.
+    QString scriptPath(const QString &dataFolder) const;
+
+private:
+    // Declared type of a text column; the embedded engine compares it in the Polish collation.
+    QString text(const QString &type) const;
+    void addColumns(const QString &table, const QStringList &columns) const;
+
+    const Connection &m_db;
+};
+} // namespace db

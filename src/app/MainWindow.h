@@ -122,6 +122,23 @@ public:
     // The goods list's pick command: hands the current row to the sheet that picks.
     void TowarWybierzClick();
 
+    // New-document sheet: puts a line on the sheet (goods id, code, name, quantity text);
+    // the goods pick, the EAN entry and the collector panel use it.
+    std::function<void(const QString &, const QString &, const QString &, const QString &)> AppendNewDocLine;
+    // "Zapisz" of the document sheets (modes 101 and 105); true when the document was written.
+    // The print command calls it with its own button as sender.
+    std::function<bool(QObject *sender)> DocTwrZapiszClick;
+    // Openers of the employee and goods lists as pickers of the new document (modes 103, 102);
+    // each reads pickContext. Without them the sheet only switches to the list's sheet.
+    std::function<void()> OpenEmployeePick;
+    std::function<void()> OpenGoodsPick;
+    // Branches of the document edit bar in mode 105, provided by the stored-document sheet.
+    std::function<bool()> StoredDocumentLinesInEdit; // its line set is being edited: the bar does nothing
+    std::function<void()> AddGoodsToStoredDocument;  // "Dodaj towar"
+    std::function<void()> RemoveStoredDocumentLine;  // "Usuń towar"
+    std::function<void()> CommitDocumentEdit;        // "Zapisz"
+    std::function<void()> UndoDocumentEdit;          // "Anuluj"
+
     // Openers of the ribbon pages, provided by the parts of each page.
     std::function<void()> ShowGoodsList;
     std::function<void()> OpenDocumentList;

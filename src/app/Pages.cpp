@@ -3,11 +3,13 @@
 #include "app/MainWindow.h"
 #include "app/SignIn.h"
 #include "documents/DocumentListPage.h"
+#include "documents/NewDocumentSheet.h"
 #include "documents/StoredDocumentPage.h"
 
 void TTMSForm3::buildPages()
 {
     buildSignIn(*this);
     installDocumentListPage(this);
+    installNewDocumentSheet(*this);
     new StoredDocumentPage(this);
 }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "documents/NewDocumentSave.h"
+
+#include <QAbstractTableModel>
+
+// The lines of the new-document sheet: goods id, code and name as picked, the quantity as typed.
+// Only the quantity can be edited.
+class NewDocumentLines : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { colId = 0, colCode = 1, colName = 2, colQuantity = 3, columnCount_ = 4 };
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    const QList<NewDocLine> &lines() const { return m_lines; }
+    void append(const NewDocLine &line);
+    void removeLine(int row);
+    void clear();
+    // Row of the first line of this goods item, or -1.
+    int rowOfGoods(const QString &goodsId) const;
+    QList<int> goodsIds() const;
+
+private:
+    QList<NewDocLine> m_lines;
+};

@@ -90,7 +90,12 @@ public:
 
     // Connections (start-up steps 2 to 5 and the configuration page).
     bool ConfigureConnection(bool erp);
-    static QString ScrambleStoredPassword(const QString &text, bool scramble);
+    // Over the Windows-1250 bytes of a password (passwords::storedForm gives the file form).
+    static QByteArray ScrambleStoredPassword(const QByteArray &text, bool scramble);
+    // "Konfiguruj" buttons of the configuration page: the connection dialog, then a reconnect.
+    void btnKonfSQLClick();
+    void btnKonfSQLERPClick();
+    void buildConnectionConfiguration();
 
     // Rights check: false (after the message) when the signed-in user may not change anything.
     bool checkRights();
@@ -141,6 +146,8 @@ public:
 
     // Openers of the ribbon pages, provided by the parts of each page.
     std::function<void()> ShowGoodsList;
+    // Loads the goods list (the pickers call it before they show the list in mode 102 or 105).
+    std::function<void(bool applyFilters, bool noOpen)> LoadGoodsList;
     std::function<void()> OpenDocumentList;
     std::function<void()> OpenEmployeeList;
     std::function<void()> OpenAnalyses;

@@ -5,10 +5,13 @@
 #include "documents/DocumentListPage.h"
 #include "documents/NewDocumentSheet.h"
 #include "documents/StoredDocumentPage.h"
+#include "goods/GoodsListPage.h"
 
 void TTMSForm3::buildPages()
 {
+    buildConnectionConfiguration();
     buildSignIn(*this);
+    installGoodsListPage(this);
     installDocumentListPage(this);
     installNewDocumentSheet(*this);
     new StoredDocumentPage(this);

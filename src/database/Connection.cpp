@@ -103,10 +103,17 @@ void Connection::open()
     } else {
         m_dialect = std::make_unique<SqlServerDialect>();
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
+        if (!db.isValid())
+            throw DbError(QStringLiteral("Brak sterownika ODBC (Qt QODBC) do połączenia z serwerem SQL."));
         db.setDatabaseName(sqlServerConnectionString(m_params.server, m_params.database, m_params.user,
-                                                     m_params.password, m_params.osAuthent));
-        if (!db.open())
-            throw DbError(errorText(db.lastError()));
+                                                     m_params.password, m_params.osAuthent,
+                                                     odbcDataSources().contains(m_params.server.trimmed())));
+        // A server that does not answer is reported after a few seconds, not after the driver's default.
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10"));
+        if (!db.open()) {
+            const QString text = errorText(db.lastError());
+            throw DbError(QStringLiteral("Nie można połączyć się z serwerem \"%1\": %2").arg(m_params.server, text));
+        }
     }
     if (afterConnect)
         afterConnect();
@@ -197,10 +204,24 @@ QStringList Connection::databasesOnServer() const
         return names;
     }
     QStringList names;
-    QSqlQuery q = exec(QStringLiteral("SELECT name FROM sys.databases ORDER BY name"));
+    QSqlQuery q = exec(QStringLiteral("SELECT name FROM sys.databases"));
     while (q.next())
         names << q.value(0).toString();
     return names;
+}
+
+bool Connection::databaseExists(const QString &database) const
+{
+    if (m_embedded) {
+        // A name that cannot be a database file is simply not there; creating it reports why.
+        try {
+            return QFileInfo::exists(embeddedFile(database));
+        } catch (const DbError &) {
+            return false;
+        }
+    }
+    return exec(QStringLiteral("SELECT 1 FROM sys.databases WHERE name = :name"), {{QStringLiteral(":name"), database}})
+        .next();
 }
 
 void Connection::createDatabase(const QString &database) const

@@ -28,6 +28,10 @@ struct ConnectionParams {
 QString embeddedServerName();
 bool isEmbeddedServer(const QString &server);
 
+// Servers offered by the connection dialog: the embedded server, then the ODBC data
+// sources configured in unixODBC (user and system), in the driver manager's order.
+QStringList availableServers();
+
 using Binds = std::vector<std::pair<QString, QVariant>>;
 
 // A database connection of the program: one engine, one dialect, statements with
@@ -65,6 +69,8 @@ public:
 
     // Names of the databases of the connection's server.
     QStringList databasesOnServer() const;
+    // Whether the server holds a database of this name (the look-up of the start-up).
+    bool databaseExists(const QString &database) const;
     void createDatabase(const QString &database) const;
 
     // Date values in the form this engine stores and compares.

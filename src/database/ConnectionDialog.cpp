@@ -4,6 +4,7 @@
 #include "common/MessageService.h"
 #include "database/Connection.h"
 #include "database/IniFile.h"
+#include "database/PasswordScrambler.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -112,8 +113,9 @@ void TForm3::RadioButton2Click()
 
 void TForm3::ListAvailableSQLServers(QComboBox *list)
 {
-    // The embedded server first; the list is not cleared, so listing again appends.
-    list->addItem(db::embeddedServerName());
+    // The embedded server, then the configured ODBC data sources; the list is not cleared,
+    // so listing again appends.
+    list->addItems(db::availableServers());
 }
 
 void TForm3::ComboBox2Enter()
@@ -201,7 +203,7 @@ void TForm3::Button1Click()
             m_settings.writeString(QStringLiteral("uzytkownik") + suffix, Edit2->text());
         if (!Edit3->text().trimmed().isEmpty())
             m_settings.writeString(QStringLiteral("haslo") + suffix,
-                                   TTMSForm3::ScrambleStoredPassword(Edit3->text(), true));
+                                   passwords::storedForm(Edit3->text()));
     }
     if (!ComboBox2->currentText().trimmed().isEmpty())
         m_settings.writeString(QStringLiteral("baza") + suffix, ComboBox2->currentText());

@@ -52,16 +52,28 @@ QString odbcQuote(const QString &value)
 }
 
 QString sqlServerConnectionString(const QString &server, const QString &database, const QString &user,
-                                  const QString &password, bool osAuthent)
+                                  const QString &password, bool osAuthent, bool serverIsDataSource)
 {
-    QString s = QStringLiteral("DRIVER={FreeTDS};SERVER=%1;").arg(odbcQuote(server));
+    QString s;
+    const QString name = server.trimmed();
+    if (serverIsDataSource) {
+        s = QStringLiteral("DSN=%1;").arg(odbcQuote(name));
+    } else {
+        const int comma = name.lastIndexOf(QLatin1Char(','));
+        s = QStringLiteral("DRIVER={FreeTDS};");
+        if (comma > 0)
+            s += QStringLiteral("SERVER=%1;PORT=%2;").arg(odbcQuote(name.left(comma).trimmed()),
+                                                          odbcQuote(name.mid(comma + 1).trimmed()));
+        else
+            s += QStringLiteral("SERVER=%1;").arg(odbcQuote(name));
+        s += QStringLiteral("ClientCharset=UTF-8;");
+    }
     if (!database.isEmpty())
         s += QStringLiteral("DATABASE=%1;").arg(odbcQuote(database));
     if (osAuthent)
         s += QStringLiteral("Trusted_Connection=Yes;");
     else
         s += QStringLiteral("UID=%1;PWD=%2;").arg(odbcQuote(user), odbcQuote(password));
-    s += QStringLiteral("ClientCharset=UTF-8;");
     return s;
 }
 

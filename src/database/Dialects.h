@@ -38,9 +38,13 @@ public:
     bool isEmbedded() const override { return false; }
 };
 
-// ODBC connection string for a SQL Server, each value in ODBC {...} quoting.
+// ODBC connection string for a SQL Server, each value in ODBC {...} quoting: by data source
+// name when the server is a configured data source, else through the FreeTDS driver, where
+// "host,port" names the port.
 QString sqlServerConnectionString(const QString &server, const QString &database, const QString &user,
-                                  const QString &password, bool osAuthent);
+                                  const QString &password, bool osAuthent, bool serverIsDataSource = false);
+// Names of the ODBC data sources configured in unixODBC (user, then system).
+QStringList odbcDataSources();
 QString odbcQuote(const QString &value);
 
 } // namespace db

@@ -1,9 +1,11 @@
 #include "database/IniFile.h"
 
+#include "common/MessageService.h"
+#include "database/PasswordScrambler.h"
+
 #include <QFile>
 #include <QSaveFile>
-#include <QStringConverter>
-#include <QTextStream>
+#include <QStringDecoder>
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) { load(); }
 
@@ -22,59 +24,63 @@ void IniFile::split(const QString &valuePath, QString &section, QString &key)
 void IniFile::load()
 {
     m_sections.clear();
+    m_sections.push_back({QString(), true, {}});
     QFile f(m_path);
     if (!f.open(QIODevice::ReadOnly))
         return;
-    const QString text = QString::fromUtf8(f.readAll());
-    Section *current = nullptr;
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    const QByteArray bytes = f.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = passwords::fromCp1250(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    m_lineEnd = text.contains(QStringLiteral("\r\n")) || !text.contains(QLatin1Char('\n')) ? QStringLiteral("\r\n")
+                                                                                           : QStringLiteral("\n");
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
     for (QString line : lines) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         const QString trimmed = line.trimmed();
-        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')))
-            continue;
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
-            m_sections.push_back({trimmed.mid(1, trimmed.size() - 2), {}});
-            current = &m_sections.back();
+            m_sections.push_back({trimmed.mid(1, trimmed.size() - 2).trimmed(), false, {{line, {}, {}}}});
             continue;
         }
+        Line entry{line, {}, {}};
         const int eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        if (!current) {
-            m_sections.push_back({QStringLiteral("main"), {}});
-            current = &m_sections.back();
+        if (eq > 0 && !trimmed.startsWith(QLatin1Char(';')) && !trimmed.startsWith(QLatin1Char('#'))) {
+            entry.key = line.left(eq).trimmed();
+            entry.value = line.mid(eq + 1);
         }
-        current->entries.push_back({line.left(eq).trimmed(), line.mid(eq + 1)});
+        m_sections.back().lines.push_back(entry);
     }
 }
 
-bool IniFile::save() const
+void IniFile::save() const
 {
+    QString text;
+    for (const Section &s : m_sections)
+        for (const Line &l : s.lines)
+            text += l.text + m_lineEnd;
     QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray out;
-    for (const Section &s : m_sections) {
-        out += '[' + s.name.toUtf8() + "]\r\n";
-        for (const Entry &e : s.entries)
-            out += e.key.toUtf8() + '=' + e.value.toUtf8() + "\r\n";
-        out += "\r\n";
-    }
-    f.write(out);
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return f.commit();
+    bool ok = f.open(QIODevice::WriteOnly);
+    ok = ok && f.write(text.toUtf8()) >= 0 && f.commit();
+    // The file holds the database passwords: its owner alone may read it.
+    ok = ok && QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!ok)
+        throw AppError(QStringLiteral("Nie można zapisać pliku ustawień %1: %2").arg(m_path, f.errorString()));
 }
 
-const IniFile::Entry *IniFile::find(const QString &section, const QString &key) const
+const IniFile::Line *IniFile::find(const QString &section, const QString &key) const
 {
     for (const Section &s : m_sections) {
-        if (s.name.compare(section, Qt::CaseInsensitive) != 0)
+        if (s.preamble || s.name.compare(section, Qt::CaseInsensitive) != 0)
             continue;
-        for (const Entry &e : s.entries)
-            if (e.key.compare(key, Qt::CaseInsensitive) == 0)
-                return &e;
+        for (const Line &l : s.lines)
+            if (!l.key.isEmpty() && l.key.compare(key, Qt::CaseInsensitive) == 0)
+                return &l;
     }
     return nullptr;
 }
@@ -90,8 +96,8 @@ QString IniFile::readString(const QString &valuePath, const QString &defaultValu
 {
     QString section, key;
     split(valuePath, section, key);
-    const Entry *e = find(section, key);
-    return e ? e->value : defaultValue;
+    const Line *l = find(section, key);
+    return l ? l->value : defaultValue;
 }
 
 bool IniFile::parseBool(const QString &text, bool defaultValue)
@@ -115,22 +121,30 @@ void IniFile::writeString(const QString &valuePath, const QString &value)
 {
     QString section, key;
     split(valuePath, section, key);
+    QString single = value;
+    single.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const Line written{key + QLatin1Char('=') + single, key, single};
+    if (auto *l = const_cast<Line *>(find(section, key))) {
+        *l = {l->key + QLatin1Char('=') + single, l->key, single};
+        return;
+    }
     Section *target = nullptr;
     for (Section &s : m_sections)
-        if (s.name.compare(section, Qt::CaseInsensitive) == 0) {
+        if (!s.preamble && s.name.compare(section, Qt::CaseInsensitive) == 0)
             target = &s;
-            break;
-        }
     if (!target) {
-        m_sections.push_back({section, {}});
+        // A new section follows the last one, after a blank line.
+        Section &last = m_sections.back();
+        if (!last.lines.empty() && !last.lines.back().text.trimmed().isEmpty())
+            last.lines.push_back({QString(), {}, {}});
+        m_sections.push_back({section, false, {{QLatin1Char('[') + section + QLatin1Char(']'), {}, {}}}});
         target = &m_sections.back();
     }
-    for (Entry &e : target->entries)
-        if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
-            e.value = value;
-            return;
-        }
-    target->entries.push_back({key, value});
+    // A new key goes after the section's last entry, before its trailing blank lines.
+    auto at = target->lines.end();
+    while (at != target->lines.begin() + 1 && std::prev(at)->text.trimmed().isEmpty())
+        --at;
+    target->lines.insert(at, written);
 }
 
 void IniFile::writeBool(const QString &valuePath, bool value)
@@ -143,6 +157,8 @@ void IniFile::remove(const QString &valuePath)
     QString section, key;
     split(valuePath, section, key);
     for (Section &s : m_sections)
-        if (s.name.compare(section, Qt::CaseInsensitive) == 0)
-            std::erase_if(s.entries, [&](const Entry &e) { return e.key.compare(key, Qt::CaseInsensitive) == 0; });
+        if (!s.preamble && s.name.compare(section, Qt::CaseInsensitive) == 0)
+            std::erase_if(s.lines, [&](const Line &l) {
+                return !l.key.isEmpty() && l.key.compare(key, Qt::CaseInsensitive) == 0;
+            });
 }

@@ -1,8 +1,188 @@
 #include "database/SqliteSupport.h"
 
+#include <QChar>
+#include <QString>
+#include <array>
 #include <sqlite3.h>
+#include <vector>
 
 namespace db {
+
+namespace {
+
+// Sort weight of one character, case folded: a letter's base letter decides, then its
+// accent; the Polish letters ą ć ę ł ń ó ś ź ż are letters of their own right after every
+// other form of their base letter. Other characters weigh their folded code point.
+using Weight = long long;
+
+constexpr Weight kAccentSpan = 1024;
+constexpr Weight kPolishLetter = 900;
+
+Weight computeWeight(char32_t c)
+{
+    char32_t folded = QChar::toCaseFolded(c);
+    switch (folded) {
+    case U'ą': return 'a' * kAccentSpan + kPolishLetter;
+    case U'ć': return 'c' * kAccentSpan + kPolishLetter;
+    case U'ę': return 'e' * kAccentSpan + kPolishLetter;
+    case U'ł': return 'l' * kAccentSpan + kPolishLetter;
+    case U'ń': return 'n' * kAccentSpan + kPolishLetter;
+    case U'ó': return 'o' * kAccentSpan + kPolishLetter;
+    case U'ś': return 's' * kAccentSpan + kPolishLetter;
+    case U'ź': return 'z' * kAccentSpan + kPolishLetter;
+    case U'ż': return 'z' * kAccentSpan + kPolishLetter + 1;
+    default: break;
+    }
+    if (folded >= 0x80 && QChar::decompositionTag(folded) == QChar::Canonical) {
+        const QString parts = QChar::decomposition(folded);
+        if (parts.size() >= 2 && parts.at(0).unicode() < 0x80 && parts.at(0).isLetter()) {
+            const char32_t base = QChar::toCaseFolded(char32_t(parts.at(0).unicode()));
+            const Weight mark = parts.at(1).unicode() >= 0x300 && parts.at(1).unicode() < 0x370
+                                    ? parts.at(1).unicode() - 0x300 + 1
+                                    : 0x70 + 1;
+            return Weight(base) * kAccentSpan + mark;
+        }
+    }
+    return Weight(folded) * kAccentSpan;
+}
+
+Weight weight(char32_t c)
+{
+    // Latin letters are looked up; everything else is computed.
+    static const std::array<Weight, 0x250> table = [] {
+        std::array<Weight, 0x250> t{};
+        for (char32_t i = 0; i < t.size(); ++i)
+            t[i] = computeWeight(i);
+        return t;
+    }();
+    return c < table.size() ? table[c] : computeWeight(c);
+}
+
+// Next code point of UTF-8 text; malformed bytes stand for themselves.
+char32_t nextCodePoint(const unsigned char *&p, const unsigned char *end)
+{
+    const unsigned char b = *p++;
+    if (b < 0x80)
+        return b;
+    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    char32_t c = extra == 3 ? b & 0x07 : extra == 2 ? b & 0x0F : b & 0x1F;
+    if (extra == 0)
+        return b;
+    while (extra-- > 0 && p < end && (*p & 0xC0) == 0x80)
+        c = (c << 6) | (*p++ & 0x3F);
+    return c;
+}
+
+const unsigned char *withoutTrailingBlanks(const unsigned char *begin, const unsigned char *end)
+{
+    while (end > begin && end[-1] == ' ')
+        --end;
+    return end;
+}
+
+int polishCompare(void *, int lengthA, const void *a, int lengthB, const void *b)
+{
+    auto *pa = static_cast<const unsigned char *>(a);
+    auto *pb = static_cast<const unsigned char *>(b);
+    const unsigned char *ea = withoutTrailingBlanks(pa, pa + lengthA);
+    const unsigned char *eb = withoutTrailingBlanks(pb, pb + lengthB);
+    while (pa < ea && pb < eb) {
+        const Weight wa = weight(nextCodePoint(pa, ea));
+        const Weight wb = weight(nextCodePoint(pb, eb));
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+    }
+    if (pa < ea)
+        return 1;
+    return pb < eb ? -1 : 0;
+}
+
+std::vector<Weight> weights(const unsigned char *text)
+{
+    std::vector<Weight> out;
+    if (!text)
+        return out;
+    const unsigned char *end = text;
+    while (*end)
+        ++end;
+    while (text < end)
+        out.push_back(weight(nextCodePoint(text, end)));
+    return out;
+}
+
+std::vector<char32_t> codePoints(const unsigned char *text)
+{
+    std::vector<char32_t> out;
+    const unsigned char *end = text;
+    while (*end)
+        ++end;
+    while (text < end)
+        out.push_back(nextCodePoint(text, end));
+    return out;
+}
+
+// LIKE with '%', '_' and an optional escape character, case-insensitive by the collation's weights.
+bool likeMatch(const std::vector<char32_t> &pattern, const std::vector<Weight> &text, char32_t escape, bool hasEscape)
+{
+    struct Token {
+        enum Kind { Any, One, Char } kind;
+        Weight weight;
+    };
+    std::vector<Token> tokens;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char32_t c = pattern[i];
+        if (hasEscape && c == escape && i + 1 < pattern.size())
+            tokens.push_back({Token::Char, weight(pattern[++i])});
+        else if (c == U'%')
+            tokens.push_back({Token::Any, 0});
+        else if (c == U'_')
+            tokens.push_back({Token::One, 0});
+        else
+            tokens.push_back({Token::Char, weight(c)});
+    }
+    // Greedy match with one back-track point at the last '%'.
+    size_t t = 0, p = 0, starP = SIZE_MAX, starT = 0;
+    while (t < text.size()) {
+        if (p < tokens.size() && tokens[p].kind == Token::Any) {
+            starP = p++;
+            starT = t;
+        } else if (p < tokens.size() && (tokens[p].kind == Token::One || tokens[p].weight == text[t])) {
+            ++p;
+            ++t;
+        } else if (starP != SIZE_MAX) {
+            p = starP + 1;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < tokens.size() && tokens[p].kind == Token::Any)
+        ++p;
+    return p == tokens.size();
+}
+
+void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    // like(pattern, text [, escape]) as SQLite calls it for "text LIKE pattern [ESCAPE e]".
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
+            return sqlite3_result_null(context);
+    const auto *pattern = sqlite3_value_text(argv[0]);
+    const auto *text = sqlite3_value_text(argv[1]);
+    char32_t escape = 0;
+    const bool hasEscape = argc == 3;
+    if (hasEscape) {
+        const std::vector<char32_t> e = codePoints(sqlite3_value_text(argv[2]));
+        if (e.size() != 1) {
+            sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e.front();
+    }
+    sqlite3_result_int(context, likeMatch(codePoints(pattern), weights(text), escape, hasEscape) ? 1 : 0);
+}
+
+} // namespace
 
 void configureSqliteConnection(sqlite3 *handle)
 {
@@ -12,6 +192,12 @@ void configureSqliteConnection(sqlite3 *handle)
     sqlite3_exec(handle, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
     sqlite3_exec(handle, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(handle, 10000);
+    sqlite3_create_collation_v2(handle, polishCollationName(), SQLITE_UTF8, nullptr, polishCompare, nullptr);
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(handle, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
 }
+
+const char *polishCollationName() { return "PL"; }
 
 } // namespace db

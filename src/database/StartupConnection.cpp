@@ -1,13 +1,16 @@
-// Connection steps of the start-up sequence and the parameters of both connections.
+// Connection steps of the start-up sequence, the parameters of both connections and
+// the reconnect from the configuration page.
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
 #include "common/MessageService.h"
 #include "database/ConnectionDialog.h"
 #include "database/IniFile.h"
+#include "database/PasswordScrambler.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace {
@@ -16,19 +19,36 @@ QString key(const char *name, bool erp)
     return QString::fromLatin1(name) + (erp ? QStringLiteral("XL") : QString());
 }
 
+// The page controls that mirror the settings of one connection.
+struct SettingsControls {
+    QLineEdit *server, *database, *user, *password;
+    QCheckBox *windows;
+};
+
+SettingsControls controlsOf(TTMSForm3 &w, bool erp)
+{
+    if (erp)
+        return {w.Edit16, w.Edit17, w.Edit18, w.Edit19, w.AdvOfficeCheckBox2};
+    return {w.edtSerwer, w.edtBaza, w.edtUser, w.edtPassword, w.AdvOfficeCheckBox1};
+}
+
+void takeDialogValues(const TForm3 &dialog, const SettingsControls &c)
+{
+    c.server->setText(dialog.ComboBox1->currentText());
+    c.database->setText(dialog.ComboBox2->currentText());
+    c.user->setText(dialog.Edit2->text());
+    c.password->setText(dialog.Edit3->text());
+    c.windows->setChecked(dialog.RadioButton1->isChecked());
+}
+
 // Shows the connection dialog for a database without a stored server; false when cancelled.
-bool askForConnection(TTMSForm3 &w, bool erp, QLineEdit *server, QLineEdit *database, QLineEdit *user,
-                      QLineEdit *password, QCheckBox *windows)
+bool askForConnection(TTMSForm3 &w, bool erp)
 {
     TForm3 dialog(w.settings(), &w);
     dialog.ErpDatabase = erp;
     if (DialogRunner::exec(dialog) != 1)
         return false;
-    server->setText(dialog.ComboBox1->currentText());
-    database->setText(dialog.ComboBox2->currentText());
-    user->setText(dialog.Edit2->text());
-    password->setText(dialog.Edit3->text());
-    windows->setChecked(dialog.RadioButton1->isChecked());
+    takeDialogValues(dialog, controlsOf(w, erp));
     return true;
 }
 } // namespace
@@ -39,7 +59,7 @@ bool TTMSForm3::ConfigureConnection(bool erp)
     db::ConnectionParams p;
     p.database = ini.readString(key("baza", erp));
     p.user = ini.readString(key("uzytkownik", erp));
-    p.password = ScrambleStoredPassword(ini.readString(key("haslo", erp)), false);
+    p.password = passwords::plainFromStored(ini.readString(key("haslo", erp)));
     p.server = ini.readString(key("serwer", erp));
     p.osAuthent = ini.readBool(key("autoryzacjaWin", erp), true);
     (erp ? dm->ADConnection2 : dm->ADConnection1).setParams(p);
@@ -51,14 +71,14 @@ bool TTMSForm3::connectProgramDatabase()
     IniFile &ini = settings();
     // Step 2: settings of the program database, or the first-run dialog.
     if (!ini.hasValue(QStringLiteral("serwer"))) {
-        if (!askForConnection(*this, false, edtSerwer, edtBaza, edtUser, edtPassword, AdvOfficeCheckBox1))
+        if (!askForConnection(*this, false))
             return false;
         ini.load();
     } else {
         edtSerwer->setText(ini.readString(QStringLiteral("serwer")));
         edtBaza->setText(ini.readString(QStringLiteral("baza")));
         edtUser->setText(ini.readString(QStringLiteral("uzytkownik")));
-        edtPassword->setText(ScrambleStoredPassword(ini.readString(QStringLiteral("haslo")), false));
+        edtPassword->setText(passwords::plainFromStored(ini.readString(QStringLiteral("haslo"))));
         AdvOfficeCheckBox1->setChecked(ini.readBool(QStringLiteral("autoryzacjaWin"), true));
     }
 
@@ -74,7 +94,7 @@ bool TTMSForm3::connectProgramDatabase()
 
     // Step 4: the ERP database.
     if (!ini.hasValue(QStringLiteral("serwerXL"))) {
-        if (!askForConnection(*this, true, Edit16, Edit17, Edit18, Edit19, AdvOfficeCheckBox2))
+        if (!askForConnection(*this, true))
             return false;
         ini.load();
     }
@@ -94,7 +114,7 @@ bool TTMSForm3::connectProgramDatabase()
     }
     bool exists = false;
     try {
-        exists = dm->ADConnection1.databasesOnServer().contains(database);
+        exists = dm->ADConnection1.databaseExists(database);
     } catch (const std::exception &e) {
         messageBox(QStringLiteral("Błąd połączenia z bazą: ") + QString::fromUtf8(e.what()) +
                        QStringLiteral(". Działanie aplikacji zostanie zakończone."),
@@ -119,4 +139,40 @@ bool TTMSForm3::connectProgramDatabase()
     ini.save();
     edtBaza->setText(database);
     return true;
+}
+
+namespace {
+// The connection dialog filled from the page; after OK the page takes the new values and
+// the connection is opened again with them (a failure leaves it closed, shown by the caller's guard).
+void reconfigure(TTMSForm3 &w, bool erp)
+{
+    const SettingsControls c = controlsOf(w, erp);
+    TForm3 dialog(w.settings(), &w);
+    dialog.ErpDatabase = erp;
+    dialog.ComboBox1->setEditText(c.server->text());
+    dialog.Edit2->setText(c.user->text());
+    dialog.Edit3->setText(c.password->text());
+    dialog.ComboBox2->setEditText(c.database->text());
+    if (c.windows->isChecked())
+        dialog.RadioButton1Click();
+    else
+        dialog.RadioButton2Click();
+    if (DialogRunner::exec(dialog) != 1)
+        return;
+    takeDialogValues(dialog, c);
+    db::Connection &connection = erp ? dm->ADConnection2 : dm->ADConnection1;
+    connection.close();
+    w.ConfigureConnection(erp);
+    connection.open();
+}
+} // namespace
+
+void TTMSForm3::btnKonfSQLClick() { reconfigure(*this, false); }
+
+void TTMSForm3::btnKonfSQLERPClick() { reconfigure(*this, true); }
+
+void TTMSForm3::buildConnectionConfiguration()
+{
+    connect(btnKonfSQL, &QPushButton::clicked, this, guarded([this] { btnKonfSQLClick(); }));
+    connect(btnKonfSQLERP, &QPushButton::clicked, this, guarded([this] { btnKonfSQLERPClick(); }));
 }

@@ -29,6 +29,30 @@ QString heldByEmployee(const QString &g, const QString &e)
         .arg(g, e);
 }
 
+QString availableOutsideDocument(const QString &g, const QString &doc)
+{
+    return QStringLiteral("(SELECT COALESCE(SUM(dok_ilosc),0) FROM dokumenty WHERE dok_status <> -1 AND dok_towid = %1 "
+                          "AND dok_nrpelny <> %2)")
+        .arg(g, doc);
+}
+
+QString heldByEmployeeOutsideDocument(const QString &g, const QString &e, const QString &doc)
+{
+    return QStringLiteral("(SELECT COALESCE(-SUM(dok_ilosc),0) FROM dokumenty WHERE dok_status <> -1 AND dok_towid = %1 "
+                          "AND dok_typ IN (1, 2) AND dok_pracid = %2 AND dok_nrpelny <> %3)")
+        .arg(g, e, doc);
+}
+
+QString totalsByGoods()
+{
+    return QStringLiteral("(SELECT dok_towid,\n"
+                          "        SUM(dok_ilosc) AS %1,\n"
+                          "        SUM(CASE WHEN dok_typ IN (3, 4, 5) THEN dok_ilosc ELSE 0 END) AS %2,\n"
+                          "        -SUM(CASE WHEN dok_typ IN (1, 2) THEN dok_ilosc ELSE 0 END) AS %3\n"
+                          "   FROM dokumenty WHERE dok_status <> -1 GROUP BY dok_towid)")
+        .arg(QLatin1String(TotalAvailable), QLatin1String(TotalWarehouse), QLatin1String(TotalHeld));
+}
+
 } // namespace StockFigures
 
 namespace StockFigures {

@@ -16,6 +16,20 @@ QString warehouse(const QString &goodsIdExpr);
 QString held(const QString &goodsIdExpr);
 // Minus the sum over types 1, 2 of one employee's lines: "Ilosc u pracownika".
 QString heldByEmployee(const QString &goodsIdExpr, const QString &employeeIdExpr);
+
+// The same figures leaving out the lines of one stored document (its full number given
+// by documentNumberExpr), as a picker of that document counts them.
+QString availableOutsideDocument(const QString &goodsIdExpr, const QString &documentNumberExpr);
+QString heldByEmployeeOutsideDocument(const QString &goodsIdExpr, const QString &employeeIdExpr,
+                                      const QString &documentNumberExpr);
+
+// All figures of every goods item in one pass over the live lines: a derived table with the
+// columns dok_towid and the named figure columns below, one row per goods item that has
+// live lines (an item without any has no row: its figures are 0).
+QString totalsByGoods();
+inline constexpr const char *TotalAvailable = "tot_dostepne";
+inline constexpr const char *TotalWarehouse = "tot_magazyn";
+inline constexpr const char *TotalHeld = "tot_wydane";
 } // namespace StockFigures
 
 // One document line as the stock figures see it.

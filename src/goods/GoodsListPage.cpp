@@ -1,0 +1,391 @@
+#include "goods/GoodsListPage.h"
+
+#include "app/DataModule.h"
+#include "app/MainWindow.h"
+#include "common/MessageService.h"
+#include "common/SortStates.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSqlRecord>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace F = GoodsListFields;
+
+namespace {
+
+// Where the grid keeps its column widths between runs (organisation, application, section).
+const QString settingsOrganisation = QStringLiteral("TLV");
+const QString settingsApplication = QStringLiteral("Ostravik");
+const QString settingsGroup = QStringLiteral("dbadvgrid1");
+
+// The price column: right-aligned, two decimals with the locale's separators.
+class PriceDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant &value, const QLocale &locale) const override
+    {
+        if (value.isNull())
+            return QString();
+        return locale.toString(value.toDouble(), 'f', 2);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+};
+
+// Hides a panel when the scope ends, whether the load succeeded or threw.
+struct HideOnExit {
+    QWidget *w;
+    ~HideOnExit() { w->hide(); }
+};
+
+int modelColumn(const QString &field) { return dm->qTowary->record().indexOf(field); }
+
+} // namespace
+
+GoodsListPage::GoodsListPage(TTMSForm3 *window) : QObject(window), m_window(window)
+{
+    setObjectName(QStringLiteral("GoodsListPage"));
+    buildGrid();
+    buildFilterPanel();
+    buildRibbon();
+
+    window->ShowGoodsList = [this] { ShowGoodsList(); };
+    window->LoadGoodsList = [this](bool applyFilters, bool noOpen) { LoadGoodsList(applyFilters, noOpen); };
+    window->onSheetShown(window->stsTowLista, [window] {
+        const bool picking = window->ScreenMode == smPickGoodsForNewDocument || window->ScreenMode == smDocumentView;
+        window->setTitle(picking ? QStringLiteral("Wybór towaru") : QStringLiteral("Lista towarów"));
+    });
+    connect(dm->qTowary, &ListQuery::afterOpen, this, [this] { qTowaryAfterOpen(); });
+}
+
+void GoodsListPage::buildGrid()
+{
+    QWidget *sheet = m_window->stsTowLista;
+    auto *layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+
+    sPanel3 = new QFrame(sheet);
+    sPanel3->setObjectName(QStringLiteral("sPanel3"));
+    sPanel25 = new QFrame(sheet);
+    sPanel25->setObjectName(QStringLiteral("sPanel25"));
+    sPanel25->hide();
+    auto *tools = new QHBoxLayout;
+    tools->addWidget(sPanel3);
+    tools->addWidget(sPanel25);
+    tools->addStretch(1);
+    if (m_window->TowImportMini) {
+        auto *mini = new QHBoxLayout(sPanel3);
+        mini->setContentsMargins(0, 0, 0, 0);
+        mini->addWidget(m_window->TowImportMini);
+    }
+    layout->addLayout(tools);
+
+    sPanelTowOdswiez = new QLabel(sheet);
+    sPanelTowOdswiez->setObjectName(QStringLiteral("sPanelTowOdswiez"));
+    sPanelTowOdswiez->setAlignment(Qt::AlignCenter);
+    sPanelTowOdswiez->setFrameShape(QFrame::StyledPanel);
+    sPanelTowOdswiez->setMinimumHeight(40);
+    sPanelTowOdswiez->hide();
+    layout->addWidget(sPanelTowOdswiez);
+
+    DBAdvGrid1 = new QTableView(sheet);
+    DBAdvGrid1->setObjectName(QStringLiteral("DBAdvGrid1"));
+    DBAdvGrid1->setModel(dm->qTowary);
+    DBAdvGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBAdvGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBAdvGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBAdvGrid1->setSortingEnabled(false); // the server sorts, on a header click
+    DBAdvGrid1->setItemDelegateForColumn(GoodsListQuery::gridFields().size(), new PriceDelegate(DBAdvGrid1));
+    DBAdvGrid1->verticalHeader()->setFixedWidth(16);
+    DBAdvGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    DBAdvGrid1->verticalHeader()->setDefaultSectionSize(DBAdvGrid1->fontMetrics().height() + 6);
+    QHeaderView *header = DBAdvGrid1->horizontalHeader();
+    header->setSectionsMovable(true);
+    header->setSectionsClickable(true);
+    header->setCursor(Qt::PointingHandCursor);
+    // Sizing to contents looks at the rows on screen only, so that it never fetches more.
+    header->setResizeContentsPrecision(0);
+    connect(header, &QHeaderView::sectionClicked, this, [this](int logical) {
+        const int entry = GoodsListQuery::gridFields().indexOf(dm->qTowary->record().fieldName(logical));
+        if (entry >= 0)
+            runGuarded([&] { DBAdvGrid1CanSort(entry + 1); });
+    });
+    connect(header, &QHeaderView::sectionResized, this, [this] {
+        if (!m_sizing)
+            saveColumnWidths();
+    });
+    connect(DBAdvGrid1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (!index.isValid())
+            return;
+        if (m_window->ScreenMode == smPickGoodsForNewDocument || m_window->ScreenMode == smDocumentView)
+            runGuarded([this] { m_window->TowarWybierzClick(); });
+    });
+    layout->addWidget(DBAdvGrid1, 1);
+}
+
+void GoodsListPage::buildFilterPanel()
+{
+    QWidget *sheet = m_window->stsTowLista;
+    sPanel4 = new QFrame(sheet);
+    sPanel4->setObjectName(QStringLiteral("sPanel4"));
+    sPanel4->setFrameShape(QFrame::StyledPanel);
+    auto *grid = new QGridLayout(sPanel4);
+    auto edit = [this](const char *name, const QString &caption, int row, int column, int width) {
+        auto *e = new QLineEdit(sPanel4);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMinimumWidth(width);
+        auto *label = new QLabel(caption, sPanel4);
+        label->setBuddy(e);
+        auto *grid = static_cast<QGridLayout *>(sPanel4->layout());
+        grid->addWidget(label, row, column);
+        grid->addWidget(e, row + 1, column);
+        e->installEventFilter(this);
+        return e;
+    };
+    sEdit2 = edit("sEdit2", F::Code, 0, 0, 120);
+    sEdit3 = edit("sEdit3", F::Name, 0, 1, 240);
+    sEdit15 = edit("sEdit15", F::Ean, 0, 2, 120);
+    sEdit19 = edit("sEdit19", F::Rack, 0, 3, 50);
+    sEdit20 = edit("sEdit20", F::Shelf, 0, 4, 50);
+    sEdit21 = edit("sEdit21", F::Column, 0, 5, 50);
+    for (QLineEdit *e : {sEdit19, sEdit20, sEdit21})
+        e->setValidator(new QIntValidator(e));
+    chbWszystkieTow = new QCheckBox(QStringLiteral("Pokaż wszystkie towary (z zerowym stanem)"), sPanel4);
+    chbWszystkieTow->setObjectName(QStringLiteral("chbWszystkieTow"));
+    chbArchiwalneTow = new QCheckBox(QStringLiteral("Pokaż archiwalne"), sPanel4);
+    chbArchiwalneTow->setObjectName(QStringLiteral("chbArchiwalneTow"));
+    for (QCheckBox *c : {chbWszystkieTow, chbArchiwalneTow})
+        c->installEventFilter(this);
+    grid->addWidget(chbWszystkieTow, 0, 6);
+    grid->addWidget(chbArchiwalneTow, 1, 6);
+    TowarFiltr = new QPushButton(QStringLiteral("Filtruj"), sPanel4);
+    TowarFiltr->setObjectName(QStringLiteral("TowarFiltr"));
+    TowarFiltrWylacz = new QPushButton(QStringLiteral("Wyłącz filtr"), sPanel4);
+    TowarFiltrWylacz->setObjectName(QStringLiteral("TowarFiltrWylacz"));
+    grid->addWidget(TowarFiltr, 0, 7);
+    grid->addWidget(TowarFiltrWylacz, 1, 7);
+    grid->setColumnStretch(8, 1);
+    connect(TowarFiltr, &QPushButton::clicked, this, guarded([this] { TowarFiltrClick(); }));
+    connect(TowarFiltrWylacz, &QPushButton::clicked, this, guarded([this] { TowarFiltrWylaczClick(); }));
+    sheet->layout()->addWidget(sPanel4);
+}
+
+void GoodsListPage::buildRibbon()
+{
+    QWidget *page = m_window->pgTowary;
+    tbTowOperacje = m_window->addToolBar(page, QStringLiteral("tbTowOperacje"), QStringLiteral("Operacje"));
+    TowarDodaj = m_window->addToolButton(tbTowOperacje, QStringLiteral("TowarDodaj"), QStringLiteral("Dodaj towar"));
+    TowarPodobny = m_window->addToolButton(tbTowOperacje, QStringLiteral("TowarPodobny"), QStringLiteral("Dodaj podobny"));
+    TowarEdytuj = m_window->addToolButton(tbTowOperacje, QStringLiteral("TowarEdytuj"), QStringLiteral("Edytuj towar"));
+    TowarHistoria = m_window->addToolButton(tbTowOperacje, QStringLiteral("TowarHistoria"), QStringLiteral("Historia"));
+    TowarUsun = m_window->addToolButton(tbTowOperacje, QStringLiteral("TowarUsun"), QStringLiteral("Usuń towar"));
+    TowarArchiwum =
+        m_window->addToolButton(tbTowOperacje, QStringLiteral("TowarArchiwum"), QStringLiteral("Przenieś do archiwum"));
+    TowarInwent = m_window->addToolButton(tbTowOperacje, QStringLiteral("TowarInwent"), QStringLiteral("Inwentaryzacja"));
+    tbTowAnaliza = m_window->addToolBar(page, QStringLiteral("tbTowAnaliza"), QStringLiteral("Analiza"));
+    TowarAnaliza = m_window->addToolButton(tbTowAnaliza, QStringLiteral("TowarAnaliza"), QStringLiteral("Analiza"));
+    TowarExcel = m_window->addToolButton(m_window->tbTowDane, QStringLiteral("TowarExcel"), QStringLiteral("Eksport do Excel"));
+    tbTowWybierz = m_window->addToolBar(page, QStringLiteral("tbTowWybierz"), QStringLiteral("Wybierz"));
+    TowarWybierz = m_window->addToolButton(tbTowWybierz, QStringLiteral("TowarWybierz"), QStringLiteral("Wybierz"));
+    tbTowWybierz->hide();
+    connect(TowarWybierz, &QToolButton::clicked, this, guarded([this] { m_window->TowarWybierzClick(); }));
+}
+
+bool GoodsListPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter in a filter control presses "Filtruj" (on key release, as the other keys of the page).
+    if (event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            TowarFiltr->click();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void GoodsListPage::ShowGoodsList()
+{
+    LoadGoodsList(true, false);
+    sPanel25->hide();
+    tbTowWybierz->hide();
+    TowarWybierz->hide();
+    sPanel3->show();
+    for (QWidget *w : std::initializer_list<QWidget *>{tbTowOperacje, TowarDodaj, TowarPodobny, TowarEdytuj, TowarHistoria,
+                                                       TowarUsun, TowarArchiwum, TowarInwent, TowarFiltr, TowarFiltrWylacz,
+                                                       tbTowAnaliza, TowarAnaliza, m_window->tbTowDane, TowarExcel})
+        w->show();
+    m_window->TowarImportXL->setVisible(m_window->ErpKind == QLatin1String("XL"));
+    m_window->ScreenMode = smGoodsList;
+    m_window->showSheet(m_window->stsTowLista);
+    m_window->setTitle(QStringLiteral("Lista towarów"));
+    DBAdvGrid1->show();
+    DBAdvGrid1->setFocus();
+    if (auto *wait = m_window->findChild<QWidget *>(QStringLiteral("sPanel32")))
+        wait->hide();
+}
+
+GoodsListRequest GoodsListPage::currentRequest(bool applyFilters) const
+{
+    GoodsListRequest r;
+    r.screenMode = m_window->ScreenMode;
+    const PickContext &pick = m_window->pickContext;
+    if (r.screenMode == smNewDocument || r.screenMode == smPickGoodsForNewDocument || r.screenMode == smDocumentView) {
+        r.docType = pick.docType;
+        r.employeeId = pick.employeeId;
+        r.documentNumber = pick.documentNumber;
+    }
+    r.applyFilters = applyFilters;
+    r.filters.code = sEdit2->text();
+    r.filters.name = sEdit3->text();
+    r.filters.ean = sEdit15->text();
+    r.filters.rack = sEdit19->text();
+    r.filters.shelf = sEdit20->text();
+    r.filters.column = sEdit21->text();
+    r.filters.allGoods = chbWszystkieTow->isChecked();
+    r.filters.archived = chbArchiwalneTow->isChecked();
+    return r;
+}
+
+void GoodsListPage::showWaitPanel()
+{
+    sPanelTowOdswiez->setText(QStringLiteral("Proszę czekać ... Trwa wczytywanie listy towarów ..."));
+    sPanelTowOdswiez->show();
+    m_window->repaint();
+}
+
+void GoodsListPage::LoadGoodsList(bool applyFilters, bool noOpen)
+{
+    const GoodsListRequest request = currentRequest(applyFilters);
+    // A filter that is not a number is refused before anything changes.
+    GoodsListQuery::build(request, {});
+    showWaitPanel();
+    dm->qTowary->close();
+    m_request = request;
+    if (!noOpen)
+        openList({});
+}
+
+void GoodsListPage::openList(const GoodsListOrder &order)
+{
+    HideOnExit hide{sPanelTowOdswiez};
+    const ListStatement st = GoodsListQuery::build(m_request, order);
+    dm->qTowary->open(st.sql(), st.binds());
+    const int holder = modelColumn(F::HeldByEmployee);
+    if (GoodsListQuery::showsEmployeeHolding(m_request)) {
+        DBAdvGrid1->setColumnHidden(holder, false);
+        DBAdvGrid1->setColumnWidth(holder, 100);
+    } else {
+        DBAdvGrid1->setColumnHidden(holder, true);
+    }
+}
+
+void GoodsListPage::DBAdvGrid1CanSort(int column)
+{
+    const int entry = column - 1;
+    const QStringList &fields = GoodsListQuery::gridFields();
+    if (entry < 0 || entry >= fields.size())
+        return;
+    LoadGoodsList(true, true);
+    HideOnExit hide{sPanelTowOdswiez};
+    const int state = SortStates::cycle(SortGoodsList, entry);
+    GoodsListOrder order;
+    if (state == 1 || state == 2)
+        order = {fields.at(entry), state == 2};
+    openList(order);
+    QHeaderView *header = DBAdvGrid1->horizontalHeader();
+    header->setSortIndicatorShown(state != 0);
+    if (state != 0)
+        header->setSortIndicator(modelColumn(fields.at(entry)), state == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    DBAdvGrid1->viewport()->update();
+    DBAdvGrid1->setFocus();
+}
+
+void GoodsListPage::TowarFiltrClick()
+{
+    LoadGoodsList(true, false);
+    DBAdvGrid1->setFocus();
+}
+
+void GoodsListPage::TowarFiltrWylaczClick()
+{
+    LoadGoodsList(false, false);
+    DBAdvGrid1->setFocus();
+}
+
+void GoodsListPage::applyColumnLayout()
+{
+    ListQuery *q = dm->qTowary;
+    const QStringList &fields = GoodsListQuery::gridFields();
+    const QSqlRecord rec = q->record();
+    for (int c = 0; c < rec.count(); ++c)
+        DBAdvGrid1->setColumnHidden(c, !fields.contains(rec.fieldName(c)));
+    const int price = rec.indexOf(F::Price);
+    if (price >= 0)
+        q->setHeaderData(price, Qt::Horizontal, GoodsListQuery::header(F::Price));
+}
+
+void GoodsListPage::qTowaryAfterOpen()
+{
+    m_sizing = true;
+    applyColumnLayout();
+    DBAdvGrid1->horizontalHeader()->setSortIndicatorShown(false);
+    const QSqlRecord rec = dm->qTowary->record();
+    for (int c = 0; c < rec.count(); ++c)
+        if (!DBAdvGrid1->isColumnHidden(c)) {
+            DBAdvGrid1->resizeColumnToContents(c);
+            DBAdvGrid1->setColumnWidth(c, DBAdvGrid1->columnWidth(c) + 4);
+        }
+    for (const auto &[field, width] : {std::pair{F::Code, 100}, {F::Name, 300}, {F::Ean, 100}})
+        DBAdvGrid1->setColumnWidth(rec.indexOf(field), width);
+    // The widths the user left last time apply once, when the grid first gets its columns.
+    if (!m_widthsRestored) {
+        m_widthsRestored = true;
+        restoreColumnWidths();
+    }
+    m_sizing = false;
+}
+
+void GoodsListPage::saveColumnWidths()
+{
+    QSettings s(settingsOrganisation, settingsApplication);
+    s.beginGroup(settingsGroup);
+    const QSqlRecord rec = dm->qTowary->record();
+    for (int c = 0; c < rec.count(); ++c)
+        if (!DBAdvGrid1->isColumnHidden(c))
+            s.setValue(rec.fieldName(c), DBAdvGrid1->columnWidth(c));
+}
+
+void GoodsListPage::restoreColumnWidths()
+{
+    QSettings s(settingsOrganisation, settingsApplication);
+    s.beginGroup(settingsGroup);
+    const QSqlRecord rec = dm->qTowary->record();
+    for (const QString &field : s.childKeys()) {
+        const int c = rec.indexOf(field);
+        const int width = s.value(field).toInt();
+        if (c >= 0 && width > 0 && !DBAdvGrid1->isColumnHidden(c))
+            DBAdvGrid1->setColumnWidth(c, width);
+    }
+}
+
+void installGoodsListPage(TTMSForm3 *window) { new GoodsListPage(window); }

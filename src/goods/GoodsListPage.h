@@ -1,0 +1,67 @@
+#pragma once
+
+#include "goods/GoodsListQuery.h"
+
+#include <QObject>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QToolButton;
+class TTMSForm3;
+
+// The goods list page: the grid over dm->qTowary, its filter panel, the goods ribbon
+// tool bars and the header sort. Also the goods picker of the document sheets (modes 102
+// and 105), which restricts the list by the sheet's pickContext.
+class GoodsListPage : public QObject {
+    Q_OBJECT
+public:
+    explicit GoodsListPage(TTMSForm3 *window);
+
+    void ShowGoodsList();
+    // Builds the statement (filters when applyFilters) and, unless noOpen, opens it in the
+    // default order. With noOpen the query stays closed and the please-wait panel up.
+    void LoadGoodsList(bool applyFilters, bool noOpen);
+    // Header click on grid column c (the fixed column counted as 0).
+    void DBAdvGrid1CanSort(int column);
+    void TowarFiltrClick();
+    void TowarFiltrWylaczClick();
+    // Sizing rule run each time qTowary opens.
+    void qTowaryAfterOpen();
+
+    QTableView *DBAdvGrid1;
+    QLabel *sPanelTowOdswiez;
+    QFrame *sPanel4, *sPanel3, *sPanel25;
+    QLineEdit *sEdit2, *sEdit3, *sEdit15, *sEdit19, *sEdit20, *sEdit21;
+    QCheckBox *chbWszystkieTow, *chbArchiwalneTow;
+    QPushButton *TowarFiltr, *TowarFiltrWylacz;
+    QFrame *tbTowOperacje, *tbTowAnaliza, *tbTowWybierz;
+    QToolButton *TowarDodaj, *TowarPodobny, *TowarEdytuj, *TowarHistoria, *TowarUsun, *TowarArchiwum,
+        *TowarInwent, *TowarAnaliza, *TowarExcel, *TowarWybierz;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildGrid();
+    void buildFilterPanel();
+    void buildRibbon();
+    GoodsListRequest currentRequest(bool applyFilters) const;
+    // Opens the kept request in the given order; hides the please-wait panel however it ends.
+    void openList(const GoodsListOrder &order);
+    void showWaitPanel();
+    void applyColumnLayout();
+    void saveColumnWidths();
+    void restoreColumnWidths();
+
+    TTMSForm3 *m_window;
+    GoodsListRequest m_request;
+    bool m_sizing = false;
+    bool m_widthsRestored = false;
+};
+
+// Adds the goods list page to the main window and sets its openers.
+void installGoodsListPage(TTMSForm3 *window);

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "common/ListStatement.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Field names of the goods list (the aliases of its statement); other screens read the
+// current row by these names.
+namespace GoodsListFields {
+inline const QString Code = QStringLiteral("Kod towaru");
+inline const QString Name = QStringLiteral("Nazwa towaru");
+inline const QString HeldByEmployee = QStringLiteral("Ilosc u pracownika");
+inline const QString Warehouse = QStringLiteral("Ilosc w magazynie");
+inline const QString Available = QStringLiteral("Dostępne");
+inline const QString Held = QStringLiteral("Ilosc wydana");
+inline const QString Min = QStringLiteral("Ilosc min.");
+inline const QString Max = QStringLiteral("Ilosc max.");
+inline const QString Ean = QStringLiteral("EAN");
+inline const QString Rack = QStringLiteral("Regał");
+inline const QString Shelf = QStringLiteral("Półka");
+inline const QString Column = QStringLiteral("Kolumna");
+inline const QString Status = QStringLiteral("Status");
+inline const QString Id = QStringLiteral("tow_id");
+inline const QString Price = QStringLiteral("tow_Cena");
+inline const QString EntryDate = QStringLiteral("DataWpr");
+inline const QString Number = QStringLiteral("Numer");
+} // namespace GoodsListFields
+
+// What the filter panel holds, as typed.
+struct GoodsListFilters {
+    QString code, name, ean;
+    QString rack, shelf, column;
+    bool allGoods = false;  // also goods whose available quantity is not above zero
+    bool archived = false;  // also archived goods
+};
+
+// Everything the goods list statement depends on.
+struct GoodsListRequest {
+    int screenMode = 0;
+    int docType = 0;           // type of the document that picks (modes 101, 102, 105)
+    int employeeId = 0;        // its employee, 0 none
+    QString documentNumber;    // full number of the stored document (mode 105)
+    bool applyFilters = false;
+    GoodsListFilters filters;
+};
+
+// Order of the list: a field of the list (empty = by name), ascending or descending.
+struct GoodsListOrder {
+    QString field;
+    bool descending = false;
+};
+
+// Builds the goods list statement. Two shapes give the same rows and figures:
+// - per row: each figure is a correlated sum over the document lines of that item (the
+//   covering index on the lines by goods id); walking the name index, the first rows come
+//   without summing the whole document table;
+// - grouped: one pass over the live lines grouped by goods, joined to the goods; faster
+//   when every row is needed before the first can show (a sort by anything but the name).
+class GoodsListQuery {
+public:
+    enum class Shape { PerRow, Grouped };
+
+    // Fields of the grid's columns in their order (the 14 visible columns).
+    static const QStringList &gridFields();
+    // Header text of a grid field.
+    static QString header(const QString &field);
+    static bool isFigure(const QString &field);
+
+    // The shape that serves this order fastest.
+    static Shape shapeFor(const GoodsListOrder &order);
+
+    // Throws AppError with the text for the user when a rack, shelf or column filter is
+    // not a whole number.
+    static ListStatement build(const GoodsListRequest &request, const GoodsListOrder &order);
+    static ListStatement build(const GoodsListRequest &request, const GoodsListOrder &order, Shape shape);
+    // Whether the statement computes the employee's holding (else that column is 0).
+    static bool showsEmployeeHolding(const GoodsListRequest &request);
+
+    // A filter number as typed: nullopt when blank; throws AppError naming the field
+    // when it is not a whole number.
+    static std::optional<int> filterNumber(const QString &text, const QString &fieldCaption);
+};

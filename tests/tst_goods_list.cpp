@@ -1,0 +1,472 @@
+// The goods list: its stock figures, the restrictions of browse and pick modes, the filter
+// panel, the header sort and the column layout, driven through the real main window.
+#include "TestBase.h"
+
+#include "app/ScreenMode.h"
+#include "common/SortStates.h"
+#include "goods/GoodsListPage.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+
+struct Goods {
+    int id;
+    QString code, name;
+    int archived;
+    int rack;
+};
+
+// Six goods and the lines that give them their figures (see expectedFigures).
+const QList<Goods> fixtureGoods = {
+    {1, "M-01", "Młotek", 0, 1},  {2, "L-01", "Łopata", 0, 2},  {3, "S-01", "Śrubokręt", 1, 3},
+    {4, "A-01", "Adapter", 0, 3}, {5, "K-01", "Klucz", 0, 1},   {6, "P-01", "Piła", 0, 2},
+    {7, "T'7", "Taśma O'Neil ORDER BY", 0, 4},
+};
+
+struct Line {
+    int type;
+    QString number;
+    int goods, quantity, employee, status, pendingState, quantityBefore;
+};
+
+const QList<Line> fixtureLines = {
+    // Młotek: every type, a cancelled issue.
+    {3, "DPZ/01/05/2015", 1, 10, 1, 1, 0, 0},
+    {2, "DWT/01/05/2015", 1, -5, 1, 1, 0, 0},
+    {1, "DPT/01/05/2015", 1, 2, 1, 1, 0, 0},
+    {4, "DRT/01/05/2015", 1, -1, 1, 1, 0, 0},
+    {5, "DRM/01/05/2015", 1, 2, 1, 1, 0, 0},
+    {2, "DWT/03/05/2015", 1, -4, 2, -1, 0, 0},
+    // Łopata: all of it issued to employee 2.
+    {3, "DPZ/01/05/2015", 2, 2, 1, 1, 0, 0},
+    {2, "DWT/01/05/2015", 2, -2, 2, 1, 0, 0},
+    // Śrubokręt (archived): in stock.
+    {3, "DPZ/01/05/2015", 3, 5, 1, 1, 0, 0},
+    // Klucz: all of it issued to employee 1 by a buffered document.
+    {3, "DPZ/01/05/2015", 5, 4, 1, 1, 0, 0},
+    {2, "DWT/02/05/2015", 5, -4, 1, 0, 0, 0},
+    // Piła: lines of a pending edit (removed, added, quantity changed) still count.
+    {3, "DPZ/02/05/2015", 6, 6, 1, 0, 1, 0},
+    {3, "DPZ/02/05/2015", 6, 3, 1, 0, 2, 0},
+    {2, "DWT/04/05/2015", 6, -2, 2, 0, 0, -1},
+    // Taśma: in stock.
+    {3, "DPZ/03/05/2015", 7, 1, 1, 1, 0, 0},
+};
+
+struct Figures {
+    int warehouse, available, held;
+};
+
+const QHash<QString, Figures> expectedFigures = {
+    {"Młotek", {11, 8, 3}}, {"Łopata", {2, 0, 2}},  {"Śrubokręt", {5, 5, 0}},
+    {"Adapter", {0, 0, 0}}, {"Klucz", {4, 0, 4}},   {"Piła", {9, 7, 2}},
+    {"Taśma O'Neil ORDER BY", {1, 1, 0}},
+};
+
+const QString tape = QStringLiteral("Taśma O'Neil ORDER BY");
+
+} // namespace
+
+class TestGoodsList : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppFixture> app;
+
+    TTMSForm3 &w() { return app->window(); }
+    QTableView *grid() { return app->find<QTableView>(QStringLiteral("DBAdvGrid1")); }
+
+    void fillFixture()
+    {
+        db::Connection &db = app->database();
+        db.transaction([&] {
+            db.exec(QStringLiteral("INSERT INTO pracownicy (prc_id, prc_kod, prc_Imie, prc_nazwisko, prc_Archiwum) "
+                                   "VALUES (1, 'P1', 'Jan', 'Nowak', 0), (2, 'P2', 'Anna', 'Kowal', 0)"));
+            for (const Goods &g : fixtureGoods)
+                db.exec(QStringLiteral("INSERT INTO towary (tow_id, tow_kod, tow_nazwa, tow_archiwum, tow_Regal, tow_polka, "
+                                       "tow_aleja, tow_Cena, tow_dataWpr) VALUES (:id, :kod, :nazwa, :arch, :regal, 1, 1, "
+                                       "12.5, '2015-05-01 00:00:00')"),
+                        {{":id", g.id}, {":kod", g.code}, {":nazwa", g.name}, {":arch", g.archived}, {":regal", g.rack}});
+            for (const Line &l : fixtureLines)
+                db.exec(QStringLiteral(
+                            "INSERT INTO dokumenty (dok_typ, dok_typstring, dok_nrpelny, dok_numer, dok_rok, dok_miesiac, "
+                            "dok_dzien, dok_datadok, dok_towid, dok_towkod, dok_townazwa, dok_ilosc, dok_pracid, dok_status, "
+                            "dok_iloscold, dok_dousuniecia) VALUES (:typ, :letters, :nr, 1, 2015, 5, 1, '2015-05-01 00:00:00', "
+                            ":tow, '', '', :ilosc, :prc, :status, :old, :pending)"),
+                        {{":typ", l.type},
+                         {":letters", l.number.left(3)},
+                         {":nr", l.number},
+                         {":tow", l.goods},
+                         {":ilosc", l.quantity},
+                         {":prc", l.employee},
+                         {":status", l.status},
+                         {":old", l.quantityBefore},
+                         {":pending", l.pendingState}});
+        });
+    }
+
+    // Every row of the list (fetched to the end), one field.
+    QStringList column(const QString &field)
+    {
+        ListQuery *q = dm->qTowary;
+        while (q->canFetchMore())
+            q->fetchMore();
+        QStringList values;
+        for (int r = 0; r < q->rowCount(); ++r)
+            values << q->value(r, field).toString();
+        return values;
+    }
+    QStringList names() { return column(GoodsListFields::Name); }
+
+    void setFilters(bool all, bool archived)
+    {
+        app->find<QCheckBox>(QStringLiteral("chbWszystkieTow"))->setChecked(all);
+        app->find<QCheckBox>(QStringLiteral("chbArchiwalneTow"))->setChecked(archived);
+    }
+
+    void clickHeader(const QString &field)
+    {
+        QHeaderView *header = grid()->horizontalHeader();
+        const int logical = dm->qTowary->record().indexOf(field);
+        QVERIFY(logical >= 0);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(logical) + 5, header->height() / 2));
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        app = std::make_unique<AppFixture>();
+        app->writeEmbeddedSettings();
+        QVERIFY(app->start());
+        fillFixture();
+        w().ScreenMode = smMainWindow;
+        w().ShowGoodsList();
+        QVERIFY(app->messages.records.isEmpty());
+    }
+
+    void cleanup() { app.reset(); }
+
+    void opensBrowseListWithTitleAndTools()
+    {
+        QCOMPARE(w().ScreenMode, int(smGoodsList));
+        QCOMPARE(w().title(), QStringLiteral("Lista towarów"));
+        QCOMPARE(w().currentSheet(), w().stsTowLista);
+        QVERIFY(!app->find<QWidget>(QStringLiteral("tbTowWybierz"))->isVisibleTo(w().pgTowary));
+        for (const char *name : {"tbTowOperacje", "TowarDodaj", "TowarPodobny", "TowarEdytuj", "TowarHistoria", "TowarUsun",
+                                 "TowarArchiwum", "TowarInwent", "tbTowAnaliza", "TowarAnaliza", "TowarExcel"})
+            QVERIFY2(app->find<QWidget>(QString::fromLatin1(name))->isVisibleTo(w().pgTowary), name);
+        QVERIFY(!app->find<QWidget>(QStringLiteral("sPanelTowOdswiez"))->isVisible());
+        // Fully issued, without lines and archived goods are hidden; the rest in Polish name order.
+        QCOMPARE(names(), (QStringList{"Młotek", "Piła", tape}));
+    }
+
+    void figuresEqualTheirDefinitions()
+    {
+        setFilters(true, true);
+        app->click(QStringLiteral("TowarFiltr"));
+        const QStringList list = names();
+        QCOMPARE(list.size(), expectedFigures.size());
+        for (int r = 0; r < list.size(); ++r) {
+            const Figures f = expectedFigures.value(list.at(r));
+            QCOMPARE(dm->qTowary->value(r, GoodsListFields::Warehouse).toInt(), f.warehouse);
+            QCOMPARE(dm->qTowary->value(r, GoodsListFields::Available).toInt(), f.available);
+            QCOMPARE(dm->qTowary->value(r, GoodsListFields::Held).toInt(), f.held);
+            QCOMPARE(dm->qTowary->value(r, GoodsListFields::HeldByEmployee).toInt(), 0);
+        }
+    }
+
+    // Both shapes of the statement give the same rows with the same values.
+    void groupedAndPerRowShapesAgree_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("docType");
+        QTest::addColumn<int>("employee");
+        QTest::addColumn<QString>("document");
+        QTest::newRow("browse all") << int(smGoodsList) << 0 << 0 << QString();
+        QTest::newRow("DWT") << int(smPickGoodsForNewDocument) << 2 << 0 << QString();
+        QTest::newRow("DPT P1") << int(smPickGoodsForNewDocument) << 1 << 1 << QString();
+        QTest::newRow("DPT any") << int(smPickGoodsForNewDocument) << 1 << 0 << QString();
+        QTest::newRow("stored DPT") << int(smDocumentView) << 1 << 1 << QStringLiteral("DPT/01/05/2015");
+    }
+    void groupedAndPerRowShapesAgree()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, docType);
+        QFETCH(int, employee);
+        QFETCH(QString, document);
+        GoodsListRequest r;
+        r.screenMode = mode;
+        r.docType = docType;
+        r.employeeId = employee;
+        r.documentNumber = document;
+        r.applyFilters = true;
+        r.filters.allGoods = true;
+        auto rows = [&](GoodsListQuery::Shape shape) {
+            const ListStatement st = GoodsListQuery::build(r, {GoodsListFields::Available, true}, shape);
+            QSqlQuery q = app->database().exec(st.sql(), st.binds());
+            QStringList out;
+            while (q.next()) {
+                QStringList values;
+                for (int c = 0; c < q.record().count(); ++c)
+                    values << q.value(c).toString();
+                out << values.join(QLatin1Char('|'));
+            }
+            return out;
+        };
+        const QStringList perRow = rows(GoodsListQuery::Shape::PerRow);
+        QVERIFY(!perRow.isEmpty());
+        QCOMPARE(rows(GoodsListQuery::Shape::Grouped), perRow);
+    }
+
+    void browseCheckBoxes_data()
+    {
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<bool>("archived");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("all") << true << false << "TowarFiltr"
+                             << QStringList{"Adapter", "Klucz", "Łopata", "Młotek", "Piła", tape};
+        QTest::newRow("archived") << false << true << "TowarFiltr" << QStringList{"Młotek", "Piła", "Śrubokręt", tape};
+        QTest::newRow("both") << true << true << "TowarFiltr"
+                              << QStringList{"Adapter", "Klucz", "Łopata", "Młotek", "Piła", "Śrubokręt", tape};
+        QTest::newRow("filter off") << true << true << "TowarFiltrWylacz" << QStringList{"Młotek", "Piła", tape};
+    }
+    void browseCheckBoxes()
+    {
+        QFETCH(bool, all);
+        QFETCH(bool, archived);
+        QFETCH(QString, button);
+        QFETCH(QStringList, expected);
+        setFilters(all, archived);
+        // Ticking alone changes nothing.
+        QCOMPARE(names(), (QStringList{"Młotek", "Piła", tape}));
+        app->click(button);
+        QCOMPARE(names(), expected);
+        QCOMPARE(dm->qTowary->value(0, GoodsListFields::Status).toString().isEmpty(), true);
+    }
+
+    void pickModes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("docType");
+        QTest::addColumn<int>("employee");
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QList<int>>("holdings"); // empty: the holder column is hidden
+        const int pickNew = smPickGoodsForNewDocument;
+        QTest::newRow("new DWT") << pickNew << 2 << 1 << QString() << QStringList{"Młotek", "Piła", tape} << QList<int>{};
+        QTest::newRow("sheet DWT") << int(smNewDocument) << 2 << 0 << QString() << QStringList{"Młotek", "Piła", tape}
+                                   << QList<int>{};
+        QTest::newRow("new DRT") << pickNew << 4 << 0 << QString() << QStringList{"Młotek", "Piła", tape} << QList<int>{};
+        QTest::newRow("new DPZ") << pickNew << 3 << 0 << QString()
+                                 << QStringList{"Adapter", "Klucz", "Łopata", "Młotek", "Piła", tape} << QList<int>{};
+        QTest::newRow("new DPT P1") << pickNew << 1 << 1 << QString() << QStringList{"Klucz", "Młotek"}
+                                    << QList<int>{4, 3};
+        QTest::newRow("new DPT P2") << pickNew << 1 << 2 << QString() << QStringList{"Łopata", "Piła"}
+                                    << QList<int>{2, 2};
+        QTest::newRow("new DPT nobody") << pickNew << 1 << 0 << QString()
+                                        << QStringList{"Klucz", "Łopata", "Młotek", "Piła"} << QList<int>{};
+        // The stored document's own lines are left out of the sums that choose the rows.
+        QTest::newRow("stored DWT") << int(smDocumentView) << 2 << 1 << QStringLiteral("DWT/02/05/2015")
+                                    << QStringList{"Klucz", "Młotek", "Piła", tape} << QList<int>{};
+        QTest::newRow("stored DPT") << int(smDocumentView) << 1 << 1 << QStringLiteral("DPT/01/05/2015")
+                                    << QStringList{"Klucz", "Młotek"} << QList<int>{4, 5};
+        QTest::newRow("stored DPZ") << int(smDocumentView) << 3 << 1 << QStringLiteral("DPZ/01/05/2015")
+                                    << QStringList{"Adapter", "Klucz", "Łopata", "Młotek", "Piła", tape}
+                                    << QList<int>{};
+    }
+    void pickModes()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, docType);
+        QFETCH(int, employee);
+        QFETCH(QString, document);
+        QFETCH(QStringList, expected);
+        QFETCH(QList<int>, holdings);
+        // The pickers ignore the two check boxes.
+        setFilters(true, true);
+        w().ScreenMode = mode;
+        w().pickContext = PickContext{};
+        w().pickContext.docType = docType;
+        w().pickContext.employeeId = employee;
+        w().pickContext.employeeCode = employee ? QStringLiteral("P%1").arg(employee) : QString();
+        w().pickContext.documentNumber = document;
+        w().LoadGoodsList(true, false);
+        QCOMPARE(names(), expected);
+        const int holder = dm->qTowary->record().indexOf(GoodsListFields::HeldByEmployee);
+        QCOMPARE(grid()->isColumnHidden(holder), holdings.isEmpty());
+        if (!holdings.isEmpty()) {
+            QCOMPARE(grid()->columnWidth(holder), 100);
+            QList<int> shown;
+            for (const QString &v : column(GoodsListFields::HeldByEmployee))
+                shown << v.toInt();
+            QCOMPARE(shown, holdings);
+        }
+        // Filtruj keeps the restrictions of the mode.
+        app->click(QStringLiteral("TowarFiltr"));
+        QCOMPARE(names(), expected);
+    }
+
+    void pickerTitleAndPickCommand()
+    {
+        int picked = 0;
+        w().GoodsPickedForNewDocument = [&] { ++picked; };
+        w().ScreenMode = smPickGoodsForNewDocument;
+        w().pickContext.docType = 3;
+        w().LoadGoodsList(true, false);
+        w().showSheet(w().stsTowLista);
+        QCOMPARE(w().title(), QStringLiteral("Wybór towaru"));
+        app->click(QStringLiteral("TowarWybierz"));
+        QCOMPARE(picked, 1);
+        grid()->setCurrentIndex(dm->qTowary->index(1, 1));
+        const QRect cell = grid()->visualRect(dm->qTowary->index(1, 1));
+        QVERIFY(cell.isValid());
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(picked, 2);
+        // In the browse list a double click picks nothing.
+        w().ScreenMode = smGoodsList;
+        w().showSheet(w().stsTowLista);
+        QCOMPARE(w().title(), QStringLiteral("Lista towarów"));
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(picked, 2);
+    }
+
+    void textFilters_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("code with quote") << "sEdit2" << "T'7" << QStringList{tape};
+        QTest::newRow("name with quote") << "sEdit3" << " O'Neil " << QStringList{tape};
+        QTest::newRow("name ORDER BY") << "sEdit3" << "ORDER BY" << QStringList{tape};
+        QTest::newRow("name case") << "sEdit3" << "młot" << QStringList{"Młotek"};
+        QTest::newRow("injection") << "sEdit3" << "x' OR '1'='1" << QStringList{};
+        QTest::newRow("EAN with quote") << "sEdit15" << "59'0" << QStringList{};
+        QTest::newRow("rack") << "sEdit19" << "2" << QStringList{"Łopata", "Piła"};
+        QTest::newRow("shelf") << "sEdit20" << "1" << QStringList{"Adapter", "Klucz", "Łopata", "Młotek", "Piła", tape};
+    }
+    void textFilters()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        setFilters(true, false);
+        auto *e = app->find<QLineEdit>(edit);
+        e->setFocus();
+        e->setText(text);
+        // Enter in a filter field presses "Filtruj".
+        QTest::keyClick(e, Qt::Key_Return);
+        QCOMPARE(names(), expected);
+        QVERIFY(app->messages.records.isEmpty());
+        // The header sort keeps the filter.
+        clickHeader(GoodsListFields::Name);
+        QCOMPARE(names(), expected);
+        QVERIFY(app->messages.records.isEmpty());
+    }
+
+    void rackFilterThatIsNotANumber()
+    {
+        auto *rack = app->find<QLineEdit>(QStringLiteral("sEdit19"));
+        QTest::keyClicks(rack, QStringLiteral("a"));
+        QVERIFY(rack->text().isEmpty()); // the field takes whole numbers only
+        rack->setText(QStringLiteral("-"));
+        app->click(QStringLiteral("TowarFiltr"));
+        QCOMPARE(app->messages.records.size(), 1);
+        QCOMPARE(app->messages.records.first().kind, MsgKind::StandardError);
+        QVERIFY(app->messages.lastText().contains(QStringLiteral("Regał")));
+        // The list is unchanged.
+        QVERIFY(dm->qTowary->isOpen());
+        QCOMPARE(names(), (QStringList{"Młotek", "Piła", tape}));
+        QVERIFY(!app->find<QWidget>(QStringLiteral("sPanelTowOdswiez"))->isVisible());
+    }
+
+    void failedLoadHidesWaitPanel()
+    {
+        app->database().exec(QStringLiteral("ALTER TABLE towary RENAME TO towary_stare"));
+        app->click(QStringLiteral("TowarFiltr"));
+        QCOMPARE(app->messages.records.size(), 1);
+        QCOMPARE(app->messages.records.first().kind, MsgKind::StandardError);
+        QVERIFY(!dm->qTowary->isOpen());
+        QVERIFY(!app->find<QWidget>(QStringLiteral("sPanelTowOdswiez"))->isVisible());
+        auto *page = w().findChild<GoodsListPage *>(QStringLiteral("GoodsListPage"));
+        QVERIFY(page);
+        runGuarded([&] { page->DBAdvGrid1CanSort(1); });
+        QCOMPARE(app->messages.records.size(), 2);
+        QVERIFY(!app->find<QWidget>(QStringLiteral("sPanelTowOdswiez"))->isVisible());
+    }
+
+    void headerSortCycle()
+    {
+        setFilters(true, false);
+        app->click(QStringLiteral("TowarFiltr"));
+        const QStringList byName{"Adapter", "Klucz", "Łopata", "Młotek", "Piła", tape};
+        QCOMPARE(names(), byName);
+        clickHeader(GoodsListFields::Available);
+        QCOMPARE(names(), (QStringList{"Adapter", "Klucz", "Łopata", tape, "Piła", "Młotek"}));
+        clickHeader(GoodsListFields::Available);
+        QCOMPARE(names(), (QStringList{"Młotek", "Piła", tape, "Adapter", "Klucz", "Łopata"}));
+        clickHeader(GoodsListFields::Available);
+        QCOMPARE(names(), byName);
+        clickHeader(GoodsListFields::Available);
+        QCOMPARE(names(), (QStringList{"Adapter", "Klucz", "Łopata", tape, "Piła", "Młotek"}));
+        // Another header starts afresh at ascending and resets the first.
+        clickHeader(GoodsListFields::Code);
+        QCOMPARE(column(GoodsListFields::Code), (QStringList{"A-01", "K-01", "L-01", "M-01", "P-01", "T'7"}));
+        clickHeader(GoodsListFields::Available);
+        QCOMPARE(names(), (QStringList{"Adapter", "Klucz", "Łopata", tape, "Piła", "Młotek"}));
+        clickHeader(GoodsListFields::Name);
+        clickHeader(GoodsListFields::Name);
+        QCOMPARE(names(), (QStringList{tape, "Piła", "Młotek", "Łopata", "Klucz", "Adapter"}));
+        // A reload orders by name again; the states stay.
+        app->click(QStringLiteral("TowarFiltr"));
+        QCOMPARE(names(), byName);
+        QCOMPARE(SortStates::slot(SortGoodsList).at(1), qint16(2));
+        QVERIFY(app->messages.records.isEmpty());
+    }
+
+    void columnLayout()
+    {
+        QTableView *g = grid();
+        QHeaderView *h = g->horizontalHeader();
+        QStringList visible;
+        for (int v = 0; v < h->count(); ++v) {
+            const int logical = h->logicalIndex(v);
+            if (!h->isSectionHidden(logical))
+                visible << dm->qTowary->headerData(logical, Qt::Horizontal).toString();
+        }
+        QStringList expected = GoodsListQuery::gridFields();
+        expected.removeOne(GoodsListFields::HeldByEmployee); // hidden outside the DPT picker
+        expected.last() = QStringLiteral("Cena");
+        QCOMPARE(visible, expected);
+        auto width = [&](const QString &field) { return g->columnWidth(dm->qTowary->record().indexOf(field)); };
+        QCOMPARE(width(GoodsListFields::Code), 100);
+        QCOMPARE(width(GoodsListFields::Name), 300);
+        QCOMPARE(width(GoodsListFields::Ean), 100);
+        const QModelIndex price = dm->qTowary->index(0, dm->qTowary->record().indexOf(GoodsListFields::Price));
+        auto *priceDelegate = qobject_cast<QStyledItemDelegate *>(g->itemDelegateForColumn(price.column()));
+        QVERIFY(priceDelegate);
+        QCOMPARE(priceDelegate->displayText(price.data(), QLocale::c()), QStringLiteral("12.50"));
+        // Other screens read the row by the list's field names.
+        for (const QString &field : {GoodsListFields::Id, GoodsListFields::EntryDate, GoodsListFields::Number})
+            QVERIFY2(dm->qTowary->record().indexOf(field) >= 0, qPrintable(field));
+        QCOMPARE(dm->qTowary->value(0, GoodsListFields::Id).toInt(), 1);
+        QCOMPARE(dm->qTowary->value(0, GoodsListFields::Number).toString(), QStringLiteral("0"));
+    }
+};
+
+LOMVARA_TEST_MAIN(TestGoodsList)
+#include "tst_goods_list.moc"

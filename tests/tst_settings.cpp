@@ -1,0 +1,193 @@
+// Settings file: the INI reader and writer, Booleans, and the stored password form.
+#include "TestBase.h"
+
+#include "database/IniFile.h"
+#include "database/PasswordScrambler.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+class SettingsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void scrambler_data()
+    {
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<QByteArray>("scrambledHex");
+        QTest::newRow("empty") << QString() << QByteArray();
+        QTest::newRow("8 characters") << QStringLiteral("abcdefgh") << QByteArray("ccd9ccc5d9c7d3d6");
+        QTest::newRow("9 characters: ninth unchanged") << QStringLiteral("abcdefghi") << QByteArray("ccd9ccc5d9c7d3d669");
+        QTest::newRow("10 characters: key starts again") << QStringLiteral("abcdefghij")
+                                                         << QByteArray("ccd9ccc5d9c7d3d669d5");
+        QTest::newRow("Polish letters") << QStringLiteral("Zażółć gęślą") << QByteArray("c5d8285427478cd5ea07e322");
+        QTest::newRow("euro sign") << QStringLiteral("€x") << QByteArray("ebef");
+    }
+    void scrambler()
+    {
+        QFETCH(QString, plain);
+        QFETCH(QByteArray, scrambledHex);
+        const QByteArray bytes = passwords::toCp1250(plain);
+        const QByteArray scrambled = TTMSForm3::ScrambleStoredPassword(bytes, true);
+        QCOMPARE(scrambled.toHex(), scrambledHex);
+        QCOMPARE(TTMSForm3::ScrambleStoredPassword(scrambled, false), bytes);
+        QCOMPARE(passwords::plainFromStored(passwords::storedForm(plain)), plain);
+        if (!plain.isEmpty())
+            QVERIFY(TTMSForm3::ScrambleStoredPassword(scrambled, true) != scrambled);
+    }
+
+    void unrepresentableCharacterBecomesQuestionMark()
+    {
+        QCOMPARE(passwords::toCp1250(QStringLiteral("a日b")), QByteArray("a?b"));
+        QCOMPARE(passwords::plainFromStored(passwords::storedForm(QStringLiteral("a日b"))), QStringLiteral("a?b"));
+        QCOMPARE(passwords::plainFromStored(QString()), QString());
+    }
+
+    void everyWindows1250CharacterRoundTrips()
+    {
+        for (int b = 0; b < 256; ++b) {
+            const QString c = passwords::fromCp1250(QByteArray(1, char(b)));
+            if (c != QStringLiteral("?") || b == '?')
+                QCOMPARE(passwords::toCp1250(c), QByteArray(1, char(b)));
+        }
+    }
+
+    void bytesThatALineCannotHoldRoundTripThroughTheFile()
+    {
+        // Scrambled, these give 0x00, '\n', '%', '\r', then plain letters, and a trailing blank (ninth byte).
+        QByteArray plainBytes = passwords::toCp1250(QStringLiteral("•“Ľ"));
+        plainBytes += char((0x0D - 'a' + 256) % 256); // fourth byte scrambles to CR
+        plainBytes += "tuv";
+        plainBytes += 'k';
+        plainBytes += ' ';
+        const QString plain = passwords::fromCp1250(plainBytes);
+        QVERIFY(!plain.contains(QLatin1Char('?')));
+        const QString stored = passwords::storedForm(plain);
+        QVERIFY2(stored.startsWith(QStringLiteral("%00%0A%25%0D")), qPrintable(stored));
+        QVERIFY2(stored.endsWith(QStringLiteral("%20")), qPrintable(stored));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.ini"));
+        {
+            IniFile ini(path);
+            ini.writeString(QStringLiteral("haslo"), stored);
+            ini.writeString(QStringLiteral("serwer"), QStringLiteral("  serwer z blankami"));
+            ini.save();
+        }
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray raw = f.readAll();
+        const QByteArray line = raw.mid(raw.indexOf("haslo="), raw.indexOf("\r\n", raw.indexOf("haslo=")) - raw.indexOf("haslo="));
+        for (char c : line)
+            QVERIFY2(static_cast<unsigned char>(c) >= 0x20, line.toHex().constData());
+        QCOMPARE(f.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
+        IniFile again(path);
+        QCOMPARE(passwords::plainFromStored(again.readString(QStringLiteral("haslo"))), plain);
+        QCOMPARE(again.readString(QStringLiteral("serwer")), QStringLiteral("  serwer z blankami"));
+    }
+
+    void booleans_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("defaultValue");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("TRUE") << "TRUE" << false << true;
+        QTest::newRow("YES") << "YES" << false << true;
+        QTest::newRow("Y") << "Y" << false << true;
+        QTest::newRow("lower true") << "true" << false << true;
+        QTest::newRow("FALSE") << "FALSE" << true << false;
+        QTest::newRow("NO") << "NO" << true << false;
+        QTest::newRow("N") << "N" << true << false;
+        QTest::newRow("lower no") << "no" << true << false;
+        QTest::newRow("1 is not a Boolean") << "1" << false << false;
+        QTest::newRow("0 is not a Boolean") << "0" << true << true;
+        QTest::newRow("empty") << "" << true << true;
+    }
+    void booleans()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, defaultValue);
+        QFETCH(bool, expected);
+        QCOMPARE(IniFile::parseBool(text, defaultValue), expected);
+        QTemporaryDir dir;
+        IniFile ini(dir.filePath(QStringLiteral("s.ini")));
+        ini.writeString(QStringLiteral("autoryzacjaWin"), text);
+        QCOMPARE(ini.readBool(QStringLiteral("autoryzacjaWin"), defaultValue), expected);
+        QCOMPARE(ini.readBool(QStringLiteral("brak"), defaultValue), defaultValue);
+        ini.writeBool(QStringLiteral("autoryzacjaWin"), expected);
+        QCOMPARE(ini.readString(QStringLiteral("autoryzacjaWin")), expected ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+    }
+
+    void roundTripKeepsTheFilesForm()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.ini"));
+        const QByteArray original = "; ustawienia stanowiska\r\n"
+                                    "[main]\r\n"
+                                    "serwer=host,1433\r\n"
+                                    "inny klucz = wartość z \"cudzysłowem\"; i średnikiem\r\n"
+                                    "\r\n"
+                                    "[Form]\r\n"
+                                    "Edit16_Text=srv\r\n"
+                                    "speDokRok_Value=2015\r\n"
+                                    "\r\n"
+                                    "[Obca]\r\n"
+                                    "x=%41\r\n";
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(original);
+        }
+        IniFile ini(path);
+        QCOMPARE(ini.readString(QStringLiteral("serwer")), QStringLiteral("host,1433"));
+        QCOMPARE(ini.readString(QStringLiteral("inny klucz")), QStringLiteral(" wartość z \"cudzysłowem\"; i średnikiem"));
+        QCOMPARE(ini.readString(QStringLiteral("Form\\speDokRok_Value")), QStringLiteral("2015"));
+        QCOMPARE(ini.readString(QStringLiteral("SERWER")), QStringLiteral("host,1433"));
+        ini.writeString(QStringLiteral("baza"), QStringLiteral("Magazyn"));
+        ini.writeString(QStringLiteral("Form\\Edit16_Text"), QStringLiteral("srv2"));
+        ini.writeBool(QStringLiteral("Nowa\\flaga"), true);
+        ini.save();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray expected = "; ustawienia stanowiska\r\n"
+                                    "[main]\r\n"
+                                    "serwer=host,1433\r\n"
+                                    "inny klucz = wartość z \"cudzysłowem\"; i średnikiem\r\n"
+                                    "baza=Magazyn\r\n"
+                                    "\r\n"
+                                    "[Form]\r\n"
+                                    "Edit16_Text=srv2\r\n"
+                                    "speDokRok_Value=2015\r\n"
+                                    "\r\n"
+                                    "[Obca]\r\n"
+                                    "x=%41\r\n"
+                                    "\r\n"
+                                    "[Nowa]\r\n"
+                                    "flaga=TRUE\r\n";
+        QCOMPARE(f.readAll(), expected);
+    }
+
+    void missingFileReadsAsDefaults()
+    {
+        QTemporaryDir dir;
+        IniFile ini(dir.filePath(QStringLiteral("brak.ini")));
+        QVERIFY(!ini.hasValue(QStringLiteral("serwer")));
+        QCOMPARE(ini.readString(QStringLiteral("haslo")), QString());
+        QVERIFY(ini.readBool(QStringLiteral("autoryzacjaWin"), true));
+    }
+
+    void windows1250FileIsReadAsSuch()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.ini"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[main]\r\nbaza=" + passwords::toCp1250(QStringLiteral("Łódź")) + "\r\n");
+        f.close();
+        QCOMPARE(IniFile(path).readString(QStringLiteral("baza")), QStringLiteral("Łódź"));
+    }
+};
+
+LOMVARA_TEST_MAIN(SettingsTest)
+#include "tst_settings.moc"

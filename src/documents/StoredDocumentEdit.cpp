@@ -16,7 +16,7 @@ constexpr int storeCapacity = 1000000;
 const QString documentLines = QStringLiteral(
     "dok_typ = :typ AND dok_numer = :numer AND RTRIM(dok_nrpelny) = :nrPelny AND dok_status <> -1");
 
-db::Binds keyBinds(const StoredDocumentKey &key)
+db::Binds keyBinds(const DocumentKey &key)
 {
     return {{QStringLiteral(":typ"), key.type},
             {QStringLiteral(":numer"), key.number},
@@ -45,9 +45,14 @@ QString linesFile(const db::Connection &connection)
     return ProgramFolder::file(QStringLiteral("data/%1/TO726W8.dat").arg(connection.dialect().scriptFolder()));
 }
 
-ListStatement linesStatement(const QString &fileText, const StoredDocumentKey &key)
+ListStatement linesStatement(const QString &fileText, const DocumentKey &key)
 {
-    ListStatement statement(fileText.trimmed());
+    // Whole-line comments go: a quote in one would hide the bound names that follow from the driver.
+    QStringList kept;
+    for (const QString &line : fileText.split(QLatin1Char('\n')))
+        if (!line.trimmed().startsWith(QLatin1String("--")))
+            kept << line;
+    ListStatement statement(kept.join(QLatin1Char('\n')).trimmed());
     statement.where(QStringLiteral("dok_typ = :typ"), {{QStringLiteral(":typ"), key.type}});
     statement.where(QStringLiteral("dok_numer = :numer"), {{QStringLiteral(":numer"), key.number}});
     statement.where(QStringLiteral("RTRIM(dok_nrpelny) = :nrPelny"),
@@ -192,7 +197,7 @@ void addLine(const db::Connection &connection, const StoredDocumentHeader &heade
     });
 }
 
-void commit(const db::Connection &connection, const StoredDocumentKey &key, bool changed, bool inBuffer,
+void commit(const db::Connection &connection, const DocumentKey &key, bool changed, bool inBuffer,
             const QString &userCode)
 {
     const db::Binds binds = keyBinds(key);
@@ -221,7 +226,7 @@ void commit(const db::Connection &connection, const StoredDocumentKey &key, bool
     });
 }
 
-void undo(const db::Connection &connection, const StoredDocumentKey &key)
+void undo(const db::Connection &connection, const DocumentKey &key)
 {
     const db::Binds binds = keyBinds(key);
     connection.transaction([&] {

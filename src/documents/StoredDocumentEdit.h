@@ -4,23 +4,16 @@
 #include "common/MessageService.h"
 #include "common/Records.h"
 #include "database/Connection.h"
+#include "documents/DocumentCancel.h"
 
 #include <QString>
 #include <QVariant>
 #include <optional>
 
-// A stored document is addressed by type, number and full number together, among its
-// live lines: a cancelled document may have left the same number to a later one.
-struct StoredDocumentKey {
-    int type = 0;
-    int number = 0;
-    QString fullNumber; // without surrounding blanks
-};
-
 // Header values that every line of a document repeats, kept from the opening so that
 // a line can be added even when every line on the sheet was removed.
 struct StoredDocumentHeader {
-    StoredDocumentKey key;
+    DocumentKey key;
     QString typeLetters;
     int year = 0, month = 0, day = 0;
     QVariant documentDate; // dok_datadok as stored
@@ -53,7 +46,7 @@ namespace StoredDocumentEdit {
 // The lines file of the connection's engine: data/<engine>/TO726W8.dat in the program folder.
 QString linesFile(const db::Connection &connection);
 // The file's statement extended by the document's conditions and the line order.
-ListStatement linesStatement(const QString &fileText, const StoredDocumentKey &key);
+ListStatement linesStatement(const QString &fileText, const DocumentKey &key);
 
 // The typed text as a whole number; throws AppError when it is not one.
 int parseQuantity(const QString &typed);
@@ -74,10 +67,10 @@ void addLine(const db::Connection &connection, const StoredDocumentHeader &heade
 
 // Makes the pending edit final. Changed: every line gets the status of the "Bufor" box and
 // the audit values; unchanged: only the pending marks are cleared.
-void commit(const db::Connection &connection, const StoredDocumentKey &key, bool changed, bool inBuffer,
+void commit(const db::Connection &connection, const DocumentKey &key, bool changed, bool inBuffer,
             const QString &userCode);
 // Puts the lines back as they were before the pending edit.
-void undo(const db::Connection &connection, const StoredDocumentKey &key);
+void undo(const db::Connection &connection, const DocumentKey &key);
 
 // A line as the change test sees it.
 struct LineValues {

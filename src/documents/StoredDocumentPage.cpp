@@ -51,9 +51,6 @@ const QStringList listOperationButtons{
     QStringLiteral("tbDokOperacje"), QStringLiteral("DocNowyDPT"), QStringLiteral("DocNowyDWT"),
     QStringLiteral("DocNowyDPZ"),    QStringLiteral("DocNowyDRT"), QStringLiteral("DocEdit"),
     QStringLiteral("DocAnuluj")};
-const QStringList listOperationMinis{QStringLiteral("DocNowyDPTMini"), QStringLiteral("DocNowyDWTMini"),
-                                     QStringLiteral("DocNowyDPZMini"), QStringLiteral("DocNowyDRTMini"),
-                                     QStringLiteral("DocEditMini"),    QStringLiteral("DocAnulujMini")};
 const QStringList editButtons{QStringLiteral("tbDokEdycja"), QStringLiteral("DocTwrDodaj"),
                               QStringLiteral("DocTwrDelete"), QStringLiteral("DocTwrZapisz"),
                               QStringLiteral("DocTwrAnuluj")};
@@ -149,6 +146,15 @@ StoredDocumentPage::StoredDocumentPage(TTMSForm3 *window) : QObject(window), w(w
     w->onSheetShown(w->stsDokPodglEdycja, [this] { stsDokPodglEdycjaShow(); });
     w->GoodsPickedForStoredDocument = [this] { TowarWybierz2Click(); };
     w->LeavingStoredDocument = [this] { return LeaveStoredDocument(); };
+    // Branches of the document edit bar for this sheet.
+    w->StoredDocumentLinesInEdit = [this] { return lineSetEditing(); };
+    w->AddGoodsToStoredDocument = [this] { DocTwrDodajClick(); };
+    w->RemoveStoredDocumentLine = [this] { DocTwrDeleteClick(); };
+    w->CommitDocumentEdit = [this] { CommitDocumentEdit(); };
+    w->UndoDocumentEdit = [this] { UndoDocumentEdit(); };
+    // "Edytuj"/"Podgląd" of the document list (its small twin, Enter and a double click press it).
+    if (auto *edit = w->findChild<QAbstractButton *>(QStringLiteral("DocEdit")))
+        connect(edit, &QAbstractButton::clicked, this, guarded([this] { DocEditClick(); }));
 }
 
 void StoredDocumentPage::buildSheet()
@@ -369,7 +375,7 @@ void StoredDocumentPage::DocEditClick()
     // The line grid is emptied.
     dm->ADQuery6->close();
 
-    StoredDocumentKey key;
+    DocumentKey key;
     QString listStatus;
     QVariant listDate;
     try {
@@ -530,8 +536,11 @@ void StoredDocumentPage::DocTwrDodajClick()
     w->pickContext.employeeId = m_header.employeeId;
     w->pickContext.documentNumber = m_header.key.fullNumber;
     // The screen mode stays 105 while the goods list picks for this document.
-    if (loadGoodsListForPick)
-        loadGoodsListForPick();
+    if (w->LoadGoodsList)
+        w->LoadGoodsList(true, false);
+    showNamed({QStringLiteral("sPanel3"), QStringLiteral("pnTowarEdit")}, false);
+    showNamed({QStringLiteral("sPanel25"), QStringLiteral("tbTowWybierz"), QStringLiteral("TowarWybierz")}, true);
+    w->hideSignInPanel();
     for (QWidget *page : {w->pgLogowanie, w->pgDokumenty, w->pgPracownicy, w->pgAnalizy, w->pgKonf})
         w->setRibbonTabVisible(page, false);
     w->setRibbonTabVisible(w->pgTowary, true);
@@ -625,10 +634,8 @@ bool StoredDocumentPage::CommitDocumentEdit()
     StoredDocumentEdit::commit(dm->ADConnection1, m_header.key, changed, sCheckBox2->isChecked(), w->UserCode);
     returnToListState();
     if (changed) {
-        if (reloadDocumentList)
-            reloadDocumentList(m_header.key.fullNumber);
-        else if (dm->qDokumenty->isOpen())
-            dm->qDokumenty->reopen();
+        if (w->ReloadDocumentListAt)
+            w->ReloadDocumentListAt(m_header.key.type, m_header.key.number);
         w->setStatusPanel(1, QStringLiteral("Dokument został zaktualizowany."));
         if (QWidget *list = w->findChild<QWidget *>(QStringLiteral("DBAdvGridListaDok")))
             list->setFocus();
@@ -661,11 +668,10 @@ bool StoredDocumentPage::LeaveStoredDocument()
 
 void StoredDocumentPage::returnToListState()
 {
-    showNamed(editButtons, false);
-    showNamed(listOperationButtons, true);
-    showNamed(listOperationMinis, true);
-    showNamed(erpButtons, w->ErpKind == QLatin1String("XL"));
-    showNamed({QStringLiteral("DocFiltr")}, true);
+    // Nothing is open for editing any more, so the back command does not ask again.
+    m_editing = false;
+    if (w->Image2Click)
+        w->Image2Click();
     w->ScreenMode = smDocumentList;
     w->showSheet(w->TabSheet12);
     showNamed(backButtons, true);
@@ -684,8 +690,8 @@ void StoredDocumentPage::onGridKey(QKeyEvent *event)
         return;
     }
     if (!m_editing) {
-        if (event->key() == Qt::Key_Escape)
-            returnToListState();
+        if (event->key() == Qt::Key_Escape && w->Image2Click)
+            w->Image2Click();
         return;
     }
     switch (event->key()) {

@@ -66,13 +66,6 @@ public:
     bool openedForEditing() const { return m_editing; }
     const StoredDocumentHeader &header() const { return m_header; }
 
-    // Loads the goods list for a pick (the goods list's loader with its filters, called
-    // while the screen mode is 105); connected by the goods list.
-    std::function<void()> loadGoodsListForPick;
-    // Re-reads the document list and stands on the document with this full number;
-    // connected by the document list. Without it the list query is simply re-read.
-    std::function<void(const QString &)> reloadDocumentList;
-
     // Controls of the sheet.
     QLabel *sLabel42, *sLabel43;
     QLineEdit *sEdit8, *sEdit9, *sEdit10;

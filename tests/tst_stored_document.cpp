@@ -219,6 +219,7 @@ private slots:
     void removingAnAddedLineLeavesNothingForTheUndo();
     void untickingBufferAloneApprovesEveryLine();
     void commitWithoutChangeAsksNothing();
+    void commandsWaitForTheCellBeingTyped();
     void failureInsideCommitLeavesTheDocumentAsItWas();
     void leavingByBackCommandSettlesThePendingEdit();
 };
@@ -709,6 +710,38 @@ void TestStoredDocument::commitWithoutChangeAsksNothing()
     app.click(QStringLiteral("DocTwrZapisz"));
     QCOMPARE(app.w().ScreenMode, 100);
     QVERIFY(app.messages.records.isEmpty());
+}
+
+void TestStoredDocument::commandsWaitForTheCellBeingTyped()
+{
+    StoredDocumentFixture app;
+    const int hammer = app.hammer;
+    const QString doc = app.openReceipt({{hammer, 3}});
+    QTableView *grid = app.lineGrid();
+    const QModelIndex cell = grid->model()->index(0, app.quantityColumn());
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto *editor = grid->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("9"));
+    // While the cell is typed every command of the sheet does nothing.
+    for (const char *b : {"DocTwrZapiszMini", "DocTwrAnulujMini", "DocTwrDeleteMini", "DocTwrDodajMini"})
+        app.click(QString::fromLatin1(b));
+    app.click(QStringLiteral("DocTwrZapisz"));
+    QVERIFY(app.messages.records.isEmpty());
+    QCOMPARE(app.w().ScreenMode, 105);
+    QVERIFY(app.page()->lineSetEditing());
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 0, 0}}));
+    // A typing that ended but was not handled yet is handled first by the next command.
+    emit grid->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    QVERIFY(!app.page()->lineSetEditing());
+    app.press(QStringLiteral("DocTwrZapiszMini"), IdYes);
+    QCOMPARE(app.messages.texts(),
+             QStringList{QStringLiteral("Czy na pewno chcesz zapisać zmiany wprowadzone w dokumencie ?")});
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 9, 0, 0, 0}}));
+    StoredDocumentFixture::settle();
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 9, 0, 0, 0}}));
 }
 
 void TestStoredDocument::failureInsideCommitLeavesTheDocumentAsItWas()

@@ -248,6 +248,8 @@ void StoredDocumentPage::buildSheet()
         auto *b = new QPushButton(hint, bottom);
         b->setObjectName(QString::fromLatin1(name));
         b->setToolTip(hint);
+        // Like the ribbon's buttons they leave the focus where it is: a cell being typed stays open.
+        b->setFocusPolicy(Qt::NoFocus);
         bottomLayout->addWidget(b);
         return b;
     };
@@ -494,17 +496,17 @@ void StoredDocumentPage::DBAdvGrid5EditChange(int row, const QString &text)
     sEdit12->setText(dm->ADQuery6->value(row, QStringLiteral("dok_id")).toString());
 }
 
-void StoredDocumentPage::DBAdvGrid5EditCellDone(int column, int row)
+bool StoredDocumentPage::DBAdvGrid5EditCellDone(int column, int row)
 {
     Q_UNUSED(row);
     const QString typed = sEdit11->text();
     const int lineId = sEdit12->text().trimmed().toInt();
     DataSource5StateChange();
     if (!m_editing || column != quantityColumn() || typed.isEmpty())
-        return;
+        return true;
     const int lineRow = rowOfLine(lineId);
     if (lineRow < 0)
-        return;
+        return true;
     ListQuery *lines = dm->ADQuery6;
     const QuantityLine line{lineId, lines->value(lineRow, QStringLiteral("towid")).toInt(),
                             lines->value(lineRow, QStringLiteral("idPrac")).toInt(),
@@ -514,21 +516,32 @@ void StoredDocumentPage::DBAdvGrid5EditCellDone(int column, int row)
     const int stored = StoredDocumentEdit::storedQuantity(line.typeLetters, n);
     // A repeated completion of the same line with the value just accepted writes nothing.
     if (lineId == m_lastAcceptedLine && Edit10->text() == QString::number(stored))
-        return;
+        return true;
     if (const auto refusal = StoredDocumentEdit::changeQuantity(dm->ADConnection1, line, n)) {
         messageBox(refusal->text, refusal->caption, MsgButtons::Ok, refusal->icon);
         setCursor(lineRow);
-        return;
+        return false;
     }
     Edit10->setText(QString::number(stored));
     m_lastAcceptedLine = lineId;
     readLines();
     setCursor(rowOfLine(lineId));
+    return true;
+}
+
+bool StoredDocumentPage::settleTypedQuantity()
+{
+    // A cell whose typing ended but was not handled yet is handled before any command.
+    if (lineSetEditing())
+        return false;
+    if (sEdit11->text().isEmpty())
+        return true;
+    return DBAdvGrid5EditCellDone(quantityColumn(), rowOfLine(sEdit12->text().trimmed().toInt()));
 }
 
 void StoredDocumentPage::DocTwrDodajClick()
 {
-    if (lineSetEditing() || !w->checkRights())
+    if (!settleTypedQuantity() || !w->checkRights())
         return;
     w->pickContext = PickContext{};
     w->pickContext.docType = m_header.key.type;
@@ -601,7 +614,7 @@ void StoredDocumentPage::TowarWybierz2Click()
 
 void StoredDocumentPage::DocTwrDeleteClick()
 {
-    if (lineSetEditing() || !w->checkRights())
+    if (!settleTypedQuantity() || !w->checkRights())
         return;
     const QModelIndex current = DBAdvGrid5->currentIndex();
     if (!m_editing || !current.isValid()) {
@@ -622,7 +635,7 @@ void StoredDocumentPage::DocTwrDeleteClick()
 
 bool StoredDocumentPage::CommitDocumentEdit()
 {
-    if (lineSetEditing() || !w->checkRights())
+    if (!settleTypedQuantity() || !w->checkRights())
         return false;
     const bool changed = DocumentLinesChanged(w->OpenDocument);
     if (changed &&
@@ -645,7 +658,7 @@ bool StoredDocumentPage::CommitDocumentEdit()
 
 bool StoredDocumentPage::UndoDocumentEdit()
 {
-    if (lineSetEditing() || !w->checkRights())
+    if (!settleTypedQuantity() || !w->checkRights())
         return false;
     if (DocumentLinesChanged(w->OpenDocument)) {
         if (messageBox(QStringLiteral("Anulować wprowadzone zmiany?"), QStringLiteral("Edycja dokumentu"),

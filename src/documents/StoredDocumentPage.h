@@ -44,7 +44,8 @@ public:
     bool DocumentLinesChanged(const TDokument &snapshot) const;
     // Quantity edit: the text typed into a quantity cell, then the end of the typing.
     void DBAdvGrid5EditChange(int row, const QString &text);
-    void DBAdvGrid5EditCellDone(int column, int row);
+    // False when the typed quantity was refused.
+    bool DBAdvGrid5EditCellDone(int column, int row);
     // The line set enters its edit state: the kept typed text and line are cleared.
     void DataSource5StateChange();
     // "Dodaj towar" on this sheet: the goods list picks for the document.
@@ -81,6 +82,7 @@ protected:
 
 private:
     void buildSheet();
+    bool settleTypedQuantity();
     int currentListRow(const QString &gridName, ListQuery *query) const;
     void afterLinesOpened();
     void readLines();

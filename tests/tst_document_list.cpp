@@ -11,8 +11,12 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QSet>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
@@ -31,8 +35,7 @@ public:
     {
         writeEmbeddedSettings();
         start();
-        window().AccessLevel = alAdministrator;
-        window().UserCode = QStringLiteral("ADMIN");
+        signInAdmin();
     }
 
     int addEmployee(const QString &surname, const QString &firstName, int archived = 0)
@@ -150,6 +153,7 @@ private slots:
     void sortCycle();
     void missingListFile();
     void escapeGoesBack();
+    void backCommandByScreenMode();
     void reloadStandsOnDocument();
     void keysPressTheButtons();
 };
@@ -338,6 +342,8 @@ void TestDocumentList::captionFollowsRow()
     QCOMPARE(app.window().ScreenMode, int(smDocumentList));
     QCOMPARE(app.window().title(), QStringLiteral("Lista dokumentów"));
     QCOMPARE(app.currentDocument(), QStringLiteral("DRM/01/05/2015")); // newest at the bottom
+    const QModelIndex date = app.data().qDokumenty->index(0, app.data().qDokumenty->record().indexOf("Data dokumentu"));
+    QCOMPARE(qobject_cast<QStyledItemDelegate *>(app.grid()->itemDelegateForIndex(date))->displayText(date.data(), QLocale()), QStringLiteral("2015-05-01"));
     QCOMPARE(edit->text(), QStringLiteral("Podgląd"));
     QTest::keyClick(app.grid(), Qt::Key_Up);
     QCOMPARE(app.currentDocument(), QStringLiteral("DWT/02/05/2015"));
@@ -435,8 +441,14 @@ void TestDocumentList::cancelRefusedForDrmAndArchivedUser()
              QStringLiteral("Nie można usunąć dokumentu powstałego z arkusza inwentaryzacyjnego."));
     QCOMPARE(app.statusOf("DRM/01/05/2015"), 0);
 
+    // An archived user may browse the list but not cancel.
     app.messages.clear();
-    app.window().AccessLevel = alArchived;
+    app.database().exec("INSERT INTO Users (user_kod, user_pass, user_dostep) VALUES ('ARCH', 'stare', 0)");
+    app.click("LogWyloguj");
+    app.signIn("ARCH", "stare");
+    QCOMPARE(app.window().AccessLevel, int(alArchived));
+    app.messages.clear();
+    app.openList();
     app.selectRow("DWT/01/05/2015");
     app.click("DocAnuluj");
     QCOMPARE(app.messages.records.size(), 1);
@@ -485,12 +497,18 @@ void TestDocumentList::sortCycle()
     QCOMPARE(column("Dokument"), (QStringList{"DWT/01/05/2015", "DWT/02/05/2015", "DPT/01/05/2015"}));
     QCOMPARE(app.grid()->currentIndex().row(), 2);
     clickHeader(docColumn);
-    QCOMPARE(SortStates::slot(SortDocumentList)[docColumn], qint16(1));
+    QCOMPARE(SortStates::slot(SortDocumentList)[docColumn - 1], qint16(1));
     // Another header resets the first; back on the first it starts at ascending again.
     clickHeader(empColumn);
     QCOMPARE(column("Pracownik").first(), QStringLiteral("Adamski Piotr"));
-    QCOMPARE(SortStates::slot(SortDocumentList)[docColumn], qint16(0));
+    QCOMPARE(SortStates::slot(SortDocumentList)[docColumn - 1], qint16(0));
     clickHeader(docColumn);
+    QCOMPARE(column("Dokument").first(), QStringLiteral("DPT/01/05/2015"));
+
+    // The hidden number column has no sort state: its header does nothing.
+    const QList<qint16> states = SortStates::slot(SortDocumentList);
+    clickHeader(0);
+    QCOMPARE(SortStates::slot(SortDocumentList), states);
     QCOMPARE(column("Dokument").first(), QStringLiteral("DPT/01/05/2015"));
 
     // The sort keeps the filter panel's conditions.
@@ -516,7 +534,10 @@ void TestDocumentList::missingListFile()
 void TestDocumentList::escapeGoesBack()
 {
     DocumentsFixture app;
-    app.openList();
+    // The ribbon's "Dokumenty" tab opens the list.
+    emit app.window().pgMain->tabBar()->tabBarClicked(app.window().pgMain->indexOf(app.window().pgDokumenty));
+    QCOMPARE(app.window().ScreenMode, int(smDocumentList));
+    QCOMPARE(app.window().currentSheet(), app.window().TabSheet12);
     QTest::keyClick(app.grid(), Qt::Key_Escape);
     QCOMPARE(app.window().ScreenMode, int(smMainWindow));
     QCOMPARE(app.window().currentSheet(), app.window().TabSheet1);
@@ -524,6 +545,45 @@ void TestDocumentList::escapeGoesBack()
     app.openList();
     QTest::keyClick(app.find<QSpinBox>("speDokRok"), Qt::Key_Escape);
     QCOMPARE(app.window().ScreenMode, int(smMainWindow));
+}
+
+void TestDocumentList::backCommandByScreenMode()
+{
+    DocumentsFixture app;
+    TTMSForm3 &w = app.window();
+    app.openList();
+    // Stored-document sheet: back to the list, the ribbon tabs again, the list not reloaded.
+    w.ScreenMode = smDocumentView;
+    w.showSheet(w.stsDokPodglEdycja);
+    for (QWidget *page : {w.pgLogowanie, w.pgTowary, w.pgPracownicy, w.pgAnalizy, w.pgKonf})
+        w.setRibbonTabVisible(page, false);
+    app.find<QWidget>("tbDokOperacje")->hide();
+    app.addLine({dtDWT, 1, 1, -1, 1, 1, 0, 2, 5, 2015});
+    w.Image2Click();
+    QCOMPARE(w.ScreenMode, int(smDocumentList));
+    QCOMPARE(w.currentSheet(), w.TabSheet12);
+    QVERIFY(w.allRibbonTabsVisible());
+    QVERIFY(app.find<QWidget>("tbDokOperacje")->isVisible());
+    QCOMPARE(w.title(), QStringLiteral("Lista dokumentów"));
+    QCOMPARE(app.listed(), QStringList());
+
+    // New-document sheet: its drop command runs.
+    int dropped = 0;
+    auto *drop = w.findChild<QToolButton *>("DocTwrAnuluj");
+    if (!drop) {
+        drop = new QToolButton(w.TabSheet14);
+        drop->setObjectName("DocTwrAnuluj");
+    }
+    QObject::connect(drop, &QToolButton::clicked, [&] { ++dropped; });
+    w.ScreenMode = smNewDocument;
+    w.Image2Click();
+    QCOMPARE(dropped, 1);
+
+    // Elsewhere it does nothing.
+    w.ScreenMode = smGoodsList;
+    w.Image2Click();
+    QCOMPARE(w.ScreenMode, int(smGoodsList));
+    QCOMPARE(dropped, 1);
 }
 
 void TestDocumentList::reloadStandsOnDocument()
@@ -571,6 +631,10 @@ void TestDocumentList::keysPressTheButtons()
     app.find<QComboBox>("cbTypyDok")->setCurrentIndex(dtDWT);
     QTest::keyClick(app.find<QComboBox>("cbTypyDok"), Qt::Key_Return);
     QCOMPARE(app.listed(), QStringList{"DWT/01/05/2015"});
+    // Enter typed into a date box filters.
+    app.find<QComboBox>("cbTypyDok")->setCurrentIndex(dtDPT);
+    QTest::keyClick(app.find<QSpinBox>("speDokRok")->findChild<QLineEdit *>(), Qt::Key_Return);
+    QCOMPARE(app.listed(), QStringList());
     // Esc on a button of the list goes back.
     QTest::keyClick(app.find<QToolButton>("DocAnuluj"), Qt::Key_Escape);
     QCOMPARE(app.window().ScreenMode, int(smMainWindow));

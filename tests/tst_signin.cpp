@@ -38,6 +38,16 @@ bool adminButtonsHidden(const TTMSForm3 &w)
     return w.btnUserConfig->isHidden() && w.btnKonfSQL->isHidden() && w.btnKonfSQLERP->isHidden();
 }
 
+// Opens the sign-in panel and fills it for ADMIN without pressing "Zaloguj".
+TTMSForm3 &fillAdminSignIn(AppFixture &app)
+{
+    app.click("LogZaloguj");
+    TTMSForm3 &w = app.window();
+    w.cbUzytkownicy->setCurrentIndex(w.cbUzytkownicy->findText("ADMIN"));
+    w.edtHaslo->setText("quorb");
+    return w;
+}
+
 const QString injection = QStringLiteral("x')) OR user_kod='ADMIN' --");
 } // namespace
 
@@ -264,15 +274,45 @@ private slots:
         QVERIFY(!w.pnLogowanie->isHidden());
     }
 
+    void lendingEmployeeListFailureIsReportedAndSignInGoesOn()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        addAccount(app.database(), "LEND", PasswordHash::hash("l"), 3);
+        app.database().exec("DROP TABLE pracownicy");
+        app.signIn("LEND", "l");
+        TTMSForm3 &w = app.window();
+        QCOMPARE(app.messages.records.size(), 1);
+        QCOMPARE(app.messages.records.first().kind, MsgKind::Simple);
+        QVERIFY2(app.messages.lastText().startsWith(QStringLiteral("Błąd listy pracowników (moduł uproszczony) : ")),
+                 qPrintable(app.messages.lastText()));
+        QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet25);
+        QCOMPARE(w.title(), QStringLiteral("Moduł uproszczonej Lomvary"));
+        QVERIFY(!w.ribbonTabVisible(w.pgLogowanie));
+    }
+
+    void failingStatementShowsStandardErrorAndChangesNothing()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        TTMSForm3 &w = fillAdminSignIn(app);
+        app.database().exec("ALTER TABLE Users RENAME TO UsersOld");
+        app.click("btnZaloguj");
+        QCOMPARE(app.messages.records.size(), 1);
+        QCOMPARE(app.messages.records.first().kind, MsgKind::StandardError);
+        QCOMPARE(w.AccessLevel, 0);
+        QVERIFY(noWorkTab(w));
+        QVERIFY(w.edtHaslo->text().isEmpty());
+    }
+
     void enterReleasedInPasswordSignsIn()
     {
         AppFixture app;
         app.writeEmbeddedSettings();
         QVERIFY(app.start());
-        app.click("LogZaloguj");
-        TTMSForm3 &w = app.window();
-        w.cbUzytkownicy->setCurrentIndex(w.cbUzytkownicy->findText("ADMIN"));
-        w.edtHaslo->setText("quorb");
+        TTMSForm3 &w = fillAdminSignIn(app);
         QTest::keyRelease(w.edtHaslo, Qt::Key_A);
         QCOMPARE(w.AccessLevel, 0);
         QTest::keyRelease(w.edtHaslo, Qt::Key_Return);

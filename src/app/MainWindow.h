@@ -133,9 +133,8 @@ public:
     // "Zapisz" of the document sheets (modes 101 and 105); true when the document was written.
     // The print command calls it with its own button as sender.
     std::function<bool(QObject *sender)> DocTwrZapiszClick;
-    // Openers of the employee and goods lists as pickers of the new document (modes 103, 102);
-    // each reads pickContext. Without them the sheet only switches to the list's sheet.
-    std::function<void()> OpenEmployeePick;
+    // Opener of the goods list as picker of the new document (mode 102); reads pickContext.
+    // Without it the sheet only switches to the list's sheet.
     std::function<void()> OpenGoodsPick;
     // Branches of the document edit bar in mode 105, provided by the stored-document sheet.
     std::function<bool()> StoredDocumentLinesInEdit; // its line set is being edited: the bar does nothing
@@ -150,6 +149,12 @@ public:
     std::function<void(bool applyFilters, bool noOpen)> LoadGoodsList;
     std::function<void()> OpenDocumentList;
     std::function<void()> OpenEmployeeList;
+    // Employee list: loads it (with the filter panel; statement only, for the header sort),
+    // and opens it as the picker of the new document's employee (mode 103, reads pickContext).
+    std::function<void(bool ApplyFilters, bool BuildOnly)> LoadEmployeeList;
+    std::function<void()> OpenEmployeePick;
+    // Refills the four employee drop-down lists (document list, goods history, analyses).
+    void FillEmployeeCombos();
     std::function<void()> OpenAnalyses;
     std::function<void()> btnKonfOgolneClick;
 
@@ -171,6 +176,9 @@ public:
     QWidget *stsTowLista, *stsTowPodglad, *TabSheet12, *TabSheet14, *stsDokPodglEdycja, *TsDodajZDokRW,
         *stsPracLista;
     QLabel *TopPanel;
+    QLabel *sPanel32; // the main please-wait notice under the title line
+    void showPleaseWait(const QString &text);
+    void hidePleaseWait();
     QWidget *sPanel18;
     QFrame *pnLogowanie;
     QComboBox *cbUzytkownicy;

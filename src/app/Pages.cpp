@@ -5,6 +5,7 @@
 #include "documents/DocumentListPage.h"
 #include "documents/NewDocumentSheet.h"
 #include "documents/StoredDocumentPage.h"
+#include "employees/EmployeeListPage.h"
 #include "goods/GoodsListPage.h"
 
 void TTMSForm3::buildPages()
@@ -13,6 +14,7 @@ void TTMSForm3::buildPages()
     buildSignIn(*this);
     installGoodsListPage(this);
     installDocumentListPage(this);
+    installEmployeeListPage(*this);
     installNewDocumentSheet(*this);
     new StoredDocumentPage(this);
 }

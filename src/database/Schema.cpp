@@ -4,7 +4,6 @@
 #include "common/MessageService.h"
 #include "common/ProgramFolder.h"
 #include "database/IniFile.h"
-#include "database/ProvisionalCollation.h"
 #include "database/SchemaBuilder.h"
 
 #include <QApplication>
@@ -24,7 +23,6 @@ void reportedUpgrade(const QString &errorPrefix, const std::function<void()> &st
 void TTMSForm3::createAndUpgradeSchema()
 {
     const db::Connection &connection = dm->ADConnection1;
-    db::ensurePolishCollation(connection);
     const db::SchemaBuilder schema(connection);
 
     if (!schema.goodsTableExists()) {
@@ -39,5 +37,6 @@ void TTMSForm3::createAndUpgradeSchema()
     schema.addPriceColumn();
     schema.createCategoryTable();
     reportedUpgrade(QStringLiteral("Błąd dodawania nazwiska: "), [&] { schema.addUserNameColumns(); });
+    reportedUpgrade(QStringLiteral("Błąd aktualizacji bazy: "), [&] { schema.widenPasswordColumn(); });
     schema.createStockTakingTables();
 }

@@ -16,10 +16,12 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -36,6 +38,20 @@ T *named(T *widget, const char *name)
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
+
+// Shows the document date as a date on both engines (the embedded one keeps it as text).
+class DocumentDateDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant &value, const QLocale &locale) const override
+    {
+        const QDateTime when = db::dateTimeFromDb(value);
+        if (!when.isValid())
+            return QStyledItemDelegate::displayText(value, locale);
+        return when.time() == QTime(0, 0) ? when.date().toString(QStringLiteral("yyyy-MM-dd"))
+                                          : when.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    }
+};
 
 QToolButton *miniButton(QWidget *bar, const char *name, const QString &hint)
 {
@@ -81,18 +97,13 @@ void DocumentListPage::buildSheet()
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(2, 2, 2, 2);
 
-    sPanel32 = named(new QLabel(QStringLiteral("Proszę czekać ... Trwa wczytywanie listy dokumentów ..."), sheet),
-                     "sPanel32");
-    sPanel32->setAlignment(Qt::AlignCenter);
-    sPanel32->hide();
-    layout->addWidget(sPanel32);
-
     DBAdvGridListaDok = named(new QTableView(sheet), "DBAdvGridListaDok");
     DBAdvGridListaDok->setModel(dm->qDokumenty);
     DBAdvGridListaDok->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBAdvGridListaDok->setSelectionMode(QAbstractItemView::SingleSelection);
     DBAdvGridListaDok->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBAdvGridListaDok->setSortingEnabled(false);
+    m_dateDelegate = new DocumentDateDelegate(DBAdvGridListaDok);
     DBAdvGridListaDok->verticalHeader()->hide();
     QHeaderView *header = DBAdvGridListaDok->horizontalHeader();
     header->setSectionsClickable(true);
@@ -131,6 +142,9 @@ void DocumentListPage::buildSheet()
         filters->addWidget(box);
         connect(check, &QCheckBox::toggled, box, &QWidget::setEnabled);
         box->installEventFilter(this);
+        // The typing goes to the box's own edit.
+        if (auto *edit = box->findChild<QLineEdit *>())
+            edit->installEventFilter(this);
         return check;
     };
     chbDokDzien = dateFilter("chbDokDzien", QStringLiteral("Dzień"), w->speDokDzien, 1, 31);
@@ -184,17 +198,8 @@ void DocumentListPage::buildSheet()
 
 void DocumentListPage::fillEmployeeFilter()
 {
-    // The active employees, "surname first-name", each with its id so that two employees
-    // of one name stay apart.
-    QSqlQuery q = dm->ADQuery8.exec(QStringLiteral("SELECT prc_id, prc_nazwisko, prc_imie\n"
-                                                   "FROM pracownicy\n"
-                                                   "WHERE prc_archiwum = 0 AND prc_id <> -1\n"
-                                                   "ORDER BY prc_nazwisko, prc_Imie"));
-    cbDokListaPrac->clear();
-    cbDokListaPrac->addItem(kAllEmployees, 0);
-    while (q.next())
-        cbDokListaPrac->addItem(q.value(1).toString() + QLatin1Char(' ') + q.value(2).toString(), q.value(0).toInt());
-    cbDokListaPrac->setCurrentIndex(-1);
+    // The shared employee pick-lists fill this filter too: ids as item data.
+    w->FillEmployeeCombos();
 }
 
 void DocumentListPage::showListState()
@@ -235,7 +240,7 @@ void DocumentListPage::LoadDocumentList(bool applyFilters, bool buildOnly)
         w->setStatusPanel(1, QStringLiteral(" Nie można wykonać operacji ! [ Error:GRT120JT ]"));
         return;
     }
-    sPanel32->show();
+    w->showPleaseWait(QStringLiteral("Proszę czekać ... Trwa wczytywanie listy dokumentów ..."));
     dm->qDokumenty->close();
     DocumentListFilter filter;
     if (applyFilters) {
@@ -260,21 +265,29 @@ void DocumentListPage::LoadDocumentList(bool applyFilters, bool buildOnly)
     lastRow();
     DBAdvGridListaDok->show();
     DBAdvGridListaDok->setFocus();
-    sPanel32->hide();
+    w->hidePleaseWait();
 }
 
 void DocumentListPage::DBAdvGridListaDokCanSort(int column)
 {
-    const QString field = dm->qDokumenty->record().fieldName(column);
+    // Column c of the grid has entry c - 1 of the slot; the first column (the hidden
+    // number) has none, and a click on it changes nothing.
+    const QSqlRecord record = dm->qDokumenty->record();
+    if (column < 1 || column >= record.count())
+        return;
     LoadDocumentList(true, true);
-    if (!m_hasStatement || field.isEmpty())
+    if (!m_hasStatement)
         return;
-    // Every column of the list has its own entry in the document list's slot.
-    const int state = SortStates::cycle(SortDocumentList, column);
-    if (state < 0)
+    QStringList columns;
+    for (int c = 1; c < record.count(); ++c)
+        columns << DocumentListQuery::quotedField(record.fieldName(c));
+    const std::optional<QString> order =
+        SortStates::headerClick(SortDocumentList, column, columns, DocumentListQuery::defaultOrder());
+    if (!order)
         return;
+    const int state = SortStates::slot(SortDocumentList).at(column - 1);
     dm->qDokumenty->close();
-    m_statement.setOrderBy(DocumentListQuery::orderBy(field, state));
+    m_statement.setOrderBy(*order);
     dm->qDokumenty->open(m_statement.sql(), m_statement.binds());
     QHeaderView *header = DBAdvGridListaDok->horizontalHeader();
     header->setSortIndicatorShown(state != 0);
@@ -287,7 +300,7 @@ void DocumentListPage::DBAdvGridListaDokCanSort(int column)
         standOnRow(0);
     DBAdvGridListaDok->show();
     DBAdvGridListaDok->setFocus();
-    sPanel32->hide();
+    w->hidePleaseWait();
 }
 
 void DocumentListPage::layOutColumns()
@@ -295,6 +308,9 @@ void DocumentListPage::layOutColumns()
     const QSqlRecord record = dm->qDokumenty->record();
     for (const char *hidden : {"NumerDok", "typ", "TypStr"})
         DBAdvGridListaDok->setColumnHidden(record.indexOf(QString::fromLatin1(hidden)), true);
+    const int date = record.indexOf(QStringLiteral("Data dokumentu"));
+    if (date >= 0 && DBAdvGridListaDok->itemDelegateForColumn(date) != m_dateDelegate)
+        DBAdvGridListaDok->setItemDelegateForColumn(date, m_dateDelegate);
     const std::pair<const char *, int> widths[] = {{"Dokument", 150}, {"Data dokumentu", 150}, {"Pracownik", 200}};
     for (const auto &[field, width] : widths) {
         const int c = record.indexOf(QString::fromLatin1(field));

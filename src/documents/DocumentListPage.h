@@ -11,6 +11,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
+class QStyledItemDelegate;
 class QTableView;
 class QToolButton;
 class QWidget;
@@ -40,7 +41,6 @@ public:
     bool currentDocument(DocumentKey &key) const;
 
     QTableView *DBAdvGridListaDok;
-    QLabel *sPanel32;
     QWidget *sPanel5, *sPanel2;
     QComboBox *cbTypyDok, *cbDokListaPrac;
     QCheckBox *chbPokazDokWBuf, *chbDokDzien, *chbDokMisiac, *chbDokRok, *chbDokPracownika;
@@ -68,6 +68,7 @@ private:
     TTMSForm3 *w;
     ListStatement m_statement;
     bool m_hasStatement = false;
+    QStyledItemDelegate *m_dateDelegate = nullptr;
 };
 
 void installDocumentListPage(TTMSForm3 *window);

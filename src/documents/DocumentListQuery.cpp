@@ -50,13 +50,11 @@ QString defaultOrder()
     return QStringLiteral("\"Data dokumentu\" ASC, typ ASC, NumerDok ASC");
 }
 
-QString orderBy(const QString &field, int state)
+QString quotedField(const QString &field)
 {
-    if (state == 0 || field.isEmpty())
-        return defaultOrder();
     QString quoted = field;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QStringLiteral("\"%1\" %2").arg(quoted, state == 2 ? QStringLiteral("DESC") : QStringLiteral("ASC"));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 } // namespace DocumentListQuery

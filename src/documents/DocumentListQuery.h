@@ -22,7 +22,8 @@ struct DocumentListFilter {
 namespace DocumentListQuery {
 // The statement without its order; filter null lists every live document.
 ListStatement statement(const db::Dialect &dialect, const DocumentListFilter *filter);
-// Order of a header sort state: 0 the default order (by date), 1 the field ascending, 2 descending.
-QString orderBy(const QString &field, int state);
+// The list's order when no header sorts it: by date, newest at the bottom.
 QString defaultOrder();
+// A field of the list as it is named in an order clause.
+QString quotedField(const QString &field);
 } // namespace DocumentListQuery

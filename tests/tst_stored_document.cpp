@@ -117,12 +117,17 @@ public:
     // Chooses the document on the list and presses "Edytuj"/"Podgląd".
     void open(const QString &fullNumber)
     {
+        chooseOnList(fullNumber);
+        click(QStringLiteral("DocEdit"));
+    }
+
+    void chooseOnList(const QString &fullNumber)
+    {
         w().OpenDocumentList();
         auto *list = find<QTableView>(QStringLiteral("DBAdvGridListaDok"));
         const int row = data().qDokumenty->findRow(QStringLiteral("Dokument"), fullNumber);
         QVERIFY2(row >= 0, qPrintable(fullNumber));
         list->setCurrentIndex(data().qDokumenty->index(row, 1));
-        click(QStringLiteral("DocEdit"));
     }
 
     int quantityColumn() const { return data().ADQuery6->record().indexOf(QStringLiteral("Ilość")); }
@@ -204,6 +209,8 @@ private slots:
     void viewingOnly_data();
     void viewingOnly();
     void missingLinesFileKeepsTheList();
+    void failedLinesStatementKeepsTheList();
+    void documentGoneMeanwhileIsNotOpened();
     void archivedUserIsRefused();
     void quantityEdits_data();
     void quantityEdits();
@@ -261,6 +268,10 @@ void TestStoredDocument::opensForEditing()
     QCOMPARE(shown, 3);
     QCOMPARE(app.lineGrid()->currentIndex().row(), 0);
     QCOMPARE(app.lineGrid()->currentIndex().column(), app.quantityColumn());
+    QTest::keyClick(app.lineGrid(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(app.lineGrid()->currentIndex().row(), 1);
+    QTest::keyClick(app.lineGrid(), Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(app.lineGrid()->currentIndex().row(), 0);
     // Snapshot: placeholder, then each line.
     QCOMPARE(w.OpenDocument.InBuffer, true);
     QCOMPARE(w.OpenDocument.GoodsIds, (QVector<int>{-1, hammer, drill}));
@@ -343,6 +354,35 @@ void TestStoredDocument::missingLinesFileKeepsTheList()
     QCOMPARE(w.currentSheet(), w.TabSheet12);
     QCOMPARE(w.statusPanel(1), QStringLiteral(" Nie można wykonać operacji ! [ Error:TO726W8 ]"));
     QVERIFY(app.messages.records.isEmpty());
+}
+
+void TestStoredDocument::failedLinesStatementKeepsTheList()
+{
+    StoredDocumentFixture app;
+    const QString doc = app.addDocument(dtDPZ, docBuffer, {{app.hammer, 3}});
+    QFile file(app.path(QStringLiteral("data/sqlite/TO726W8.dat")));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("SELECT nie_ma_takiej_kolumny FROM dokumenty WHERE 1 = 1");
+    file.close();
+    app.open(doc);
+    QCOMPARE(app.messages.records.size(), 1);
+    QCOMPARE(app.messages.records.first().kind, MsgKind::Simple);
+    QVERIFY(app.messages.lastText().startsWith(QStringLiteral("Błąd pokazania dokumentu: ")));
+    QCOMPARE(app.w().ScreenMode, 100);
+    QCOMPARE(app.w().currentSheet(), app.w().TabSheet12);
+}
+
+void TestStoredDocument::documentGoneMeanwhileIsNotOpened()
+{
+    StoredDocumentFixture app;
+    const QString doc = app.addDocument(dtDPZ, docBuffer, {{app.hammer, 3}});
+    app.chooseOnList(doc);
+    // Cancelled at another workstation while this list still shows it.
+    app.database().exec(QStringLiteral("UPDATE dokumenty SET dok_status = -1"));
+    app.click(QStringLiteral("DocEdit"));
+    QCOMPARE(app.messages.texts(),
+             QStringList{QStringLiteral("Błąd pokazania dokumentu: dokument nie ma już żadnych pozycji.")});
+    QCOMPARE(app.w().ScreenMode, 100);
 }
 
 void TestStoredDocument::archivedUserIsRefused()

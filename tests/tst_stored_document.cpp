@@ -216,6 +216,7 @@ private slots:
     void quantityEdits();
     void changeTwiceThenUndoRestoresTheOriginal();
     void changeTwiceThenCommitKeepsTheLastValue();
+    void typingOnTheGridReplacesTheQuantity();
     void sameQuantityOnTwoLinesIsStoredOnBoth();
     void sameQuantityAfterReopeningIsStored();
     void addThenUndoRemovesTheLine();
@@ -338,6 +339,10 @@ void TestStoredDocument::viewingOnly()
     app.open(doc);
     QCOMPARE(w.ScreenMode, 105);
     QTest::keyClick(app.lineGrid(), Qt::Key_Escape);
+    QCOMPARE(w.ScreenMode, 100);
+    // So does Esc released on the sheet's "Anuluj edycję".
+    app.open(doc);
+    QTest::keyClick(app.find<QWidget>(QStringLiteral("DocTwrAnulujMini")), Qt::Key_Escape);
     QCOMPARE(w.ScreenMode, 100);
     QVERIFY(app.messages.records.isEmpty());
 }
@@ -563,6 +568,32 @@ void TestStoredDocument::changeTwiceThenCommitKeepsTheLastValue()
                  .toString()
                  .trimmed(),
              QStringLiteral("ADMIN"));
+}
+
+void TestStoredDocument::typingOnTheGridReplacesTheQuantity()
+{
+    StoredDocumentFixture app;
+    const int hammer = app.hammer;
+    const QString doc = app.openReceipt({{hammer, 3}});
+    // The cursor stands on the quantity after the opening: typing starts the cell's editor.
+    QTest::keyClick(app.lineGrid(), Qt::Key_1);
+    auto *editor = app.lineGrid()->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_2); // the editor has the focus now
+    QCOMPARE(editor->text(), QStringLiteral("12"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    StoredDocumentFixture::settle();
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 12, 3, 0, 0}}));
+    // Esc in the editor drops the typing without leaving the sheet.
+    QTest::keyClick(app.lineGrid(), Qt::Key_7);
+    editor = app.lineGrid()->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    StoredDocumentFixture::settle();
+    QTest::keyRelease(app.lineGrid(), Qt::Key_Escape);
+    QCOMPARE(app.w().ScreenMode, 105);
+    QVERIFY(app.messages.records.isEmpty());
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 12, 3, 0, 0}}));
 }
 
 void TestStoredDocument::sameQuantityOnTwoLinesIsStoredOnBoth()

@@ -225,6 +225,7 @@ private slots:
     void removeThenCommitDeletesTheLine();
     void removeThenUndoBringsTheLineBack();
     void removingAnAddedLineLeavesNothingForTheUndo();
+    void undoSettlesMarksThatLookUnchanged();
     void untickingBufferAloneApprovesEveryLine();
     void commitWithoutChangeAsksNothing();
     void commandsWaitForTheCellBeingTyped();
@@ -747,6 +748,28 @@ void TestStoredDocument::removingAnAddedLineLeavesNothingForTheUndo()
     QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 0, 0}}));
     app.press(QStringLiteral("DocTwrAnulujMini"), IdYes);
     QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 0, 0}}));
+}
+
+void TestStoredDocument::undoSettlesMarksThatLookUnchanged()
+{
+    StoredDocumentFixture app;
+    const int hammer = app.hammer;
+    const QString doc = app.openReceipt({{hammer, 3}});
+    // Removed, then added again with the quantity it had: the grid shows the document as opened.
+    app.press(QStringLiteral("DocTwrDeleteMini"), IdYes);
+    app.pickGoods(hammer);
+    app.typeQuantity(0, QStringLiteral("3"));
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 1, 0}, {hammer, 3, 0, 2, 0}}));
+    app.messages.clear();
+    app.press(QStringLiteral("DocTwrAnulujMini"), IdYes);
+    QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Anulować wprowadzone zmiany?")});
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 0, 0}}));
+    // Marks left by an edit that never ended are settled by the next undo of the document.
+    app.database().exec(QStringLiteral("UPDATE dokumenty SET dok_ilosc = 9, dok_iloscold = 3"));
+    app.open(doc);
+    app.press(QStringLiteral("DocTwrAnulujMini"), IdYes);
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 0, 0}}));
+    QVERIFY(app.data().qDokumenty->findRow(QStringLiteral("Dokument"), doc) >= 0);
 }
 
 void TestStoredDocument::untickingBufferAloneApprovesEveryLine()

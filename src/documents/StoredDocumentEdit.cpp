@@ -241,6 +241,16 @@ void undo(const db::Connection &connection, const DocumentKey &key)
     });
 }
 
+bool hasPendingMarks(const db::Connection &connection, const DocumentKey &key)
+{
+    return connection
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM dokumenty "
+                                      "WHERE (dok_dousuniecia <> 0 OR dok_iloscold <> 0) AND ") +
+                           documentLines,
+                       keyBinds(key))
+               .toInt() > 0;
+}
+
 TDokument snapshot(bool inBuffer, const QList<LineValues> &lines)
 {
     TDokument doc;

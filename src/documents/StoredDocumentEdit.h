@@ -77,6 +77,9 @@ struct LineValues {
     int goodsId = 0;
     int quantity = 0;
 };
+// True when some live line of the document carries a pending-edit mark (removed, added or
+// with a kept quantity), whether from this edit or left by an earlier one.
+bool hasPendingMarks(const db::Connection &connection, const DocumentKey &key);
 // The snapshot of a document as opened.
 TDokument snapshot(bool inBuffer, const QList<LineValues> &lines);
 // The change test: a line added or removed, no line left, a goods id or quantity that

@@ -481,7 +481,10 @@ void StoredDocumentPage::stsDokPodglEdycjaShow() { w->setTitle(m_editing ? title
 
 bool StoredDocumentPage::DocumentLinesChanged(const TDokument &snapshot) const
 {
-    return StoredDocumentEdit::DocumentLinesChanged(snapshot, lineValues(), sCheckBox2->isChecked());
+    // Marks in the table count too: a line removed and added again with its old quantity looks
+    // unchanged on the grid, and an undo that wrote nothing would leave both lines pending.
+    return StoredDocumentEdit::DocumentLinesChanged(snapshot, lineValues(), sCheckBox2->isChecked()) ||
+           StoredDocumentEdit::hasPendingMarks(dm->ADConnection1, m_header.key);
 }
 
 void StoredDocumentPage::DataSource5StateChange()

@@ -140,7 +140,7 @@ std::optional<QuantityRefusal> changeQuantity(const db::Connection &connection, 
         connection.exec(QStringLiteral("UPDATE dokumenty SET "
                                        "dok_iloscold = CASE WHEN dok_iloscold = 0 THEN dok_ilosc ELSE dok_iloscold END, "
                                        "dok_ilosc = :ilosc "
-                                       "WHERE dok_id = :dokId"),
+                                       "WHERE dok_id = :dokId AND dok_status <> -1"),
                         {{QStringLiteral(":ilosc"), storedQuantity(line.typeLetters, n)},
                          {QStringLiteral(":dokId"), line.lineId}});
     });

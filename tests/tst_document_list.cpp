@@ -611,12 +611,18 @@ void TestDocumentList::keysPressTheButtons()
         QVERIFY(app.find<QWidget>(bar)->isVisible());
     int opened = 0;
     QObject::connect(app.find<QToolButton>("DocEdit"), &QToolButton::clicked, [&] { ++opened; });
+    // Each press opens the document (approved: for viewing); the back command returns to the list.
     QTest::keyClick(app.grid(), Qt::Key_Return);
     QCOMPARE(opened, 1);
+    QCOMPARE(app.window().ScreenMode, int(smDocumentView));
+    app.window().Image2Click();
     app.click("DocEditMini");
     QCOMPARE(opened, 2);
+    app.window().Image2Click();
     emit app.grid()->doubleClicked(app.grid()->currentIndex());
     QCOMPARE(opened, 3);
+    app.window().Image2Click();
+    QCOMPARE(app.window().ScreenMode, int(smDocumentList));
     // F5 filters with the panel.
     app.find<QComboBox>("cbTypyDok")->setCurrentIndex(dtDPT);
     QTest::keyClick(app.grid(), Qt::Key_F5);

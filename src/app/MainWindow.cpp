@@ -438,6 +438,8 @@ void TTMSForm3::pgMainTabClick(int tabIndex)
 {
     if (!allRibbonTabsVisible())
         return;
+    if (ScreenMode == smDocumentView && LeavingStoredDocument && !LeavingStoredDocument())
+        return;
     auto open = [](const std::function<void()> &opener) {
         if (opener)
             opener();

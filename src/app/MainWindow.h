@@ -121,6 +121,9 @@ public:
     std::function<void()> PracownikWybierzClick;       // employee list, mode 103: the new document's employee
     std::function<void()> GoodsPickedForNewDocument;   // goods list, mode 102: a line of the new document
     std::function<void()> GoodsPickedForStoredDocument; // goods list, mode 105: a line added to a stored document
+    // Asked before the stored-document sheet is left other than by its own commands;
+    // false keeps the sheet (a pending edit is settled or kept on screen, never stranded).
+    std::function<bool()> LeavingStoredDocument;
     // The goods list's pick command: hands the current row to the sheet that picks.
     void TowarWybierzClick();
 

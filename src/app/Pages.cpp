@@ -4,6 +4,7 @@
 #include "app/SignIn.h"
 #include "documents/DocumentListPage.h"
 #include "documents/NewDocumentSheet.h"
+#include "documents/StoredDocumentPage.h"
 #include "employees/EmployeeListPage.h"
 #include "goods/GoodsListPage.h"
 
@@ -15,4 +16,5 @@ void TTMSForm3::buildPages()
     installDocumentListPage(this);
     installEmployeeListPage(*this);
     installNewDocumentSheet(*this);
+    new StoredDocumentPage(this);
 }

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVector>
 
 // Snapshots of the records open in an editor, compared on leaving or saving.
 struct TTowar {
@@ -19,11 +20,11 @@ struct TPracownik {
     bool archiwum = false;
 };
 
+// A stored document as it was opened: the "Bufor" box and each line's goods id and
+// quantity. Entry 0 of both arrays is a placeholder (goods id -1, quantity -1000000);
+// entries 1 to n are the lines in the order of the line set.
 struct TDokument {
-    int typ = 0;
-    int numer = 0;
-    QString nrPelny;
-    int pracId = 0;
-    int status = 0;
-    QDate dataDok;
+    bool InBuffer = false;
+    QVector<int> GoodsIds;
+    QVector<int> Quantities;
 };

@@ -436,6 +436,9 @@ void DocumentListPage::Image2Click()
             drop->click();
         break;
     case smDocumentView:
+        // A document opened for editing is left through its undo, so that no pending edit stays behind.
+        if (w->LeavingStoredDocument && (!w->LeavingStoredDocument() || w->ScreenMode != smDocumentView))
+            break;
         for (const char *name : {"tbDokEdycja", "DocTwrDodaj", "DocTwrDelete", "DocTwrZapisz", "DocTwrAnuluj"})
             if (auto *c = w->findChild<QWidget *>(QString::fromLatin1(name)))
                 c->hide();

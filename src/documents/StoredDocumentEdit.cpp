@@ -1,0 +1,279 @@
+#include "documents/StoredDocumentEdit.h"
+
+#include "common/ProgramFolder.h"
+#include "documents/DocumentTypes.h"
+
+#include <QDate>
+#include <cstdlib>
+
+namespace StoredDocumentEdit {
+
+namespace {
+
+constexpr int storeCapacity = 1000000;
+
+// The live lines of one document.
+const QString documentLines = QStringLiteral(
+    "dok_typ = :typ AND dok_numer = :numer AND RTRIM(dok_nrpelny) = :nrPelny AND dok_status <> -1");
+
+db::Binds keyBinds(const DocumentKey &key)
+{
+    return {{QStringLiteral(":typ"), key.type},
+            {QStringLiteral(":numer"), key.number},
+            {QStringLiteral(":nrPelny"), key.fullNumber.trimmed()}};
+}
+
+QuantityRefusal wrongQuantity(const QString &text)
+{
+    return {text, QStringLiteral("Błędna ilość towaru"), MsgIcon::None};
+}
+
+int figure(const db::Connection &connection, const QString &sql, const QuantityLine &line, bool byEmployee)
+{
+    db::Binds binds{{QStringLiteral(":towId"), line.goodsId},
+                    {QStringLiteral(":dokId"), line.lineId},
+                    {QStringLiteral(":dataDok"), line.documentDate}};
+    if (byEmployee)
+        binds.emplace_back(QStringLiteral(":pracId"), line.employeeId);
+    return connection.scalar(sql, binds).toInt();
+}
+
+} // namespace
+
+QString linesFile(const db::Connection &connection)
+{
+    return ProgramFolder::file(QStringLiteral("data/%1/TO726W8.dat").arg(connection.dialect().scriptFolder()));
+}
+
+ListStatement linesStatement(const QString &fileText, const DocumentKey &key)
+{
+    // Whole-line comments go: a quote in one would hide the bound names that follow from the driver.
+    QStringList kept;
+    for (const QString &line : fileText.split(QLatin1Char('\n')))
+        if (!line.trimmed().startsWith(QLatin1String("--")))
+            kept << line;
+    ListStatement statement(kept.join(QLatin1Char('\n')).trimmed());
+    statement.where(QStringLiteral("dok_typ = :typ"), {{QStringLiteral(":typ"), key.type}});
+    statement.where(QStringLiteral("dok_numer = :numer"), {{QStringLiteral(":numer"), key.number}});
+    statement.where(QStringLiteral("RTRIM(dok_nrpelny) = :nrPelny"),
+                    {{QStringLiteral(":nrPelny"), key.fullNumber.trimmed()}});
+    statement.setOrderBy(QStringLiteral("dok_id"));
+    return statement;
+}
+
+int parseQuantity(const QString &typed)
+{
+    bool ok = false;
+    const int n = typed.trimmed().toInt(&ok, 10);
+    if (!ok)
+        throw AppError(QStringLiteral("'%1' nie jest poprawną liczbą całkowitą.").arg(typed.trimmed()));
+    return n;
+}
+
+int storedQuantity(const QString &typeLetters, int n)
+{
+    const int type = DocumentTypes::fromLetters(typeLetters);
+    return (type == dtDWT || type == dtDRT) && n > 0 ? -n : n;
+}
+
+std::optional<QuantityRefusal> checkQuantity(const db::Connection &connection, const QuantityLine &line, int n)
+{
+    switch (DocumentTypes::fromLetters(line.typeLetters)) {
+    case dtDWT:
+    case dtDRT: {
+        if (n == 0)
+            return wrongQuantity(QStringLiteral("Nie można wydać zerowej ilości towaru\nWpisz odpowiednią ilość"));
+        // Available without this line, counting only lines dated up to the document's date.
+        const int available = figure(connection,
+                                     QStringLiteral("SELECT COALESCE(SUM(dok_ilosc),0) AS ile FROM dokumenty "
+                                                    "WHERE dok_status <> -1 AND dok_towid = :towId "
+                                                    "AND dok_id <> :dokId AND dok_datadok <= :dataDok"),
+                                     line, false);
+        const int wanted = std::abs(n);
+        if (available < wanted)
+            return QuantityRefusal{QStringLiteral("Możesz wydać maksymalnie %1 sztuk narzędzia.\n"
+                                                  "Zmniejsz ilość przynajmniej o %2.")
+                                       .arg(available)
+                                       .arg(wanted - available),
+                                   QStringLiteral("Brak dostępnych towarów"), MsgIcon::Warning};
+        return std::nullopt;
+    }
+    case dtDPT: {
+        if (n <= 0)
+            return wrongQuantity(QStringLiteral("Nie można przyjąć ujemnej ilości towaru\nWpisz dodatnią ilość"));
+        // Held by the line's employee without this line, up to the document's date.
+        const int held = figure(connection,
+                                QStringLiteral("SELECT COALESCE(-SUM(dok_ilosc),0) AS ile FROM dokumenty "
+                                               "WHERE dok_status <> -1 AND dok_towid = :towId "
+                                               "AND dok_id <> :dokId AND dok_datadok <= :dataDok "
+                                               "AND dok_typ IN (1,2) AND dok_pracid = :pracId"),
+                                line, true);
+        if (held < n)
+            return QuantityRefusal{QStringLiteral("Możesz przyjąć maksymalnie %1 sztuk narzędzia.\n"
+                                                  "Zmniejsz ilość przynajmniej o %2.")
+                                       .arg(held)
+                                       .arg(n - held),
+                                   QStringLiteral("Pracownikowi wydano mniej towarów"), MsgIcon::Warning};
+        return std::nullopt;
+    }
+    case dtDPZ:
+        if (n <= 0)
+            return wrongQuantity(QStringLiteral("Nie można wydać ujemnej ilości towaru\nWpisz dodatnią ilość"));
+        if (n > storeCapacity)
+            return QuantityRefusal{
+                QStringLiteral("Magazyn może pomieścić maksymalnie %1 sztuk narzędzia.").arg(storeCapacity),
+                QStringLiteral("Za dużo zakupionego towaru!"), MsgIcon::Warning};
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<QuantityRefusal> changeQuantity(const db::Connection &connection, const QuantityLine &line, int n)
+{
+    std::optional<QuantityRefusal> refusal;
+    connection.transaction([&] {
+        refusal = checkQuantity(connection, line, n);
+        if (refusal)
+            return;
+        // The first change of a line keeps its quantity as opened in dok_iloscold.
+        connection.exec(QStringLiteral("UPDATE dokumenty SET "
+                                       "dok_iloscold = CASE WHEN dok_iloscold = 0 THEN dok_ilosc ELSE dok_iloscold END, "
+                                       "dok_ilosc = :ilosc "
+                                       "WHERE dok_id = :dokId AND dok_status <> -1"),
+                        {{QStringLiteral(":ilosc"), storedQuantity(line.typeLetters, n)},
+                         {QStringLiteral(":dokId"), line.lineId}});
+    });
+    return refusal;
+}
+
+void removeLine(const db::Connection &connection, int lineId)
+{
+    const db::Binds id{{QStringLiteral(":dokId"), lineId}};
+    connection.transaction([&] {
+        // A line added in this edit was never part of the stored document: an undo that set
+        // it back from "removed" to an ordinary line would keep it, so it goes at once.
+        connection.exec(QStringLiteral("DELETE FROM dokumenty WHERE dok_id = :dokId AND dok_dousuniecia = 2 "
+                                       "AND dok_status <> -1"),
+                        id);
+        connection.exec(QStringLiteral("UPDATE dokumenty SET dok_dousuniecia = 1 WHERE dok_id = :dokId "
+                                       "AND dok_dousuniecia = 0 AND dok_status <> -1"),
+                        id);
+    });
+}
+
+void addLine(const db::Connection &connection, const StoredDocumentHeader &header, int goodsId,
+             const QString &goodsCode, const QString &goodsName, const QString &userCode)
+{
+    const QVariant today = connection.dateValue(QDate::currentDate());
+    connection.transaction([&] {
+        connection.exec(
+            QStringLiteral("INSERT INTO dokumenty "
+                           "(dok_typ, dok_typstring, dok_nrpelny, dok_numer, "
+                           "dok_rok, dok_miesiac, dok_dzien, dok_datadok, dok_towid, dok_towkod, "
+                           "dok_townazwa, dok_ilosc, dok_pracid, dok_status, dok_iloscold, dok_dousuniecia, "
+                           "dok_WprData, dok_WprUserKod, dok_ModData, dok_ModUserKod) "
+                           "VALUES (:typ, :typString, :nrPelny, :numer, "
+                           ":rok, :miesiac, :dzien, :dataDok, :towId, :towKod, "
+                           ":towNazwa, 0, :pracId, :status, 0, 2, "
+                           ":wprData, :user, :modData, :user2)"),
+            {{QStringLiteral(":typ"), header.key.type},
+             {QStringLiteral(":typString"), header.typeLetters},
+             {QStringLiteral(":nrPelny"), header.key.fullNumber},
+             {QStringLiteral(":numer"), header.key.number},
+             {QStringLiteral(":rok"), header.year},
+             {QStringLiteral(":miesiac"), header.month},
+             {QStringLiteral(":dzien"), header.day},
+             {QStringLiteral(":dataDok"), header.documentDate},
+             {QStringLiteral(":towId"), goodsId},
+             {QStringLiteral(":towKod"), goodsCode},
+             {QStringLiteral(":towNazwa"), goodsName},
+             {QStringLiteral(":pracId"), header.employeeId},
+             {QStringLiteral(":status"), header.status},
+             {QStringLiteral(":wprData"), today},
+             {QStringLiteral(":user"), userCode},
+             {QStringLiteral(":modData"), today},
+             {QStringLiteral(":user2"), userCode}});
+    });
+}
+
+void commit(const db::Connection &connection, const DocumentKey &key, bool changed, bool inBuffer,
+            const QString &userCode)
+{
+    const db::Binds binds = keyBinds(key);
+    connection.transaction([&] {
+        if (changed) {
+            db::Binds status = binds;
+            status.emplace_back(QStringLiteral(":status"), inBuffer ? docBuffer : docApproved);
+            connection.exec(QStringLiteral("UPDATE dokumenty SET dok_status = :status, dok_iloscold = 0 WHERE ") +
+                                documentLines,
+                            status);
+        }
+        connection.exec(QStringLiteral("DELETE FROM dokumenty WHERE dok_dousuniecia = 1 AND ") + documentLines, binds);
+        if (changed) {
+            db::Binds audit = binds;
+            audit.emplace_back(QStringLiteral(":modData"), connection.dateValue(QDate::currentDate()));
+            audit.emplace_back(QStringLiteral(":user"), userCode);
+            connection.exec(QStringLiteral("UPDATE dokumenty SET dok_dousuniecia = 0, dok_ModData = :modData, "
+                                           "dok_ModUserKod = :user WHERE ") +
+                                documentLines,
+                            audit);
+        } else {
+            connection.exec(
+                QStringLiteral("UPDATE dokumenty SET dok_dousuniecia = 0, dok_iloscold = 0 WHERE ") + documentLines,
+                binds);
+        }
+    });
+}
+
+void undo(const db::Connection &connection, const DocumentKey &key)
+{
+    const db::Binds binds = keyBinds(key);
+    connection.transaction([&] {
+        connection.exec(
+            QStringLiteral("UPDATE dokumenty SET dok_dousuniecia = 0 WHERE dok_dousuniecia = 1 AND ") + documentLines,
+            binds);
+        connection.exec(QStringLiteral("UPDATE dokumenty SET dok_ilosc = dok_iloscold, dok_iloscold = 0 "
+                                       "WHERE dok_iloscold <> 0 AND ") +
+                            documentLines,
+                        binds);
+        connection.exec(QStringLiteral("DELETE FROM dokumenty WHERE dok_dousuniecia = 2 AND ") + documentLines, binds);
+    });
+}
+
+bool hasPendingMarks(const db::Connection &connection, const DocumentKey &key)
+{
+    return connection
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM dokumenty "
+                                      "WHERE (dok_dousuniecia <> 0 OR dok_iloscold <> 0) AND ") +
+                           documentLines,
+                       keyBinds(key))
+               .toInt() > 0;
+}
+
+TDokument snapshot(bool inBuffer, const QList<LineValues> &lines)
+{
+    TDokument doc;
+    doc.InBuffer = inBuffer;
+    doc.GoodsIds.append(-1);
+    doc.Quantities.append(-1000000);
+    for (const LineValues &line : lines) {
+        doc.GoodsIds.append(line.goodsId);
+        doc.Quantities.append(line.quantity);
+    }
+    return doc;
+}
+
+bool DocumentLinesChanged(const TDokument &snapshot, const QList<LineValues> &lines, bool inBuffer)
+{
+    if (snapshot.GoodsIds.size() != lines.size() + 1 || snapshot.Quantities.size() != lines.size() + 1)
+        return true;
+    if (lines.isEmpty())
+        return true;
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines.at(i).goodsId != snapshot.GoodsIds.at(i + 1) || lines.at(i).quantity != snapshot.Quantities.at(i + 1))
+            return true;
+    return inBuffer != snapshot.InBuffer;
+}
+
+} // namespace StoredDocumentEdit

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "common/ListStatement.h"
+#include "common/MessageService.h"
+#include "common/Records.h"
+#include "database/Connection.h"
+#include "documents/DocumentCancel.h"
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// Header values that every line of a document repeats, kept from the opening so that
+// a line can be added even when every line on the sheet was removed.
+struct StoredDocumentHeader {
+    DocumentKey key;
+    QString typeLetters;
+    int year = 0, month = 0, day = 0;
+    QVariant documentDate; // dok_datadok as stored
+    int employeeId = 0;
+    int status = 0;
+};
+
+// What the quantity checks need of the line being typed.
+struct QuantityLine {
+    int lineId = 0;        // dok_id
+    int goodsId = 0;       // dok_towid
+    int employeeId = 0;    // dok_pracid
+    QVariant documentDate; // dok_datadok as stored
+    QString typeLetters;   // typString
+};
+
+// A refused quantity: the message box to show.
+struct QuantityRefusal {
+    QString text;
+    QString caption;
+    MsgIcon icon = MsgIcon::None;
+};
+
+// Viewing and editing of a stored document: the lines statement, the quantity rules,
+// and the writes of a pending edit. A pending edit lives in the document table:
+// dok_iloscold keeps the quantity before the first change, dok_dousuniecia marks lines
+// removed (1) or added (2) in the edit; the commit makes it final, the undo reverses it.
+namespace StoredDocumentEdit {
+
+// The lines file of the connection's engine: data/<engine>/TO726W8.dat in the program folder.
+QString linesFile(const db::Connection &connection);
+// The file's statement extended by the document's conditions and the line order.
+ListStatement linesStatement(const QString &fileText, const DocumentKey &key);
+
+// The typed text as a whole number; throws AppError when it is not one.
+int parseQuantity(const QString &typed);
+// The quantity that the typed number n stores on a line of this type: issues and
+// scrappings store a positive n negated.
+int storedQuantity(const QString &typeLetters, int n);
+// Checks n against the rules and limits of the line's type; empty when accepted.
+std::optional<QuantityRefusal> checkQuantity(const db::Connection &connection, const QuantityLine &line, int n);
+// Checks and, when accepted, writes the line's new quantity in one transaction, so that
+// two workstations cannot both pass the limit for the same last piece.
+std::optional<QuantityRefusal> changeQuantity(const db::Connection &connection, const QuantityLine &line, int n);
+
+// Marks a line removed in the pending edit; a line added in the same edit is deleted at once.
+void removeLine(const db::Connection &connection, int lineId);
+// Adds a goods item as a line of the document: quantity 0, added in the pending edit.
+void addLine(const db::Connection &connection, const StoredDocumentHeader &header, int goodsId,
+             const QString &goodsCode, const QString &goodsName, const QString &userCode);
+
+// Makes the pending edit final. Changed: every line gets the status of the "Bufor" box and
+// the audit values; unchanged: only the pending marks are cleared.
+void commit(const db::Connection &connection, const DocumentKey &key, bool changed, bool inBuffer,
+            const QString &userCode);
+// Puts the lines back as they were before the pending edit.
+void undo(const db::Connection &connection, const DocumentKey &key);
+
+// A line as the change test sees it.
+struct LineValues {
+    int goodsId = 0;
+    int quantity = 0;
+};
+// True when some live line of the document carries a pending-edit mark (removed, added or
+// with a kept quantity), whether from this edit or left by an earlier one.
+bool hasPendingMarks(const db::Connection &connection, const DocumentKey &key);
+// The snapshot of a document as opened.
+TDokument snapshot(bool inBuffer, const QList<LineValues> &lines);
+// The change test: a line added or removed, no line left, a goods id or quantity that
+// differs from the snapshot, or the "Bufor" box changed.
+bool DocumentLinesChanged(const TDokument &snapshot, const QList<LineValues> &lines, bool inBuffer);
+
+} // namespace StoredDocumentEdit

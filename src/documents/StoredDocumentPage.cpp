@@ -1,0 +1,722 @@
+#include "documents/StoredDocumentPage.h"
+
+#include "app/DataModule.h"
+#include "app/MainWindow.h"
+#include "documents/DocumentTypes.h"
+#include "common/MessageService.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlRecord>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString titleEdit = QStringLiteral("Edycja dokumentu");
+const QString titleView = QStringLiteral("Podgląd dokumentu");
+
+// "yyyy/mm/dd" with the system's date separator in place of "/"; empty for no date.
+QString sheetDate(const QVariant &value)
+{
+    if (value.toString().trimmed().isEmpty())
+        return {};
+    const QDate date = db::dateFromDb(value);
+    if (!date.isValid())
+        return {};
+    QString separator = QStringLiteral("/");
+    for (const QChar c : QLocale::system().dateFormat(QLocale::ShortFormat))
+        if (!c.isLetterOrNumber()) {
+            if (!c.isSpace())
+                separator = c;
+            break;
+        }
+    return date.toString(QStringLiteral("yyyy%1MM%1dd").arg(separator));
+}
+
+const QStringList listOperationButtons{
+    QStringLiteral("tbDokOperacje"), QStringLiteral("DocNowyDPT"), QStringLiteral("DocNowyDWT"),
+    QStringLiteral("DocNowyDPZ"),    QStringLiteral("DocNowyDRT"), QStringLiteral("DocEdit"),
+    QStringLiteral("DocAnuluj")};
+const QStringList editButtons{QStringLiteral("tbDokEdycja"), QStringLiteral("DocTwrDodaj"),
+                              QStringLiteral("DocTwrDelete"), QStringLiteral("DocTwrZapisz"),
+                              QStringLiteral("DocTwrAnuluj")};
+const QStringList erpButtons{QStringLiteral("tbDokDane"), QStringLiteral("DocDodajzRW"),
+                             QStringLiteral("DocDodajzRWMini")};
+const QStringList backButtons{QStringLiteral("tbDokPowrot"), QStringLiteral("DocPowrotMini")};
+
+} // namespace
+
+// The line set as the grid shows it: only the quantity of a document opened for editing
+// can be typed into; what is typed goes to the sheet's handlers, never into the model.
+class LineSetModel : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    bool writable = false;
+    int quantityColumn = -1;
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags f = QIdentityProxyModel::flags(index);
+        if (writable && index.column() == quantityColumn)
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+    bool setData(const QModelIndex &, const QVariant &, int) override { return false; }
+};
+
+namespace {
+
+class QuantityDelegate : public QStyledItemDelegate {
+public:
+    QuantityDelegate(StoredDocumentPage *page) : QStyledItemDelegate(page), m_page(page)
+    {
+        // The end of a cell's typing is handled once the editor is gone.
+        connect(this, &QAbstractItemDelegate::closeEditor, page,
+                [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
+                    if (hint == QAbstractItemDelegate::RevertModelCache)
+                        m_page->DataSource5StateChange();
+                    else
+                        runGuarded([&] { m_page->DBAdvGrid5EditCellDone(m_column, m_row); });
+                },
+                Qt::QueuedConnection);
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        m_page->DataSource5StateChange();
+        m_row = index.row();
+        m_column = index.column();
+        auto *editor = new QLineEdit(parent);
+        const int row = index.row();
+        connect(editor, &QLineEdit::textEdited, m_page,
+                [this, row](const QString &text) { m_page->DBAdvGrid5EditChange(row, text); });
+        return editor;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        static_cast<QLineEdit *>(editor)->setText(index.data().toString());
+    }
+    void setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const override {}
+
+private:
+    StoredDocumentPage *m_page;
+    mutable int m_row = -1;
+    mutable int m_column = -1;
+};
+
+} // namespace
+
+void StoredDocumentGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        m_escapePressed = true;
+    QTableView::keyPressEvent(event);
+}
+
+void StoredDocumentGrid::keyReleaseEvent(QKeyEvent *event)
+{
+    QTableView::keyReleaseEvent(event);
+    if (event->key() == Qt::Key_Escape) {
+        if (!m_escapePressed)
+            return;
+        m_escapePressed = false;
+    }
+    if (keyReleased && !event->isAutoRepeat())
+        keyReleased(event);
+}
+
+StoredDocumentPage::StoredDocumentPage(TTMSForm3 *window) : QObject(window), w(window)
+{
+    setObjectName(QStringLiteral("StoredDocumentPage"));
+    buildSheet();
+    w->onSheetShown(w->stsDokPodglEdycja, [this] { stsDokPodglEdycjaShow(); });
+    w->GoodsPickedForStoredDocument = [this] { TowarWybierz2Click(); };
+    w->LeavingStoredDocument = [this] { return LeaveStoredDocument(); };
+    // Branches of the document edit bar for this sheet.
+    w->StoredDocumentLinesInEdit = [this] { return lineSetEditing(); };
+    w->AddGoodsToStoredDocument = [this] { DocTwrDodajClick(); };
+    w->RemoveStoredDocumentLine = [this] { DocTwrDeleteClick(); };
+    w->CommitDocumentEdit = [this] { CommitDocumentEdit(); };
+    w->UndoDocumentEdit = [this] { UndoDocumentEdit(); };
+    // "Edytuj"/"Podgląd" of the document list (its small twin, Enter and a double click press it).
+    if (auto *edit = w->findChild<QAbstractButton *>(QStringLiteral("DocEdit")))
+        connect(edit, &QAbstractButton::clicked, this, guarded([this] { DocEditClick(); }));
+}
+
+void StoredDocumentPage::buildSheet()
+{
+    QWidget *sheet = w->stsDokPodglEdycja;
+    auto *layout = new QVBoxLayout(sheet);
+
+    auto *top = new QWidget(sheet);
+    top->setObjectName(QStringLiteral("sPanel26"));
+    auto *topLayout = new QGridLayout(top);
+    auto label = [top](const char *name, const QString &text = {}) {
+        auto *l = new QLabel(text, top);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    auto edit = [top](const char *name) {
+        auto *e = new QLineEdit(top);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setEnabled(false);
+        return e;
+    };
+    sLabel42 = label("sLabel42");
+    sLabel43 = label("sLabel43");
+    QFont big = sLabel42->font();
+    big.setBold(true);
+    big.setPointSize(big.pointSize() + 3);
+    sLabel42->setFont(big);
+    sEdit8 = edit("sEdit8");
+    sEdit9 = edit("sEdit9");
+    sEdit10 = edit("sEdit10");
+    sCheckBox2 = new QCheckBox(QStringLiteral("Bufor"), top);
+    sCheckBox2->setObjectName(QStringLiteral("sCheckBox2"));
+    topLayout->addWidget(new QLabel(QStringLiteral("Numer dokumentu:"), top), 0, 0);
+    topLayout->addWidget(sLabel42, 0, 1);
+    topLayout->addWidget(new QLabel(QStringLiteral("Data dokumentu:"), top), 1, 0);
+    topLayout->addWidget(sLabel43, 1, 1);
+    topLayout->addWidget(new QLabel(QStringLiteral("Pracownik"), top), 2, 0);
+    auto *employee = new QHBoxLayout;
+    employee->addWidget(sEdit8);
+    employee->addWidget(sEdit9);
+    employee->addWidget(sEdit10);
+    topLayout->addLayout(employee, 2, 1);
+    topLayout->addWidget(sCheckBox2, 3, 1);
+
+    auto *changes = new QGroupBox(QStringLiteral("Modyfikacje"), top);
+    changes->setObjectName(QStringLiteral("sGroupBox3"));
+    auto *changesLayout = new QGridLayout(changes);
+    Label30 = label("Label30");
+    Label31 = label("Label31");
+    Label32 = label("Label32");
+    Label33 = label("Label33");
+    const std::pair<QString, QLabel *> audit[] = {{QStringLiteral("Wprowadził:"), Label30},
+                                                  {QStringLiteral("Data wprowadzenia:"), Label31},
+                                                  {QStringLiteral("Zmodyfikował:"), Label32},
+                                                  {QStringLiteral("Data ost. modyfikacji:"), Label33}};
+    int row = 0;
+    for (const auto &[caption, value] : audit) {
+        value->setParent(changes);
+        changesLayout->addWidget(new QLabel(caption, changes), row, 0);
+        changesLayout->addWidget(value, row++, 1);
+    }
+    topLayout->addWidget(changes, 0, 2, 4, 1);
+    topLayout->setColumnStretch(1, 1);
+
+    sEdit11 = edit("sEdit11");
+    sEdit12 = edit("sEdit12");
+    Edit10 = edit("Edit10");
+    for (QLineEdit *hidden : {sEdit11, sEdit12, Edit10})
+        hidden->hide();
+    layout->addWidget(top);
+
+    DBAdvGrid5 = new StoredDocumentGrid(sheet);
+    DBAdvGrid5->setObjectName(QStringLiteral("DBAdvGrid5"));
+    m_lines = new LineSetModel(this);
+    m_lines->setSourceModel(dm->ADQuery6);
+    DBAdvGrid5->setModel(m_lines);
+    DBAdvGrid5->setItemDelegate(new QuantityDelegate(this));
+    DBAdvGrid5->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBAdvGrid5->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                QAbstractItemView::AnyKeyPressed);
+    DBAdvGrid5->verticalHeader()->setDefaultSectionSize(22);
+    DBAdvGrid5->verticalHeader()->setFixedWidth(12);
+    DBAdvGrid5->keyReleased = [this](QKeyEvent *e) { runGuarded([&] { onGridKey(e); }); };
+    connect(dm->ADQuery6, &ListQuery::afterOpen, this, [this] { afterLinesOpened(); });
+    layout->addWidget(DBAdvGrid5, 1);
+
+    auto *bottom = new QWidget(sheet);
+    bottom->setObjectName(QStringLiteral("sPanel27"));
+    auto *bottomLayout = new QHBoxLayout(bottom);
+    auto mini = [bottom, bottomLayout](const char *name, const QString &hint) {
+        auto *b = new QPushButton(hint, bottom);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(hint);
+        // Like the ribbon's buttons they leave the focus where it is: a cell being typed stays open.
+        b->setFocusPolicy(Qt::NoFocus);
+        bottomLayout->addWidget(b);
+        return b;
+    };
+    DocTwrDodajMini = mini("DocTwrDodajMini", QStringLiteral("Dodaj towar"));
+    DocTwrDeleteMini = mini("DocTwrDeleteMini", QStringLiteral("Usuń towar"));
+    DocTwrZapiszMini = mini("DocTwrZapiszMini", QStringLiteral("Zapisz"));
+    DocTwrAnulujMini = mini("DocTwrAnulujMini", QStringLiteral("Anuluj edycję"));
+    bottomLayout->addStretch(1);
+    layout->addWidget(bottom);
+
+    connect(DocTwrDodajMini, &QAbstractButton::clicked, this, guarded([this] { DocTwrDodajClick(); }));
+    connect(DocTwrDeleteMini, &QAbstractButton::clicked, this, guarded([this] { DocTwrDeleteClick(); }));
+    connect(DocTwrZapiszMini, &QAbstractButton::clicked, this, guarded([this] { CommitDocumentEdit(); }));
+    connect(DocTwrAnulujMini, &QAbstractButton::clicked, this, guarded([this] { UndoDocumentEdit(); }));
+    // Esc released on a button of the sheet is "Anuluj edycję".
+    for (QPushButton *b : {DocTwrDodajMini, DocTwrDeleteMini, DocTwrZapiszMini, DocTwrAnulujMini})
+        b->installEventFilter(this);
+}
+
+bool StoredDocumentPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
+        qobject_cast<QPushButton *>(watched)) {
+        runGuarded([this] { pressRibbonButton(QStringLiteral("DocTwrAnuluj"), [this] { UndoDocumentEdit(); }); });
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool StoredDocumentPage::lineSetEditing() const { return DBAdvGrid5->editing(); }
+
+int StoredDocumentPage::quantityColumn() const { return dm->ADQuery6->record().indexOf(QStringLiteral("Ilość")); }
+
+void StoredDocumentPage::afterLinesOpened()
+{
+    const QSqlRecord record = dm->ADQuery6->record();
+    m_lines->quantityColumn = quantityColumn();
+    const QStringList shown{QStringLiteral("Kod towaru"), QStringLiteral("Nazwa towaru"), QStringLiteral("Ilość")};
+    for (int c = 0; c < record.count(); ++c)
+        DBAdvGrid5->setColumnHidden(c, !shown.contains(record.fieldName(c), Qt::CaseInsensitive));
+    while (dm->ADQuery6->canFetchMore())
+        dm->ADQuery6->fetchMore();
+    DBAdvGrid5->resizeColumnsToContents();
+    for (int c = 0; c < record.count(); ++c)
+        if (!DBAdvGrid5->isColumnHidden(c))
+            DBAdvGrid5->setColumnWidth(c, DBAdvGrid5->columnWidth(c) + 10);
+}
+
+void StoredDocumentPage::readLines() { dm->ADQuery6->reopen(); }
+
+QList<StoredDocumentEdit::LineValues> StoredDocumentPage::lineValues() const
+{
+    QList<StoredDocumentEdit::LineValues> lines;
+    ListQuery *q = dm->ADQuery6;
+    if (!q->isOpen())
+        return lines;
+    for (int row = 0; row < q->rowCount(); ++row)
+        lines.append({q->value(row, QStringLiteral("towid")).toInt(), q->value(row, QStringLiteral("Ilość")).toInt()});
+    return lines;
+}
+
+int StoredDocumentPage::rowOfLine(int lineId) const
+{
+    ListQuery *q = dm->ADQuery6;
+    for (int row = 0; row < q->rowCount(); ++row)
+        if (q->value(row, QStringLiteral("dok_id")).toInt() == lineId)
+            return row;
+    return -1;
+}
+
+void StoredDocumentPage::setCursor(int row)
+{
+    if (row < 0 || row >= m_lines->rowCount())
+        return;
+    DBAdvGrid5->setCurrentIndex(m_lines->index(row, quantityColumn()));
+    DBAdvGrid5->setFocus();
+}
+
+void StoredDocumentPage::showNamed(const QStringList &names, bool visible) const
+{
+    for (const QString &name : names)
+        if (QWidget *widget = w->findChild<QWidget *>(name))
+            widget->setVisible(visible);
+}
+
+void StoredDocumentPage::hideListToolBars() const
+{
+    showNamed(listOperationButtons, false);
+    showNamed(erpButtons, false);
+}
+
+void StoredDocumentPage::showEditToolBars() const
+{
+    showNamed(editButtons, true);
+    if (auto *undo = w->findChild<QAbstractButton *>(QStringLiteral("DocTwrAnuluj")))
+        undo->setText(QStringLiteral("Anuluj edycję"));
+}
+
+void StoredDocumentPage::pressRibbonButton(const QString &name, const std::function<void()> &sameCommand)
+{
+    auto *button = w->findChild<QAbstractButton *>(name);
+    if (button && button->isVisibleTo(w))
+        button->click();
+    else
+        sameCommand();
+}
+
+int StoredDocumentPage::currentListRow(const QString &gridName, ListQuery *query) const
+{
+    // A list without a current row (an empty list) gives nothing to open or pick.
+    auto *grid = w->findChild<QTableView *>(gridName);
+    const int row = grid && grid->currentIndex().isValid() ? grid->currentIndex().row() : -1;
+    return query->isOpen() && row >= 0 && row < query->rowCount() ? row : -1;
+}
+
+void StoredDocumentPage::DocEditClick()
+{
+    if (!w->checkRights())
+        return;
+    ListQuery *docs = dm->qDokumenty;
+    const int listRow = currentListRow(QStringLiteral("DBAdvGridListaDok"), docs);
+    if (listRow < 0)
+        return;
+
+    // The line grid is emptied.
+    dm->ADQuery6->close();
+
+    DocumentKey key;
+    QString listStatus;
+    QVariant listDate;
+    try {
+        const QSqlRecord row = docs->record(listRow);
+        auto field = [&row](const QString &name) {
+            const int i = row.indexOf(name);
+            if (i < 0)
+                throw db::DbError(QStringLiteral("Brak pola \"%1\" w liście dokumentów.").arg(name));
+            return row.value(i);
+        };
+        key.type = field(QStringLiteral("typ")).toInt();
+        key.number = field(QStringLiteral("numerDok")).toInt();
+        key.fullNumber = field(QStringLiteral("Dokument")).toString().trimmed();
+        listDate = field(QStringLiteral("Data dokumentu"));
+        listStatus = field(QStringLiteral("Status")).toString().trimmed();
+        w->OpenDocType = QString::number(key.type);
+        w->OpenDocNumber = QString::number(key.number);
+        sLabel42->setText(key.fullNumber);
+        sLabel43->setText(sheetDate(listDate));
+    } catch (const std::exception &e) {
+        showMessage(QStringLiteral("Błąd pobierania danych: ") + QString::fromUtf8(e.what()));
+    }
+
+    QFile file(StoredDocumentEdit::linesFile(dm->ADConnection1));
+    if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        w->setStatusPanel(1, QStringLiteral(" Nie można wykonać operacji ! [ Error:TO726W8 ]"));
+        return;
+    }
+    const ListStatement statement = StoredDocumentEdit::linesStatement(QString::fromUtf8(file.readAll()), key);
+    try {
+        dm->ADQuery6->open(statement.sql(), statement.binds());
+    } catch (const std::exception &e) {
+        showMessage(QStringLiteral("Błąd pokazania dokumentu: ") + QString::fromUtf8(e.what()));
+        return;
+    }
+    ListQuery *lines = dm->ADQuery6;
+    if (lines->rowCount() == 0) {
+        // Cancelled or emptied meanwhile at another workstation: nothing to show.
+        lines->close();
+        showMessage(QStringLiteral("Błąd pokazania dokumentu: dokument nie ma już żadnych pozycji."));
+        return;
+    }
+    w->ScreenMode = smDocumentView;
+
+    // Header values from the first line, kept for lines added later.
+    m_header.key = key;
+    m_header.typeLetters = lines->value(0, QStringLiteral("typString")).toString().trimmed();
+    m_header.year = lines->value(0, QStringLiteral("rok")).toInt();
+    m_header.month = lines->value(0, QStringLiteral("miesiac")).toInt();
+    m_header.day = lines->value(0, QStringLiteral("dzien")).toInt();
+    m_header.documentDate = lines->value(0, QStringLiteral("Data dokumentu"));
+    m_header.employeeId = lines->value(0, QStringLiteral("prc_id")).toInt();
+    m_header.status = lines->value(0, QStringLiteral("status")).toInt();
+
+    sCheckBox2->setChecked(m_header.status == docBuffer);
+    const char *typeButtons[] = {"rbtDPT", "rbtDWT", "rbtDPZ", "rbtDRT", "rbtDRM"};
+    const int typeNumber = lines->value(0, QStringLiteral("typnr")).toInt();
+    if (typeNumber >= 1 && typeNumber <= 5)
+        if (auto *radio = w->findChild<QRadioButton *>(QString::fromLatin1(typeButtons[typeNumber - 1])))
+            radio->setChecked(true);
+    sEdit8->setText(lines->value(0, QStringLiteral("prc_kod")).toString());
+    sEdit9->setText(lines->value(0, QStringLiteral("prc_imie")).toString());
+    sEdit10->setText(lines->value(0, QStringLiteral("prc_nazwisko")).toString());
+    Label31->setText(sheetDate(lines->value(0, QStringLiteral("dok_WprData"))));
+    Label30->setText(lines->value(0, QStringLiteral("dok_WprUserKod")).toString().trimmed());
+    Label33->setText(sheetDate(lines->value(0, QStringLiteral("dok_ModData"))));
+    Label32->setText(lines->value(0, QStringLiteral("dok_ModUserKod")).toString().trimmed());
+
+    // The quantity guard starts afresh with every opening.
+    Edit10->clear();
+    m_lastAcceptedLine = 0;
+    DataSource5StateChange();
+
+    hideListToolBars();
+    m_editing = listStatus == QLatin1String("B") && key.type != dtDRM;
+    m_lines->writable = m_editing;
+    sCheckBox2->setEnabled(m_editing);
+    if (m_editing)
+        sCheckBox2->setChecked(true);
+    w->OpenDocument = StoredDocumentEdit::snapshot(m_editing || sCheckBox2->isChecked(), lineValues());
+    if (m_editing) {
+        showEditToolBars();
+        showNamed({QStringLiteral("DocPracDodaj")}, false);
+        showNamed(backButtons, false);
+    } else {
+        showNamed(editButtons.mid(0, 4), false);
+        showNamed({QStringLiteral("DocPracDodaj")}, false);
+        showNamed(backButtons, true);
+    }
+    for (QPushButton *b : {DocTwrDodajMini, DocTwrDeleteMini, DocTwrZapiszMini})
+        b->setVisible(m_editing);
+    DocTwrAnulujMini->show();
+
+    for (QWidget *page : {w->pgLogowanie, w->pgTowary, w->pgPracownicy, w->pgAnalizy, w->pgKonf})
+        w->setRibbonTabVisible(page, false);
+    w->showSheet(w->stsDokPodglEdycja);
+    setCursor(0);
+}
+
+void StoredDocumentPage::stsDokPodglEdycjaShow() { w->setTitle(m_editing ? titleEdit : titleView); }
+
+bool StoredDocumentPage::DocumentLinesChanged(const TDokument &snapshot) const
+{
+    // Marks in the table count too: a line removed and added again with its old quantity looks
+    // unchanged on the grid, and an undo that wrote nothing would leave both lines pending.
+    return StoredDocumentEdit::DocumentLinesChanged(snapshot, lineValues(), sCheckBox2->isChecked()) ||
+           StoredDocumentEdit::hasPendingMarks(dm->ADConnection1, m_header.key);
+}
+
+void StoredDocumentPage::DataSource5StateChange()
+{
+    sEdit11->clear();
+    sEdit12->clear();
+}
+
+void StoredDocumentPage::DBAdvGrid5EditChange(int row, const QString &text)
+{
+    sEdit11->setText(text);
+    sEdit12->setText(dm->ADQuery6->value(row, QStringLiteral("dok_id")).toString());
+}
+
+bool StoredDocumentPage::DBAdvGrid5EditCellDone(int column, int row)
+{
+    Q_UNUSED(row);
+    const QString typed = sEdit11->text();
+    const int lineId = sEdit12->text().trimmed().toInt();
+    DataSource5StateChange();
+    if (!m_editing || column != quantityColumn() || typed.isEmpty())
+        return true;
+    const int lineRow = rowOfLine(lineId);
+    if (lineRow < 0)
+        return true;
+    ListQuery *lines = dm->ADQuery6;
+    const QuantityLine line{lineId, lines->value(lineRow, QStringLiteral("towid")).toInt(),
+                            lines->value(lineRow, QStringLiteral("idPrac")).toInt(),
+                            lines->value(lineRow, QStringLiteral("Data dokumentu")),
+                            lines->value(lineRow, QStringLiteral("typString")).toString().trimmed()};
+    const int n = StoredDocumentEdit::parseQuantity(typed);
+    const int stored = StoredDocumentEdit::storedQuantity(line.typeLetters, n);
+    // A repeated completion of the same line with the value just accepted writes nothing.
+    if (lineId == m_lastAcceptedLine && Edit10->text() == QString::number(stored))
+        return true;
+    if (const auto refusal = StoredDocumentEdit::changeQuantity(dm->ADConnection1, line, n)) {
+        messageBox(refusal->text, refusal->caption, MsgButtons::Ok, refusal->icon);
+        setCursor(lineRow);
+        return false;
+    }
+    Edit10->setText(QString::number(stored));
+    m_lastAcceptedLine = lineId;
+    readLines();
+    setCursor(rowOfLine(lineId));
+    return true;
+}
+
+bool StoredDocumentPage::settleTypedQuantity()
+{
+    // A cell whose typing ended but was not handled yet is handled before any command.
+    if (lineSetEditing())
+        return false;
+    if (sEdit11->text().isEmpty())
+        return true;
+    return DBAdvGrid5EditCellDone(quantityColumn(), rowOfLine(sEdit12->text().trimmed().toInt()));
+}
+
+void StoredDocumentPage::DocTwrDodajClick()
+{
+    if (!settleTypedQuantity() || !w->checkRights())
+        return;
+    w->pickContext = PickContext{};
+    w->pickContext.docType = m_header.key.type;
+    w->pickContext.employeeCode = sEdit8->text();
+    w->pickContext.employeeId = m_header.employeeId;
+    w->pickContext.documentNumber = m_header.key.fullNumber;
+    // The screen mode stays 105 while the goods list picks for this document.
+    if (w->LoadGoodsList)
+        w->LoadGoodsList(true, false);
+    showNamed({QStringLiteral("sPanel3"), QStringLiteral("pnTowarEdit")}, false);
+    showNamed({QStringLiteral("sPanel25"), QStringLiteral("tbTowWybierz"), QStringLiteral("TowarWybierz")}, true);
+    w->hideSignInPanel();
+    for (QWidget *page : {w->pgLogowanie, w->pgDokumenty, w->pgPracownicy, w->pgAnalizy, w->pgKonf})
+        w->setRibbonTabVisible(page, false);
+    w->setRibbonTabVisible(w->pgTowary, true);
+    w->pgMain->setCurrentWidget(w->pgTowary);
+    w->showSheet(w->stsTowLista);
+    w->setTitle(QStringLiteral("Wybór towaru"));
+    if (QWidget *goods = w->findChild<QWidget *>(QStringLiteral("DBAdvGrid1")))
+        goods->setFocus();
+}
+
+void StoredDocumentPage::TowarWybierz2Click()
+{
+    if (!w->checkRights())
+        return;
+    ListQuery *goods = dm->qTowary;
+    const int goodsRow = currentListRow(QStringLiteral("DBAdvGrid1"), goods);
+    if (goodsRow < 0)
+        return;
+    const int goodsId = goods->value(goodsRow, QStringLiteral("tow_id")).toInt();
+
+    auto backToSheet = [this] {
+        w->ScreenMode = smDocumentView;
+        w->showSheet(w->stsDokPodglEdycja);
+        w->setRibbonTabVisible(w->pgDokumenty, true);
+        w->pgMain->setCurrentWidget(w->pgDokumenty);
+        w->setRibbonTabVisible(w->pgTowary, false);
+    };
+    ListQuery *lines = dm->ADQuery6;
+    for (int row = 0; row < lines->rowCount(); ++row) {
+        if (lines->value(row, QStringLiteral("towid")).toInt() != goodsId)
+            continue;
+        messageBox(QStringLiteral("Wybrany towar jest już na dokumencie.\n"
+                                  "Wpisz nową ilość towaru, jeśli chcesz zmodyfikować pozycję dokumentu."),
+                   QStringLiteral("Dokument"), MsgButtons::Ok, MsgIcon::Warning);
+        backToSheet();
+        setCursor(row);
+        w->setTitle(titleEdit);
+        return;
+    }
+
+    // The added line takes the stored document's own status; the commit then writes the
+    // status of the "Bufor" box on every line.
+    StoredDocumentEdit::addLine(dm->ADConnection1, m_header, goodsId,
+                                goods->value(goodsRow, QStringLiteral("Kod towaru")).toString(),
+                                goods->value(goodsRow, QStringLiteral("Nazwa towaru")).toString(), w->UserCode);
+
+    w->ScreenMode = smDocumentView;
+    w->setStatusPanel(1, QStringLiteral(" Dodano towar do dokumentu [ ") + sLabel42->text() + QStringLiteral(" ]"));
+    hideListToolBars();
+    sCheckBox2->setChecked(true);
+    sCheckBox2->setEnabled(true);
+    showEditToolBars();
+    backToSheet();
+    readLines();
+    setCursor(lines->rowCount() - 1);
+    w->setTitle(titleEdit);
+}
+
+void StoredDocumentPage::DocTwrDeleteClick()
+{
+    if (!settleTypedQuantity() || !w->checkRights())
+        return;
+    const QModelIndex current = DBAdvGrid5->currentIndex();
+    if (!m_editing || !current.isValid()) {
+        DBAdvGrid5->setFocus();
+        return;
+    }
+    const int lineId = dm->ADQuery6->value(current.row(), QStringLiteral("dok_id")).toInt();
+    if (messageBox(QStringLiteral("Czy na pewno chcesz usunąć zaznaczoną pozycję ?\n"
+                                  "Pozycja zostanie trwale usunięta z dokumentu."),
+                   QStringLiteral("Usuwanie towaru"), MsgButtons::YesNo, MsgIcon::Warning) == IdYes) {
+        StoredDocumentEdit::removeLine(dm->ADConnection1, lineId);
+        readLines();
+        setCursor(std::min(current.row(), m_lines->rowCount() - 1));
+        w->setStatusPanel(1, QStringLiteral("Zakończono usuwanie towaru z dokumentu."));
+    }
+    DBAdvGrid5->setFocus();
+}
+
+bool StoredDocumentPage::CommitDocumentEdit()
+{
+    if (!settleTypedQuantity() || !w->checkRights())
+        return false;
+    const bool changed = DocumentLinesChanged(w->OpenDocument);
+    if (changed &&
+        messageBox(QStringLiteral("Czy na pewno chcesz zapisać zmiany wprowadzone w dokumencie ?"),
+                   QStringLiteral("Dokument"), MsgButtons::YesNo, MsgIcon::Information) != IdYes) {
+        DBAdvGrid5->setFocus();
+        return false;
+    }
+    StoredDocumentEdit::commit(dm->ADConnection1, m_header.key, changed, sCheckBox2->isChecked(), w->UserCode);
+    returnToListState();
+    if (changed) {
+        if (w->ReloadDocumentListAt)
+            w->ReloadDocumentListAt(m_header.key.type, m_header.key.number);
+        w->setStatusPanel(1, QStringLiteral("Dokument został zaktualizowany."));
+        if (QWidget *list = w->findChild<QWidget *>(QStringLiteral("DBAdvGridListaDok")))
+            list->setFocus();
+    }
+    return true;
+}
+
+bool StoredDocumentPage::UndoDocumentEdit()
+{
+    if (!settleTypedQuantity() || !w->checkRights())
+        return false;
+    if (DocumentLinesChanged(w->OpenDocument)) {
+        if (messageBox(QStringLiteral("Anulować wprowadzone zmiany?"), QStringLiteral("Edycja dokumentu"),
+                       MsgButtons::YesNo, MsgIcon::Question) != IdYes) {
+            DBAdvGrid5->setFocus();
+            return false;
+        }
+        StoredDocumentEdit::undo(dm->ADConnection1, m_header.key);
+    }
+    returnToListState();
+    return true;
+}
+
+bool StoredDocumentPage::LeaveStoredDocument()
+{
+    if (w->ScreenMode != smDocumentView || !m_editing)
+        return true;
+    return UndoDocumentEdit();
+}
+
+void StoredDocumentPage::returnToListState()
+{
+    // Nothing is open for editing any more, so the back command does not ask again.
+    m_editing = false;
+    if (w->Image2Click)
+        w->Image2Click();
+    w->ScreenMode = smDocumentList;
+    w->showSheet(w->TabSheet12);
+    showNamed(backButtons, true);
+    for (QWidget *page : {w->pgLogowanie, w->pgDokumenty, w->pgPracownicy, w->pgAnalizy, w->pgKonf, w->pgTowary})
+        w->setRibbonTabVisible(page, true);
+    if (QWidget *list = w->findChild<QWidget *>(QStringLiteral("DBAdvGridListaDok")))
+        list->setFocus();
+    w->setTitle(QStringLiteral("Lista dokumentów"));
+}
+
+void StoredDocumentPage::onGridKey(QKeyEvent *event)
+{
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    if (ctrl && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
+        setCursor(event->key() == Qt::Key_Home ? 0 : m_lines->rowCount() - 1);
+        return;
+    }
+    if (!m_editing) {
+        if (event->key() == Qt::Key_Escape && w->Image2Click)
+            w->Image2Click();
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Insert: pressRibbonButton(QStringLiteral("DocTwrDodaj"), [this] { DocTwrDodajClick(); }); break;
+    case Qt::Key_Escape: pressRibbonButton(QStringLiteral("DocTwrAnuluj"), [this] { UndoDocumentEdit(); }); break;
+    case Qt::Key_Delete:
+        if (!lineSetEditing())
+            pressRibbonButton(QStringLiteral("DocTwrDelete"), [this] { DocTwrDeleteClick(); });
+        break;
+    default: break;
+    }
+}

@@ -1,0 +1,895 @@
+// Viewing and editing a stored document through the main window: the opening from the
+// document list, the quantity edit with its rules, adding and removing lines, the change
+// test, the commit and the undo, and what a failure inside a commit leaves behind.
+#include "TestBase.h"
+
+#include "documents/DocumentTypes.h"
+#include "documents/StoredDocumentPage.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableView>
+
+namespace {
+
+struct StoredLine {
+    int goodsId = 0;
+    int quantity = 0;
+    int oldQuantity = 0;
+    int editState = 0;
+    int status = 0;
+    bool operator==(const StoredLine &o) const
+    {
+        return goodsId == o.goodsId && quantity == o.quantity && oldQuantity == o.oldQuantity &&
+               editState == o.editState && status == o.status;
+    }
+};
+
+char *toString(const StoredLine &l)
+{
+    return qstrdup(QStringLiteral("{towar %1, ilość %2, stara %3, stan %4, status %5}")
+                       .arg(l.goodsId)
+                       .arg(l.quantity)
+                       .arg(l.oldQuantity)
+                       .arg(l.editState)
+                       .arg(l.status)
+                       .toUtf8()
+                       .constData());
+}
+
+const QDate documentDay(2024, 3, 15);
+
+class StoredDocumentFixture : public AppFixture {
+public:
+    StoredDocumentFixture()
+    {
+        writeEmbeddedSettings();
+        start();
+        signInAdmin();
+        employeeId = addEmployee(QStringLiteral("P001"), QStringLiteral("Jan"), QStringLiteral("Kowalski"));
+        hammer = addGoods(QStringLiteral("MLT-1"), QStringLiteral("Młotek"));
+        drill = addGoods(QStringLiteral("WRT-2"), QStringLiteral("Wiertarka"));
+    }
+
+    TTMSForm3 &w() const { return window(); }
+    StoredDocumentPage *page() const { return w().findChild<StoredDocumentPage *>(QStringLiteral("StoredDocumentPage")); }
+    QTableView *lineGrid() const { return page()->DBAdvGrid5; }
+
+    int addEmployee(const QString &code, const QString &firstName, const QString &surname)
+    {
+        database().exec(QStringLiteral("INSERT INTO pracownicy (prc_kod, prc_Imie, prc_nazwisko, prc_Archiwum) "
+                                       "VALUES (:kod, :imie, :nazwisko, 0)"),
+                        {{":kod", code}, {":imie", firstName}, {":nazwisko", surname}});
+        return database().scalar(QStringLiteral("SELECT MAX(prc_id) FROM pracownicy")).toInt();
+    }
+
+    int addGoods(const QString &code, const QString &name)
+    {
+        database().exec(QStringLiteral("INSERT INTO towary (tow_kod, tow_nazwa, tow_archiwum) VALUES (:kod, :nazwa, 0)"),
+                        {{":kod", code}, {":nazwa", name}});
+        return database().scalar(QStringLiteral("SELECT MAX(tow_id) FROM towary")).toInt();
+    }
+
+    // Writes a document as the new-document save does: one row per line, number next of its type.
+    QString addDocument(int type, int status, const QList<std::pair<int, int>> &lines, const QDate &date = documentDay,
+                        int employee = 0)
+    {
+        const int number =
+            database()
+                .scalar(QStringLiteral("SELECT COALESCE(MAX(dok_numer) + 1, 1) FROM dokumenty WHERE dok_typ = :t "
+                                       "AND dok_status <> -1"),
+                        {{":t", type}})
+                .toInt();
+        const QString full = DocumentTypes::fullNumber(type, number, date.month(), date.year());
+        for (const auto &[goodsId, quantity] : lines)
+            database().exec(
+                QStringLiteral("INSERT INTO dokumenty (dok_typ, dok_typstring, dok_nrpelny, dok_numer, dok_rok, "
+                               "dok_miesiac, dok_dzien, dok_datadok, dok_towid, dok_towkod, dok_townazwa, dok_ilosc, "
+                               "dok_pracid, dok_status, dok_iloscold, dok_dousuniecia, dok_WprData, dok_WprUserKod, "
+                               "dok_ModData, dok_ModUserKod) "
+                               "VALUES (:typ, :ts, :nr, :numer, :rok, :mies, :dzien, :data, :tow, "
+                               "(SELECT tow_kod FROM towary WHERE tow_id = :tow2), "
+                               "(SELECT tow_nazwa FROM towary WHERE tow_id = :tow3), :ilosc, :prac, :status, 0, 0, "
+                               ":data2, 'JANEK', :data3, 'JANEK')"),
+                {{":typ", type},
+                 {":ts", DocumentTypes::letters(type)},
+                 {":nr", full},
+                 {":numer", number},
+                 {":rok", date.year()},
+                 {":mies", date.month()},
+                 {":dzien", date.day()},
+                 {":data", database().dateValue(date)},
+                 {":tow", goodsId},
+                 {":tow2", goodsId},
+                 {":tow3", goodsId},
+                 {":ilosc", quantity},
+                 {":prac", employee ? employee : employeeId},
+                 {":status", status},
+                 {":data2", database().dateValue(date)},
+                 {":data3", database().dateValue(date)}});
+        return full;
+    }
+
+    // Chooses the document on the list and presses "Edytuj"/"Podgląd".
+    void open(const QString &fullNumber)
+    {
+        chooseOnList(fullNumber);
+        click(QStringLiteral("DocEdit"));
+    }
+
+    void chooseOnList(const QString &fullNumber)
+    {
+        w().OpenDocumentList();
+        auto *list = find<QTableView>(QStringLiteral("DBAdvGridListaDok"));
+        const int row = data().qDokumenty->findRow(QStringLiteral("Dokument"), fullNumber);
+        QVERIFY2(row >= 0, qPrintable(fullNumber));
+        list->setCurrentIndex(data().qDokumenty->index(row, 1));
+    }
+
+    int quantityColumn() const { return data().ADQuery6->record().indexOf(QStringLiteral("Ilość")); }
+    int gridRows() const { return lineGrid()->model()->rowCount(); }
+    int gridQuantity(int row) const { return lineGrid()->model()->index(row, quantityColumn()).data().toInt(); }
+
+    // Types a text into the quantity cell of a grid row and ends the typing with Enter.
+    void typeQuantity(int row, const QString &text)
+    {
+        QTableView *grid = lineGrid();
+        const QModelIndex cell = grid->model()->index(row, quantityColumn());
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        auto *editor = grid->viewport()->findChild<QLineEdit *>();
+        QVERIFY2(editor, "the quantity cell takes no typing");
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        settle();
+        QVERIFY(!page()->lineSetEditing());
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    // Chooses a goods item on the goods list opened by "Dodaj towar" and presses "Wybierz".
+    void pickGoods(int goodsId)
+    {
+        click(QStringLiteral("DocTwrDodajMini"));
+        QCOMPARE(w().ScreenMode, 105);
+        QCOMPARE(w().currentSheet(), w().stsTowLista);
+        auto *goodsGrid = find<QTableView>(QStringLiteral("DBAdvGrid1"));
+        const int row = data().qTowary->findRow(QStringLiteral("tow_id"), goodsId);
+        QVERIFY2(row >= 0, "the goods item is not offered");
+        goodsGrid->setCurrentIndex(data().qTowary->index(row, 1));
+        click(QStringLiteral("TowarWybierz"));
+    }
+
+    QList<StoredLine> linesOf(const QString &fullNumber) const
+    {
+        QList<StoredLine> out;
+        QSqlQuery q = database().exec(QStringLiteral("SELECT dok_towid, dok_ilosc, dok_iloscold, dok_dousuniecia, "
+                                                     "dok_status FROM dokumenty WHERE dok_nrpelny = :n ORDER BY dok_id"),
+                                      {{":n", fullNumber}});
+        while (q.next())
+            out << StoredLine{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
+                              q.value(4).toInt()};
+        return out;
+    }
+
+    // A buffered receipt with these lines (goods id, quantity), opened for editing.
+    QString openReceipt(const QList<std::pair<int, int>> &lines)
+    {
+        const QString doc = addDocument(dtDPZ, docBuffer, lines);
+        open(doc);
+        return doc;
+    }
+
+    // Answers the next question and presses a button of the sheet.
+    void press(const QString &button, int answer)
+    {
+        messages.answer(answer);
+        click(button);
+    }
+
+    int employeeId = 0;
+    int hammer = 0, drill = 0; // two goods items of the store
+};
+
+} // namespace
+
+class TestStoredDocument : public QObject {
+    Q_OBJECT
+private slots:
+    void opensForEditing();
+    void viewingOnly_data();
+    void viewingOnly();
+    void missingLinesFileKeepsTheList();
+    void failedLinesStatementKeepsTheList();
+    void documentGoneMeanwhileIsNotOpened();
+    void archivedUserIsRefused();
+    void quantityEdits_data();
+    void quantityEdits();
+    void changeTwiceThenUndoRestoresTheOriginal();
+    void changeTwiceThenCommitKeepsTheLastValue();
+    void typingOnTheGridReplacesTheQuantity();
+    void sameQuantityOnTwoLinesIsStoredOnBoth();
+    void sameQuantityAfterReopeningIsStored();
+    void addThenUndoRemovesTheLine();
+    void addedLineTakesTheDocumentStatus();
+    void duplicateGoodsAreRefused();
+    void removeThenCommitDeletesTheLine();
+    void removeThenUndoBringsTheLineBack();
+    void removingAnAddedLineLeavesNothingForTheUndo();
+    void undoSettlesMarksThatLookUnchanged();
+    void untickingBufferAloneApprovesEveryLine();
+    void commitWithoutChangeAsksNothing();
+    void commandsWaitForTheCellBeingTyped();
+    void failureInsideCommitLeavesTheDocumentAsItWas();
+    void leavingByBackCommandSettlesThePendingEdit();
+};
+
+void TestStoredDocument::opensForEditing()
+{
+    StoredDocumentFixture app;
+    TTMSForm3 &w = app.w();
+    const int hammer = app.hammer, drill = app.drill;
+    app.addDocument(dtDPZ, docApproved, {{hammer, 10}, {drill, 10}}, documentDay.addDays(-5));
+    const QString doc = app.addDocument(dtDWT, docBuffer, {{hammer, -2}, {drill, -1}});
+    app.open(doc);
+
+    StoredDocumentPage *page = app.page();
+    QCOMPARE(w.ScreenMode, 105);
+    QCOMPARE(w.currentSheet(), w.stsDokPodglEdycja);
+    QCOMPARE(w.title(), QStringLiteral("Edycja dokumentu"));
+    QVERIFY(page->openedForEditing());
+    QCOMPARE(w.OpenDocType, QStringLiteral("2"));
+    QCOMPARE(w.OpenDocNumber, QStringLiteral("1"));
+    QCOMPARE(page->sLabel42->text(), doc);
+    QCOMPARE(page->sLabel43->text(), QStringLiteral("2024/03/15"));
+    QCOMPARE(page->sEdit8->text(), QStringLiteral("P001"));
+    QCOMPARE(page->sEdit9->text(), QStringLiteral("Jan"));
+    QCOMPARE(page->sEdit10->text(), QStringLiteral("Kowalski"));
+    QVERIFY(page->sCheckBox2->isChecked());
+    QVERIFY(page->sCheckBox2->isEnabled());
+    QCOMPARE(page->Label30->text(), QStringLiteral("JANEK"));
+    QCOMPARE(page->Label31->text(), QStringLiteral("2024/03/15"));
+    QVERIFY(app.find<QWidget>(QStringLiteral("rbtDWT")) &&
+            app.find<QAbstractButton>(QStringLiteral("rbtDWT"))->isChecked());
+    // The lines in their order, only code, name and quantity shown.
+    QCOMPARE(app.gridRows(), 2);
+    QCOMPARE(app.gridQuantity(0), -2);
+    QCOMPARE(app.gridQuantity(1), -1);
+    int shown = 0;
+    for (int c = 0; c < app.lineGrid()->model()->columnCount(); ++c)
+        shown += app.lineGrid()->isColumnHidden(c) ? 0 : 1;
+    QCOMPARE(shown, 3);
+    QCOMPARE(app.lineGrid()->currentIndex().row(), 0);
+    QCOMPARE(app.lineGrid()->currentIndex().column(), app.quantityColumn());
+    QTest::keyClick(app.lineGrid(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(app.lineGrid()->currentIndex().row(), 1);
+    QTest::keyClick(app.lineGrid(), Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(app.lineGrid()->currentIndex().row(), 0);
+    // Snapshot: placeholder, then each line.
+    QCOMPARE(w.OpenDocument.InBuffer, true);
+    QCOMPARE(w.OpenDocument.GoodsIds, (QVector<int>{-1, hammer, drill}));
+    QCOMPARE(w.OpenDocument.Quantities, (QVector<int>{-1000000, -2, -1}));
+    // Only the documents page, with the edit bar; the list's bars are gone.
+    for (QWidget *p : {w.pgLogowanie, w.pgTowary, w.pgPracownicy, w.pgAnalizy, w.pgKonf})
+        QVERIFY(!w.ribbonTabVisible(p));
+    QVERIFY(app.find<QWidget>(QStringLiteral("tbDokEdycja"))->isVisibleTo(&w));
+    QVERIFY(!app.find<QWidget>(QStringLiteral("tbDokOperacje"))->isVisibleTo(&w));
+    QVERIFY(!app.find<QWidget>(QStringLiteral("tbDokPowrot"))->isVisibleTo(&w));
+    QVERIFY(!app.find<QWidget>(QStringLiteral("DocPracDodaj"))->isVisibleTo(&w));
+    QCOMPARE(app.find<QAbstractButton>(QStringLiteral("DocTwrAnuluj"))->text(), QStringLiteral("Anuluj edycję"));
+    for (const char *mini : {"DocTwrDodajMini", "DocTwrDeleteMini", "DocTwrZapiszMini", "DocTwrAnulujMini"})
+        QVERIFY(app.find<QWidget>(QString::fromLatin1(mini))->isVisibleTo(&w));
+    QVERIFY(app.messages.records.isEmpty());
+}
+
+void TestStoredDocument::viewingOnly_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("status");
+    QTest::newRow("approved issue") << int(dtDWT) << int(docApproved);
+    QTest::newRow("stock difference in the buffer") << int(dtDRM) << int(docBuffer);
+}
+
+void TestStoredDocument::viewingOnly()
+{
+    QFETCH(int, type);
+    QFETCH(int, status);
+    StoredDocumentFixture app;
+    TTMSForm3 &w = app.w();
+    const int hammer = app.hammer;
+    app.addDocument(dtDPZ, docApproved, {{hammer, 10}}, documentDay.addDays(-5));
+    const QString doc = app.addDocument(type, status, {{hammer, -2}});
+    const QList<StoredLine> before = app.linesOf(doc);
+    app.open(doc);
+
+    StoredDocumentPage *page = app.page();
+    QCOMPARE(w.ScreenMode, 105);
+    QCOMPARE(w.title(), QStringLiteral("Podgląd dokumentu"));
+    QVERIFY(!page->openedForEditing());
+    QVERIFY(!page->sCheckBox2->isEnabled());
+    QCOMPARE(page->sCheckBox2->isChecked(), status == docBuffer);
+    QCOMPARE(w.OpenDocument.InBuffer, status == docBuffer);
+    const QModelIndex cell = app.lineGrid()->model()->index(0, app.quantityColumn());
+    QVERIFY(!(app.lineGrid()->model()->flags(cell) & Qt::ItemIsEditable));
+    app.lineGrid()->edit(cell);
+    QVERIFY(!app.lineGrid()->viewport()->findChild<QLineEdit *>());
+    QVERIFY(!app.find<QWidget>(QStringLiteral("tbDokEdycja"))->isVisibleTo(&w));
+    QVERIFY(app.find<QWidget>(QStringLiteral("tbDokPowrot"))->isVisibleTo(&w));
+    for (const char *mini : {"DocTwrDodajMini", "DocTwrDeleteMini", "DocTwrZapiszMini"})
+        QVERIFY(!app.find<QWidget>(QString::fromLatin1(mini))->isVisibleTo(&w));
+    QVERIFY(app.find<QWidget>(QStringLiteral("DocTwrAnulujMini"))->isVisibleTo(&w));
+
+    // "Anuluj edycję" returns to the list without a question and writes nothing.
+    app.click(QStringLiteral("DocTwrAnulujMini"));
+    QCOMPARE(w.ScreenMode, 100);
+    QCOMPARE(w.title(), QStringLiteral("Lista dokumentów"));
+    QVERIFY(app.messages.records.isEmpty());
+    QCOMPARE(app.linesOf(doc), before);
+    QVERIFY(w.allRibbonTabsVisible());
+
+    // Esc on the grid of a viewed document goes back to the list as well.
+    app.open(doc);
+    QCOMPARE(w.ScreenMode, 105);
+    QTest::keyClick(app.lineGrid(), Qt::Key_Escape);
+    QCOMPARE(w.ScreenMode, 100);
+    // So does Esc released on the sheet's "Anuluj edycję".
+    app.open(doc);
+    QTest::keyClick(app.find<QWidget>(QStringLiteral("DocTwrAnulujMini")), Qt::Key_Escape);
+    QCOMPARE(w.ScreenMode, 100);
+    QVERIFY(app.messages.records.isEmpty());
+}
+
+void TestStoredDocument::missingLinesFileKeepsTheList()
+{
+    StoredDocumentFixture app;
+    TTMSForm3 &w = app.w();
+    const int hammer = app.hammer;
+    const QString doc = app.addDocument(dtDPZ, docBuffer, {{hammer, 3}});
+    QVERIFY(QFile::remove(app.path(QStringLiteral("data/sqlite/TO726W8.dat"))));
+    app.open(doc);
+    QCOMPARE(w.ScreenMode, 100);
+    QCOMPARE(w.currentSheet(), w.TabSheet12);
+    QCOMPARE(w.statusPanel(1), QStringLiteral(" Nie można wykonać operacji ! [ Error:TO726W8 ]"));
+    QVERIFY(app.messages.records.isEmpty());
+}
+
+void TestStoredDocument::failedLinesStatementKeepsTheList()
+{
+    StoredDocumentFixture app;
+    const QString doc = app.addDocument(dtDPZ, docBuffer, {{app.hammer, 3}});
+    QFile file(app.path(QStringLiteral("data/sqlite/TO726W8.dat")));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("SELECT nie_ma_takiej_kolumny FROM dokumenty WHERE 1 = 1");
+    file.close();
+    app.open(doc);
+    QCOMPARE(app.messages.records.size(), 1);
+    QCOMPARE(app.messages.records.first().kind, MsgKind::Simple);
+    QVERIFY(app.messages.lastText().startsWith(QStringLiteral("Błąd pokazania dokumentu: ")));
+    QCOMPARE(app.w().ScreenMode, 100);
+    QCOMPARE(app.w().currentSheet(), app.w().TabSheet12);
+}
+
+void TestStoredDocument::documentGoneMeanwhileIsNotOpened()
+{
+    StoredDocumentFixture app;
+    const QString doc = app.addDocument(dtDPZ, docBuffer, {{app.hammer, 3}});
+    app.chooseOnList(doc);
+    // Cancelled at another workstation while this list still shows it.
+    app.database().exec(QStringLiteral("UPDATE dokumenty SET dok_status = -1"));
+    app.click(QStringLiteral("DocEdit"));
+    QCOMPARE(app.messages.texts(),
+             QStringList{QStringLiteral("Błąd pokazania dokumentu: dokument nie ma już żadnych pozycji.")});
+    QCOMPARE(app.w().ScreenMode, 100);
+}
+
+void TestStoredDocument::archivedUserIsRefused()
+{
+    StoredDocumentFixture app;
+    TTMSForm3 &w = app.w();
+    const int hammer = app.hammer;
+    const QString doc = app.addDocument(dtDPZ, docBuffer, {{hammer, 3}});
+    w.OpenDocumentList();
+    w.AccessLevel = alArchived;
+    app.open(doc);
+    QCOMPARE(w.ScreenMode, 100);
+    QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Brak uprawnień do wykonania tej operacji.")});
+    QCOMPARE(app.messages.records.first().caption, QStringLiteral("Brak uprawnień."));
+
+    // Opened by a user with rights, then refused every change once archived.
+    w.AccessLevel = alAdministrator;
+    app.open(doc);
+    QCOMPARE(w.ScreenMode, 105);
+    w.AccessLevel = alArchived;
+    app.messages.clear();
+    for (const char *b : {"DocTwrDodajMini", "DocTwrDeleteMini", "DocTwrZapiszMini", "DocTwrAnulujMini"})
+        app.click(QString::fromLatin1(b));
+    QCOMPARE(app.messages.records.size(), 4);
+    for (const MessageRecord &m : app.messages.records)
+        QCOMPARE(m.text, QStringLiteral("Brak uprawnień do wykonania tej operacji."));
+    QCOMPARE(w.ScreenMode, 105);
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 0, 0}}));
+}
+
+void TestStoredDocument::quantityEdits_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("stock");      // received before the document date
+    QTest::addColumn<int>("laterStock"); // received after the document date
+    QTest::addColumn<int>("held");       // issued to the document's employee before the document date
+    QTest::addColumn<int>("stored");     // the line's quantity afterwards
+    QTest::addColumn<QString>("text");   // the refusal, empty when accepted
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("icon");
+
+    const QString wrong = QStringLiteral("Błędna ilość towaru");
+    const int none = int(MsgIcon::None), warning = int(MsgIcon::Warning);
+    QTest::newRow("DWT 5 stores -5") << int(dtDWT) << "5" << 10 << 0 << 0 << -5 << "" << "" << 0;
+    QTest::newRow("DWT -5 stores -5") << int(dtDWT) << "-5" << 10 << 0 << 0 << -5 << "" << "" << 0;
+    QTest::newRow("DWT exactly the available") << int(dtDWT) << "10" << 10 << 0 << 0 << -10 << "" << "" << 0;
+    QTest::newRow("DWT one more than available")
+        << int(dtDWT) << "11" << 10 << 0 << 0 << -1
+        << "Możesz wydać maksymalnie 10 sztuk narzędzia.\nZmniejsz ilość przynajmniej o 1."
+        << "Brak dostępnych towarów" << warning;
+    QTest::newRow("DWT stock received later does not count")
+        << int(dtDWT) << "5" << 0 << 10 << 0 << -1
+        << "Możesz wydać maksymalnie 0 sztuk narzędzia.\nZmniejsz ilość przynajmniej o 5."
+        << "Brak dostępnych towarów" << warning;
+    QTest::newRow("DWT zero") << int(dtDWT) << "0" << 10 << 0 << 0 << -1
+                              << "Nie można wydać zerowej ilości towaru\nWpisz odpowiednią ilość" << wrong << none;
+    QTest::newRow("DRT 2 of 2") << int(dtDRT) << "2" << 2 << 0 << 0 << -2 << "" << "" << 0;
+    QTest::newRow("DRT 3 of 2") << int(dtDRT) << "3" << 2 << 0 << 0 << -1
+                                << "Możesz wydać maksymalnie 2 sztuk narzędzia.\nZmniejsz ilość przynajmniej o 1."
+                                << "Brak dostępnych towarów" << warning;
+    QTest::newRow("DRT zero") << int(dtDRT) << "0" << 2 << 0 << 0 << -1
+                              << "Nie można wydać zerowej ilości towaru\nWpisz odpowiednią ilość" << wrong << none;
+    QTest::newRow("DPT what the employee holds") << int(dtDPT) << "4" << 10 << 0 << 4 << 4 << "" << "" << 0;
+    QTest::newRow("DPT more than the employee holds")
+        << int(dtDPT) << "5" << 10 << 0 << 4 << 1
+        << "Możesz przyjąć maksymalnie 4 sztuk narzędzia.\nZmniejsz ilość przynajmniej o 1."
+        << "Pracownikowi wydano mniej towarów" << warning;
+    QTest::newRow("DPT zero") << int(dtDPT) << "0" << 10 << 0 << 4 << 1
+                              << "Nie można przyjąć ujemnej ilości towaru\nWpisz dodatnią ilość" << wrong << none;
+    QTest::newRow("DPT negative") << int(dtDPT) << "-2" << 10 << 0 << 4 << 1
+                                  << "Nie można przyjąć ujemnej ilości towaru\nWpisz dodatnią ilość" << wrong << none;
+    QTest::newRow("DPZ one million") << int(dtDPZ) << "1000000" << 0 << 0 << 0 << 1000000 << "" << "" << 0;
+    QTest::newRow("DPZ above one million")
+        << int(dtDPZ) << "1000001" << 0 << 0 << 0 << 1
+        << "Magazyn może pomieścić maksymalnie 1000000 sztuk narzędzia." << "Za dużo zakupionego towaru!" << warning;
+    QTest::newRow("DPZ zero") << int(dtDPZ) << "0" << 0 << 0 << 0 << 1
+                              << "Nie można wydać ujemnej ilości towaru\nWpisz dodatnią ilość" << wrong << none;
+}
+
+void TestStoredDocument::quantityEdits()
+{
+    QFETCH(int, type);
+    QFETCH(QString, typed);
+    QFETCH(int, stock);
+    QFETCH(int, laterStock);
+    QFETCH(int, held);
+    QFETCH(int, stored);
+    QFETCH(QString, text);
+    QFETCH(QString, caption);
+    QFETCH(int, icon);
+
+    StoredDocumentFixture app;
+    const int hammer = app.hammer;
+    const int other = app.addEmployee(QStringLiteral("P002"), QStringLiteral("Anna"), QStringLiteral("Nowak"));
+    if (stock)
+        app.addDocument(dtDPZ, docApproved, {{hammer, stock}}, documentDay.addDays(-10), other);
+    if (laterStock)
+        app.addDocument(dtDPZ, docApproved, {{hammer, laterStock}}, documentDay.addDays(3), other);
+    if (held)
+        app.addDocument(dtDWT, docApproved, {{hammer, -held}}, documentDay.addDays(-5));
+    // What another employee holds does not count for this employee's take-back.
+    if (type == dtDPT)
+        app.addDocument(dtDWT, docApproved, {{hammer, -1}}, documentDay.addDays(-5), other);
+    const int initial = DocumentTypes::sign(type);
+    const QString doc = app.addDocument(type, docBuffer, {{hammer, initial}});
+    app.open(doc);
+    app.messages.clear();
+
+    app.typeQuantity(0, typed);
+    if (text.isEmpty()) {
+        QVERIFY2(app.messages.records.isEmpty(), qPrintable(app.messages.lastText()));
+        QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, stored, initial, 0, 0}}));
+    } else {
+        QCOMPARE(app.messages.records.size(), 1);
+        const MessageRecord &box = app.messages.records.first();
+        QCOMPARE(box.text, text);
+        QCOMPARE(box.caption, caption);
+        QCOMPARE(int(box.icon), icon);
+        QCOMPARE(box.buttons, MsgButtons::Ok);
+        QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, initial, 0, 0, 0}}));
+        QCOMPARE(app.lineGrid()->currentIndex().row(), 0);
+    }
+    QCOMPARE(app.gridQuantity(0), stored);
+}
+
+void TestStoredDocument::changeTwiceThenUndoRestoresTheOriginal()
+{
+    StoredDocumentFixture app;
+    const int hammer = app.hammer, drill = app.drill;
+    app.addDocument(dtDPZ, docApproved, {{hammer, 10}, {drill, 10}}, documentDay.addDays(-5));
+    const QString doc = app.addDocument(dtDWT, docBuffer, {{hammer, -2}, {drill, -1}});
+    app.open(doc);
+    app.typeQuantity(0, QStringLiteral("3"));
+    app.typeQuantity(0, QStringLiteral("4"));
+    QCOMPARE(app.gridQuantity(0), -4);
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, -4, -2, 0, 0}, {drill, -1, 0, 0, 0}}));
+    // A non-number reaches the standard error box and writes nothing.
+    app.typeQuantity(1, QStringLiteral("dwa"));
+    QCOMPARE(app.messages.records.size(), 1);
+    QCOMPARE(app.messages.records.first().kind, MsgKind::StandardError);
+    QCOMPARE(app.linesOf(doc).at(1), (StoredLine{drill, -1, 0, 0, 0}));
+
+    app.messages.clear();
+    app.press(QStringLiteral("DocTwrAnulujMini"), IdYes);
+    QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Anulować wprowadzone zmiany?")});
+    QCOMPARE(app.messages.records.first().caption, QStringLiteral("Edycja dokumentu"));
+    QCOMPARE(app.messages.records.first().icon, MsgIcon::Question);
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, -2, 0, 0, 0}, {drill, -1, 0, 0, 0}}));
+    QCOMPARE(app.w().ScreenMode, 100);
+    QCOMPARE(app.w().title(), QStringLiteral("Lista dokumentów"));
+}
+
+void TestStoredDocument::changeTwiceThenCommitKeepsTheLastValue()
+{
+    StoredDocumentFixture app;
+    const int hammer = app.hammer;
+    app.addDocument(dtDPZ, docApproved, {{hammer, 10}}, documentDay.addDays(-5));
+    const QString doc = app.addDocument(dtDWT, docBuffer, {{hammer, -2}});
+    app.open(doc);
+    app.typeQuantity(0, QStringLiteral("3"));
+    app.typeQuantity(0, QStringLiteral("4"));
+    // Answered No: the edit goes on.
+    app.press(QStringLiteral("DocTwrZapiszMini"), IdNo);
+    QCOMPARE(app.w().ScreenMode, 105);
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, -4, -2, 0, 0}}));
+    app.messages.clear();
+    app.press(QStringLiteral("DocTwrZapiszMini"), IdYes);
+    QCOMPARE(app.messages.texts(),
+             QStringList{QStringLiteral("Czy na pewno chcesz zapisać zmiany wprowadzone w dokumencie ?")});
+    QCOMPARE(app.messages.records.first().caption, QStringLiteral("Dokument"));
+    QCOMPARE(app.messages.records.first().icon, MsgIcon::Information);
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, -4, 0, 0, 0}}));
+    QCOMPARE(app.w().ScreenMode, 100);
+    QCOMPARE(app.w().statusPanel(1), QStringLiteral("Dokument został zaktualizowany."));
+    QCOMPARE(app.database()
+                 .scalar(QStringLiteral("SELECT dok_ModUserKod FROM dokumenty WHERE dok_nrpelny = :n"), {{":n", doc}})
+                 .toString()
+                 .trimmed(),
+             QStringLiteral("ADMIN"));
+}
+
+void TestStoredDocument::typingOnTheGridReplacesTheQuantity()
+{
+    StoredDocumentFixture app;
+    const int hammer = app.hammer;
+    const QString doc = app.openReceipt({{hammer, 3}});
+    // The cursor stands on the quantity after the opening: typing starts the cell's editor.
+    QTest::keyClick(app.lineGrid(), Qt::Key_1);
+    auto *editor = app.lineGrid()->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_2); // the editor has the focus now
+    QCOMPARE(editor->text(), QStringLiteral("12"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    StoredDocumentFixture::settle();
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 12, 3, 0, 0}}));
+    // Esc in the editor drops the typing without leaving the sheet.
+    QTest::keyClick(app.lineGrid(), Qt::Key_7);
+    editor = app.lineGrid()->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    StoredDocumentFixture::settle();
+    QTest::keyRelease(app.lineGrid(), Qt::Key_Escape);
+    QCOMPARE(app.w().ScreenMode, 105);
+    QVERIFY(app.messages.records.isEmpty());
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 12, 3, 0, 0}}));
+}
+
+void TestStoredDocument::sameQuantityOnTwoLinesIsStoredOnBoth()
+{
+    StoredDocumentFixture app;
+    const int hammer = app.hammer, drill = app.drill;
+    app.addDocument(dtDPZ, docApproved, {{hammer, 10}, {drill, 10}}, documentDay.addDays(-5));
+    const QString doc = app.addDocument(dtDWT, docBuffer, {{hammer, -1}, {drill, -1}});
+    app.open(doc);
+    app.typeQuantity(0, QStringLiteral("5"));
+    app.typeQuantity(1, QStringLiteral("5"));
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, -5, -1, 0, 0}, {drill, -5, -1, 0, 0}}));
+    QCOMPARE(app.gridQuantity(1), -5);
+    QVERIFY(app.messages.records.isEmpty());
+}
+
+void TestStoredDocument::sameQuantityAfterReopeningIsStored()
+{
+    StoredDocumentFixture app;
+    const int hammer = app.hammer;
+    app.addDocument(dtDPZ, docApproved, {{hammer, 10}}, documentDay.addDays(-5));
+    const QString doc = app.addDocument(dtDWT, docBuffer, {{hammer, -1}});
+    app.open(doc);
+    app.typeQuantity(0, QStringLiteral("5"));
+    app.press(QStringLiteral("DocTwrAnulujMini"), IdYes);
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, -1, 0, 0, 0}}));
+    app.open(doc);
+    app.typeQuantity(0, QStringLiteral("5"));
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, -5, -1, 0, 0}}));
+}
+
+void TestStoredDocument::addThenUndoRemovesTheLine()
+{
+    StoredDocumentFixture app;
+    TTMSForm3 &w = app.w();
+    const int hammer = app.hammer, drill = app.drill;
+    const QString doc = app.openReceipt({{hammer, 3}});
+    app.pickGoods(drill);
+    QCOMPARE(w.ScreenMode, 105);
+    QCOMPARE(w.currentSheet(), w.stsDokPodglEdycja);
+    QCOMPARE(w.title(), QStringLiteral("Edycja dokumentu"));
+    QCOMPARE(w.statusPanel(1), QStringLiteral(" Dodano towar do dokumentu [ ") + doc + QStringLiteral(" ]"));
+    QVERIFY(w.ribbonTabVisible(w.pgDokumenty));
+    QVERIFY(!w.ribbonTabVisible(w.pgTowary));
+    QCOMPARE(app.gridRows(), 2);
+    QCOMPARE(app.gridQuantity(1), 0);
+    QCOMPARE(app.lineGrid()->currentIndex().row(), 1);
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 0, 0}, {drill, 0, 0, 2, 0}}));
+    // The added line repeats the document's header.
+    QSqlQuery q = app.database().exec(
+        QStringLiteral("SELECT COUNT(DISTINCT dok_typ || dok_typstring || dok_numer || dok_rok || dok_miesiac || "
+                       "dok_dzien || dok_datadok || dok_pracid) FROM dokumenty WHERE dok_nrpelny = :n"),
+        {{":n", doc}});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    app.typeQuantity(1, QStringLiteral("7"));
+    QCOMPARE(app.linesOf(doc).at(1), (StoredLine{drill, 7, 0, 2, 0}));
+
+    app.press(QStringLiteral("DocTwrAnulujMini"), IdYes);
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 0, 0}}));
+    QCOMPARE(w.ScreenMode, 100);
+}
+
+void TestStoredDocument::addedLineTakesTheDocumentStatus()
+{
+    StoredDocumentFixture app;
+    const int hammer = app.hammer, drill = app.drill;
+    const QString doc = app.addDocument(dtDPZ, docBuffer, {{hammer, 3}});
+    // The new-document sheet's box says "approved": it is not this document's box.
+    auto *newDocBuffer = app.find<QCheckBox>(QStringLiteral("chbDokDodajBufor"));
+    QVERIFY(newDocBuffer);
+    newDocBuffer->setChecked(false);
+    app.open(doc);
+    app.pickGoods(drill);
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 0, 0}, {drill, 0, 0, 2, 0}}));
+    app.typeQuantity(1, QStringLiteral("2"));
+    app.press(QStringLiteral("DocTwrZapiszMini"), IdYes);
+    // The commit keeps the line as an ordinary line with the status of the "Bufor" box.
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 0, 0}, {drill, 2, 0, 0, 0}}));
+}
+
+void TestStoredDocument::duplicateGoodsAreRefused()
+{
+    StoredDocumentFixture app;
+    TTMSForm3 &w = app.w();
+    const int hammer = app.hammer, drill = app.drill;
+    const QString doc = app.openReceipt({{hammer, 3}, {drill, 4}});
+    app.pickGoods(drill);
+    QCOMPARE(app.messages.texts(),
+             QStringList{QStringLiteral("Wybrany towar jest już na dokumencie.\nWpisz nową ilość towaru, jeśli chcesz "
+                                        "zmodyfikować pozycję dokumentu.")});
+    QCOMPARE(app.messages.records.first().caption, QStringLiteral("Dokument"));
+    QCOMPARE(app.messages.records.first().icon, MsgIcon::Warning);
+    QCOMPARE(w.ScreenMode, 105);
+    QCOMPARE(w.currentSheet(), w.stsDokPodglEdycja);
+    QCOMPARE(w.title(), QStringLiteral("Edycja dokumentu"));
+    QCOMPARE(app.lineGrid()->currentIndex().row(), 1);
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 0, 0}, {drill, 4, 0, 0, 0}}));
+}
+
+void TestStoredDocument::removeThenCommitDeletesTheLine()
+{
+    StoredDocumentFixture app;
+    TTMSForm3 &w = app.w();
+    const int hammer = app.hammer, drill = app.drill;
+    const QString doc = app.openReceipt({{hammer, 3}, {drill, 4}});
+    app.lineGrid()->setCurrentIndex(app.lineGrid()->model()->index(1, app.quantityColumn()));
+    app.press(QStringLiteral("DocTwrDeleteMini"), IdYes);
+    QCOMPARE(app.messages.texts(),
+             QStringList{QStringLiteral("Czy na pewno chcesz usunąć zaznaczoną pozycję ?\nPozycja zostanie trwale "
+                                        "usunięta z dokumentu.")});
+    QCOMPARE(app.messages.records.first().caption, QStringLiteral("Usuwanie towaru"));
+    QCOMPARE(app.gridRows(), 1);
+    QCOMPARE(w.statusPanel(1), QStringLiteral("Zakończono usuwanie towaru z dokumentu."));
+    // Still in the table, and in the stock figures, until the commit.
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 0, 0}, {drill, 4, 0, 1, 0}}));
+    app.press(QStringLiteral("DocTwrZapiszMini"), IdYes);
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 0, 0}}));
+    QCOMPARE(w.ScreenMode, 100);
+}
+
+void TestStoredDocument::removeThenUndoBringsTheLineBack()
+{
+    StoredDocumentFixture app;
+    const int hammer = app.hammer, drill = app.drill;
+    const QString doc = app.openReceipt({{hammer, 3}, {drill, 4}});
+    // Del on the grid presses "Usuń towar"; answered No nothing changes.
+    app.messages.answer(IdNo);
+    QTest::keyClick(app.lineGrid(), Qt::Key_Delete);
+    QCOMPARE(app.messages.records.size(), 1);
+    QCOMPARE(app.gridRows(), 2);
+    app.messages.answer(IdYes);
+    QTest::keyClick(app.lineGrid(), Qt::Key_Delete);
+    QCOMPARE(app.gridRows(), 1);
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 1, 0}, {drill, 4, 0, 0, 0}}));
+    app.messages.answer(IdYes);
+    QTest::keyClick(app.lineGrid(), Qt::Key_Escape);
+    QCOMPARE(app.messages.lastText(), QStringLiteral("Anulować wprowadzone zmiany?"));
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 0, 0}, {drill, 4, 0, 0, 0}}));
+    QCOMPARE(app.w().ScreenMode, 100);
+}
+
+void TestStoredDocument::removingAnAddedLineLeavesNothingForTheUndo()
+{
+    StoredDocumentFixture app;
+    const int hammer = app.hammer, drill = app.drill;
+    const QString doc = app.openReceipt({{hammer, 3}});
+    app.pickGoods(drill);
+    app.press(QStringLiteral("DocTwrDeleteMini"), IdYes);
+    QCOMPARE(app.gridRows(), 1);
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 0, 0}}));
+    app.press(QStringLiteral("DocTwrAnulujMini"), IdYes);
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 0, 0}}));
+}
+
+void TestStoredDocument::undoSettlesMarksThatLookUnchanged()
+{
+    StoredDocumentFixture app;
+    const int hammer = app.hammer;
+    const QString doc = app.openReceipt({{hammer, 3}});
+    // Removed, then added again with the quantity it had: the grid shows the document as opened.
+    app.press(QStringLiteral("DocTwrDeleteMini"), IdYes);
+    app.pickGoods(hammer);
+    app.typeQuantity(0, QStringLiteral("3"));
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 1, 0}, {hammer, 3, 0, 2, 0}}));
+    app.messages.clear();
+    app.press(QStringLiteral("DocTwrAnulujMini"), IdYes);
+    QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Anulować wprowadzone zmiany?")});
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 0, 0}}));
+    // Marks left by an edit that never ended are settled by the next undo of the document.
+    app.database().exec(QStringLiteral("UPDATE dokumenty SET dok_ilosc = 9, dok_iloscold = 3"));
+    app.open(doc);
+    app.press(QStringLiteral("DocTwrAnulujMini"), IdYes);
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 0, 0}}));
+    QVERIFY(app.data().qDokumenty->findRow(QStringLiteral("Dokument"), doc) >= 0);
+}
+
+void TestStoredDocument::untickingBufferAloneApprovesEveryLine()
+{
+    StoredDocumentFixture app;
+    const int hammer = app.hammer, drill = app.drill;
+    const QString doc = app.openReceipt({{hammer, 3}, {drill, 4}});
+    app.page()->sCheckBox2->setChecked(false);
+    app.press(QStringLiteral("DocTwrZapiszMini"), IdYes);
+    QCOMPARE(app.messages.texts(),
+             QStringList{QStringLiteral("Czy na pewno chcesz zapisać zmiany wprowadzone w dokumencie ?")});
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 0, 1}, {drill, 4, 0, 0, 1}}));
+    const int row = app.data().qDokumenty->findRow(QStringLiteral("Dokument"), doc);
+    QVERIFY(row >= 0);
+    QCOMPARE(app.data().qDokumenty->value(row, QStringLiteral("Status")).toString(), QStringLiteral("Z"));
+    auto *list = app.find<QTableView>(QStringLiteral("DBAdvGridListaDok"));
+    QCOMPARE(list->currentIndex().row(), row);
+}
+
+void TestStoredDocument::commitWithoutChangeAsksNothing()
+{
+    StoredDocumentFixture app;
+    const int hammer = app.hammer;
+    const QString doc = app.openReceipt({{hammer, 3}});
+    app.click(QStringLiteral("DocTwrZapiszMini"));
+    QVERIFY(app.messages.records.isEmpty());
+    QCOMPARE(app.w().ScreenMode, 100);
+    QCOMPARE(app.w().currentSheet(), app.w().TabSheet12);
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 0, 0}}));
+    // The ribbon's "Zapisz" runs the same commit.
+    app.open(doc);
+    app.click(QStringLiteral("DocTwrZapisz"));
+    QCOMPARE(app.w().ScreenMode, 100);
+    QVERIFY(app.messages.records.isEmpty());
+}
+
+void TestStoredDocument::commandsWaitForTheCellBeingTyped()
+{
+    StoredDocumentFixture app;
+    const int hammer = app.hammer;
+    const QString doc = app.openReceipt({{hammer, 3}});
+    QTableView *grid = app.lineGrid();
+    const QModelIndex cell = grid->model()->index(0, app.quantityColumn());
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto *editor = grid->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("9"));
+    // While the cell is typed every command of the sheet does nothing.
+    for (const char *b : {"DocTwrZapiszMini", "DocTwrAnulujMini", "DocTwrDeleteMini", "DocTwrDodajMini"})
+        app.click(QString::fromLatin1(b));
+    app.click(QStringLiteral("DocTwrZapisz"));
+    QVERIFY(app.messages.records.isEmpty());
+    QCOMPARE(app.w().ScreenMode, 105);
+    QVERIFY(app.page()->lineSetEditing());
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 0, 0}}));
+    // A typing that ended but was not handled yet is handled first by the next command.
+    emit grid->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    QVERIFY(!app.page()->lineSetEditing());
+    app.press(QStringLiteral("DocTwrZapiszMini"), IdYes);
+    QCOMPARE(app.messages.texts(),
+             QStringList{QStringLiteral("Czy na pewno chcesz zapisać zmiany wprowadzone w dokumencie ?")});
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 9, 0, 0, 0}}));
+    StoredDocumentFixture::settle();
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 9, 0, 0, 0}}));
+}
+
+void TestStoredDocument::failureInsideCommitLeavesTheDocumentAsItWas()
+{
+    StoredDocumentFixture app;
+    TTMSForm3 &w = app.w();
+    const int hammer = app.hammer, drill = app.drill;
+    const QString doc = app.openReceipt({{hammer, 3}, {drill, 4}});
+    app.typeQuantity(0, QStringLiteral("5"));
+    app.lineGrid()->setCurrentIndex(app.lineGrid()->model()->index(1, app.quantityColumn()));
+    app.press(QStringLiteral("DocTwrDeleteMini"), IdYes);
+    app.page()->sCheckBox2->setChecked(false);
+    const QList<StoredLine> pending{{hammer, 5, 3, 0, 0}, {drill, 4, 0, 1, 0}};
+    QCOMPARE(app.linesOf(doc), pending);
+
+    // The last statement of the commit fails, after the status was written and the removed line deleted.
+    app.database().exec(QStringLiteral("CREATE TRIGGER commit_fails BEFORE UPDATE OF dok_ModUserKod ON dokumenty "
+                                       "BEGIN SELECT RAISE(ABORT, 'awaria zapisu'); END"));
+    app.messages.clear();
+    app.press(QStringLiteral("DocTwrZapiszMini"), IdYes);
+    QCOMPARE(app.messages.records.size(), 2);
+    QCOMPARE(app.messages.records.last().kind, MsgKind::StandardError);
+    QVERIFY(app.messages.records.last().text.contains(QStringLiteral("awaria zapisu")));
+    QCOMPARE(app.linesOf(doc), pending);
+    QCOMPARE(w.ScreenMode, 105);
+
+    // Once the fault is gone the same commit lands whole.
+    app.database().exec(QStringLiteral("DROP TRIGGER commit_fails"));
+    app.press(QStringLiteral("DocTwrZapiszMini"), IdYes);
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 5, 0, 0, 1}}));
+}
+
+void TestStoredDocument::leavingByBackCommandSettlesThePendingEdit()
+{
+    StoredDocumentFixture app;
+    TTMSForm3 &w = app.w();
+    const int hammer = app.hammer;
+    const QString doc = app.openReceipt({{hammer, 3}});
+    app.typeQuantity(0, QStringLiteral("8"));
+    // "Powrót" asks as "Anuluj edycję" does; No keeps the sheet and the edit.
+    app.press(QStringLiteral("DocPowrot"), IdNo);
+    QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Anulować wprowadzone zmiany?")});
+    QCOMPARE(w.ScreenMode, 105);
+    QCOMPARE(w.currentSheet(), w.stsDokPodglEdycja);
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 8, 3, 0, 0}}));
+    // A ribbon tab asks the same; Yes undoes the edit before the other page opens.
+    for (QWidget *p : {w.pgLogowanie, w.pgTowary, w.pgPracownicy, w.pgAnalizy, w.pgKonf})
+        w.setRibbonTabVisible(p, true);
+    app.messages.answer(IdYes);
+    w.pgMainTabClick(w.pgMain->indexOf(w.pgTowary));
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 0, 0}}));
+    QCOMPARE(w.ScreenMode, 36);
+    QCOMPARE(app.messages.records.size(), 2);
+}
+
+LOMVARA_TEST_MAIN(TestStoredDocument)
+#include "tst_stored_document.moc"

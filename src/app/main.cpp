@@ -4,6 +4,7 @@
 #include "common/MessageService.h"
 
 #include <QApplication>
+#include <QLocale>
 
 int main(int argc, char *argv[])
 {
@@ -11,6 +12,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(applicationTitle());
     QApplication::setApplicationDisplayName(applicationTitle());
     QApplication::setOrganizationName(QStringLiteral("TLV"));
+    // Dates and numbers as a Polish user writes them, whatever the machine's locale.
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
 
     Tdm dataModule;
     TTMSForm3 mainWindow;

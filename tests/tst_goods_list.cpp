@@ -438,6 +438,22 @@ private slots:
         QVERIFY(app->messages.records.isEmpty());
     }
 
+    // The grid gets the rows of its first screen first and the rest as it scrolls.
+    void fetchesLazily()
+    {
+        app->database().exec(QStringLiteral(
+            "INSERT INTO towary (tow_kod, tow_nazwa, tow_archiwum) "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+            "SELECT 'Z' || i, 'Zestaw ' || i, 0 FROM n"));
+        setFilters(true, false);
+        app->click(QStringLiteral("TowarFiltr"));
+        QVERIFY(dm->qTowary->canFetchMore());
+        QVERIFY(dm->qTowary->rowCount() < 500);
+        grid()->scrollToBottom();
+        QCOMPARE(names().size(), 506);
+        QCOMPARE(names().last(), QStringLiteral("Zestaw 99"));
+    }
+
     void columnLayout()
     {
         QTableView *g = grid();

@@ -103,9 +103,8 @@ void GoodsListPage::buildGrid()
     sPanelTowOdswiez->setObjectName(QStringLiteral("sPanelTowOdswiez"));
     sPanelTowOdswiez->setAlignment(Qt::AlignCenter);
     sPanelTowOdswiez->setFrameShape(QFrame::StyledPanel);
-    sPanelTowOdswiez->setMinimumHeight(40);
-    sPanelTowOdswiez->hide();
-    layout->addWidget(sPanelTowOdswiez);
+    sPanelTowOdswiez->setAutoFillBackground(true);
+    sPanelTowOdswiez->hide(); // laid over the top of the grid while the list loads
 
     DBAdvGrid1 = new QTableView(sheet);
     DBAdvGrid1->setObjectName(QStringLiteral("DBAdvGrid1"));
@@ -269,8 +268,11 @@ GoodsListRequest GoodsListPage::currentRequest(bool applyFilters) const
 void GoodsListPage::showWaitPanel()
 {
     sPanelTowOdswiez->setText(QStringLiteral("Proszę czekać ... Trwa wczytywanie listy towarów ..."));
+    // Over the top of the list area, painted at once: the query blocks the window until it returns.
+    sPanelTowOdswiez->setGeometry(DBAdvGrid1->x(), DBAdvGrid1->y(), DBAdvGrid1->width(), 40);
+    sPanelTowOdswiez->raise();
     sPanelTowOdswiez->show();
-    m_window->repaint();
+    sPanelTowOdswiez->repaint();
 }
 
 void GoodsListPage::LoadGoodsList(bool applyFilters, bool noOpen)

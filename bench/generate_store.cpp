@@ -14,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
@@ -22,18 +21,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-void copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::remove(target);
-        QFile::copy(file, target);
-    }
-}
 
 void check(int rc, sqlite3 *h, const char *what)
 {
@@ -107,7 +94,10 @@ int main(int argc, char **argv)
 
     QDir().mkpath(folder);
     qputenv("LOMVARA_HOME", folder.toUtf8());
-    copyTree(QStringLiteral(LOMVARA_SOURCE_DATA_DIR), QDir(folder).filePath(QStringLiteral("data")));
+    // The program's outside scripts: the source tree's data folder.
+    const QString dataFolder = QDir(folder).filePath(QStringLiteral("data"));
+    if (!QFileInfo::exists(dataFolder))
+        QFile::link(QStringLiteral(LOMVARA_SOURCE_DATA_DIR), dataFolder);
     IniFile ini(QDir(folder).filePath(QStringLiteral("settings.ini")));
     ini.writeString(QStringLiteral("serwer"), db::embeddedServerName());
     ini.writeString(QStringLiteral("baza"), QStringLiteral("Lomvara"));
@@ -130,7 +120,7 @@ int main(int argc, char **argv)
         c.createDatabase(p.database);
         c.open();
         const db::SchemaBuilder schema(c);
-        schema.createTables(QDir(folder).filePath(QStringLiteral("data")), QStringLiteral("quorb"), QStringLiteral("tersilk"));
+        schema.createTables(dataFolder, QStringLiteral("quorb"), QStringLiteral("tersilk"));
         schema.addAuditColumns();
         schema.addCategoryColumns();
         schema.addPriceColumn();
@@ -146,6 +136,21 @@ int main(int argc, char **argv)
     sqlite3_exec(h, "PRAGMA cache_size = -1000000", nullptr, nullptr, nullptr);
     sqlite3_exec(h, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
     check(sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), h, "begin");
+    // The indexes of the document lines are built once after the rows, from their own definitions.
+    QList<QByteArray> lineIndexes;
+    {
+        Statement list(h, "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'dokumenty' "
+                          "AND sql IS NOT NULL");
+        while (sqlite3_step(list.s) == SQLITE_ROW) {
+            lineIndexes << QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(list.s, 1)));
+            const QByteArray drop = "DROP INDEX \"" + QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(list.s, 0))) + '"';
+            sqlite3_finalize(list.s);
+            list.s = nullptr;
+            check(sqlite3_exec(h, drop.constData(), nullptr, nullptr, nullptr), h, drop.constData());
+            check(sqlite3_prepare_v2(h, "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'dokumenty' "
+                                        "AND sql IS NOT NULL", -1, &list.s, nullptr), h, "indexes");
+        }
+    }
     QRandomGenerator rnd(20150501);
 
     {
@@ -243,6 +248,8 @@ int main(int argc, char **argv)
             written += count;
         }
     }
+    for (const QByteArray &index : lineIndexes)
+        check(sqlite3_exec(h, index.constData(), nullptr, nullptr, nullptr), h, index.constData());
     check(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), h, "commit");
     sqlite3_exec(h, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
     sqlite3_close(h);

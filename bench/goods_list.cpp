@@ -4,8 +4,10 @@
 //
 //   bench_goods_list <folder written by bench_generate_store> [repetitions]
 //
-// First screen: from the command to the grid painted with its first rows (direct: the
-// statement prepared and stepped for as many rows as the grid shows). Whole list: every row
+// First screen (direct: the statement prepared and stepped for as many rows as the grid
+// shows): "query open" is the list query alone opened again (its first batch and the column
+// sizing), "first rows" the whole command (please-wait panel, statement, query, sizing) until
+// the grid holds its first rows, "painted" until it has painted them. Whole list: every row
 // fetched. Each time is the best of the repetitions.
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
@@ -225,6 +227,13 @@ int main(int argc, char **argv)
             whole = qMin(whole, t.nsecsElapsed() / 1e6);
         }
         const int listRows = dm->qTowary->rowCount();
+        // The query code alone: the list query opened again (first batch, column sizing).
+        const double modelOpen = best(reps, [] {
+            QElapsedTimer t;
+            t.start();
+            dm->qTowary->reopen();
+            return t.nsecsElapsed() / 1e6;
+        });
         const QString sql = dm->qTowary->sql();
         const db::Binds binds = dm->qTowary->binds();
         int visible = grid->rowAt(grid->viewport()->height() - 1) + 1;
@@ -246,6 +255,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "row counts differ: program %d, direct %d\n", listRows, n);
         std::printf("%s: %d rows in the list, %d on the first screen, statement shape: %s\n", sc.name, listRows, visible,
                     GoodsListQuery::shapeFor(sc.order) == GoodsListQuery::Shape::PerRow ? "per row" : "grouped");
+        rows.append({sc.name, "query open", modelOpen, sameFirst, fastestFirst, corrFirst});
         rows.append({sc.name, "first rows", ready, sameFirst, fastestFirst, corrFirst});
         rows.append({sc.name, "...painted", painted, sameFirst, fastestFirst, corrFirst});
         rows.append({sc.name, "whole list", whole, sameWhole, sameWhole, corrWhole});

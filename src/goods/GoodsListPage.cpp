@@ -352,11 +352,11 @@ void GoodsListPage::qTowaryAfterOpen()
     applyColumnLayout();
     DBAdvGrid1->horizontalHeader()->setSortIndicatorShown(false);
     const QSqlRecord rec = dm->qTowary->record();
+    QHeaderView *header = DBAdvGrid1->horizontalHeader();
+    header->resizeSections(QHeaderView::ResizeToContents);
     for (int c = 0; c < rec.count(); ++c)
-        if (!DBAdvGrid1->isColumnHidden(c)) {
-            DBAdvGrid1->resizeColumnToContents(c);
-            DBAdvGrid1->setColumnWidth(c, DBAdvGrid1->columnWidth(c) + 4);
-        }
+        if (!DBAdvGrid1->isColumnHidden(c))
+            header->resizeSection(c, header->sectionSize(c) + 4);
     for (const auto &[field, width] : {std::pair{F::Code, 100}, {F::Name, 300}, {F::Ean, 100}})
         DBAdvGrid1->setColumnWidth(rec.indexOf(field), width);
     // The widths the user left last time apply once, when the grid first gets its columns.

@@ -117,6 +117,29 @@ private slots:
         QVERIFY(PasswordHash::verify(q.value(2).toString(), "tersilk"));
         QCOMPARE(q.value(3).toInt(), 2);
         QVERIFY(!q.next());
+        // Codes compare as on a Polish case-insensitive server.
+        QCOMPARE(c.scalar("SELECT COUNT(*) FROM Users WHERE user_kod = :k", {{":k", "podgląd"}}).toInt(), 1);
+    }
+
+    void bothEngineScriptsCreateTheSameTables_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("embedded") << "sqlite";
+        QTest::newRow("server") << "mssql";
+    }
+    void bothEngineScriptsCreateTheSameTables()
+    {
+        QFETCH(QString, engine);
+        const QStringList statements = db::splitSqlStatements(
+            db::readSqlScript(QStringLiteral(LOMVARA_SOURCE_DATA_DIR "/") + engine + "/TworzTabele.dat"));
+        QStringList tables;
+        for (const QString &s : statements) {
+            QVERIFY2(s.startsWith("CREATE "), qPrintable(s));
+            if (s.startsWith("CREATE TABLE "))
+                tables << s.section(' ', 2, 2);
+        }
+        QCOMPARE(tables, scriptTables);
+        QCOMPARE(statements.size(), 16);
     }
 
     void defaultPasswordsComeFromSettings()

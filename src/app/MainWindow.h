@@ -100,6 +100,20 @@ public:
     // Rights check: false (after the message) when the signed-in user may not change anything.
     bool checkRights();
 
+    // Sign-in, sign-out and access levels (app/SignIn.cpp).
+    void LoadUserList();
+    void LogZalogujClick();
+    void SignIn();
+    void btnZalogujClick();
+    void edtHasloKeyUp(int key);
+    void cbUzytkownicyChange();
+    void LogWylogujClick();
+    // Lending goods list of the simplified lending screen, set by that screen.
+    std::function<void(bool)> LoadLendingGoodsList;
+
+    // Sets every sort state of the slot to 0 except entry `column`.
+    void ResetOtherSortColumns(int slot, int column);
+
     // Filled by the document sheets before they open a list in a pick mode.
     PickContext pickContext;
     // Pick commands: the lists call them when a row is chosen in a pick mode; each

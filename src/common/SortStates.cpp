@@ -42,4 +42,20 @@ void SortStates::resetOthers(int slotIndex, int entry)
             s[i] = 0;
 }
 
+std::optional<QString> SortStates::headerClick(int slotIndex, int column, const QStringList &columns,
+                                               const QString &defaultOrder)
+{
+    const int entry = column - 1;
+    if (entry < 0 || entry >= columns.size())
+        return std::nullopt;
+    switch (cycle(slotIndex, entry)) {
+    case 1: return columns.at(entry) + QStringLiteral(" ASC");
+    case 2: return columns.at(entry) + QStringLiteral(" DESC");
+    case 0: return defaultOrder;
+    default: return std::nullopt;
+    }
+}
+
 void TTMSForm3::initSortStates() { SortStates::init(); }
+
+void TTMSForm3::ResetOtherSortColumns(int slot, int column) { SortStates::resetOthers(slot, column); }

@@ -39,5 +39,6 @@ void TTMSForm3::createAndUpgradeSchema()
     schema.addPriceColumn();
     schema.createCategoryTable();
     reportedUpgrade(QStringLiteral("Błąd dodawania nazwiska: "), [&] { schema.addUserNameColumns(); });
+    reportedUpgrade(QStringLiteral("Błąd aktualizacji bazy: "), [&] { schema.widenPasswordColumn(); });
     schema.createStockTakingTables();
 }

@@ -133,6 +133,19 @@ bool SchemaBuilder::addUserNameColumns() const
     return true;
 }
 
+bool SchemaBuilder::widenPasswordColumn() const
+{
+    if (m_db.dialect().isEmbedded())
+        return false;
+    // max_length is in bytes, -1 for MAX; a hash takes up to 127 characters.
+    const QVariant length = m_db.scalar(QStringLiteral("SELECT max_length FROM sys.columns"
+                                                       " WHERE object_id = OBJECT_ID('Users') AND name = 'user_pass'"));
+    if (!length.isValid() || length.toInt() == -1 || length.toInt() >= 256)
+        return false;
+    m_db.exec(QStringLiteral("ALTER TABLE Users ALTER COLUMN user_pass NVARCHAR(255) NULL"));
+    return true;
+}
+
 bool SchemaBuilder::createStockTakingTables() const
 {
     if (m_db.tableExists(QStringLiteral("ArkuszeInw")))

@@ -23,6 +23,9 @@ public:
     bool addPriceColumn() const;
     bool createCategoryTable() const;
     bool addUserNameColumns() const;
+    // Room for a password hash in user_pass (a server database of the old program may
+    // hold a shorter column; the embedded engine does not limit text lengths).
+    bool widenPasswordColumn() const;
     // Stock-taking sheets and their lines, created together.
     bool createStockTakingTables() const;
 

@@ -1,0 +1,203 @@
+// Sign-in, sign-out and the screens of each access level.
+#include "app/SignIn.h"
+
+#include "app/DataModule.h"
+#include "app/MainWindow.h"
+#include "common/MessageService.h"
+#include "common/PasswordHash.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QToolButton>
+
+SignInMatch findSignInAccount(const db::Connection &connection, const QString &code, const QString &password)
+{
+    SignInMatch result;
+    QSqlQuery q = connection.exec(QStringLiteral("SELECT user_id, user_pass, user_dostep FROM Users WHERE user_kod = :kod"),
+                                  {{QStringLiteral(":kod"), code.trimmed()}});
+    while (q.next()) {
+        const QString stored = q.value(1).toString();
+        if (!PasswordHash::verify(stored, password))
+            continue;
+        ++result.matches;
+        result.userId = q.value(0).toInt();
+        result.level = q.value(2);
+        result.storedPlain = !PasswordHash::isHash(stored);
+    }
+    return result;
+}
+
+void storePasswordHash(const db::Connection &connection, int userId, const QString &password)
+{
+    connection.exec(QStringLiteral("UPDATE Users SET user_pass = :pass WHERE user_id = :id"),
+                    {{QStringLiteral(":pass"), PasswordHash::hash(password)}, {QStringLiteral(":id"), userId}});
+}
+
+int signInLevel(const QVariant &stored)
+{
+    if (stored.isNull())
+        return -1;
+    bool ok = false;
+    const int level = stored.toString().trimmed().toInt(&ok);
+    return ok && level >= alArchived && level <= alSimplifiedLending ? level : -1;
+}
+
+void TTMSForm3::LoadUserList()
+{
+    setStatusPanel(1, QStringLiteral(" Pobieranie listy użytkowników ..."));
+    cbUzytkownicy->clear();
+    // Only the codes: passwords never leave the database for the list.
+    QSqlQuery q = dm->ADQuery1.exec(QStringLiteral("SELECT user_kod FROM Users ORDER BY user_id"));
+    while (q.next())
+        cbUzytkownicy->addItem(q.value(0).toString());
+    cbUzytkownicy->setCurrentIndex(-1);
+    setStatusPanel(1, QStringLiteral(" Zakończono pobieranie listy użytkowników ..."));
+}
+
+void TTMSForm3::LogZalogujClick()
+{
+    tbLogowanie->hide();
+    LogZaloguj->hide();
+    LoadUserList();
+    CenterPanels();
+    pnLogowanie->show();
+    cbUzytkownicy->setCurrentIndex(-1);
+    setTitle(QStringLiteral("Logowanie"));
+}
+
+void TTMSForm3::SignIn()
+{
+    const QString code = cbUzytkownicy->currentText();
+    const QString password = edtHaslo->text();
+    const SignInMatch match = findSignInAccount(dm->ADConnection1, code, password);
+    // Two accounts with the same code and password: no one is signed in.
+    if (match.matches > 1)
+        return;
+    const int level = match.matches == 1 ? signInLevel(match.level) : -1;
+    if (level < 0) {
+        setStatusPanel(1, QStringLiteral(" Nie można zalogować użytkownika ") + code);
+        setStatusPanel(0, QStringLiteral(" Połączono | Niezalogowano : ") + code);
+        return;
+    }
+    if (match.storedPlain)
+        storePasswordHash(dm->ADConnection1, match.userId, password);
+    UserCode = code;
+
+    if (level == alSimplifiedLending) {
+        showSheet(TabSheet25);
+        try {
+            dm->Qprac->open(QStringLiteral("SELECT 0 AS prc_id, '' AS Pracownik"
+                                           " UNION"
+                                           " SELECT prc_id, %1 AS Pracownik"
+                                           " FROM pracownicy"
+                                           " WHERE prc_id <> -1 AND prc_archiwum <> 1")
+                                .arg(dm->ADConnection1.dialect().concat(
+                                    {QStringLiteral("prc_nazwisko"), QStringLiteral("' '"), QStringLiteral("prc_imie")})));
+        } catch (const std::exception &e) {
+            showMessage(QStringLiteral("Błąd listy pracowników (moduł uproszczony) : ") + QString::fromUtf8(e.what()));
+        }
+        tbInformacje->hide();
+        tbLogowanie->show();
+        LogWyloguj->show();
+        setRibbonTabVisible(pgLogowanie, false);
+        // The lending screen provides its goods list.
+        if (LoadLendingGoodsList)
+            LoadLendingGoodsList(false);
+        setTitle(QStringLiteral("Moduł uproszczonej Lomvary"));
+        return;
+    }
+
+    for (QWidget *adminOnly : {static_cast<QWidget *>(btnUserConfig), static_cast<QWidget *>(btnKonfSQL),
+                               static_cast<QWidget *>(btnKonfSQLERP)})
+        adminOnly->setVisible(level == alAdministrator);
+    AccessLevel = level;
+    setStatusPanel(1, QStringLiteral(" Zalogowano użytkownika ") + UserCode);
+    setStatusPanel(0, QStringLiteral(" Połączono | Zalogowano : ") + UserCode);
+    cbUzytkownicy->setEnabled(false);
+    edtHaslo->setEnabled(false);
+    btnZaloguj->setEnabled(false);
+    pnLogowanie->hide();
+    for (QWidget *page : {pgTowary, pgDokumenty, pgPracownicy, pgAnalizy, pgKonf})
+        setRibbonTabVisible(page, true);
+    tbInformacje->show();
+    tbLogowanie->show();
+    LogWyloguj->show();
+    ScreenMode = smMainWindow;
+    setTitle(QStringLiteral("Okno główne"));
+}
+
+void TTMSForm3::btnZalogujClick()
+{
+    // The typed password never stays in the edit, whatever the outcome.
+    struct ClearPassword {
+        QLineEdit *edit;
+        ~ClearPassword() { edit->clear(); }
+    } clear{edtHaslo};
+    SignIn();
+}
+
+void TTMSForm3::edtHasloKeyUp(int key)
+{
+    if (key == 13)
+        btnZalogujClick();
+}
+
+void TTMSForm3::cbUzytkownicyChange() { edtHaslo->clear(); }
+
+void TTMSForm3::LogWylogujClick()
+{
+    AccessLevel = alArchived;
+    for (QWidget *page : {pgTowary, pgDokumenty, pgAnalizy, pgKonf, pgPracownicy})
+        setRibbonTabVisible(page, false);
+    cbUzytkownicy->setEnabled(true);
+    edtHaslo->setEnabled(true);
+    btnZaloguj->setEnabled(true);
+    pnLogowanie->show();
+    LogWyloguj->hide();
+    tbLogowanie->hide();
+    LoadUserList();
+    CenterPanels();
+    if (PageControl1->currentWidget() == TabSheet25) {
+        setRibbonTabVisible(pgLogowanie, true);
+        tbInformacje->show();
+    }
+    showSheet(TabSheet1);
+    setTitle(QStringLiteral("Logowanie"));
+}
+
+namespace {
+// Enter released in the password edit signs in.
+class PasswordKeyUp : public QObject {
+public:
+    PasswordKeyUp(TTMSForm3 &window) : QObject(window.edtHaslo), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyRelease) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                runGuarded([this] { m_window.edtHasloKeyUp(13); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TTMSForm3 &m_window;
+};
+} // namespace
+
+void buildSignIn(TTMSForm3 &w)
+{
+    QObject::connect(w.LogZaloguj, &QAbstractButton::clicked, &w, guarded([&w] { w.LogZalogujClick(); }));
+    QObject::connect(w.LogWyloguj, &QAbstractButton::clicked, &w, guarded([&w] { w.LogWylogujClick(); }));
+    QObject::connect(w.btnZaloguj, &QAbstractButton::clicked, &w, guarded([&w] { w.btnZalogujClick(); }));
+    QObject::connect(w.cbUzytkownicy, &QComboBox::currentIndexChanged, &w, guarded([&w] { w.cbUzytkownicyChange(); }));
+    w.edtHaslo->installEventFilter(new PasswordKeyUp(w));
+}

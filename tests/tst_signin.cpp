@@ -1,0 +1,325 @@
+// Sign-in through the sign-in panel, the screens of each access level, sign-out and
+// the stored passwords.
+#include "TestBase.h"
+
+#include "common/PasswordHash.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+void addAccount(const db::Connection &c, const QString &code, const QString &storedPassword, const QVariant &level)
+{
+    c.exec("INSERT INTO Users (user_kod, user_pass, user_dostep) VALUES (:kod, :pass, :dostep)",
+           {{":kod", code}, {":pass", storedPassword}, {":dostep", level}});
+}
+
+int visibleWorkTabs(const TTMSForm3 &w)
+{
+    int n = 0;
+    for (QWidget *page : {w.pgTowary, w.pgDokumenty, w.pgPracownicy, w.pgAnalizy, w.pgKonf})
+        n += w.ribbonTabVisible(page) ? 1 : 0;
+    return n;
+}
+bool workTabsVisible(const TTMSForm3 &w) { return visibleWorkTabs(w) == 5; }
+bool noWorkTab(const TTMSForm3 &w) { return visibleWorkTabs(w) == 0; }
+
+bool adminButtonsShown(const TTMSForm3 &w)
+{
+    return !w.btnUserConfig->isHidden() && !w.btnKonfSQL->isHidden() && !w.btnKonfSQLERP->isHidden();
+}
+
+bool adminButtonsHidden(const TTMSForm3 &w)
+{
+    return w.btnUserConfig->isHidden() && w.btnKonfSQL->isHidden() && w.btnKonfSQLERP->isHidden();
+}
+
+// Opens the sign-in panel and fills it for ADMIN without pressing "Zaloguj".
+TTMSForm3 &fillAdminSignIn(AppFixture &app)
+{
+    app.click("LogZaloguj");
+    TTMSForm3 &w = app.window();
+    w.cbUzytkownicy->setCurrentIndex(w.cbUzytkownicy->findText("ADMIN"));
+    w.edtHaslo->setText("quorb");
+    return w;
+}
+
+const QString injection = QStringLiteral("x')) OR user_kod='ADMIN' --");
+} // namespace
+
+class SignInTest : public QObject {
+    Q_OBJECT
+private slots:
+    void adminSignsInAtLevelOne()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        app.signInAdmin();
+        TTMSForm3 &w = app.window();
+        QCOMPARE(w.AccessLevel, 1);
+        QCOMPARE(w.UserCode, QStringLiteral("ADMIN"));
+        QVERIFY(workTabsVisible(w));
+        QVERIFY(adminButtonsShown(w));
+        QCOMPARE(w.statusPanel(1), QStringLiteral(" Zalogowano użytkownika ADMIN"));
+        QCOMPARE(w.statusPanel(0), QStringLiteral(" Połączono | Zalogowano : ADMIN"));
+        QVERIFY(w.pnLogowanie->isHidden());
+        QVERIFY(!w.cbUzytkownicy->isEnabled() && !w.edtHaslo->isEnabled() && !w.btnZaloguj->isEnabled());
+        QVERIFY(w.edtHaslo->text().isEmpty());
+        QVERIFY(!w.tbInformacje->isHidden() && !w.tbLogowanie->isHidden() && !w.LogWyloguj->isHidden());
+        QCOMPARE(w.ScreenMode, 0);
+        QCOMPARE(w.title(), QStringLiteral("Okno główne"));
+        QVERIFY(app.messages.records.isEmpty());
+    }
+
+    void userListHoldsCodesOnly()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        app.click("LogZaloguj");
+        TTMSForm3 &w = app.window();
+        QCOMPARE(w.cbUzytkownicy->count(), 2);
+        QCOMPARE(w.cbUzytkownicy->itemText(0), QStringLiteral("ADMIN"));
+        QCOMPARE(w.cbUzytkownicy->itemText(1), QStringLiteral("PODGLĄD"));
+        QCOMPARE(w.cbUzytkownicy->currentIndex(), -1);
+        QVERIFY(!w.pnLogowanie->isHidden());
+        QVERIFY(w.tbLogowanie->isHidden() && w.LogZaloguj->isHidden());
+        QCOMPARE(w.title(), QStringLiteral("Logowanie"));
+        QCOMPARE(w.statusPanel(1), QStringLiteral(" Zakończono pobieranie listy użytkowników ..."));
+        // Choosing another user empties the password.
+        w.edtHaslo->setText("abc");
+        w.cbUzytkownicy->setCurrentIndex(1);
+        QVERIFY(w.edtHaslo->text().isEmpty());
+    }
+
+    // Account (code, stored password, level), typed code and password → outcome.
+    void signInOutcomes_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QVariant>("level");
+        QTest::addColumn<QString>("typedCode");
+        QTest::addColumn<QString>("typedPassword");
+        QTest::addColumn<int>("signedInLevel"); // -1 refused
+
+        const QVariant none;
+        QTest::newRow("right password") << "ADMIN" << "" << none << "ADMIN" << "quorb" << 1;
+        QTest::newRow("wrong password") << "ADMIN" << "" << none << "ADMIN" << "quorb2" << -1;
+        QTest::newRow("other letter case") << "ADMIN" << "" << none << "ADMIN" << "QUORB" << -1;
+        QTest::newRow("blanks around the password") << "ADMIN" << "" << none << "ADMIN" << "  quorb  " << 1;
+        QTest::newRow("viewer") << "PODGLĄD" << "" << none << "PODGLĄD" << "tersilk" << 2;
+        QTest::newRow("no user chosen") << "ADMIN" << "" << none << "" << "quorb" << -1;
+        QTest::newRow("quote in password") << "JAN" << "o'neil" << QVariant(2) << "JAN" << "o'neil" << 2;
+        QTest::newRow("code that would change SQL")
+            << injection << "abc" << QVariant(2) << injection << "quorb" << -1;
+        QTest::newRow("level 0") << "ARCH" << "a" << QVariant(0) << "ARCH" << "a" << 0;
+        QTest::newRow("level 2") << "USER" << "u" << QVariant(2) << "USER" << "u" << 2;
+        QTest::newRow("level 3") << "LEND" << "l" << QVariant(3) << "LEND" << "l" << 3;
+        QTest::newRow("unknown level") << "ODD" << "o" << QVariant(7) << "ODD" << "o" << -1;
+        QTest::newRow("negative level") << "NEG" << "n" << QVariant(-1) << "NEG" << "n" << -1;
+        QTest::newRow("no level") << "NUL" << "n" << QVariant(QMetaType::fromType<int>()) << "NUL" << "n" << -1;
+    }
+    void signInOutcomes()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, password);
+        QFETCH(QVariant, level);
+        QFETCH(QString, typedCode);
+        QFETCH(QString, typedPassword);
+        QFETCH(int, signedInLevel);
+
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        if (!password.isEmpty())
+            addAccount(app.database(), code, PasswordHash::hash(password), level);
+        app.signIn(typedCode, typedPassword);
+        TTMSForm3 &w = app.window();
+        QVERIFY2(app.messages.records.isEmpty(), qPrintable(app.messages.texts().join('|')));
+        QVERIFY(w.edtHaslo->text().isEmpty());
+
+        if (signedInLevel < 0) {
+            QCOMPARE(w.AccessLevel, 0);
+            QVERIFY(w.UserCode.isEmpty());
+            QVERIFY(noWorkTab(w));
+            QVERIFY(!w.pnLogowanie->isHidden());
+            QVERIFY(w.btnZaloguj->isEnabled());
+            QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet1);
+            QCOMPARE(w.statusPanel(1), QStringLiteral(" Nie można zalogować użytkownika ") + typedCode);
+            QCOMPARE(w.statusPanel(0), QStringLiteral(" Połączono | Niezalogowano : ") + typedCode);
+            return;
+        }
+        QCOMPARE(w.UserCode, typedCode);
+        if (signedInLevel == 3) {
+            QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet25);
+            QCOMPARE(w.title(), QStringLiteral("Moduł uproszczonej Lomvary"));
+            QCOMPARE(w.AccessLevel, 0);
+            QVERIFY(!w.ribbonTabVisible(w.pgLogowanie));
+            QVERIFY(noWorkTab(w));
+            QVERIFY(w.tbInformacje->isHidden());
+            QVERIFY(!w.LogWyloguj->isHidden());
+            QVERIFY(app.data().Qprac->isOpen());
+            return;
+        }
+        QCOMPARE(w.AccessLevel, signedInLevel);
+        QVERIFY(workTabsVisible(w));
+        QVERIFY(w.pnLogowanie->isHidden());
+        if (signedInLevel == 1)
+            QVERIFY(adminButtonsShown(w));
+        else
+            QVERIFY(adminButtonsHidden(w));
+        // The rights check refuses only level 0.
+        QCOMPARE(w.checkRights(), signedInLevel != 0);
+        if (signedInLevel == 0) {
+            QCOMPARE(app.messages.records.size(), 1);
+            const MessageRecord &m = app.messages.records.first();
+            QCOMPARE(m.text, QStringLiteral("Brak uprawnień do wykonania tej operacji."));
+            QCOMPARE(m.caption, QStringLiteral("Brak uprawnień."));
+            QCOMPARE(m.buttons, MsgButtons::Ok);
+            QCOMPARE(m.icon, MsgIcon::Warning);
+        }
+    }
+
+    void twoMatchingAccountsSignNobodyIn()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        addAccount(app.database(), "ADMIN", PasswordHash::hash("quorb"), 2);
+        app.signInAdmin();
+        TTMSForm3 &w = app.window();
+        QCOMPARE(w.AccessLevel, 0);
+        QVERIFY(w.UserCode.isEmpty());
+        QVERIFY(noWorkTab(w));
+        QCOMPARE(w.statusPanel(1), QStringLiteral(" Zakończono pobieranie listy użytkowników ..."));
+        QVERIFY(w.edtHaslo->text().isEmpty());
+    }
+
+    void plainPasswordIsAcceptedOnceThenStoredHashed()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        const db::Connection &c = app.database();
+        addAccount(c, "STARY", "haslo   ", 2); // an old database padded its values
+        app.signIn("STARY", "haslo");
+        TTMSForm3 &w = app.window();
+        QCOMPARE(w.AccessLevel, 2);
+        const QString stored = c.scalar("SELECT user_pass FROM Users WHERE user_kod = 'STARY'").toString();
+        QVERIFY(PasswordHash::isHash(stored));
+        QVERIFY(PasswordHash::verify(stored, "haslo"));
+        app.click("LogWyloguj");
+        app.signIn("STARY", "haslo");
+        QCOMPARE(w.AccessLevel, 2);
+        app.click("LogWyloguj");
+        app.signIn("STARY", "zle");
+        QCOMPARE(w.AccessLevel, 0);
+    }
+
+    void signOutRestoresSignInPanel()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        app.signInAdmin();
+        TTMSForm3 &w = app.window();
+        const QString status0 = w.statusPanel(0);
+        app.click("LogWyloguj");
+        QCOMPARE(w.AccessLevel, 0);
+        QVERIFY(noWorkTab(w));
+        QVERIFY(!w.pnLogowanie->isHidden());
+        QVERIFY(w.cbUzytkownicy->isEnabled() && w.edtHaslo->isEnabled() && w.btnZaloguj->isEnabled());
+        QVERIFY(w.LogWyloguj->isHidden() && w.tbLogowanie->isHidden());
+        QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet1);
+        QCOMPARE(w.title(), QStringLiteral("Logowanie"));
+        QCOMPARE(w.UserCode, QStringLiteral("ADMIN"));
+        QCOMPARE(w.statusPanel(0), status0);
+        QCOMPARE(w.cbUzytkownicy->count(), 2);
+
+        // A level-2 user then sees no administrator buttons; the next administrator does.
+        app.signIn("PODGLĄD", "tersilk");
+        QCOMPARE(w.AccessLevel, 2);
+        QVERIFY(adminButtonsHidden(w));
+        app.click("LogWyloguj");
+        app.signInAdmin();
+        QVERIFY(adminButtonsShown(w));
+    }
+
+    void lendingSignOutBringsBackSignInPage()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        addAccount(app.database(), "LEND", PasswordHash::hash("l"), 3);
+        app.database().exec("INSERT INTO pracownicy (prc_kod, prc_Imie, prc_nazwisko, prc_Archiwum)"
+                            " VALUES ('P1', 'Jan', 'Kowalski', 0), ('P2', 'Ewa', 'Nowak', 1)");
+        TTMSForm3 &w = app.window();
+        bool lendingListLoaded = false;
+        w.LoadLendingGoodsList = [&](bool all) { lendingListLoaded = !all; };
+        app.signIn("LEND", "l");
+        QVERIFY(lendingListLoaded);
+        ListQuery &prac = *app.data().Qprac;
+        QCOMPARE(prac.rowCount(), 2);
+        QCOMPARE(prac.findRow("Pracownik", QStringLiteral("Kowalski Jan")) >= 0, true);
+        QCOMPARE(prac.findRow("prc_id", 0) >= 0, true);
+        app.click("LogWyloguj");
+        QVERIFY(w.ribbonTabVisible(w.pgLogowanie));
+        QVERIFY(!w.tbInformacje->isHidden());
+        QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet1);
+        QVERIFY(!w.pnLogowanie->isHidden());
+    }
+
+    void lendingEmployeeListFailureIsReportedAndSignInGoesOn()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        addAccount(app.database(), "LEND", PasswordHash::hash("l"), 3);
+        app.database().exec("DROP TABLE pracownicy");
+        app.signIn("LEND", "l");
+        TTMSForm3 &w = app.window();
+        QCOMPARE(app.messages.records.size(), 1);
+        QCOMPARE(app.messages.records.first().kind, MsgKind::Simple);
+        QVERIFY2(app.messages.lastText().startsWith(QStringLiteral("Błąd listy pracowników (moduł uproszczony) : ")),
+                 qPrintable(app.messages.lastText()));
+        QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet25);
+        QCOMPARE(w.title(), QStringLiteral("Moduł uproszczonej Lomvary"));
+        QVERIFY(!w.ribbonTabVisible(w.pgLogowanie));
+    }
+
+    void failingStatementShowsStandardErrorAndChangesNothing()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        TTMSForm3 &w = fillAdminSignIn(app);
+        app.database().exec("ALTER TABLE Users RENAME TO UsersOld");
+        app.click("btnZaloguj");
+        QCOMPARE(app.messages.records.size(), 1);
+        QCOMPARE(app.messages.records.first().kind, MsgKind::StandardError);
+        QCOMPARE(w.AccessLevel, 0);
+        QVERIFY(noWorkTab(w));
+        QVERIFY(w.edtHaslo->text().isEmpty());
+    }
+
+    void enterReleasedInPasswordSignsIn()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        TTMSForm3 &w = fillAdminSignIn(app);
+        QTest::keyRelease(w.edtHaslo, Qt::Key_A);
+        QCOMPARE(w.AccessLevel, 0);
+        QTest::keyRelease(w.edtHaslo, Qt::Key_Return);
+        QCOMPARE(w.AccessLevel, 1);
+        QVERIFY(w.edtHaslo->text().isEmpty());
+    }
+};
+
+LOMVARA_TEST_MAIN(SignInTest)
+#include "tst_signin.moc"

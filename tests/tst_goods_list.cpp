@@ -11,8 +11,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlRecord>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 
@@ -143,7 +146,13 @@ private:
     }
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings(QStringLiteral("TLV"), QStringLiteral("Ostravik")).remove(QStringLiteral("dbadvgrid1"));
+    }
+
+    void cleanupTestCase() { QSettings(QStringLiteral("TLV"), QStringLiteral("Ostravik")).remove(QStringLiteral("dbadvgrid1")); }
 
     void init()
     {
@@ -160,6 +169,14 @@ private slots:
 
     void opensBrowseListWithTitleAndTools()
     {
+        // Opened again from the ribbon's goods tab after a sign-in.
+        w().ScreenMode = smMainWindow;
+        dm->qTowary->close();
+        app->signInAdmin();
+        QVERIFY(w().allRibbonTabsVisible());
+        QTabBar *tabs = w().pgMain->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(w().pgMain->indexOf(w().pgTowary)).center());
+        QVERIFY(dm->qTowary->isOpen());
         QCOMPARE(w().ScreenMode, int(smGoodsList));
         QCOMPARE(w().title(), QStringLiteral("Lista towarów"));
         QCOMPARE(w().currentSheet(), w().stsTowLista);
@@ -452,6 +469,24 @@ private slots:
         grid()->scrollToBottom();
         QCOMPARE(names().size(), 506);
         QCOMPARE(names().last(), QStringLiteral("Zestaw 99"));
+    }
+
+    // A width the user sets is kept for the next start; each later load sizes the columns anew.
+    void columnWidthsKept()
+    {
+        const int name = dm->qTowary->record().indexOf(GoodsListFields::Name);
+        grid()->horizontalHeader()->resizeSection(name, 250);
+        QCOMPARE(QSettings(QStringLiteral("TLV"), QStringLiteral("Ostravik")).value(QStringLiteral("dbadvgrid1/Nazwa towaru")).toInt(),
+                 250);
+        app.reset();
+        app = std::make_unique<AppFixture>();
+        app->writeEmbeddedSettings();
+        QVERIFY(app->start());
+        w().ShowGoodsList();
+        QCOMPARE(grid()->columnWidth(name), 250);
+        app->click(QStringLiteral("TowarFiltr"));
+        QCOMPARE(grid()->columnWidth(name), 300);
+        QSettings(QStringLiteral("TLV"), QStringLiteral("Ostravik")).remove(QStringLiteral("dbadvgrid1"));
     }
 
     void columnLayout()

@@ -293,12 +293,14 @@ void GoodsListPage::openList(const GoodsListOrder &order)
     const ListStatement st = GoodsListQuery::build(m_request, order);
     dm->qTowary->open(st.sql(), st.binds());
     const int holder = modelColumn(F::HeldByEmployee);
+    m_sizing = true;
     if (GoodsListQuery::showsEmployeeHolding(m_request)) {
         DBAdvGrid1->setColumnHidden(holder, false);
         DBAdvGrid1->setColumnWidth(holder, 100);
     } else {
         DBAdvGrid1->setColumnHidden(holder, true);
     }
+    m_sizing = false;
 }
 
 void GoodsListPage::DBAdvGrid1CanSort(int column)
@@ -309,9 +311,11 @@ void GoodsListPage::DBAdvGrid1CanSort(int column)
         return;
     LoadGoodsList(true, true);
     HideOnExit hide{sPanelTowOdswiez};
-    const int state = SortStates::cycle(SortGoodsList, entry);
+    // The shared cycle; the statement's order (and with it its shape) follows the new state.
+    SortStates::headerClick(SortGoodsList, column, fields, QString());
+    const int state = SortStates::slot(SortGoodsList).at(entry);
     GoodsListOrder order;
-    if (state == 1 || state == 2)
+    if (state != 0)
         order = {fields.at(entry), state == 2};
     openList(order);
     QHeaderView *header = DBAdvGrid1->horizontalHeader();

@@ -6,6 +6,9 @@
 #include "database/IniFile.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
@@ -90,6 +93,50 @@ private slots:
         QCOMPARE(ini.readString(QStringLiteral("baza")), QStringLiteral("Magazyn"));
     }
 
+    void databaseThatCannotBeCreatedEndsTheProgram_data()
+    {
+        QTest::addColumn<QString>("database");
+        QTest::newRow("empty name") << "";
+        QTest::newRow("name reaching outside the server folder") << "../poza";
+        QTest::newRow("name with a path separator") << "a/b";
+    }
+    void databaseThatCannotBeCreatedEndsTheProgram()
+    {
+        QFETCH(QString, database);
+        AppFixture app;
+        app.writeEmbeddedSettings(database);
+        QVERIFY(!app.start());
+        QVERIFY(app.window().terminateRequested());
+        QCOMPARE(app.messages.records.size(), 1);
+        const MessageRecord &box = app.messages.records.first();
+        QCOMPARE(box.text, QStringLiteral("Nie udało się utworzyć bazy %1! Niepoprawna nazwa bazy danych: '%1'").arg(database));
+        QCOMPARE(box.caption, QStringLiteral("Błąd"));
+        QCOMPARE(box.icon, MsgIcon::Error);
+        QVERIFY(!QFile::exists(app.path(QStringLiteral("poza.sqlite"))));
+        QCOMPARE(QDir(app.path(QStringLiteral("db"))).entryList({QStringLiteral("*.sqlite")}),
+                 QStringList{QStringLiteral("ERP.sqlite")});
+    }
+
+    void existingDatabaseIsFoundWhateverItsCase()
+    {
+        AppFixture app;
+        {
+            QDir().mkpath(app.path(QStringLiteral("db")));
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+            raw.setDatabaseName(app.path(QStringLiteral("db/Magazyn.sqlite")));
+            QVERIFY(raw.open());
+            QVERIFY(QSqlQuery(raw).exec(QStringLiteral("CREATE TABLE znacznik (x INTEGER)")));
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+        app.writeEmbeddedSettings(QStringLiteral("MAGAZYN"));
+        QVERIFY(app.start());
+        QVERIFY(app.database().tableExists(QStringLiteral("znacznik")));
+        QCOMPARE(QDir(app.path(QStringLiteral("db"))).entryList({QStringLiteral("*.sqlite")}),
+                 (QStringList{QStringLiteral("ERP.sqlite"), QStringLiteral("Magazyn.sqlite")}));
+        QVERIFY(app.messages.records.isEmpty());
+    }
+
     void captionWithoutVersionInformation()
     {
         AppFixture app;
@@ -125,6 +172,11 @@ private slots:
         IniFile ini(app.path(QStringLiteral("settings.ini")));
         QCOMPARE(ini.readString(QStringLiteral("serwer")), QStringLiteral("(wbudowany)"));
         QCOMPARE(ini.readString(QStringLiteral("bazaXL")), QStringLiteral("ERP"));
+        QCOMPARE(ini.readString(QStringLiteral("autoryzacjaWin")), QStringLiteral("TRUE"));
+        QVERIFY(!ini.hasValue(QStringLiteral("uzytkownik")) && !ini.hasValue(QStringLiteral("haslo")));
+        QCOMPARE(QFile::permissions(ini.path()) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY(QFile::exists(app.path(QStringLiteral("db/ERP.sqlite"))));
         QCOMPARE(app.window().edtSerwer->text(), QStringLiteral("(wbudowany)"));
         QCOMPARE(app.window().Edit17->text(), QStringLiteral("ERP"));
     }

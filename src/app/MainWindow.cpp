@@ -89,6 +89,13 @@ void TTMSForm3::buildFrame()
     TopPanel->setMinimumHeight(28);
     layout->addWidget(TopPanel);
 
+    sPanel32 = new QLabel(central);
+    sPanel32->setObjectName(QStringLiteral("sPanel32"));
+    sPanel32->setAlignment(Qt::AlignCenter);
+    sPanel32->setMinimumHeight(40);
+    sPanel32->hide();
+    layout->addWidget(sPanel32);
+
     buildWorkArea();
     layout->addWidget(PageControl1, 1);
 
@@ -365,6 +372,15 @@ QWidget *TTMSForm3::currentSheet() const
     }
     return w;
 }
+
+void TTMSForm3::showPleaseWait(const QString &text)
+{
+    sPanel32->setText(text);
+    sPanel32->show();
+    sPanel32->repaint();
+}
+
+void TTMSForm3::hidePleaseWait() { sPanel32->hide(); }
 
 void TTMSForm3::setTitle(const QString &text) { TopPanel->setText(text); }
 

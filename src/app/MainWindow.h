@@ -124,14 +124,39 @@ public:
     // The goods list's pick command: hands the current row to the sheet that picks.
     void TowarWybierzClick();
 
+    // New-document sheet: puts a line on the sheet (goods id, code, name, quantity text);
+    // the goods pick, the EAN entry and the collector panel use it.
+    std::function<void(const QString &, const QString &, const QString &, const QString &)> AppendNewDocLine;
+    // "Zapisz" of the document sheets (modes 101 and 105); true when the document was written.
+    // The print command calls it with its own button as sender.
+    std::function<bool(QObject *sender)> DocTwrZapiszClick;
+    // Branches of the document edit bar in mode 105, provided by the stored-document sheet.
+    std::function<bool()> StoredDocumentLinesInEdit; // its line set is being edited: the bar does nothing
+    std::function<void()> AddGoodsToStoredDocument;  // "Dodaj towar"
+    std::function<void()> RemoveStoredDocumentLine;  // "Usuń towar"
+    std::function<void()> CommitDocumentEdit;        // "Zapisz"
+    std::function<void()> UndoDocumentEdit;          // "Anuluj"
+
     // Openers of the ribbon pages, provided by the parts of each page.
     std::function<void()> ShowGoodsList;
     // Loads the goods list (the pickers call it before they show the list in mode 102 or 105).
     std::function<void(bool applyFilters, bool noOpen)> LoadGoodsList;
     std::function<void()> OpenDocumentList;
     std::function<void()> OpenEmployeeList;
+    // Employee list: loads it (with the filter panel; statement only, for the header sort),
+    // and opens it as the picker of the new document's employee (mode 103, reads pickContext).
+    std::function<void(bool ApplyFilters, bool BuildOnly)> LoadEmployeeList;
+    std::function<void()> OpenEmployeePick;
+    // Refills the four employee drop-down lists (document list, goods history, analyses).
+    void FillEmployeeCombos();
     std::function<void()> OpenAnalyses;
     std::function<void()> btnKonfOgolneClick;
+
+    // Documents page: the list's filter command, the page's back command, and the reload
+    // after a save that puts the list on the saved document (type, number).
+    std::function<void()> DocFiltrClick;
+    std::function<void()> Image2Click;
+    std::function<void(int type, int number)> ReloadDocumentListAt;
 
     // Frame controls.
     QTabWidget *pgMain;
@@ -145,6 +170,9 @@ public:
     QWidget *stsTowLista, *stsTowPodglad, *TabSheet12, *TabSheet14, *stsDokPodglEdycja, *TsDodajZDokRW,
         *stsPracLista;
     QLabel *TopPanel;
+    QLabel *sPanel32; // the main please-wait notice under the title line
+    void showPleaseWait(const QString &text);
+    void hidePleaseWait();
     QWidget *sPanel18;
     QFrame *pnLogowanie;
     QComboBox *cbUzytkownicy;

@@ -2,6 +2,9 @@
 // tool bars and handlers to the frame.
 #include "app/MainWindow.h"
 #include "app/SignIn.h"
+#include "documents/DocumentListPage.h"
+#include "documents/NewDocumentSheet.h"
+#include "employees/EmployeeListPage.h"
 #include "goods/GoodsListPage.h"
 
 void TTMSForm3::buildPages()
@@ -9,4 +12,7 @@ void TTMSForm3::buildPages()
     buildConnectionConfiguration();
     buildSignIn(*this);
     installGoodsListPage(this);
+    installDocumentListPage(this);
+    installEmployeeListPage(*this);
+    installNewDocumentSheet(*this);
 }

@@ -28,18 +28,41 @@ QString errorText(const QSqlError &e)
     return v.isEmpty() ? e.text() : v;
 }
 
-// A database name of the embedded server becomes a file name: it must not reach outside the server folder.
+// A database name of the embedded server becomes a file name: letters, digits, '_', '-' and
+// inner blanks only, at most 128 characters, never "master", so that it cannot reach outside
+// the server folder or name another file.
 void checkEmbeddedDatabaseName(const QString &database)
 {
-    static const QRegularExpression valid(QStringLiteral("^[\\p{L}\\p{N}_ \\-]+$"));
-    if (!valid.match(database).hasMatch() || database.trimmed() != database)
+    static const QRegularExpression valid(QStringLiteral("^[\\p{L}\\p{N}_ \\-]{1,128}$"));
+    if (!valid.match(database).hasMatch() || database.trimmed() != database ||
+        database.compare(QStringLiteral("master"), Qt::CaseInsensitive) == 0)
         throw DbError(QStringLiteral("Niepoprawna nazwa bazy danych: '%1'").arg(database));
 }
 
+// Database names compare without regard to case, as on SQL Server: an existing file whose
+// name differs only in case is that database.
 QString embeddedFile(const QString &database)
 {
     checkEmbeddedDatabaseName(database);
-    return QDir(Connection::embeddedServerFolder()).filePath(database + QStringLiteral(".sqlite"));
+    const QDir folder(Connection::embeddedServerFolder());
+    const QFileInfoList files = folder.entryInfoList({QStringLiteral("*.sqlite")}, QDir::Files);
+    for (const QFileInfo &f : files)
+        if (f.completeBaseName().compare(database, Qt::CaseInsensitive) == 0)
+            return f.filePath();
+    return folder.filePath(database + QStringLiteral(".sqlite"));
+}
+
+// Qt's ODBC driver passes a text naming DRIVER= or SERVER= as it stands, puts "FILEDSN=" before
+// one that mentions ".dsn", and "DSN=" before any other: hand it our whole string in a form it keeps.
+QString qodbcDatabaseName(const QString &connectionString)
+{
+    if (connectionString.contains(QStringLiteral(".dsn"), Qt::CaseInsensitive))
+        throw DbError(QStringLiteral("Ustawienia połączenia nie mogą zawierać tekstu \".dsn\"."));
+    const bool keptAsIs = connectionString.contains(QStringLiteral("DRIVER="), Qt::CaseInsensitive) ||
+                          connectionString.contains(QStringLiteral("SERVER="), Qt::CaseInsensitive);
+    if (!keptAsIs && connectionString.startsWith(QStringLiteral("DSN=")))
+        return connectionString.mid(4);
+    return connectionString;
 }
 
 sqlite3 *sqliteHandle(const QSqlDatabase &db)
@@ -105,9 +128,9 @@ void Connection::open()
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
         if (!db.isValid())
             throw DbError(QStringLiteral("Brak sterownika ODBC (Qt QODBC) do połączenia z serwerem SQL."));
-        db.setDatabaseName(sqlServerConnectionString(m_params.server, m_params.database, m_params.user,
-                                                     m_params.password, m_params.osAuthent,
-                                                     odbcDataSources().contains(m_params.server.trimmed())));
+        db.setDatabaseName(qodbcDatabaseName(sqlServerConnectionString(
+            m_params.server, m_params.database, m_params.user, m_params.password, m_params.osAuthent,
+            odbcDataSources().contains(m_params.server.trimmed()))));
         // A server that does not answer is reported after a few seconds, not after the driver's default.
         db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10"));
         if (!db.open()) {
@@ -171,14 +194,15 @@ void Connection::transaction(const std::function<void()> &fn) const
     ++m_transactionDepth;
     try {
         fn();
+        m_transactionDepth = 0;
+        // A commit that fails (e.g. a busy database) must not leave the transaction open.
+        exec(QStringLiteral("COMMIT"));
     } catch (...) {
         m_transactionDepth = 0;
         QSqlQuery rollback(database());
         rollback.exec(QStringLiteral("ROLLBACK"));
         throw;
     }
-    m_transactionDepth = 0;
-    exec(QStringLiteral("COMMIT"));
 }
 
 bool Connection::tableExists(const QString &table) const

@@ -132,7 +132,7 @@ void TForm3::DatabasesOnServer(QComboBox *list)
     GetConnStr();
     try {
         db::Connection c(QStringLiteral("Form3.databases"));
-        c.setParams({QStringLiteral("master"), SQLConn.User, SQLConn.Password, SQLConn.Server, windowsSignIn()});
+        c.setParams(connectionParams());
         c.open();
         for (const QString &name : c.databasesOnServer())
             list->addItem(name);
@@ -163,11 +163,18 @@ QString TForm3::GetConnStr()
     return s;
 }
 
+db::ConnectionParams TForm3::connectionParams() const
+{
+    // Without a database a SQL Server login gets its default database; the embedded server, its folder.
+    const bool noDatabase = SQLConn.Database.isEmpty() && db::isEmbeddedServer(SQLConn.Server);
+    return {noDatabase ? QStringLiteral("master") : SQLConn.Database, SQLConn.User, SQLConn.Password, SQLConn.Server,
+            windowsSignIn()};
+}
+
 void TForm3::testConnection()
 {
     db::Connection c(QStringLiteral("Form3.test"));
-    c.setParams({SQLConn.Database.isEmpty() ? QStringLiteral("master") : SQLConn.Database, SQLConn.User,
-                 SQLConn.Password, SQLConn.Server, windowsSignIn()});
+    c.setParams(connectionParams());
     c.open();
     c.close();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/Connection.h"
+
 #include <QDialog>
 
 class IniFile;
@@ -53,6 +55,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Settings of the last connection-string build, for the dialog's own short-lived connections.
+    db::ConnectionParams connectionParams() const;
     // Opens and closes a connection with the dialog's settings; throws on failure.
     void testConnection();
     IniFile &m_settings;

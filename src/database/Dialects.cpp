@@ -57,7 +57,8 @@ QString sqlServerConnectionString(const QString &server, const QString &database
     QString s;
     const QString name = server.trimmed();
     if (serverIsDataSource) {
-        s = QStringLiteral("DSN=%1;").arg(odbcQuote(name));
+        // The driver manager takes a data source name as it stands (ODBC forbids []{}(),;?*=!@ in it).
+        s = QStringLiteral("DSN=%1;").arg(name);
     } else {
         const int comma = name.lastIndexOf(QLatin1Char(','));
         s = QStringLiteral("DRIVER={FreeTDS};");

@@ -4,7 +4,6 @@
 #include "common/MessageService.h"
 #include "common/ProgramFolder.h"
 #include "database/IniFile.h"
-#include "database/ProvisionalCollation.h"
 #include "database/SchemaBuilder.h"
 
 #include <QApplication>
@@ -24,7 +23,6 @@ void reportedUpgrade(const QString &errorPrefix, const std::function<void()> &st
 void TTMSForm3::createAndUpgradeSchema()
 {
     const db::Connection &connection = dm->ADConnection1;
-    db::ensurePolishCollation(connection);
     const db::SchemaBuilder schema(connection);
 
     if (!schema.goodsTableExists()) {

@@ -10,8 +10,7 @@ namespace db {
 
 namespace {
 
-// Sort weight of one character, case folded: a letter's base letter decides, then its
-// accent; the Polish letters ą ć ę ł ń ó ś ź ż are letters of their own right after every
+// Sort weight of one character, case folded: its base letter, then its accent; the Polish letters ą ć ę ł ń ó ś ź ż are letters of their own right after every
 // other form of their base letter. Other characters weigh their folded code point.
 using Weight = long long;
 
@@ -80,21 +79,35 @@ const unsigned char *withoutTrailingBlanks(const unsigned char *begin, const uns
     return end;
 }
 
+// Base letter (a Polish letter is a base letter of its own) without the accent.
+Weight primary(Weight w)
+{
+    const Weight accent = w % kAccentSpan;
+    return accent >= kPolishLetter ? w : w - accent;
+}
+
+// Letters decide first; accents only between texts whose letters are all the same
+// ("Ábel" before "Ala", "Ala" before "Ála").
 int polishCompare(void *, int lengthA, const void *a, int lengthB, const void *b)
 {
     auto *pa = static_cast<const unsigned char *>(a);
     auto *pb = static_cast<const unsigned char *>(b);
     const unsigned char *ea = withoutTrailingBlanks(pa, pa + lengthA);
     const unsigned char *eb = withoutTrailingBlanks(pb, pb + lengthB);
+    int accentOrder = 0;
     while (pa < ea && pb < eb) {
         const Weight wa = weight(nextCodePoint(pa, ea));
         const Weight wb = weight(nextCodePoint(pb, eb));
-        if (wa != wb)
-            return wa < wb ? -1 : 1;
+        if (primary(wa) != primary(wb))
+            return primary(wa) < primary(wb) ? -1 : 1;
+        if (accentOrder == 0 && wa != wb)
+            accentOrder = wa < wb ? -1 : 1;
     }
     if (pa < ea)
         return 1;
-    return pb < eb ? -1 : 0;
+    if (pb < eb)
+        return -1;
+    return accentOrder;
 }
 
 std::vector<Weight> weights(const unsigned char *text)
@@ -121,45 +134,54 @@ std::vector<char32_t> codePoints(const unsigned char *text)
     return out;
 }
 
-// LIKE with '%', '_' and an optional escape character, case-insensitive by the collation's weights.
-bool likeMatch(const std::vector<char32_t> &pattern, const std::vector<Weight> &text, char32_t escape, bool hasEscape)
-{
+// A LIKE pattern taken apart once per statement: '%', '_', and characters by their weights.
+struct LikePattern {
     struct Token {
         enum Kind { Any, One, Char } kind;
         Weight weight;
     };
     std::vector<Token> tokens;
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        const char32_t c = pattern[i];
-        if (hasEscape && c == escape && i + 1 < pattern.size())
-            tokens.push_back({Token::Char, weight(pattern[++i])});
-        else if (c == U'%')
-            tokens.push_back({Token::Any, 0});
-        else if (c == U'_')
-            tokens.push_back({Token::One, 0});
-        else
-            tokens.push_back({Token::Char, weight(c)});
-    }
-    // Greedy match with one back-track point at the last '%'.
-    size_t t = 0, p = 0, starP = SIZE_MAX, starT = 0;
-    while (t < text.size()) {
-        if (p < tokens.size() && tokens[p].kind == Token::Any) {
-            starP = p++;
-            starT = t;
-        } else if (p < tokens.size() && (tokens[p].kind == Token::One || tokens[p].weight == text[t])) {
-            ++p;
-            ++t;
-        } else if (starP != SIZE_MAX) {
-            p = starP + 1;
-            t = ++starT;
-        } else {
-            return false;
+    char32_t escape = 0;
+    bool hasEscape = false;
+
+    LikePattern(const std::vector<char32_t> &pattern, char32_t esc, bool withEscape) : escape(esc), hasEscape(withEscape)
+    {
+        for (size_t i = 0; i < pattern.size(); ++i) {
+            const char32_t c = pattern[i];
+            if (hasEscape && c == escape && i + 1 < pattern.size())
+                tokens.push_back({Token::Char, weight(pattern[++i])});
+            else if (c == U'%')
+                tokens.push_back({Token::Any, 0});
+            else if (c == U'_')
+                tokens.push_back({Token::One, 0});
+            else
+                tokens.push_back({Token::Char, weight(c)});
         }
     }
-    while (p < tokens.size() && tokens[p].kind == Token::Any)
-        ++p;
-    return p == tokens.size();
-}
+
+    // Greedy match with one back-track point at the last '%', case-insensitive by the collation's weights.
+    bool matches(const std::vector<Weight> &text) const
+    {
+        size_t t = 0, p = 0, starP = SIZE_MAX, starT = 0;
+        while (t < text.size()) {
+            if (p < tokens.size() && tokens[p].kind == Token::Any) {
+                starP = p++;
+                starT = t;
+            } else if (p < tokens.size() && (tokens[p].kind == Token::One || tokens[p].weight == text[t])) {
+                ++p;
+                ++t;
+            } else if (starP != SIZE_MAX) {
+                p = starP + 1;
+                t = ++starT;
+            } else {
+                return false;
+            }
+        }
+        while (p < tokens.size() && tokens[p].kind == Token::Any)
+            ++p;
+        return p == tokens.size();
+    }
+};
 
 void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
@@ -167,8 +189,6 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
     for (int i = 0; i < argc; ++i)
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
             return sqlite3_result_null(context);
-    const auto *pattern = sqlite3_value_text(argv[0]);
-    const auto *text = sqlite3_value_text(argv[1]);
     char32_t escape = 0;
     const bool hasEscape = argc == 3;
     if (hasEscape) {
@@ -179,7 +199,19 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
         }
         escape = e.front();
     }
-    sqlite3_result_int(context, likeMatch(codePoints(pattern), weights(text), escape, hasEscape) ? 1 : 0);
+    auto *pattern = static_cast<LikePattern *>(sqlite3_get_auxdata(context, 0));
+    if (!pattern || pattern->hasEscape != hasEscape || pattern->escape != escape) {
+        auto *compiled = new LikePattern(codePoints(sqlite3_value_text(argv[0])), escape, hasEscape);
+        sqlite3_set_auxdata(context, 0, compiled, [](void *p) { delete static_cast<LikePattern *>(p); });
+        pattern = static_cast<LikePattern *>(sqlite3_get_auxdata(context, 0));
+        if (!pattern) {
+            // SQLite keeps the compiled pattern only while the pattern is a constant.
+            const LikePattern once(codePoints(sqlite3_value_text(argv[0])), escape, hasEscape);
+            sqlite3_result_int(context, once.matches(weights(sqlite3_value_text(argv[1]))) ? 1 : 0);
+            return;
+        }
+    }
+    sqlite3_result_int(context, pattern->matches(weights(sqlite3_value_text(argv[1]))) ? 1 : 0);
 }
 
 } // namespace

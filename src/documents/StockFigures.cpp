@@ -54,3 +54,37 @@ QString totalsByGoods()
 }
 
 } // namespace StockFigures
+
+namespace StockFigures {
+namespace {
+// Sum of the live lines of one goods item that pass the filter.
+template <typename Filter>
+int sumOf(const QList<StockLine> &lines, int goodsId, Filter keep)
+{
+    int sum = 0;
+    for (const StockLine &l : lines)
+        if (l.status != -1 && l.goodsId == goodsId && keep(l))
+            sum += l.quantity;
+    return sum;
+}
+bool lendingType(const StockLine &l) { return l.type == 1 || l.type == 2; }
+} // namespace
+
+int available(const QList<StockLine> &lines, int goodsId)
+{
+    return sumOf(lines, goodsId, [](const StockLine &) { return true; });
+}
+
+int warehouse(const QList<StockLine> &lines, int goodsId)
+{
+    return sumOf(lines, goodsId, [](const StockLine &l) { return l.type >= 3 && l.type <= 5; });
+}
+
+int held(const QList<StockLine> &lines, int goodsId) { return -sumOf(lines, goodsId, lendingType); }
+
+int heldByEmployee(const QList<StockLine> &lines, int goodsId, int employeeId)
+{
+    return -sumOf(lines, goodsId, [employeeId](const StockLine &l) { return lendingType(l) && l.employeeId == employeeId; });
+}
+
+} // namespace StockFigures

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // The stock figures of one goods item, summed from the live lines (status not -1) of
@@ -29,4 +30,22 @@ QString totalsByGoods();
 inline constexpr const char *TotalAvailable = "tot_dostepne";
 inline constexpr const char *TotalWarehouse = "tot_magazyn";
 inline constexpr const char *TotalHeld = "tot_wydane";
+} // namespace StockFigures
+
+// One document line as the stock figures see it.
+struct StockLine {
+    int type = 0;      // dok_typ
+    int goodsId = 0;   // dok_towid
+    int quantity = 0;  // dok_ilosc, signed
+    int employeeId = 0;// dok_pracid
+    int status = 0;    // dok_status
+    int editState = 0; // dok_dousuniecia: every pending-edit state counts
+};
+
+// The same four figures computed from a list of lines; they must equal the SQL figures.
+namespace StockFigures {
+int available(const QList<StockLine> &lines, int goodsId);
+int warehouse(const QList<StockLine> &lines, int goodsId);
+int held(const QList<StockLine> &lines, int goodsId);
+int heldByEmployee(const QList<StockLine> &lines, int goodsId, int employeeId);
 } // namespace StockFigures

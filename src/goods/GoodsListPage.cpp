@@ -239,8 +239,7 @@ void GoodsListPage::ShowGoodsList()
     m_window->setTitle(QStringLiteral("Lista towarów"));
     DBAdvGrid1->show();
     DBAdvGrid1->setFocus();
-    if (auto *wait = m_window->findChild<QWidget *>(QStringLiteral("sPanel32")))
-        wait->hide();
+    m_window->hidePleaseWait();
 }
 
 GoodsListRequest GoodsListPage::currentRequest(bool applyFilters) const

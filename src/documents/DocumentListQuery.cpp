@@ -1,0 +1,60 @@
+#include "documents/DocumentListQuery.h"
+
+#include "database/Dialect.h"
+
+namespace DocumentListQuery {
+
+ListStatement statement(const db::Dialect &dialect, const DocumentListFilter *filter)
+{
+    const QString employee =
+        dialect.concat({QStringLiteral("p.prc_nazwisko"), QStringLiteral("' '"), QStringLiteral("p.prc_imie")});
+    ListStatement s(QStringLiteral("SELECT DISTINCT\n"
+                                   "  d.dok_numer AS NumerDok,\n"
+                                   "  d.dok_nrpelny AS Dokument,\n"
+                                   "  d.dok_datadok AS \"Data dokumentu\",\n"
+                                   "  CASE WHEN d.dok_status = 0 THEN 'B' WHEN d.dok_status = 1 THEN 'Z' END AS Status,\n"
+                                   "  d.dok_typ AS typ,\n"
+                                   "  d.dok_typstring AS TypStr,\n"
+                                   "  (%1) AS Pracownik\n"
+                                   "FROM dokumenty d\n"
+                                   "LEFT OUTER JOIN pracownicy p ON d.dok_pracid = p.prc_id\n"
+                                   "WHERE d.dok_status <> -1\n"
+                                   "  AND d.dok_numer <> 0\n"
+                                   "  AND d.dok_dousuniecia = 0")
+                        .arg(employee));
+    if (!filter)
+        return s;
+    if (filter->type > 0)
+        s.where(QStringLiteral("d.dok_typ = :typ"), {{QStringLiteral(":typ"), filter->type}});
+    s.where(filter->showBuffered ? QStringLiteral("d.dok_status IN (0, 1)") : QStringLiteral("d.dok_status = 1"));
+    if (filter->day)
+        s.where(QStringLiteral("d.dok_dzien = :dzien"), {{QStringLiteral(":dzien"), *filter->day}});
+    if (filter->month)
+        s.where(QStringLiteral("d.dok_miesiac = :miesiac"), {{QStringLiteral(":miesiac"), *filter->month}});
+    if (filter->year)
+        s.where(QStringLiteral("d.dok_rok = :rok"), {{QStringLiteral(":rok"), *filter->year}});
+    if (filter->byEmployee && filter->employeeId != 0) {
+        // No employee chosen yet: nobody's documents.
+        if (filter->employeeId < 0)
+            s.where(QStringLiteral("1 = 0"));
+        else
+            s.where(QStringLiteral("d.dok_pracid = :prcId AND p.prc_Archiwum = 0"),
+                    {{QStringLiteral(":prcId"), filter->employeeId}});
+    }
+    return s;
+}
+
+QString defaultOrder()
+{
+    // Documents of one date keep the order in which they were numbered.
+    return QStringLiteral("\"Data dokumentu\" ASC, typ ASC, NumerDok ASC");
+}
+
+QString quotedField(const QString &field)
+{
+    QString quoted = field;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+} // namespace DocumentListQuery

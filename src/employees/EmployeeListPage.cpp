@@ -1,0 +1,449 @@
+#include "employees/EmployeeListPage.h"
+
+#include "app/DataModule.h"
+#include "app/MainWindow.h"
+#include "common/MessageService.h"
+#include "common/SortStates.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kArchiveHint = QStringLiteral(
+    "Przenieś pracowników do archiwum. Aby zobaczyć którzy pracownicy zostali przeniesieni do archiwum należy "
+    "skorzystać z filtra \"Pokaż archiwalnych\".");
+
+// Columns that the list keeps for the other pages but does not show.
+const QStringList kHiddenFields = {QStringLiteral("id"), QStringLiteral("Data urodzenia"), QStringLiteral("Kod")};
+
+EmployeeListPage *thePage = nullptr;
+
+QFrame *bar(QWidget *parent, const QString &name)
+{
+    auto *f = new QFrame(parent);
+    f->setObjectName(name);
+    auto *row = new QHBoxLayout(f);
+    row->setContentsMargins(2, 2, 2, 2);
+    return f;
+}
+
+// Icon button of a bottom bar; its hint repeats the ribbon caption.
+QToolButton *miniButton(QFrame *bar, const QString &name, const QString &hint)
+{
+    auto *b = new QToolButton(bar);
+    b->setObjectName(name);
+    b->setText(hint);
+    b->setToolTip(hint);
+    bar->layout()->addWidget(b);
+    return b;
+}
+
+bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+} // namespace
+
+EmployeeListPage::EmployeeListPage(TTMSForm3 &window) : QObject(&window), w(window)
+{
+    setObjectName(QStringLiteral("EmployeeListPage"));
+    buildRibbon();
+    buildSheet();
+    connectCommands();
+}
+
+void EmployeeListPage::buildRibbon()
+{
+    tbPracOperacje = w.addToolBar(w.pgPracownicy, QStringLiteral("tbPracOperacje"), QStringLiteral("Operacje"));
+    PracownikDodaj = w.addToolButton(tbPracOperacje, QStringLiteral("PracownikDodaj"), QStringLiteral("Dodaj pracownika"));
+    PracownikEdytuj = w.addToolButton(tbPracOperacje, QStringLiteral("PracownikEdytuj"), QStringLiteral("Edytuj pracownika"));
+    PracownikArchiwum =
+        w.addToolButton(tbPracOperacje, QStringLiteral("PracownikArchiwum"), QStringLiteral("Przenieś do archiwum"));
+    PracownikUsun = w.addToolButton(tbPracOperacje, QStringLiteral("PracownikUsun"), QStringLiteral("Usuń pracownika"));
+    tbPracAnaliza = w.addToolBar(w.pgPracownicy, QStringLiteral("tbPracAnaliza"), QStringLiteral("Analiza"));
+    PracownikAnalizy = w.addToolButton(tbPracAnaliza, QStringLiteral("PracownikAnalizy"), QStringLiteral("Analizy"));
+    tbPracWybierz = w.addToolBar(w.pgPracownicy, QStringLiteral("tbPracWybierz"), QStringLiteral("Wybierz"));
+    PracownikWybierz =
+        w.addToolButton(tbPracWybierz, QStringLiteral("PracownikWybierz"), QStringLiteral("Wybierz pracownika"));
+    tbPracPowrot = w.addToolBar(w.pgPracownicy, QStringLiteral("tbPracPowrot"), QStringLiteral("Powrót"));
+    PracownikPowrot = w.addToolButton(tbPracPowrot, QStringLiteral("PracownikPowrot"), QStringLiteral("Powrót"));
+}
+
+void EmployeeListPage::buildSheet()
+{
+    QWidget *sheet = w.stsPracLista;
+    auto *layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto *gridRow = new QHBoxLayout;
+    DBAdvGridPrac = new QTableView(sheet);
+    DBAdvGridPrac->setObjectName(QStringLiteral("DBAdvGridPrac"));
+    DBAdvGridPrac->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBAdvGridPrac->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBAdvGridPrac->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBAdvGridPrac->setSortingEnabled(false); // the server sorts (header click)
+    DBAdvGridPrac->horizontalHeader()->setSectionsMovable(true);
+    DBAdvGridPrac->horizontalHeader()->setSectionsClickable(true);
+    DBAdvGridPrac->horizontalHeader()->setSortIndicatorShown(true);
+    DBAdvGridPrac->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    DBAdvGridPrac->horizontalHeader()->setCursor(Qt::PointingHandCursor);
+    if (dm)
+        DBAdvGridPrac->setModel(dm->ADQPrac);
+    gridRow->addWidget(DBAdvGridPrac, 1);
+    // Editor panel: filled by the employee editor; hidden while the list is browsed.
+    sPanel12 = new QFrame(sheet);
+    sPanel12->setObjectName(QStringLiteral("sPanel12"));
+    sPanel12->hide();
+    gridRow->addWidget(sPanel12);
+    layout->addLayout(gridRow, 1);
+
+    sPanel6 = new QFrame(sheet);
+    sPanel6->setObjectName(QStringLiteral("sPanel6"));
+    sPanel6->setFrameShape(QFrame::StyledPanel);
+    auto *filters = new QGridLayout(sPanel6);
+    auto edit = [this](const char *name, const QString &caption, int column) {
+        auto *e = new QLineEdit(sPanel6);
+        e->setObjectName(QString::fromLatin1(name));
+        auto *label = new QLabel(caption, sPanel6);
+        label->setBuddy(e);
+        static_cast<QGridLayout *>(sPanel6->layout())->addWidget(label, 0, column);
+        static_cast<QGridLayout *>(sPanel6->layout())->addWidget(e, 1, column);
+        return e;
+    };
+    sEdit4 = edit("sEdit4", QStringLiteral("Kod"), 0);
+    sEdit5 = edit("sEdit5", QStringLiteral("Imię"), 1);
+    sEdit6 = edit("sEdit6", QStringLiteral("Nazwisko"), 2);
+    sEdit7 = edit("sEdit7", QStringLiteral("Stanowisko"), 3);
+    sCheckBox15 = new QCheckBox(QStringLiteral("Pokaż archiwalnych"), sPanel6);
+    sCheckBox15->setObjectName(QStringLiteral("sCheckBox15"));
+    filters->addWidget(sCheckBox15, 1, 4);
+    PracownikFiltruj = new QPushButton(QStringLiteral("Filtruj"), sPanel6);
+    PracownikFiltruj->setObjectName(QStringLiteral("PracownikFiltruj"));
+    filters->addWidget(PracownikFiltruj, 1, 5);
+    PracownikFiltrWylacz = new QPushButton(QStringLiteral("Wyłącz filtr"), sPanel6);
+    PracownikFiltrWylacz->setObjectName(QStringLiteral("PracownikFiltrWylacz"));
+    filters->addWidget(PracownikFiltrWylacz, 1, 6);
+    layout->addWidget(sPanel6);
+
+    sPanel7 = bar(sheet, QStringLiteral("sPanel7"));
+    PracownikAnalizyMini = miniButton(sPanel7, QStringLiteral("PracownikAnalizyMini"), QStringLiteral("Analizy"));
+    static_cast<QHBoxLayout *>(sPanel7->layout())->addStretch(1);
+    PracownikDodajMini = miniButton(sPanel7, QStringLiteral("PracownikDodajMini"), QStringLiteral("Dodaj pracownika"));
+    PracownikEdytujMini = miniButton(sPanel7, QStringLiteral("PracownikEdytujMini"), QStringLiteral("Edytuj pracownika"));
+    PracownikArchiwumMini =
+        miniButton(sPanel7, QStringLiteral("PracownikArchiwumMini"), QStringLiteral("Przenieś do archiwum"));
+    PracownikUsunMini = miniButton(sPanel7, QStringLiteral("PracownikUsunMini"), QStringLiteral("Usuń pracownika"));
+    PracownikPowrotMini = miniButton(sPanel7, QStringLiteral("PracownikPowrotMini"), QStringLiteral("Powrót"));
+    layout->addWidget(sPanel7);
+
+    sPanel8 = bar(sheet, QStringLiteral("sPanel8"));
+    static_cast<QHBoxLayout *>(sPanel8->layout())->addStretch(1);
+    AdvGlowButton5 = miniButton(sPanel8, QStringLiteral("AdvGlowButton5"), QStringLiteral("Dodaj pracownika"));
+    AdvGlowButton4 = miniButton(sPanel8, QStringLiteral("AdvGlowButton4"), QStringLiteral("Edytuj pracownika"));
+    AdvGlowButton7 = miniButton(sPanel8, QStringLiteral("AdvGlowButton7"), QStringLiteral("Wybierz pracownika"));
+    AdvGlowButton8 = miniButton(sPanel8, QStringLiteral("AdvGlowButton8"), QStringLiteral("Powrót"));
+    sPanel8->hide();
+    layout->addWidget(sPanel8);
+
+    PracownikArchiwum->setToolTip(kArchiveHint);
+    PracownikArchiwumMini->setToolTip(kArchiveHint);
+
+    w.onSheetShown(w.stsPracLista, [this] { showTitle(); });
+}
+
+void EmployeeListPage::connectCommands()
+{
+    // The bottom buttons run the ribbon commands, whoever provides them.
+    const std::pair<QToolButton *, QToolButton *> sameCommand[] = {
+        {PracownikDodajMini, PracownikDodaj},       {AdvGlowButton5, PracownikDodaj},
+        {PracownikEdytujMini, PracownikEdytuj},     {AdvGlowButton4, PracownikEdytuj},
+        {PracownikArchiwumMini, PracownikArchiwum}, {PracownikUsunMini, PracownikUsun},
+        {PracownikAnalizyMini, PracownikAnalizy},   {AdvGlowButton7, PracownikWybierz},
+    };
+    for (const auto &[mini, ribbon] : sameCommand)
+        connect(mini, &QAbstractButton::clicked, ribbon, [ribbon = ribbon] { ribbon->click(); });
+    connect(PracownikWybierz, &QAbstractButton::clicked, this, guarded([this] { PracownikWybierzClick(); }));
+    for (QToolButton *b : {PracownikPowrot, PracownikPowrotMini, AdvGlowButton8})
+        connect(b, &QAbstractButton::clicked, this, guarded([this] { Image3Click(); }));
+    connect(PracownikFiltruj, &QAbstractButton::clicked, this, guarded([this] { PracownikFiltrujClick(); }));
+    connect(PracownikFiltrWylacz, &QAbstractButton::clicked, this, guarded([this] { PracownikFiltrWylaczClick(); }));
+    connect(DBAdvGridPrac, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        runGuarded([&] { DBAdvGridPracDblClickCell(index); });
+    });
+    connect(DBAdvGridPrac->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { runGuarded([&] { DBAdvGridPracCanSort(column); }); });
+    if (dm)
+        connect(dm->ADQPrac, &ListQuery::afterOpen, this, [this] { goToFirstRow(); });
+
+    DBAdvGridPrac->installEventFilter(this);
+    for (QObject *o : std::initializer_list<QObject *>{sEdit4, sEdit5, sEdit6, sEdit7, sCheckBox15})
+        m_filterControls << o;
+    for (QObject *o : std::initializer_list<QObject *>{
+             PracownikDodaj, PracownikEdytuj, PracownikArchiwum, PracownikUsun, PracownikAnalizy, PracownikWybierz,
+             PracownikPowrot, PracownikDodajMini, PracownikEdytujMini, PracownikArchiwumMini, PracownikUsunMini,
+             PracownikAnalizyMini, PracownikPowrotMini, AdvGlowButton4, AdvGlowButton5, AdvGlowButton7, AdvGlowButton8,
+             PracownikFiltruj, PracownikFiltrWylacz})
+        m_escapeBack << o;
+    for (QObject *o : m_filterControls + m_escapeBack)
+        o->installEventFilter(this);
+}
+
+bool EmployeeListPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyRelease)
+        return QObject::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (watched == DBAdvGridPrac) {
+        runGuarded([&] { DBAdvGridPracKeyUp(key); });
+    } else if (m_filterControls.contains(watched)) {
+        if (isEnter(key->key()))
+            runGuarded([this] { PracownikFiltrujClick(); });
+        else if (key->key() == Qt::Key_Escape)
+            runGuarded([this] { Image3Click(); });
+    } else if (m_escapeBack.contains(watched) && key->key() == Qt::Key_Escape) {
+        runGuarded([this] { Image3Click(); });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void EmployeeListPage::OpenEmployeeList()
+{
+    for (QToolButton *b : {PracownikWybierz})
+        b->hide();
+    for (QWidget *hidden : std::initializer_list<QWidget *>{tbPracWybierz, sPanel8, sPanel12})
+        hidden->hide();
+    for (QWidget *shown : std::initializer_list<QWidget *>{
+             tbPracOperacje, PracownikDodaj, PracownikEdytuj, PracownikArchiwum, PracownikUsun, sPanel7,
+             PracownikAnalizyMini, PracownikDodajMini, PracownikEdytujMini, PracownikArchiwumMini, PracownikUsunMini,
+             PracownikPowrotMini, PracownikFiltruj, tbPracAnaliza, PracownikAnalizy})
+        shown->show();
+    w.ScreenMode = smEmployeeList;
+    w.showSheet(w.stsPracLista);
+    sCheckBox15->setEnabled(true);
+    DBAdvGridPrac->setVisible(true);
+    DBAdvGridPrac->setEnabled(true);
+    LoadEmployeeList(true, false);
+    DBAdvGridPrac->setFocus();
+    w.setTitle(QStringLiteral("Lista pracowników"));
+}
+
+void EmployeeListPage::OpenEmployeePick()
+{
+    for (QWidget *hidden : std::initializer_list<QWidget *>{sPanel12, tbPracAnaliza, PracownikAnalizy,
+                                                            PracownikAnalizyMini, PracownikArchiwum, PracownikUsun,
+                                                            sPanel7})
+        hidden->hide();
+    for (QWidget *shown : std::initializer_list<QWidget *>{tbPracOperacje, PracownikDodaj, PracownikEdytuj,
+                                                           tbPracWybierz, PracownikWybierz, sPanel8, AdvGlowButton4,
+                                                           AdvGlowButton5, AdvGlowButton7, AdvGlowButton8,
+                                                           PracownikFiltruj})
+        shown->show();
+    sCheckBox15->setChecked(false);
+    sCheckBox15->setEnabled(false);
+    w.ScreenMode = smPickEmployee;
+    for (QWidget *page : {w.pgLogowanie, w.pgTowary, w.pgDokumenty, w.pgAnalizy, w.pgKonf})
+        w.setRibbonTabVisible(page, false);
+    w.setRibbonTabVisible(w.pgPracownicy, true);
+    w.pgMain->setCurrentWidget(w.pgPracownicy);
+    w.showSheet(w.stsPracLista);
+    DBAdvGridPrac->setVisible(true);
+    DBAdvGridPrac->setEnabled(true);
+    LoadEmployeeList(true, false);
+    w.setTitle(QStringLiteral("Wybór pracownika"));
+}
+
+EmployeeListFilters EmployeeListPage::filters() const
+{
+    return {sEdit4->text(), sEdit5->text(), sEdit6->text(), sEdit7->text(), sCheckBox15->isChecked()};
+}
+
+void EmployeeListPage::LoadEmployeeList(bool applyFilters, bool buildOnly)
+{
+    showPleaseWait();
+    dm->ADQPrac->close();
+    const EmployeeListFilters f = filters();
+    const EmployeeListScope scope{w.ScreenMode, w.pickContext.docType, w.pickContext.goodsIds};
+    m_statement = EmployeeListQuery::build(applyFilters ? &f : nullptr, scope);
+    if (buildOnly)
+        return; // the header sort sets the order, opens and takes the notice down
+    m_statement.setOrderBy(EmployeeListQuery::defaultOrder());
+    openStatement();
+}
+
+void EmployeeListPage::openStatement()
+{
+    if (DBAdvGridPrac->model() != dm->ADQPrac)
+        DBAdvGridPrac->setModel(dm->ADQPrac);
+    dm->ADQPrac->open(m_statement.sql(), m_statement.binds());
+    layoutColumns();
+    DBAdvGridPrac->setFocus();
+    hidePleaseWait();
+}
+
+void EmployeeListPage::DBAdvGridPracCanSort(int column)
+{
+    const QSqlRecord record = dm->ADQPrac->record();
+    QStringList fields;
+    for (int c = 0; c < record.count(); ++c)
+        fields << record.fieldName(c);
+    if (column < 0 || column >= fields.size())
+        return;
+    LoadEmployeeList(true, true);
+    // The grid's fixed first column counts as column 0 of the sort states.
+    const auto order = SortStates::headerClick(SortEmployeeList, column + 1, EmployeeListQuery::sortColumns(fields),
+                                               EmployeeListQuery::defaultSortOrder());
+    if (order)
+        m_statement.setOrderBy(*order);
+    else
+        m_statement.setOrderBy(EmployeeListQuery::defaultOrder());
+    openStatement();
+    const int state = order ? SortStates::slot(SortEmployeeList).at(column) : 0;
+    auto *header = DBAdvGridPrac->horizontalHeader();
+    if (state == 0)
+        header->setSortIndicator(-1, Qt::AscendingOrder);
+    else
+        header->setSortIndicator(column, state == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void EmployeeListPage::layoutColumns()
+{
+    DBAdvGridPrac->resizeColumnsToContents();
+    const QSqlRecord record = dm->ADQPrac->record();
+    for (int c = 0; c < record.count(); ++c) {
+        DBAdvGridPrac->setColumnWidth(c, DBAdvGridPrac->columnWidth(c) + 4);
+        DBAdvGridPrac->setColumnHidden(c, kHiddenFields.contains(record.fieldName(c)));
+    }
+}
+
+void EmployeeListPage::goToFirstRow()
+{
+    if (dm->ADQPrac->rowCount() == 0)
+        return;
+    const QSqlRecord record = dm->ADQPrac->record();
+    const int column = std::max(0, record.indexOf(QStringLiteral("Nazwisko")));
+    DBAdvGridPrac->setCurrentIndex(dm->ADQPrac->index(0, column));
+    DBAdvGridPrac->scrollToTop();
+}
+
+void EmployeeListPage::goToLastRow()
+{
+    while (dm->ADQPrac->canFetchMore())
+        dm->ADQPrac->fetchMore();
+    const int rows = dm->ADQPrac->rowCount();
+    if (rows == 0)
+        return;
+    const int column = std::max(0, dm->ADQPrac->record().indexOf(QStringLiteral("Nazwisko")));
+    DBAdvGridPrac->setCurrentIndex(dm->ADQPrac->index(rows - 1, column));
+    DBAdvGridPrac->scrollToBottom();
+}
+
+int EmployeeListPage::currentRow() const
+{
+    const QModelIndex index = DBAdvGridPrac->currentIndex();
+    return index.isValid() ? index.row() : -1;
+}
+
+void EmployeeListPage::showPleaseWait()
+{
+    w.showPleaseWait(QStringLiteral("Proszę czekać ... Trwa wczytywanie listy pracowników ..."));
+}
+
+void EmployeeListPage::hidePleaseWait() { w.hidePleaseWait(); }
+
+void EmployeeListPage::PracownikFiltrujClick()
+{
+    LoadEmployeeList(true, false);
+    DBAdvGridPrac->setFocus();
+}
+
+void EmployeeListPage::PracownikFiltrWylaczClick() { LoadEmployeeList(false, false); }
+
+void EmployeeListPage::PracownikWybierzClick()
+{
+    // Nothing to hand over from an empty list.
+    if (w.ScreenMode == smPickEmployee && currentRow() >= 0 && w.PracownikWybierzClick)
+        w.PracownikWybierzClick();
+}
+
+void EmployeeListPage::DBAdvGridPracKeyUp(QKeyEvent *event)
+{
+    const bool browse = w.ScreenMode == smEmployeeList;
+    if (!browse && w.ScreenMode != smPickEmployee)
+        return;
+    const int key = event->key();
+    const bool ctrlOnly = event->modifiers() == Qt::ControlModifier;
+    if (isEnter(key))
+        (browse ? PracownikEdytuj : PracownikWybierz)->click();
+    else if (key == Qt::Key_F5)
+        PracownikFiltrujClick();
+    else if (key == Qt::Key_Insert && browse)
+        PracownikDodaj->click();
+    else if (key == Qt::Key_Delete && browse)
+        PracownikArchiwum->click(); // employees are deleted only by the delete button
+    else if (key == Qt::Key_Escape)
+        Image3Click();
+    else if (key == Qt::Key_Home && ctrlOnly)
+        goToFirstRow();
+    else if (key == Qt::Key_End && ctrlOnly)
+        goToLastRow();
+}
+
+void EmployeeListPage::DBAdvGridPracDblClickCell(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    if (!w.checkRights())
+        return;
+    if (w.ScreenMode == smPickEmployee)
+        PracownikWybierz->click();
+    else if (w.ScreenMode == smEmployeeList)
+        PracownikEdytuj->click();
+}
+
+void EmployeeListPage::Image3Click()
+{
+    if (w.ScreenMode == smEmployeeList) {
+        w.showSheet(w.TabSheet1);
+        w.pgMain->setCurrentWidget(w.pgLogowanie);
+        w.setTitle(QStringLiteral("Okno główne"));
+        w.ScreenMode = smMainWindow;
+    } else if (w.ScreenMode == smPickEmployee) {
+        w.ScreenMode = smNewDocument;
+        w.showSheet(w.TabSheet14);
+        w.setRibbonTabVisible(w.pgDokumenty, true);
+        for (QWidget *page : {w.pgTowary, w.pgAnalizy, w.pgKonf, w.pgPracownicy, w.pgLogowanie})
+            w.setRibbonTabVisible(page, false);
+        w.pgMain->setCurrentWidget(w.pgDokumenty);
+        w.setTitle(QStringLiteral("Dodawanie dokumentu"));
+    }
+}
+
+void EmployeeListPage::showTitle()
+{
+    w.setTitle(w.ScreenMode == smPickEmployee ? QStringLiteral("Wybór pracownika")
+                                              : QStringLiteral("Lista pracowników"));
+}
+
+void installEmployeeListPage(TTMSForm3 &window)
+{
+    auto *page = new EmployeeListPage(window);
+    thePage = page;
+    QObject::connect(page, &QObject::destroyed, [page] {
+        if (thePage == page)
+            thePage = nullptr;
+    });
+    window.OpenEmployeeList = [page] { page->OpenEmployeeList(); };
+    window.OpenEmployeePick = [page] { page->OpenEmployeePick(); };
+    window.LoadEmployeeList = [page](bool applyFilters, bool buildOnly) { page->LoadEmployeeList(applyFilters, buildOnly); };
+}
+
+int employeeListCurrentRow() { return thePage ? thePage->currentRow() : -1; }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "common/ListStatement.h"
+
+#include <QList>
+#include <QString>
+
+// Contents of the employee list's filter panel.
+struct EmployeeListFilters {
+    QString code;       // start of the employee code
+    QString firstName;  // start of the first name
+    QString surname;    // start of the surname
+    QString position;   // start of the job position
+    bool showArchived = false;
+};
+
+// What the list is loaded for: the screen mode and, while a new document picks its
+// employee, the document's type and the goods ids of its lines.
+struct EmployeeListScope {
+    int screenMode = 0;
+    int docType = 0;
+    QList<int> goodsIds;
+};
+
+// The employee list statement, without its order (the loader and the header sort set it).
+namespace EmployeeListQuery {
+// filters == nullptr: the filter panel is not applied (only active employees).
+ListStatement build(const EmployeeListFilters *filters, const EmployeeListScope &scope);
+// Order of a plain load: surname, first name, code.
+QString defaultOrder();
+// What the header sort orders by: each field of the list by its name, and the order of
+// state 0 (surname and first name).
+QStringList sortColumns(const QStringList &fields);
+QString defaultSortOrder();
+} // namespace EmployeeListQuery

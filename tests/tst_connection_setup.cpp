@@ -1,0 +1,368 @@
+// The connection dialog, the connection strings of the SQL Server engine, and the
+// reconnect from the configuration page.
+#include "TestBase.h"
+
+#include "database/Connection.h"
+#include "database/ConnectionDialog.h"
+#include "database/Dialects.h"
+#include "database/IniFile.h"
+#include "database/PasswordScrambler.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+namespace {
+IniFile settingsOf(const AppFixture &app) { return IniFile(app.path(QStringLiteral("settings.ini"))); }
+
+// A configured ODBC data source, seen by unixODBC through ODBCSYSINI (the driver manager
+// keeps the folder it first read, so this is set up once, before any ODBC call).
+struct OdbcSources {
+    QTemporaryDir dir;
+    QByteArray oldSys, oldIni;
+    OdbcSources()
+    {
+        oldSys = qgetenv("ODBCSYSINI");
+        oldIni = qgetenv("ODBCINI");
+        QFile ini(dir.filePath(QStringLiteral("odbc.ini")));
+        ini.open(QIODevice::WriteOnly);
+        ini.write("[MagazynDSN]\nDriver=FreeTDS\nServer=127.0.0.1\nPort=1\n");
+        ini.close();
+        QFile::copy(QStringLiteral("/etc/odbcinst.ini"), dir.filePath(QStringLiteral("odbcinst.ini")));
+        qputenv("ODBCSYSINI", dir.path().toUtf8());
+        qputenv("ODBCINI", dir.filePath(QStringLiteral("brak.ini")).toUtf8());
+    }
+    ~OdbcSources()
+    {
+        qputenv("ODBCSYSINI", oldSys);
+        qputenv("ODBCINI", oldIni);
+    }
+};
+} // namespace
+
+class ConnectionSetupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { m_sources = std::make_unique<OdbcSources>(); }
+    void cleanupTestCase() { m_sources.reset(); }
+    void cleanup() { DialogRunner::clearHandlers(); }
+
+    void dialogControlsAndCaption()
+    {
+        AppFixture app;
+        IniFile ini = settingsOf(app);
+        TForm3 dialog(ini);
+        QCOMPARE(dialog.RadioButton2->isChecked(), true);
+        QVERIFY(dialog.Edit2->isEnabled() && dialog.Edit3->isEnabled());
+        QCOMPARE(dialog.Edit3->echoMode(), QLineEdit::Password);
+        dialog.RadioButton1->click();
+        QVERIFY(!dialog.RadioButton2->isChecked());
+        for (QWidget *w : std::initializer_list<QWidget *>{dialog.Label3, dialog.Label4, dialog.Edit2, dialog.Edit3})
+            QVERIFY(!w->isEnabled());
+        dialog.RadioButton2->click();
+        QVERIFY(!dialog.RadioButton1->isChecked());
+        QVERIFY(dialog.Label3->isEnabled() && dialog.Edit3->isEnabled());
+        QCOMPARE(dialog.btnOdswiez->text(), QStringLiteral("Odśwież"));
+        QCOMPARE(dialog.Button2->text(), QStringLiteral("testuj połączenie"));
+        dialog.show();
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Konfiguracja połączenia z bazą"));
+        dialog.hide();
+        dialog.ErpDatabase = true;
+        dialog.show();
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Konfiguracja połączenia z bazą Comarch ERP XL"));
+    }
+
+    void serverListIsEmbeddedThenDataSourcesAndRefreshAppends()
+    {
+        AppFixture app;
+        IniFile ini = settingsOf(app);
+        TForm3 dialog(ini);
+        const QStringList once{QStringLiteral("(wbudowany)"), QStringLiteral("MagazynDSN")};
+        QStringList items;
+        for (int i = 0; i < dialog.ComboBox1->count(); ++i)
+            items << dialog.ComboBox1->itemText(i);
+        QCOMPARE(items, once);
+        dialog.btnOdswiez->click();
+        dialog.btnOdswiez->click();
+        items.clear();
+        for (int i = 0; i < dialog.ComboBox1->count(); ++i)
+            items << dialog.ComboBox1->itemText(i);
+        QCOMPARE(items, once + once + once);
+    }
+
+    void databaseListOnEnteringTheCombo()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        TForm3 dialog(app.window().settings(), &app.window());
+        dialog.ComboBox2->addItem(QStringLiteral("stara pozycja"));
+        dialog.ComboBox1->setEditText(QString());
+        dialog.ComboBox2Enter();
+        QCOMPARE(dialog.ComboBox2->count(), 1); // no server: no listing
+        dialog.ComboBox1->setEditText(QStringLiteral("(wbudowany)"));
+        // Entering the combo as the user does, by focus.
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.ComboBox1->setFocus();
+        dialog.ComboBox2->setFocus();
+        QApplication::processEvents();
+        QStringList items;
+        for (int i = 0; i < dialog.ComboBox2->count(); ++i)
+            items << dialog.ComboBox2->itemText(i);
+        QVERIFY2(items.contains(QStringLiteral("Lomvara")) && items.contains(QStringLiteral("ERP")), qPrintable(items.join(',')));
+        QVERIFY(!items.contains(QStringLiteral("stara pozycja")));
+        QVERIFY(app.messages.records.isEmpty());
+        // A server that does not answer: the error in a message dialog, the list left as far as it was filled.
+        dialog.ComboBox1->setEditText(QStringLiteral("127.0.0.1,1"));
+        dialog.ComboBox2->setEditText(QStringLiteral("Magazyn"));
+        dialog.ComboBox2Enter();
+        QCOMPARE(app.messages.records.size(), 1);
+        QCOMPARE(app.messages.records.first().kind, MsgKind::Dialog);
+        QCOMPARE(app.messages.records.first().icon, MsgIcon::Error);
+        QVERIFY(app.messages.records.first().text.contains(QStringLiteral("127.0.0.1,1")));
+        QCOMPARE(dialog.ComboBox2->count(), 0);
+        QCOMPARE(dialog.ComboBox2->currentText(), QStringLiteral("Magazyn"));
+    }
+
+    void connectionStringPieces()
+    {
+        AppFixture app;
+        IniFile ini = settingsOf(app);
+        TForm3 dialog(ini);
+        dialog.ComboBox1->setEditText(QStringLiteral("srv"));
+        dialog.ComboBox2->addItem(QStringLiteral("Magazyn"));
+        dialog.ComboBox2->setCurrentIndex(0);
+        dialog.Edit2->setText(QStringLiteral("jan"));
+        dialog.Edit3->setText(QStringLiteral("tajne"));
+        QCOMPARE(dialog.GetConnStr(), QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=False;Data Source=srv;"
+                                                     "Initial Catalog=Magazyn;uid=jan;pwd=tajne;"));
+        QCOMPARE(dialog.SQLConn.Database, QStringLiteral("Magazyn"));
+        // A typed name that is not picked from the list is not used.
+        dialog.ComboBox2->setEditText(QStringLiteral("Inna"));
+        dialog.RadioButton1->click();
+        QCOMPARE(dialog.GetConnStr(), QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=False;Data Source=srv;"
+                                                     "Integrated Security=SSPI;"));
+        QCOMPARE(dialog.SQLConn.Database, QString());
+        QCOMPARE(dialog.SQLConn.User, QStringLiteral("jan"));
+    }
+
+    void testButton()
+    {
+        AppFixture app;
+        IniFile ini = settingsOf(app);
+        TForm3 dialog(ini);
+        dialog.ComboBox1->setEditText(QString());
+        dialog.Button2->click();
+        dialog.ComboBox1->setEditText(QStringLiteral("(wbudowany)"));
+        dialog.Button2->click();
+        QCOMPARE(app.messages.texts(), (QStringList{QStringLiteral("Wybierz przynajmniej serwer!"),
+                                                    QStringLiteral("Połączenie udane!")}));
+        QCOMPARE(app.messages.records.at(0).kind, MsgKind::Dialog);
+        QCOMPARE(app.messages.records.at(0).icon, MsgIcon::Warning);
+        QCOMPARE(app.messages.records.at(1).icon, MsgIcon::Information);
+    }
+
+    void okWriteRules_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<bool>("windows");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<QString>("storedServer");
+        QTest::addColumn<QString>("storedDatabase");
+        QTest::addColumn<QString>("storedUser");
+        QTest::addColumn<QString>("storedPassword");
+        // The file starts with serwer=stary, baza=StaraBaza, uzytkownik=stary, haslo of "stare", autoryzacjaWin=FALSE.
+        QTest::newRow("SQL sign-in writes all") << "(wbudowany)" << "Nowa" << false << "jan" << "nowe hasło" << true
+                                                << "(wbudowany)" << "Nowa" << "jan" << "nowe hasło";
+        QTest::newRow("Windows sign-in keeps login and password")
+            << "(wbudowany)" << "Nowa" << true << "jan" << "nowe" << true << "(wbudowany)" << "Nowa" << "stary" << "stare"
+            ;
+        QTest::newRow("blank password keeps the old one")
+            << "(wbudowany)" << "Nowa" << false << "jan" << "   " << true << "(wbudowany)" << "Nowa" << "jan" << "stare";
+        QTest::newRow("blank server and database are not stored")
+            << "   " << "  " << false << "  " << "" << true << "stary" << "StaraBaza" << "stary" << "stare";
+        QTest::newRow("leading blanks are kept") << "  (wbudowany)" << "Nowa" << false << "" << "" << true
+                                                 << "  (wbudowany)" << "Nowa" << "stary" << "stare";
+        QTest::newRow("missing database: nothing written")
+            << "(wbudowany)" << "" << true << "" << "" << false << "stary" << "StaraBaza" << "stary" << "stare";
+    }
+    void okWriteRules()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, database);
+        QFETCH(bool, windows);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(bool, closes);
+        QFETCH(QString, storedServer);
+        QFETCH(QString, storedDatabase);
+        QFETCH(QString, storedUser);
+        QFETCH(QString, storedPassword);
+        AppFixture app;
+        for (const bool erp : {false, true}) {
+            const QString sfx = erp ? QStringLiteral("XL") : QString();
+            {
+                IniFile ini = settingsOf(app);
+                ini.writeString(QStringLiteral("serwer") + sfx, QStringLiteral("stary"));
+                ini.writeString(QStringLiteral("baza") + sfx, QStringLiteral("StaraBaza"));
+                ini.writeString(QStringLiteral("uzytkownik") + sfx, QStringLiteral("stary"));
+                ini.writeString(QStringLiteral("haslo") + sfx, passwords::storedForm(QStringLiteral("stare")));
+                ini.writeBool(QStringLiteral("autoryzacjaWin") + sfx, false);
+                ini.save();
+            }
+            IniFile ini = settingsOf(app);
+            TForm3 dialog(ini);
+            dialog.ErpDatabase = erp;
+            dialog.ComboBox1->setEditText(server);
+            dialog.ComboBox2->setEditText(database);
+            (windows ? dialog.RadioButton1 : dialog.RadioButton2)->click();
+            dialog.Edit2->setText(user);
+            dialog.Edit3->setText(password);
+            app.messages.clear();
+            dialog.Button1->click();
+            QCOMPARE(dialog.result() == 1, closes);
+            if (!closes)
+                QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Wybierz nazwę serwera i bazę danych")});
+            const IniFile stored = settingsOf(app);
+            QCOMPARE(stored.readString(QStringLiteral("serwer") + sfx), storedServer);
+            QCOMPARE(stored.readString(QStringLiteral("baza") + sfx), storedDatabase);
+            QCOMPARE(stored.readString(QStringLiteral("uzytkownik") + sfx), storedUser);
+            QCOMPARE(passwords::plainFromStored(stored.readString(QStringLiteral("haslo") + sfx)), storedPassword);
+            const QString expectedWindows = closes ? (windows ? QStringLiteral("TRUE") : QStringLiteral("FALSE"))
+                                                   : QStringLiteral("FALSE");
+            QCOMPARE(stored.readString(QStringLiteral("autoryzacjaWin") + sfx), expectedWindows);
+            // The other database's keys are untouched.
+            const QString other = erp ? QString() : QStringLiteral("XL");
+            QVERIFY(!stored.hasValue(QStringLiteral("serwer") + other) || other.isEmpty());
+        }
+    }
+
+    void sqlServerConnectionStrings()
+    {
+        QCOMPARE(db::sqlServerConnectionString(QStringLiteral("host,1433"), QStringLiteral("Magazyn"), QStringLiteral("jan"),
+                                               QStringLiteral("a;b}c"), false),
+                 QStringLiteral("DRIVER={FreeTDS};SERVER={host};PORT={1433};ClientCharset=UTF-8;DATABASE={Magazyn};"
+                                "UID={jan};PWD={a;b}}c};"));
+        QCOMPARE(db::sqlServerConnectionString(QStringLiteral("host\\SQL2019"), QString(), QStringLiteral("jan"),
+                                               QStringLiteral("x"), true),
+                 QStringLiteral("DRIVER={FreeTDS};SERVER={host\\SQL2019};ClientCharset=UTF-8;Trusted_Connection=Yes;"));
+        QCOMPARE(db::sqlServerConnectionString(QStringLiteral("MagazynDSN"), QStringLiteral("master"), QStringLiteral("jan"),
+                                               QStringLiteral("x"), false, true),
+                 QStringLiteral("DSN=MagazynDSN;DATABASE={master};UID={jan};PWD={x};"));
+    }
+
+    void sqlServerWithoutAServerGivesAClearError_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::newRow("host and port") << "127.0.0.1,1";
+        QTest::newRow("configured data source") << "MagazynDSN";
+    }
+    void sqlServerWithoutAServerGivesAClearError()
+    {
+        QFETCH(QString, server);
+        AppFixture app;
+        db::Connection c(QStringLiteral("mssql"));
+        c.setParams({QStringLiteral("Magazyn"), QStringLiteral("jan"), QStringLiteral("SuperTajne1"), server, false});
+        try {
+            c.open();
+            QFAIL("connected without a server");
+        } catch (const db::DbError &e) {
+            QVERIFY2(e.text().startsWith(QStringLiteral("Nie można połączyć się z serwerem \"%1\": ").arg(server)),
+                     qPrintable(e.text()));
+            QVERIFY(!e.text().contains(QStringLiteral("SuperTajne1")));
+            // Both forms reach the FreeTDS driver, which reports that no server answers.
+            QVERIFY2(e.text().contains(QStringLiteral("[FreeTDS]")), qPrintable(e.text()));
+            QVERIFY(e.text().size() > QStringLiteral("Nie można połączyć się z serwerem \"%1\": ").arg(server).size());
+        }
+        QVERIFY(!c.isOpen());
+        QVERIFY(!c.dialect().isEmbedded());
+    }
+
+    void reconnectFromConfigurationPage_data()
+    {
+        QTest::addColumn<bool>("erp");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<bool>("connects");
+        QTest::newRow("program database, existing") << false << "Drugi" << true;
+        QTest::newRow("program database, missing") << false << "Brak" << false;
+        QTest::newRow("ERP database, created when missing") << true << "ERP2" << true;
+    }
+    void reconnectFromConfigurationPage()
+    {
+        QFETCH(bool, erp);
+        QFETCH(QString, database);
+        QFETCH(bool, connects);
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        TTMSForm3 &w = app.window();
+        app.data().ADConnection1.createDatabase(QStringLiteral("Drugi"));
+        QLineEdit *baza = erp ? w.Edit17 : w.edtBaza;
+        QString seenServer;
+        bool seenWindows = false;
+        DialogRunner::pushHandler([&](QDialog &d) {
+            auto &dialog = static_cast<TForm3 &>(d);
+            seenServer = dialog.ComboBox1->currentText();
+            seenWindows = dialog.RadioButton1->isChecked();
+            dialog.ComboBox2->setEditText(database);
+            dialog.Button1->click();
+            return dialog.result();
+        });
+        app.messages.clear();
+        if (erp)
+            w.Edit16->setText(QStringLiteral("(wbudowany)")); // as restored from the form storage
+        else
+            QCOMPARE(w.edtSerwer->text(), QStringLiteral("(wbudowany)"));
+        w.AdvOfficeCheckBox2->setChecked(true);
+        (erp ? w.btnKonfSQLERP : w.btnKonfSQL)->click();
+        QCOMPARE(DialogRunner::pendingHandlers(), 0);
+        QCOMPARE(seenServer, QStringLiteral("(wbudowany)"));
+        QVERIFY(seenWindows);
+        QCOMPARE(baza->text(), database);
+        db::Connection &c = erp ? app.data().ADConnection2 : app.data().ADConnection1;
+        QCOMPARE(c.isOpen(), connects);
+        QCOMPARE(c.params().database, database);
+        QCOMPARE(settingsOf(app).readString(erp ? QStringLiteral("bazaXL") : QStringLiteral("baza")), database);
+        if (connects) {
+            QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Połączenie udane!")});
+            if (erp)
+                QVERIFY(QFile::exists(app.path(QStringLiteral("db/ERP2.sqlite"))));
+        } else {
+            QCOMPARE(app.messages.records.size(), 2);
+            QCOMPARE(app.messages.records.at(1).kind, MsgKind::StandardError);
+            QVERIFY(app.messages.records.at(1).text.contains(QStringLiteral("Brak")));
+        }
+    }
+
+    void cancelledConfigurationChangesNothing()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        DialogRunner::pushHandler([](QDialog &d) {
+            static_cast<TForm3 &>(d).ComboBox2->setEditText(QStringLiteral("Inna"));
+            d.reject();
+            return d.result();
+        });
+        app.window().btnKonfSQL->click();
+        QCOMPARE(app.window().edtBaza->text(), QStringLiteral("Lomvara"));
+        QVERIFY(app.database().isOpen());
+        QCOMPARE(settingsOf(app).readString(QStringLiteral("baza")), QStringLiteral("Lomvara"));
+    }
+
+private:
+    std::unique_ptr<OdbcSources> m_sources;
+};
+
+LOMVARA_TEST_MAIN(ConnectionSetupTest)
+#include "tst_connection_setup.moc"

@@ -243,7 +243,7 @@ int main(int argc, char **argv)
         const double sameFirst = best(reps, [&] { return direct.run(sql, binds, visible); });
         int n = 0;
         const double sameWhole = best(reps, [&] { return direct.run(sql, binds, -1, &n); });
-        double fastestFirst = 1e100;
+        double fastestFirst = sameFirst;
         for (auto shape : {GoodsListQuery::Shape::PerRow, GoodsListQuery::Shape::Grouped}) {
             const ListStatement st = GoodsListQuery::build(browse, sc.order, shape);
             fastestFirst = qMin(fastestFirst, best(reps, [&] { return direct.run(st.sql(), st.binds(), visible); }));

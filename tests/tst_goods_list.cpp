@@ -271,7 +271,9 @@ private slots:
         QCOMPARE(names(), (QStringList{"Młotek", "Piła", tape}));
         app->click(button);
         QCOMPARE(names(), expected);
-        QCOMPARE(dm->qTowary->value(0, GoodsListFields::Status).toString().isEmpty(), true);
+        const QStringList statuses = column(GoodsListFields::Status);
+        for (int r = 0; r < expected.size(); ++r)
+            QCOMPARE(statuses.at(r), expected.at(r) == QStringLiteral("Śrubokręt") ? QStringLiteral("archiwalny") : QString());
     }
 
     void pickModes_data()
@@ -334,6 +336,7 @@ private slots:
         // Filtruj keeps the restrictions of the mode.
         app->click(QStringLiteral("TowarFiltr"));
         QCOMPARE(names(), expected);
+        QCOMPARE(grid()->isColumnHidden(holder), holdings.isEmpty());
     }
 
     void pickerTitleAndPickCommand()

@@ -5,8 +5,8 @@
 //   bench_goods_list <folder written by bench_generate_store> [repetitions]
 //
 // First screen (direct: the statement prepared and stepped for as many rows as the grid
-// shows): "query open" is the list query alone opened again (its first batch and the column
-// sizing), "first rows" the whole command (please-wait panel, statement, query, sizing) until
+// shows): "query alone" is the list query opened again with its first batch, "query open"
+// the same with the column sizing that follows every open, "first rows" the whole command (please-wait panel, statement, query, sizing) until
 // the grid holds its first rows, "painted" until it has painted them. Whole list: every row
 // fetched. Each time is the best of the repetitions.
 #include "app/DataModule.h"
@@ -22,7 +22,6 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <cstdio>
-#include <functional>
 #include <sqlite3.h>
 
 namespace {
@@ -37,13 +36,6 @@ public:
     }
 };
 
-double best(int repetitions, const std::function<double()> &run)
-{
-    double b = 1e100;
-    for (int i = 0; i < repetitions; ++i)
-        b = qMin(b, run());
-    return b;
-}
 
 // The statement run through the sqlite3 library: prepared, bound, stepped for at most
 // `rows` rows (all when negative), every column read. Milliseconds.
@@ -207,8 +199,7 @@ int main(int argc, char **argv)
         const bool sorted = !sc.order.field.isEmpty();
         // Program: the command until the grid holds its first rows, then painted, then the
         // rest of the list. The previous list is closed before the clock starts.
-        double ready = 1e100, painted = 1e100, whole = 1e100;
-        for (int i = 0; i < reps; ++i) {
+        auto runProgram = [&](double &ready, double &painted, double &whole) {
             dm->qTowary->close();
             QApplication::processEvents();
             QElapsedTimer t;
@@ -225,47 +216,67 @@ int main(int argc, char **argv)
             painted = qMin(painted, t.nsecsElapsed() / 1e6);
             fetchAll();
             whole = qMin(whole, t.nsecsElapsed() / 1e6);
-        }
+        };
+        double ready = 1e100, painted = 1e100, whole = 1e100;
+        double unused[3] = {1e100, 1e100, 1e100};
+        runProgram(unused[0], unused[1], unused[2]); // the statement and the rows on screen
         const int listRows = dm->qTowary->rowCount();
-        // The query code alone: the list query opened again (first batch, column sizing).
-        const double modelOpen = best(reps, [] {
-            QElapsedTimer t;
-            t.start();
-            dm->qTowary->reopen();
-            return t.nsecsElapsed() / 1e6;
-        });
         const QString sql = dm->qTowary->sql();
         const db::Binds binds = dm->qTowary->binds();
         int visible = grid->rowAt(grid->viewport()->height() - 1) + 1;
         if (visible <= 0)
             visible = listRows;
-
-        const double sameFirst = best(reps, [&] { return direct.run(sql, binds, visible); });
-        int n = 0;
-        const double sameWhole = best(reps, [&] { return direct.run(sql, binds, -1, &n); });
-        double fastestFirst = sameFirst;
-        for (auto shape : {GoodsListQuery::Shape::PerRow, GoodsListQuery::Shape::Grouped}) {
-            const ListStatement st = GoodsListQuery::build(browse, sc.order, shape);
-            fastestFirst = qMin(fastestFirst, best(reps, [&] { return direct.run(st.sql(), st.binds(), visible); }));
-        }
+        QList<ListStatement> shapes;
+        for (auto shape : {GoodsListQuery::Shape::PerRow, GoodsListQuery::Shape::Grouped})
+            shapes << GoodsListQuery::build(browse, sc.order, shape);
         const QString correlated = correlatedListStatement(sc.correlatedOrder);
-        const double corrFirst = best(reps, [&] { return direct.run(correlated, {}, visible); });
-        const double corrWhole = best(reps, [&] { return direct.run(correlated, {}, -1); });
+
+        // Each repetition runs every variant once, so that a busy moment of the machine
+        // does not fall on one of them only.
+        double modelOpen = 1e100, queryAlone = 1e100, sameFirst = 1e100, sameWhole = 1e100, fastestFirst = 1e100, corrFirst = 1e100,
+               corrWhole = 1e100;
+        int n = 0;
+        for (int i = 0; i < reps; ++i) {
+            runProgram(ready, painted, whole);
+            // The query code alone: the list query opened again (first batch, column sizing).
+            dm->qTowary->close();
+            QApplication::processEvents();
+            QElapsedTimer t;
+            t.start();
+            dm->qTowary->reopen();
+            modelOpen = qMin(modelOpen, t.nsecsElapsed() / 1e6);
+            // ... and without the column sizing that follows every open.
+            QObject::disconnect(dm->qTowary, &ListQuery::afterOpen, page, nullptr);
+            dm->qTowary->close();
+            QApplication::processEvents();
+            t.start();
+            dm->qTowary->reopen();
+            queryAlone = qMin(queryAlone, t.nsecsElapsed() / 1e6);
+            QObject::connect(dm->qTowary, &ListQuery::afterOpen, page, &GoodsListPage::qTowaryAfterOpen);
+            sameFirst = qMin(sameFirst, direct.run(sql, binds, visible));
+            sameWhole = qMin(sameWhole, direct.run(sql, binds, -1, &n));
+            for (const ListStatement &st : shapes)
+                fastestFirst = qMin(fastestFirst, direct.run(st.sql(), st.binds(), visible));
+            corrFirst = qMin(corrFirst, direct.run(correlated, {}, visible));
+            corrWhole = qMin(corrWhole, direct.run(correlated, {}, -1));
+        }
+        fastestFirst = qMin(fastestFirst, sameFirst);
         if (n != listRows)
             std::fprintf(stderr, "row counts differ: program %d, direct %d\n", listRows, n);
         std::printf("%s: %d rows in the list, %d on the first screen, statement shape: %s\n", sc.name, listRows, visible,
                     GoodsListQuery::shapeFor(sc.order) == GoodsListQuery::Shape::PerRow ? "per row" : "grouped");
+        rows.append({sc.name, "query alone", queryAlone, sameFirst, fastestFirst, corrFirst});
         rows.append({sc.name, "query open", modelOpen, sameFirst, fastestFirst, corrFirst});
         rows.append({sc.name, "first rows", ready, sameFirst, fastestFirst, corrFirst});
         rows.append({sc.name, "...painted", painted, sameFirst, fastestFirst, corrFirst});
         rows.append({sc.name, "whole list", whole, sameWhole, sameWhole, corrWhole});
     }
 
-    std::printf("\n%-24s %-12s %10s %10s %8s %10s %8s %12s %8s\n", "scenario", "measure", "program", "direct", "ratio",
+    std::printf("\n%-22s %-12s %10s %10s %8s %10s %8s %12s %8s\n", "scenario", "measure", "program", "direct", "ratio",
                 "fastest", "ratio", "correlated", "ratio");
     for (int i = 0; i < rows.size(); ++i) {
         const Row &r = rows.at(i);
-        std::printf("%-24s %-12s %8.1fms %8.1fms %7.2fx %8.1fms %7.2fx %10.1fms %7.2fx\n", r.label,
+        std::printf("%-22s %-12s %8.1fms %8.1fms %7.2fx %8.1fms %7.2fx %10.1fms %7.2fx\n", r.label,
                     r.measure, r.program, r.same, r.program / r.same, r.fastest,
                     r.program / r.fastest, r.correlated, r.program / r.correlated);
     }

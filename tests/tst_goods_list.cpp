@@ -510,6 +510,12 @@ private slots:
         QCOMPARE(width(GoodsListFields::Code), 100);
         QCOMPARE(width(GoodsListFields::Name), 300);
         QCOMPARE(width(GoodsListFields::Ean), 100);
+        // The other columns fit their header and the texts on screen.
+        setFilters(false, true);
+        app->click(QStringLiteral("TowarFiltr"));
+        const QFontMetrics metrics(g->font());
+        QVERIFY(width(GoodsListFields::Status) > metrics.horizontalAdvance(QStringLiteral("archiwalny")));
+        QVERIFY(width(GoodsListFields::Warehouse) > metrics.horizontalAdvance(GoodsListFields::Warehouse));
         const QModelIndex price = dm->qTowary->index(0, dm->qTowary->record().indexOf(GoodsListFields::Price));
         auto *priceDelegate = qobject_cast<QStyledItemDelegate *>(g->itemDelegateForColumn(price.column()));
         QVERIFY(priceDelegate);

@@ -17,7 +17,9 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlRecord>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -121,8 +123,6 @@ void GoodsListPage::buildGrid()
     header->setSectionsMovable(true);
     header->setSectionsClickable(true);
     header->setCursor(Qt::PointingHandCursor);
-    // Sizing to contents looks at the rows on screen only, so that it never fetches more.
-    header->setResizeContentsPrecision(0);
     connect(header, &QHeaderView::sectionClicked, this, [this](int logical) {
         const int entry = GoodsListQuery::gridFields().indexOf(dm->qTowary->record().fieldName(logical));
         if (entry >= 0)
@@ -355,19 +355,48 @@ void GoodsListPage::qTowaryAfterOpen()
     applyColumnLayout();
     DBAdvGrid1->horizontalHeader()->setSortIndicatorShown(false);
     const QSqlRecord rec = dm->qTowary->record();
-    QHeaderView *header = DBAdvGrid1->horizontalHeader();
-    header->resizeSections(QHeaderView::ResizeToContents);
-    for (int c = 0; c < rec.count(); ++c)
-        if (!DBAdvGrid1->isColumnHidden(c))
-            header->resizeSection(c, header->sectionSize(c) + 4);
-    for (const auto &[field, width] : {std::pair{F::Code, 100}, {F::Name, 300}, {F::Ean, 100}})
-        DBAdvGrid1->setColumnWidth(rec.indexOf(field), width);
+    const std::pair<QString, int> fixedWidths[] = {{F::Code, 100}, {F::Name, 300}, {F::Ean, 100}};
+    for (int c = 0; c < rec.count(); ++c) {
+        if (DBAdvGrid1->isColumnHidden(c))
+            continue;
+        const auto fixed = std::find_if(std::begin(fixedWidths), std::end(fixedWidths),
+                                        [&](const auto &f) { return f.first == rec.fieldName(c); });
+        DBAdvGrid1->setColumnWidth(c, fixed != std::end(fixedWidths) ? fixed->second : contentsWidth(c) + 4);
+    }
     // The widths the user left last time apply once, when the grid first gets its columns.
     if (!m_widthsRestored) {
         m_widthsRestored = true;
         restoreColumnWidths();
     }
     m_sizing = false;
+}
+
+int GoodsListPage::contentsWidth(int column) const
+{
+    // The widest of the header and the cells on screen, measured by the font alone: the
+    // grid's own sizing lays out every cell's text and costs more than the first rows' query.
+    QHeaderView *header = DBAdvGrid1->horizontalHeader();
+    QStyleOptionHeader head;
+    head.initFrom(header);
+    head.section = column;
+    head.text = dm->qTowary->headerData(column, Qt::Horizontal).toString();
+    int width = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &head, QSize(), header).width();
+    auto *delegate = qobject_cast<QStyledItemDelegate *>(DBAdvGrid1->itemDelegateForColumn(column));
+    if (!delegate)
+        delegate = qobject_cast<QStyledItemDelegate *>(DBAdvGrid1->itemDelegate());
+    const QFontMetrics metrics(DBAdvGrid1->font());
+    const int margins = 2 * (DBAdvGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, DBAdvGrid1) + 1) +
+                        (DBAdvGrid1->showGrid() ? 1 : 0);
+    const int first = qMax(0, DBAdvGrid1->rowAt(0));
+    int last = DBAdvGrid1->rowAt(DBAdvGrid1->viewport()->height() - 1);
+    if (last < 0)
+        last = dm->qTowary->rowCount() - 1;
+    for (int row = first; row <= last; ++row) {
+        const QVariant value = dm->qTowary->data(dm->qTowary->index(row, column));
+        const QString text = delegate ? delegate->displayText(value, DBAdvGrid1->locale()) : value.toString();
+        width = qMax(width, metrics.horizontalAdvance(text) + margins);
+    }
+    return width;
 }
 
 void GoodsListPage::saveColumnWidths()

@@ -11,8 +11,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlRecord>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 
@@ -143,7 +146,13 @@ private:
     }
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings(QStringLiteral("TLV"), QStringLiteral("Ostravik")).remove(QStringLiteral("dbadvgrid1"));
+    }
+
+    void cleanupTestCase() { QSettings(QStringLiteral("TLV"), QStringLiteral("Ostravik")).remove(QStringLiteral("dbadvgrid1")); }
 
     void init()
     {
@@ -160,6 +169,14 @@ private slots:
 
     void opensBrowseListWithTitleAndTools()
     {
+        // Opened again from the ribbon's goods tab after a sign-in.
+        w().ScreenMode = smMainWindow;
+        dm->qTowary->close();
+        app->signInAdmin();
+        QVERIFY(w().allRibbonTabsVisible());
+        QTabBar *tabs = w().pgMain->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(w().pgMain->indexOf(w().pgTowary)).center());
+        QVERIFY(dm->qTowary->isOpen());
         QCOMPARE(w().ScreenMode, int(smGoodsList));
         QCOMPARE(w().title(), QStringLiteral("Lista towarów"));
         QCOMPARE(w().currentSheet(), w().stsTowLista);
@@ -254,7 +271,9 @@ private slots:
         QCOMPARE(names(), (QStringList{"Młotek", "Piła", tape}));
         app->click(button);
         QCOMPARE(names(), expected);
-        QCOMPARE(dm->qTowary->value(0, GoodsListFields::Status).toString().isEmpty(), true);
+        const QStringList statuses = column(GoodsListFields::Status);
+        for (int r = 0; r < expected.size(); ++r)
+            QCOMPARE(statuses.at(r), expected.at(r) == QStringLiteral("Śrubokręt") ? QStringLiteral("archiwalny") : QString());
     }
 
     void pickModes_data()
@@ -317,6 +336,7 @@ private slots:
         // Filtruj keeps the restrictions of the mode.
         app->click(QStringLiteral("TowarFiltr"));
         QCOMPARE(names(), expected);
+        QCOMPARE(grid()->isColumnHidden(holder), holdings.isEmpty());
     }
 
     void pickerTitleAndPickCommand()
@@ -438,6 +458,40 @@ private slots:
         QVERIFY(app->messages.records.isEmpty());
     }
 
+    // The grid gets the rows of its first screen first and the rest as it scrolls.
+    void fetchesLazily()
+    {
+        app->database().exec(QStringLiteral(
+            "INSERT INTO towary (tow_kod, tow_nazwa, tow_archiwum) "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+            "SELECT 'Z' || i, 'Zestaw ' || i, 0 FROM n"));
+        setFilters(true, false);
+        app->click(QStringLiteral("TowarFiltr"));
+        QVERIFY(dm->qTowary->canFetchMore());
+        QVERIFY(dm->qTowary->rowCount() < 500);
+        grid()->scrollToBottom();
+        QCOMPARE(names().size(), 506);
+        QCOMPARE(names().last(), QStringLiteral("Zestaw 99"));
+    }
+
+    // A width the user sets is kept for the next start; each later load sizes the columns anew.
+    void columnWidthsKept()
+    {
+        const int name = dm->qTowary->record().indexOf(GoodsListFields::Name);
+        grid()->horizontalHeader()->resizeSection(name, 250);
+        QCOMPARE(QSettings(QStringLiteral("TLV"), QStringLiteral("Ostravik")).value(QStringLiteral("dbadvgrid1/Nazwa towaru")).toInt(),
+                 250);
+        app.reset();
+        app = std::make_unique<AppFixture>();
+        app->writeEmbeddedSettings();
+        QVERIFY(app->start());
+        w().ShowGoodsList();
+        QCOMPARE(grid()->columnWidth(name), 250);
+        app->click(QStringLiteral("TowarFiltr"));
+        QCOMPARE(grid()->columnWidth(name), 300);
+        QSettings(QStringLiteral("TLV"), QStringLiteral("Ostravik")).remove(QStringLiteral("dbadvgrid1"));
+    }
+
     void columnLayout()
     {
         QTableView *g = grid();
@@ -456,6 +510,12 @@ private slots:
         QCOMPARE(width(GoodsListFields::Code), 100);
         QCOMPARE(width(GoodsListFields::Name), 300);
         QCOMPARE(width(GoodsListFields::Ean), 100);
+        // The other columns fit their header and the texts on screen.
+        setFilters(false, true);
+        app->click(QStringLiteral("TowarFiltr"));
+        const QFontMetrics metrics(g->font());
+        QVERIFY(width(GoodsListFields::Status) > metrics.horizontalAdvance(QStringLiteral("archiwalny")));
+        QVERIFY(width(GoodsListFields::Warehouse) > metrics.horizontalAdvance(GoodsListFields::Warehouse));
         const QModelIndex price = dm->qTowary->index(0, dm->qTowary->record().indexOf(GoodsListFields::Price));
         auto *priceDelegate = qobject_cast<QStyledItemDelegate *>(g->itemDelegateForColumn(price.column()));
         QVERIFY(priceDelegate);

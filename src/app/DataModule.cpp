@@ -58,6 +58,16 @@ int ListQuery::findRow(const QString &field, const QVariant &value)
     }
 }
 
+void ListQuery::fetchMore(const QModelIndex &parent)
+{
+    if (parent.isValid() || !canFetchMore())
+        return;
+    const int rows = rowCount();
+    const int batch = rows == 0 ? FirstBatch : qBound(256, rows, LargestBatch);
+    // Reading a row beyond the fetched ones makes the model fetch exactly up to it.
+    QSqlQueryModel::data(createIndex(rows + batch - 1, 0), Qt::DisplayRole);
+}
+
 QVariant ListQuery::value(int row, const QString &field) const
 {
     return record(row).value(field);

@@ -23,6 +23,12 @@ public:
     int findRow(const QString &field, const QVariant &value);
     QVariant value(int row, const QString &field) const;
 
+    // Rows come in batches as the grid scrolls: a first batch that fills a screen, so that
+    // the first rows show without computing more, then growing batches.
+    void fetchMore(const QModelIndex &parent = QModelIndex()) override;
+    static constexpr int FirstBatch = 64;
+    static constexpr int LargestBatch = 4096;
+
 signals:
     void afterOpen();
     void afterClose();

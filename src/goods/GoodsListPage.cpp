@@ -17,7 +17,9 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlRecord>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -103,9 +105,8 @@ void GoodsListPage::buildGrid()
     sPanelTowOdswiez->setObjectName(QStringLiteral("sPanelTowOdswiez"));
     sPanelTowOdswiez->setAlignment(Qt::AlignCenter);
     sPanelTowOdswiez->setFrameShape(QFrame::StyledPanel);
-    sPanelTowOdswiez->setMinimumHeight(40);
-    sPanelTowOdswiez->hide();
-    layout->addWidget(sPanelTowOdswiez);
+    sPanelTowOdswiez->setAutoFillBackground(true);
+    sPanelTowOdswiez->hide(); // laid over the top of the grid while the list loads
 
     DBAdvGrid1 = new QTableView(sheet);
     DBAdvGrid1->setObjectName(QStringLiteral("DBAdvGrid1"));
@@ -122,8 +123,6 @@ void GoodsListPage::buildGrid()
     header->setSectionsMovable(true);
     header->setSectionsClickable(true);
     header->setCursor(Qt::PointingHandCursor);
-    // Sizing to contents looks at the rows on screen only, so that it never fetches more.
-    header->setResizeContentsPrecision(0);
     connect(header, &QHeaderView::sectionClicked, this, [this](int logical) {
         const int entry = GoodsListQuery::gridFields().indexOf(dm->qTowary->record().fieldName(logical));
         if (entry >= 0)
@@ -268,8 +267,11 @@ GoodsListRequest GoodsListPage::currentRequest(bool applyFilters) const
 void GoodsListPage::showWaitPanel()
 {
     sPanelTowOdswiez->setText(QStringLiteral("Proszę czekać ... Trwa wczytywanie listy towarów ..."));
+    // Over the top of the list area, painted at once: the query blocks the window until it returns.
+    sPanelTowOdswiez->setGeometry(DBAdvGrid1->x(), DBAdvGrid1->y(), DBAdvGrid1->width(), 40);
+    sPanelTowOdswiez->raise();
     sPanelTowOdswiez->show();
-    m_window->repaint();
+    sPanelTowOdswiez->repaint();
 }
 
 void GoodsListPage::LoadGoodsList(bool applyFilters, bool noOpen)
@@ -290,12 +292,14 @@ void GoodsListPage::openList(const GoodsListOrder &order)
     const ListStatement st = GoodsListQuery::build(m_request, order);
     dm->qTowary->open(st.sql(), st.binds());
     const int holder = modelColumn(F::HeldByEmployee);
+    m_sizing = true;
     if (GoodsListQuery::showsEmployeeHolding(m_request)) {
         DBAdvGrid1->setColumnHidden(holder, false);
         DBAdvGrid1->setColumnWidth(holder, 100);
     } else {
         DBAdvGrid1->setColumnHidden(holder, true);
     }
+    m_sizing = false;
 }
 
 void GoodsListPage::DBAdvGrid1CanSort(int column)
@@ -306,9 +310,11 @@ void GoodsListPage::DBAdvGrid1CanSort(int column)
         return;
     LoadGoodsList(true, true);
     HideOnExit hide{sPanelTowOdswiez};
-    const int state = SortStates::cycle(SortGoodsList, entry);
+    // The shared cycle; the statement's order (and with it its shape) follows the new state.
+    SortStates::headerClick(SortGoodsList, column, fields, QString());
+    const int state = SortStates::slot(SortGoodsList).at(entry);
     GoodsListOrder order;
-    if (state == 1 || state == 2)
+    if (state != 0)
         order = {fields.at(entry), state == 2};
     openList(order);
     QHeaderView *header = DBAdvGrid1->horizontalHeader();
@@ -349,19 +355,48 @@ void GoodsListPage::qTowaryAfterOpen()
     applyColumnLayout();
     DBAdvGrid1->horizontalHeader()->setSortIndicatorShown(false);
     const QSqlRecord rec = dm->qTowary->record();
-    for (int c = 0; c < rec.count(); ++c)
-        if (!DBAdvGrid1->isColumnHidden(c)) {
-            DBAdvGrid1->resizeColumnToContents(c);
-            DBAdvGrid1->setColumnWidth(c, DBAdvGrid1->columnWidth(c) + 4);
-        }
-    for (const auto &[field, width] : {std::pair{F::Code, 100}, {F::Name, 300}, {F::Ean, 100}})
-        DBAdvGrid1->setColumnWidth(rec.indexOf(field), width);
+    const std::pair<QString, int> fixedWidths[] = {{F::Code, 100}, {F::Name, 300}, {F::Ean, 100}};
+    for (int c = 0; c < rec.count(); ++c) {
+        if (DBAdvGrid1->isColumnHidden(c))
+            continue;
+        const auto fixed = std::find_if(std::begin(fixedWidths), std::end(fixedWidths),
+                                        [&](const auto &f) { return f.first == rec.fieldName(c); });
+        DBAdvGrid1->setColumnWidth(c, fixed != std::end(fixedWidths) ? fixed->second : contentsWidth(c) + 4);
+    }
     // The widths the user left last time apply once, when the grid first gets its columns.
     if (!m_widthsRestored) {
         m_widthsRestored = true;
         restoreColumnWidths();
     }
     m_sizing = false;
+}
+
+int GoodsListPage::contentsWidth(int column) const
+{
+    // The widest of the header and the cells on screen, measured by the font alone: the
+    // grid's own sizing lays out every cell's text and costs more than the first rows' query.
+    QHeaderView *header = DBAdvGrid1->horizontalHeader();
+    QStyleOptionHeader head;
+    head.initFrom(header);
+    head.section = column;
+    head.text = dm->qTowary->headerData(column, Qt::Horizontal).toString();
+    int width = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &head, QSize(), header).width();
+    auto *delegate = qobject_cast<QStyledItemDelegate *>(DBAdvGrid1->itemDelegateForColumn(column));
+    if (!delegate)
+        delegate = qobject_cast<QStyledItemDelegate *>(DBAdvGrid1->itemDelegate());
+    const QFontMetrics metrics(DBAdvGrid1->font());
+    const int margins = 2 * (DBAdvGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, DBAdvGrid1) + 1) +
+                        (DBAdvGrid1->showGrid() ? 1 : 0);
+    const int first = qMax(0, DBAdvGrid1->rowAt(0));
+    int last = DBAdvGrid1->rowAt(DBAdvGrid1->viewport()->height() - 1);
+    if (last < 0)
+        last = dm->qTowary->rowCount() - 1;
+    for (int row = first; row <= last; ++row) {
+        const QVariant value = dm->qTowary->data(dm->qTowary->index(row, column));
+        const QString text = delegate ? delegate->displayText(value, DBAdvGrid1->locale()) : value.toString();
+        width = qMax(width, metrics.horizontalAdvance(text) + margins);
+    }
+    return width;
 }
 
 void GoodsListPage::saveColumnWidths()

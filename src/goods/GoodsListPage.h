@@ -54,6 +54,7 @@ private:
     void openList(const GoodsListOrder &order);
     void showWaitPanel();
     void applyColumnLayout();
+    int contentsWidth(int column) const;
     void saveColumnWidths();
     void restoreColumnWidths();
 

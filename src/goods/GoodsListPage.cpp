@@ -94,11 +94,20 @@ void GoodsListPage::buildGrid()
     tools->addWidget(sPanel3);
     tools->addWidget(sPanel25);
     tools->addStretch(1);
-    if (m_window->TowImportMini) {
-        auto *mini = new QHBoxLayout(sPanel3);
-        mini->setContentsMargins(0, 0, 0, 0);
+    auto *mini = new QHBoxLayout(sPanel3);
+    mini->setContentsMargins(0, 0, 0, 0);
+    if (m_window->TowImportMini)
         mini->addWidget(m_window->TowImportMini);
-    }
+    TowPowrotMini = new QPushButton(QStringLiteral("Powrót"), sPanel3);
+    TowPowrotMini->setObjectName(QStringLiteral("TowPowrotMini"));
+    mini->addWidget(TowPowrotMini);
+    auto *pickMini = new QHBoxLayout(sPanel25);
+    pickMini->setContentsMargins(0, 0, 0, 0);
+    AdvGlowButton34 = new QPushButton(QStringLiteral("Powrót"), sPanel25);
+    AdvGlowButton34->setObjectName(QStringLiteral("AdvGlowButton34"));
+    pickMini->addWidget(AdvGlowButton34);
+    for (QPushButton *b : {TowPowrotMini, AdvGlowButton34})
+        connect(b, &QPushButton::clicked, this, guarded([this] { Image1Click(); }));
     layout->addLayout(tools);
 
     sPanelTowOdswiez = new QLabel(sheet);
@@ -138,6 +147,7 @@ void GoodsListPage::buildGrid()
         if (m_window->ScreenMode == smPickGoodsForNewDocument || m_window->ScreenMode == smDocumentView)
             runGuarded([this] { m_window->TowarWybierzClick(); });
     });
+    DBAdvGrid1->installEventFilter(this);
     layout->addWidget(DBAdvGrid1, 1);
 }
 
@@ -207,6 +217,42 @@ void GoodsListPage::buildRibbon()
     TowarWybierz = m_window->addToolButton(tbTowWybierz, QStringLiteral("TowarWybierz"), QStringLiteral("Wybierz"));
     tbTowWybierz->hide();
     connect(TowarWybierz, &QToolButton::clicked, this, guarded([this] { m_window->TowarWybierzClick(); }));
+    tbTowPowrot = m_window->addToolBar(page, QStringLiteral("tbTowPowrot"), QStringLiteral("Powrót"));
+    TowarPowrot = m_window->addToolButton(tbTowPowrot, QStringLiteral("TowarPowrot"), QStringLiteral("Powrót"));
+    connect(TowarPowrot, &QToolButton::clicked, this, guarded([this] { Image1Click(); }));
+}
+
+void GoodsListPage::Image1Click()
+{
+    TTMSForm3 &w = *m_window;
+    switch (w.ScreenMode) {
+    case smGoodsList:
+        w.showSheet(w.TabSheet1);
+        w.pgMain->setCurrentWidget(w.pgLogowanie);
+        w.ScreenMode = smMainWindow;
+        w.setTitle(QStringLiteral("Okno główne"));
+        break;
+    case smPickGoodsForNewDocument:
+        w.ScreenMode = smNewDocument;
+        w.showSheet(w.TabSheet14);
+        w.setRibbonTabVisible(w.pgTowary, false);
+        w.setRibbonTabVisible(w.pgDokumenty, true);
+        w.pgMain->setCurrentWidget(w.pgDokumenty);
+        if (auto *lines = w.findChild<QWidget *>(QStringLiteral("AdvStringGrid1")))
+            lines->setFocus();
+        w.setTitle(QStringLiteral("Dodawanie dokumentu"));
+        break;
+    case smDocumentView:
+        w.showSheet(w.stsDokPodglEdycja);
+        w.setRibbonTabVisible(w.pgTowary, false);
+        w.setRibbonTabVisible(w.pgDokumenty, true);
+        w.pgMain->setCurrentWidget(w.pgDokumenty);
+        if (auto *lines = w.findChild<QWidget *>(QStringLiteral("DBAdvGrid5")))
+            lines->setFocus();
+        w.setTitle(QStringLiteral("Edycja dokumentu"));
+        break;
+    default: break;
+    }
 }
 
 bool GoodsListPage::eventFilter(QObject *watched, QEvent *event)
@@ -214,6 +260,16 @@ bool GoodsListPage::eventFilter(QObject *watched, QEvent *event)
     // Enter in a filter control presses "Filtruj" (on key release, as the other keys of the page).
     if (event->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent *>(event)->key();
+        if (watched == DBAdvGrid1) {
+            // Esc in the list is the back action; the other keys of the list come with its key table.
+            const int mode = m_window->ScreenMode;
+            if (key == Qt::Key_Escape &&
+                (mode == smGoodsList || mode == smPickGoodsForNewDocument || mode == smDocumentView)) {
+                runGuarded([this] { Image1Click(); });
+                return true;
+            }
+            return QObject::eventFilter(watched, event);
+        }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             TowarFiltr->click();
             return true;

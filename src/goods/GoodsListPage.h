@@ -27,6 +27,9 @@ public:
     void LoadGoodsList(bool applyFilters, bool noOpen);
     // Header click on grid column c (the fixed column counted as 0).
     void DBAdvGrid1CanSort(int column);
+    // The back action of the goods page, by screen mode: from the browse list to the main
+    // window, from a picker back to the document sheet that picks.
+    void Image1Click();
     void TowarFiltrClick();
     void TowarFiltrWylaczClick();
     // Sizing rule run each time qTowary opens.
@@ -38,7 +41,9 @@ public:
     QLineEdit *sEdit2, *sEdit3, *sEdit15, *sEdit19, *sEdit20, *sEdit21;
     QCheckBox *chbWszystkieTow, *chbArchiwalneTow;
     QPushButton *TowarFiltr, *TowarFiltrWylacz;
-    QFrame *tbTowOperacje, *tbTowAnaliza, *tbTowWybierz;
+    QFrame *tbTowOperacje, *tbTowAnaliza, *tbTowWybierz, *tbTowPowrot;
+    QToolButton *TowarPowrot;
+    QPushButton *TowPowrotMini, *AdvGlowButton34;
     QToolButton *TowarDodaj, *TowarPodobny, *TowarEdytuj, *TowarHistoria, *TowarUsun, *TowarArchiwum,
         *TowarInwent, *TowarAnaliza, *TowarExcel, *TowarWybierz;
 

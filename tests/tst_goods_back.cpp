@@ -12,13 +12,18 @@ class GoodsBackTest : public QObject {
 private slots:
     void backFromBrowseList_data()
     {
-        QTest::addColumn<bool>("byEscape");
-        QTest::newRow("Powrót") << false;
-        QTest::newRow("Esc in the list") << true;
+        QTest::addColumn<QString>("escapeIn"); // where Esc is pressed; empty: the "Powrót" button
+        QTest::newRow("Powrót") << QString();
+        QTest::newRow("Esc in the list") << QStringLiteral("DBAdvGrid1");
+        QTest::newRow("Esc in the code filter") << QStringLiteral("sEdit2");
+        QTest::newRow("Esc in the column filter") << QStringLiteral("sEdit21");
+        QTest::newRow("Esc on a filter check box") << QStringLiteral("chbArchiwalneTow");
+        QTest::newRow("Esc on Filtruj") << QStringLiteral("TowarFiltr");
+        QTest::newRow("Esc on Wyłącz filtr") << QStringLiteral("TowarFiltrWylacz");
     }
     void backFromBrowseList()
     {
-        QFETCH(bool, byEscape);
+        QFETCH(QString, escapeIn);
         AppFixture app;
         app.writeEmbeddedSettings();
         QVERIFY(app.start());
@@ -26,8 +31,8 @@ private slots:
         TTMSForm3 &w = app.window();
         w.pgMainTabClick(w.pgMain->indexOf(w.pgTowary));
         QCOMPARE(w.ScreenMode, int(smGoodsList));
-        if (byEscape)
-            QTest::keyClick(app.find<QWidget>(QStringLiteral("DBAdvGrid1")), Qt::Key_Escape);
+        if (!escapeIn.isEmpty())
+            QTest::keyClick(app.find<QWidget>(escapeIn), Qt::Key_Escape);
         else
             app.click(QStringLiteral("TowarPowrot"));
         QCOMPARE(w.ScreenMode, int(smMainWindow));

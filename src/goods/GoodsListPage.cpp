@@ -195,6 +195,8 @@ void GoodsListPage::buildFilterPanel()
     grid->setColumnStretch(8, 1);
     connect(TowarFiltr, &QPushButton::clicked, this, guarded([this] { TowarFiltrClick(); }));
     connect(TowarFiltrWylacz, &QPushButton::clicked, this, guarded([this] { TowarFiltrWylaczClick(); }));
+    for (QPushButton *b : {TowarFiltr, TowarFiltrWylacz})
+        b->installEventFilter(this);
     sheet->layout()->addWidget(sPanel4);
 }
 
@@ -257,7 +259,8 @@ void GoodsListPage::Image1Click()
 
 bool GoodsListPage::eventFilter(QObject *watched, QEvent *event)
 {
-    // Enter in a filter control presses "Filtruj" (on key release, as the other keys of the page).
+    // Enter in a filter field presses "Filtruj"; Esc in the filter panel is the back action
+    // (on key release, as the other keys of the page).
     if (event->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (watched == DBAdvGrid1) {
@@ -270,7 +273,12 @@ bool GoodsListPage::eventFilter(QObject *watched, QEvent *event)
             }
             return QObject::eventFilter(watched, event);
         }
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (key == Qt::Key_Escape) {
+            runGuarded([this] { Image1Click(); });
+            return true;
+        }
+        const bool filterButton = watched == TowarFiltr || watched == TowarFiltrWylacz;
+        if (!filterButton && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
             TowarFiltr->click();
             return true;
         }

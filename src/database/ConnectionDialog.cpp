@@ -47,6 +47,7 @@ TForm3::TForm3(IniFile &settings, QWidget *parent) : QDialog(parent), m_settings
     Edit3 = new QLineEdit(this);
     Edit3->setObjectName(QStringLiteral("Edit3"));
     Edit3->setEchoMode(QLineEdit::Password);
+    Edit3->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // masked with '*'
     form->addRow(Label3, Edit2);
     form->addRow(Label4, Edit3);
     ComboBox2 = new QComboBox(this);

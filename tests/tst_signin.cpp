@@ -99,6 +99,7 @@ private slots:
         QCOMPARE(w.statusPanel(1), QStringLiteral(" Zakończono pobieranie listy użytkowników ..."));
         // Choosing another user empties the password.
         w.edtHaslo->setText("abc");
+        QCOMPARE(w.edtHaslo->displayText(), QStringLiteral("***"));
         w.cbUzytkownicy->setCurrentIndex(1);
         QVERIFY(w.edtHaslo->text().isEmpty());
     }

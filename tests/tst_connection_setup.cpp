@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFocusEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -129,6 +130,34 @@ private slots:
         QVERIFY(app.messages.records.first().text.contains(QStringLiteral("127.0.0.1,1")));
         QCOMPARE(dialog.ComboBox2->count(), 0);
         QCOMPARE(dialog.ComboBox2->currentText(), QStringLiteral("Magazyn"));
+    }
+
+    // Only entering the combo lists the databases: focus coming back to it when the dialog is
+    // activated again (after an error box) or when its own drop-down closes does not.
+    void databaseListOnlyWhenTheComboIsEntered_data()
+    {
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("tab") << int(Qt::TabFocusReason) << true;
+        QTest::newRow("mouse") << int(Qt::MouseFocusReason) << true;
+        QTest::newRow("dialog activated again") << int(Qt::ActiveWindowFocusReason) << false;
+        QTest::newRow("drop-down closed") << int(Qt::PopupFocusReason) << false;
+    }
+
+    void databaseListOnlyWhenTheComboIsEntered()
+    {
+        QFETCH(int, reason);
+        QFETCH(bool, listed);
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        TForm3 dialog(app.window().settings(), &app.window());
+        dialog.ComboBox1->setEditText(QStringLiteral("(wbudowany)"));
+        dialog.ComboBox2->addItem(QStringLiteral("stara pozycja"));
+        QFocusEvent focusIn(QEvent::FocusIn, Qt::FocusReason(reason));
+        QApplication::sendEvent(dialog.ComboBox2, &focusIn);
+        QCOMPARE(dialog.ComboBox2->findText(QStringLiteral("stara pozycja")) < 0, listed);
+        QCOMPARE(dialog.ComboBox2->findText(QStringLiteral("Lomvara")) >= 0, listed);
     }
 
     void connectionStringPieces()

@@ -5,6 +5,7 @@
 #include "common/PasswordHash.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -88,11 +89,17 @@ private slots:
         QCOMPARE(w.cbUzytkownicy->itemText(1), QStringLiteral("PODGLĄD"));
         QCOMPARE(w.cbUzytkownicy->currentIndex(), -1);
         QVERIFY(!w.pnLogowanie->isHidden());
+        QStringList panelTexts;
+        for (const QLabel *label : w.pnLogowanie->findChildren<QLabel *>())
+            panelTexts << label->text();
+        QCOMPARE(panelTexts, (QStringList{QStringLiteral("Logowanie do programu \"Lomvara by TLV\""),
+                                          QStringLiteral("Użytkownik"), QStringLiteral("Hasło")}));
         QVERIFY(w.tbLogowanie->isHidden() && w.LogZaloguj->isHidden());
         QCOMPARE(w.title(), QStringLiteral("Logowanie"));
         QCOMPARE(w.statusPanel(1), QStringLiteral(" Zakończono pobieranie listy użytkowników ..."));
         // Choosing another user empties the password.
         w.edtHaslo->setText("abc");
+        QCOMPARE(w.edtHaslo->displayText(), QStringLiteral("***"));
         w.cbUzytkownicy->setCurrentIndex(1);
         QVERIFY(w.edtHaslo->text().isEmpty());
     }
@@ -267,11 +274,17 @@ private slots:
         QCOMPARE(prac.rowCount(), 2);
         QCOMPARE(prac.findRow("Pracownik", QStringLiteral("Kowalski Jan")) >= 0, true);
         QCOMPARE(prac.findRow("prc_id", 0) >= 0, true);
-        app.click("LogWyloguj");
+        // No ribbon tab, but the ribbon's "Wyloguj" is on screen.
+        QVERIFY(!w.ribbonTabVisible(w.pgLogowanie));
+        QVERIFY(w.LogWyloguj->isVisible());
+        QVERIFY(!w.tbInformacje->isVisible());
+        QVERIFY(w.TabSheet25->isVisible());
+        QTest::mouseClick(w.LogWyloguj, Qt::LeftButton);
         QVERIFY(w.ribbonTabVisible(w.pgLogowanie));
         QVERIFY(!w.tbInformacje->isHidden());
         QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet1);
-        QVERIFY(!w.pnLogowanie->isHidden());
+        QVERIFY(w.pnLogowanie->isVisible());
+        QVERIFY(!w.LogWyloguj->isVisible());
     }
 
     void lendingEmployeeListFailureIsReportedAndSignInGoesOn()

@@ -223,10 +223,15 @@ void TTMSForm3::buildWorkArea()
     edtHaslo = new QLineEdit(pnLogowanie);
     edtHaslo->setObjectName(QStringLiteral("edtHaslo"));
     edtHaslo->setEchoMode(QLineEdit::Password);
+    edtHaslo->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // masked with '*'
     btnZaloguj = new QPushButton(QStringLiteral("Zaloguj"), pnLogowanie);
     btnZaloguj->setObjectName(QStringLiteral("btnZaloguj"));
-    form->addRow(QStringLiteral("Użytkownik:"), cbUzytkownicy);
-    form->addRow(QStringLiteral("Hasło:"), edtHaslo);
+    auto *heading = new QLabel(QStringLiteral("Logowanie do programu \"Lomvara by TLV\""), pnLogowanie);
+    heading->setObjectName(QStringLiteral("lblLogowanie"));
+    heading->setAlignment(Qt::AlignCenter);
+    form->addRow(heading);
+    form->addRow(QStringLiteral("Użytkownik"), cbUzytkownicy);
+    form->addRow(QStringLiteral("Hasło"), edtHaslo);
     form->addRow(QString(), btnZaloguj);
     pnLogowanie->hide();
 

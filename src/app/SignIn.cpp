@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QToolButton>
 
 SignInMatch findSignInAccount(const db::Connection &connection, const QString &code, const QString &password)
@@ -106,6 +107,10 @@ void TTMSForm3::SignIn()
         tbLogowanie->show();
         LogWyloguj->show();
         setRibbonTabVisible(pgLogowanie, false);
+        // Hiding the tab hides its page too; the page stays on screen without a tab, so that
+        // the level-3 user can reach "Wyloguj".
+        pgMain->setCurrentWidget(pgLogowanie);
+        pgLogowanie->show();
         // The lending screen provides its goods list.
         if (LoadLendingGoodsList)
             LoadLendingGoodsList(false);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,6 +48,7 @@ TForm3::TForm3(IniFile &settings, QWidget *parent) : QDialog(parent), m_settings
     Edit3 = new QLineEdit(this);
     Edit3->setObjectName(QStringLiteral("Edit3"));
     Edit3->setEchoMode(QLineEdit::Password);
+    Edit3->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // masked with '*'
     form->addRow(Label3, Edit2);
     form->addRow(Label4, Edit3);
     ComboBox2 = new QComboBox(this);
@@ -88,8 +90,13 @@ void TForm3::showEvent(QShowEvent *event)
 
 bool TForm3::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ComboBox2 && event->type() == QEvent::FocusIn)
-        runGuarded([this] { ComboBox2Enter(); });
+    // Entering the combo only: focus that comes back when the dialog is activated again (after
+    // an error box) or when the combo's own drop-down closes does not list again.
+    if (watched == ComboBox2 && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            runGuarded([this] { ComboBox2Enter(); });
+    }
     return QDialog::eventFilter(watched, event);
 }
 

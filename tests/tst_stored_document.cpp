@@ -295,19 +295,25 @@ void TestStoredDocument::viewingOnly_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("status");
-    QTest::newRow("approved issue") << int(dtDWT) << int(docApproved);
-    QTest::newRow("stock difference in the buffer") << int(dtDRM) << int(docBuffer);
+    QTest::addColumn<bool>("pendingMark"); // a kept quantity left on the line by an edit elsewhere
+    QTest::newRow("approved issue") << int(dtDWT) << int(docApproved) << false;
+    QTest::newRow("stock difference in the buffer") << int(dtDRM) << int(docBuffer) << false;
+    QTest::newRow("approved issue with a pending mark") << int(dtDWT) << int(docApproved) << true;
 }
 
 void TestStoredDocument::viewingOnly()
 {
     QFETCH(int, type);
     QFETCH(int, status);
+    QFETCH(bool, pendingMark);
     StoredDocumentFixture app;
     TTMSForm3 &w = app.w();
     const int hammer = app.hammer;
     app.addDocument(dtDPZ, docApproved, {{hammer, 10}}, documentDay.addDays(-5));
     const QString doc = app.addDocument(type, status, {{hammer, -2}});
+    if (pendingMark)
+        app.database().exec(QStringLiteral("UPDATE dokumenty SET dok_iloscold = -3 WHERE dok_nrpelny = :n"),
+                            {{":n", doc}});
     const QList<StoredLine> before = app.linesOf(doc);
     app.open(doc);
 

@@ -483,8 +483,9 @@ bool StoredDocumentPage::DocumentLinesChanged(const TDokument &snapshot) const
 {
     // Marks in the table count too: a line removed and added again with its old quantity looks
     // unchanged on the grid, and an undo that wrote nothing would leave both lines pending.
+    // A document opened for viewing is never changed by this sheet, whatever marks it carries.
     return StoredDocumentEdit::DocumentLinesChanged(snapshot, lineValues(), sCheckBox2->isChecked()) ||
-           StoredDocumentEdit::hasPendingMarks(dm->ADConnection1, m_header.key);
+           (m_editing && StoredDocumentEdit::hasPendingMarks(dm->ADConnection1, m_header.key));
 }
 
 void StoredDocumentPage::DataSource5StateChange()

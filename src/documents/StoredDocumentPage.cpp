@@ -264,19 +264,33 @@ void StoredDocumentPage::buildSheet()
     connect(DocTwrDeleteMini, &QAbstractButton::clicked, this, guarded([this] { DocTwrDeleteClick(); }));
     connect(DocTwrZapiszMini, &QAbstractButton::clicked, this, guarded([this] { CommitDocumentEdit(); }));
     connect(DocTwrAnulujMini, &QAbstractButton::clicked, this, guarded([this] { UndoDocumentEdit(); }));
-    // Esc released on a button of the sheet is "Anuluj edycję".
+    // Esc released on a button of either document sheet or of the edit bar is "Anuluj edycję".
     for (QPushButton *b : {DocTwrDodajMini, DocTwrDeleteMini, DocTwrZapiszMini, DocTwrAnulujMini})
         b->installEventFilter(this);
+    for (const char *name : {"DocTwrDodaj", "DocPracDodaj", "DocTwrZapisz", "DocTwrDelete", "DocTwrAnuluj",
+                             "DocDodajzRW", "DocDodajzRWMini", "AdvGlowButton14", "AdvGlowButton15",
+                             "AdvGlowButton16", "AdvGlowButton17", "AdvGlowButton18"})
+        if (auto *b = w->findChild<QAbstractButton *>(QString::fromLatin1(name)))
+            b->installEventFilter(this);
 }
 
 bool StoredDocumentPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
-        qobject_cast<QPushButton *>(watched)) {
-        runGuarded([this] { pressRibbonButton(QStringLiteral("DocTwrAnuluj"), [this] { UndoDocumentEdit(); }); });
+        qobject_cast<QAbstractButton *>(watched)) {
+        runGuarded([this] { DocTwrDeleteKeyUp(); });
         return true;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void StoredDocumentPage::DocTwrDeleteKeyUp()
+{
+    // "Anuluj edycję" acts by the screen mode: the undo here, the drop on the new-document sheet.
+    if (auto *undo = w->findChild<QAbstractButton *>(QStringLiteral("DocTwrAnuluj")))
+        undo->click();
+    else if (w->ScreenMode == smDocumentView)
+        UndoDocumentEdit();
 }
 
 bool StoredDocumentPage::lineSetEditing() const { return DBAdvGrid5->editing(); }

@@ -2,6 +2,7 @@
 
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
+#include "documents/DocumentListState.h"
 #include "documents/DocumentTypes.h"
 #include "common/MessageService.h"
 
@@ -701,16 +702,7 @@ void StoredDocumentPage::returnToListState()
 {
     // Nothing is open for editing any more, so the back command does not ask again.
     m_editing = false;
-    if (w->Image2Click)
-        w->Image2Click();
-    w->ScreenMode = smDocumentList;
-    w->showSheet(w->TabSheet12);
-    showNamed(backButtons, true);
-    for (QWidget *page : {w->pgLogowanie, w->pgDokumenty, w->pgPracownicy, w->pgAnalizy, w->pgKonf, w->pgTowary})
-        w->setRibbonTabVisible(page, true);
-    if (QWidget *list = w->findChild<QWidget *>(QStringLiteral("DBAdvGridListaDok")))
-        list->setFocus();
-    w->setTitle(QStringLiteral("Lista dokumentów"));
+    showDocumentListState(*w);
 }
 
 void StoredDocumentPage::onGridKey(QKeyEvent *event)

@@ -231,6 +231,8 @@ private slots:
     void commandsWaitForTheCellBeingTyped();
     void failureInsideCommitLeavesTheDocumentAsItWas();
     void leavingByBackCommandSettlesThePendingEdit();
+    void escapeOnAButtonIsAnulujEdycje_data();
+    void escapeOnAButtonIsAnulujEdycje();
 };
 
 void TestStoredDocument::opensForEditing()
@@ -295,19 +297,25 @@ void TestStoredDocument::viewingOnly_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("status");
-    QTest::newRow("approved issue") << int(dtDWT) << int(docApproved);
-    QTest::newRow("stock difference in the buffer") << int(dtDRM) << int(docBuffer);
+    QTest::addColumn<bool>("pendingMark"); // a kept quantity left on the line by an edit elsewhere
+    QTest::newRow("approved issue") << int(dtDWT) << int(docApproved) << false;
+    QTest::newRow("stock difference in the buffer") << int(dtDRM) << int(docBuffer) << false;
+    QTest::newRow("approved issue with a pending mark") << int(dtDWT) << int(docApproved) << true;
 }
 
 void TestStoredDocument::viewingOnly()
 {
     QFETCH(int, type);
     QFETCH(int, status);
+    QFETCH(bool, pendingMark);
     StoredDocumentFixture app;
     TTMSForm3 &w = app.w();
     const int hammer = app.hammer;
     app.addDocument(dtDPZ, docApproved, {{hammer, 10}}, documentDay.addDays(-5));
     const QString doc = app.addDocument(type, status, {{hammer, -2}});
+    if (pendingMark)
+        app.database().exec(QStringLiteral("UPDATE dokumenty SET dok_iloscold = -3 WHERE dok_nrpelny = :n"),
+                            {{":n", doc}});
     const QList<StoredLine> before = app.linesOf(doc);
     app.open(doc);
 
@@ -889,6 +897,42 @@ void TestStoredDocument::leavingByBackCommandSettlesThePendingEdit()
     QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 0, 0}}));
     QCOMPARE(w.ScreenMode, 36);
     QCOMPARE(app.messages.records.size(), 2);
+}
+
+void TestStoredDocument::escapeOnAButtonIsAnulujEdycje_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("newDocument");
+    for (const char *name : {"DocTwrDodaj", "DocTwrZapisz", "DocTwrDelete", "DocTwrAnuluj", "DocTwrZapiszMini"})
+        QTest::newRow(name) << QString::fromLatin1(name) << false;
+    for (const char *name : {"AdvGlowButton14", "AdvGlowButton17", "DocPracDodaj"})
+        QTest::newRow(name) << QString::fromLatin1(name) << true;
+}
+
+void TestStoredDocument::escapeOnAButtonIsAnulujEdycje()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, newDocument);
+    StoredDocumentFixture app;
+    TTMSForm3 &w = app.w();
+    const int hammer = app.hammer;
+    if (newDocument) {
+        // An empty new document is dropped without a question.
+        w.OpenDocumentList();
+        app.click(QStringLiteral("DocNowyDPZ"));
+        QCOMPARE(w.ScreenMode, 101);
+        QTest::keyClick(app.find<QWidget>(button), Qt::Key_Escape);
+        QCOMPARE(w.ScreenMode, 100);
+        QVERIFY(app.messages.records.isEmpty());
+        return;
+    }
+    const QString doc = app.openReceipt({{hammer, 3}});
+    app.typeQuantity(0, QStringLiteral("8"));
+    app.messages.answer(IdYes);
+    QTest::keyClick(app.find<QWidget>(button), Qt::Key_Escape);
+    QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Anulować wprowadzone zmiany?")});
+    QCOMPARE(w.ScreenMode, 100);
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 0, 0}}));
 }
 
 LOMVARA_TEST_MAIN(TestStoredDocument)

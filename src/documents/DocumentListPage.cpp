@@ -6,6 +6,7 @@
 #include "common/ProgramFolder.h"
 #include "common/SortStates.h"
 #include "documents/DocumentListQuery.h"
+#include "documents/DocumentListState.h"
 #include "documents/DocumentTypes.h"
 
 #include <QCheckBox>
@@ -439,15 +440,7 @@ void DocumentListPage::Image2Click()
         // A document opened for editing is left through its undo, so that no pending edit stays behind.
         if (w->LeavingStoredDocument && (!w->LeavingStoredDocument() || w->ScreenMode != smDocumentView))
             break;
-        for (const char *name : {"tbDokEdycja", "DocTwrDodaj", "DocTwrDelete", "DocTwrZapisz", "DocTwrAnuluj"})
-            if (auto *c = w->findChild<QWidget *>(QString::fromLatin1(name)))
-                c->hide();
-        showListState();
-        w->ScreenMode = smDocumentList;
-        for (QWidget *page : {w->pgLogowanie, w->pgTowary, w->pgPracownicy, w->pgAnalizy, w->pgKonf})
-            w->setRibbonTabVisible(page, true);
-        w->showSheet(w->TabSheet12);
-        w->setTitle(QStringLiteral("Lista dokumentów"));
+        showDocumentListState(*w);
         break;
     default: break;
     }

@@ -3,6 +3,7 @@
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
 #include "common/MessageService.h"
+#include "documents/DocumentListState.h"
 #include "documents/DocumentTypes.h"
 #include "documents/NewDocumentLines.h"
 #include "documents/NewDocumentSave.h"
@@ -495,30 +496,12 @@ void NewDocumentSheet::DocTwrAnulujClick()
 
 void NewDocumentSheet::returnToList(bool afterSave)
 {
-    for (QWidget *c : std::initializer_list<QWidget *>{tbDokEdycja, DocTwrDodaj, DocTwrDelete, DocTwrZapisz,
-                                                         DocTwrAnuluj, DocPracDodaj})
-        c->hide();
-    setShown(w,
-             {"tbDokOperacje", "DocNowyDPT", "DocNowyDWT", "DocNowyDPZ", "DocNowyDRT", "DocEdit", "DocAnuluj",
-              "DocNowyDPTMini", "DocNowyDWTMini", "DocNowyDPZMini", "DocNowyDRTMini", "DocEditMini", "DocAnulujMini",
-              "DocFiltr", "tbDokPowrot", "DocPowrotMini"},
-             true);
-    setShown(w, {"tbDokDane", "DocDodajzRW", "DocDodajzRWMini"}, w.ErpKind == QLatin1String("XL"));
     if (afterSave) {
         for (QLineEdit *e : {Edit1, Edit2, Edit3})
             e->clear();
         w.NewDocEmployeeId = QStringLiteral("0");
     }
-    w.ScreenMode = smDocumentList;
-    for (QWidget *page : {w.pgLogowanie, w.pgDokumenty, w.pgPracownicy, w.pgAnalizy, w.pgKonf, w.pgTowary})
-        w.setRibbonTabVisible(page, true);
-    w.pgMain->setCurrentWidget(w.pgDokumenty);
-    w.showSheet(w.TabSheet12);
-    if (auto *list = w.findChild<QWidget *>(QStringLiteral("DBAdvGridListaDok"))) {
-        list->setEnabled(true);
-        list->setFocus();
-    }
-    w.setTitle(QStringLiteral("Lista dokumentów"));
+    showDocumentListState(w);
 }
 
 bool NewDocumentSheet::DocTwrZapiszClick(QObject *sender)

@@ -2,6 +2,7 @@
 
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
+#include "documents/DocumentListState.h"
 #include "documents/DocumentTypes.h"
 #include "common/MessageService.h"
 
@@ -264,19 +265,33 @@ void StoredDocumentPage::buildSheet()
     connect(DocTwrDeleteMini, &QAbstractButton::clicked, this, guarded([this] { DocTwrDeleteClick(); }));
     connect(DocTwrZapiszMini, &QAbstractButton::clicked, this, guarded([this] { CommitDocumentEdit(); }));
     connect(DocTwrAnulujMini, &QAbstractButton::clicked, this, guarded([this] { UndoDocumentEdit(); }));
-    // Esc released on a button of the sheet is "Anuluj edycję".
+    // Esc released on a button of either document sheet or of the edit bar is "Anuluj edycję".
     for (QPushButton *b : {DocTwrDodajMini, DocTwrDeleteMini, DocTwrZapiszMini, DocTwrAnulujMini})
         b->installEventFilter(this);
+    for (const char *name : {"DocTwrDodaj", "DocPracDodaj", "DocTwrZapisz", "DocTwrDelete", "DocTwrAnuluj",
+                             "DocDodajzRW", "DocDodajzRWMini", "AdvGlowButton14", "AdvGlowButton15",
+                             "AdvGlowButton16", "AdvGlowButton17", "AdvGlowButton18"})
+        if (auto *b = w->findChild<QAbstractButton *>(QString::fromLatin1(name)))
+            b->installEventFilter(this);
 }
 
 bool StoredDocumentPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
-        qobject_cast<QPushButton *>(watched)) {
-        runGuarded([this] { pressRibbonButton(QStringLiteral("DocTwrAnuluj"), [this] { UndoDocumentEdit(); }); });
+        qobject_cast<QAbstractButton *>(watched)) {
+        runGuarded([this] { DocTwrDeleteKeyUp(); });
         return true;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void StoredDocumentPage::DocTwrDeleteKeyUp()
+{
+    // "Anuluj edycję" acts by the screen mode: the undo here, the drop on the new-document sheet.
+    if (auto *undo = w->findChild<QAbstractButton *>(QStringLiteral("DocTwrAnuluj")))
+        undo->click();
+    else if (w->ScreenMode == smDocumentView)
+        UndoDocumentEdit();
 }
 
 bool StoredDocumentPage::lineSetEditing() const { return DBAdvGrid5->editing(); }
@@ -483,8 +498,9 @@ bool StoredDocumentPage::DocumentLinesChanged(const TDokument &snapshot) const
 {
     // Marks in the table count too: a line removed and added again with its old quantity looks
     // unchanged on the grid, and an undo that wrote nothing would leave both lines pending.
+    // A document opened for viewing is never changed by this sheet, whatever marks it carries.
     return StoredDocumentEdit::DocumentLinesChanged(snapshot, lineValues(), sCheckBox2->isChecked()) ||
-           StoredDocumentEdit::hasPendingMarks(dm->ADConnection1, m_header.key);
+           (m_editing && StoredDocumentEdit::hasPendingMarks(dm->ADConnection1, m_header.key));
 }
 
 void StoredDocumentPage::DataSource5StateChange()
@@ -686,16 +702,7 @@ void StoredDocumentPage::returnToListState()
 {
     // Nothing is open for editing any more, so the back command does not ask again.
     m_editing = false;
-    if (w->Image2Click)
-        w->Image2Click();
-    w->ScreenMode = smDocumentList;
-    w->showSheet(w->TabSheet12);
-    showNamed(backButtons, true);
-    for (QWidget *page : {w->pgLogowanie, w->pgDokumenty, w->pgPracownicy, w->pgAnalizy, w->pgKonf, w->pgTowary})
-        w->setRibbonTabVisible(page, true);
-    if (QWidget *list = w->findChild<QWidget *>(QStringLiteral("DBAdvGridListaDok")))
-        list->setFocus();
-    w->setTitle(QStringLiteral("Lista dokumentów"));
+    showDocumentListState(*w);
 }
 
 void StoredDocumentPage::onGridKey(QKeyEvent *event)

@@ -62,6 +62,8 @@ public:
     // document opened for editing goes through the undo and its question, so that no
     // pending edit is left behind; true when the caller may go on.
     bool LeaveStoredDocument();
+    // Esc released on a button of the document sheets: "Anuluj edycję".
+    void DocTwrDeleteKeyUp();
 
     bool lineSetEditing() const;
     bool openedForEditing() const { return m_editing; }

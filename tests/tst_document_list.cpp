@@ -504,6 +504,7 @@ void TestDocumentList::sortCycle()
     QCOMPARE(SortStates::slot(SortDocumentList)[docColumn - 1], qint16(0));
     clickHeader(docColumn);
     QCOMPARE(column("Dokument").first(), QStringLiteral("DPT/01/05/2015"));
+    QVERIFY(header->isSortIndicatorShown());
 
     // The hidden number column has no sort state: its header does nothing.
     const QList<qint16> states = SortStates::slot(SortDocumentList);
@@ -515,6 +516,10 @@ void TestDocumentList::sortCycle()
     app.find<QComboBox>("cbTypyDok")->setCurrentIndex(dtDPT);
     clickHeader(docColumn);
     QCOMPARE(column("Dokument"), QStringList{"DPT/01/05/2015"});
+
+    // "Filtruj" lists in the default order again, and no header shows an arrow.
+    app.click("DocFiltr");
+    QVERIFY(!header->isSortIndicatorShown());
 }
 
 void TestDocumentList::missingListFile()

@@ -261,6 +261,8 @@ void DocumentListPage::LoadDocumentList(bool applyFilters, bool buildOnly)
         return;
     m_statement.setOrderBy(DocumentListQuery::defaultOrder());
     dm->qDokumenty->open(m_statement.sql(), m_statement.binds());
+    // The list is in its default order again: no header shows an arrow.
+    DBAdvGridListaDok->horizontalHeader()->setSortIndicatorShown(false);
     layOutColumns();
     lastRow();
     DBAdvGridListaDok->show();

@@ -335,6 +335,12 @@ private slots:
         QCOMPARE(grid->currentIndex(), grid->model()->index(0, NewDocumentLines::colQuantity));
         QTest::keyRelease(grid, Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(grid->currentIndex(), grid->model()->index(2, NewDocumentLines::colQuantity));
+        // The whole keystroke (press and release) keeps the column too.
+        QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(grid->currentIndex(), grid->model()->index(0, NewDocumentLines::colQuantity));
+        grid->setCurrentIndex(grid->model()->index(0, NewDocumentLines::colCode));
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(grid->currentIndex(), grid->model()->index(2, NewDocumentLines::colCode));
         for (int row = 0; row < 3; ++row)
             typeQuantity(*app, row, QStringLiteral("2"));
         // Enter released in the grid saves.

@@ -626,6 +626,12 @@ bool NewDocumentSheet::eventFilter(QObject *watched, QEvent *event)
         runGuarded([this] { DocPracDodajClick(); });
         return true;
     }
+    if (watched == AdvStringGrid1 && event->type() == QEvent::KeyPress && w.ScreenMode == smNewDocument) {
+        // Ctrl+Home/End move on the release, keeping the column; the grid's own move on the press would not.
+        auto *press = static_cast<QKeyEvent *>(event);
+        if ((press->key() == Qt::Key_Home || press->key() == Qt::Key_End) && press->modifiers() == Qt::ControlModifier)
+            return true;
+    }
     if (event->type() != QEvent::KeyRelease)
         return QObject::eventFilter(watched, event);
     auto *keyEvent = static_cast<QKeyEvent *>(event);

@@ -520,6 +520,15 @@ void TestDocumentList::sortCycle()
     // "Filtruj" lists in the default order again, and no header shows an arrow.
     app.click("DocFiltr");
     QVERIFY(!header->isSortIndicatorShown());
+
+    // The employee column sorts in Polish order: Ł after L, before M.
+    app.find<QComboBox>("cbTypyDok")->setCurrentIndex(0);
+    app.addLine({dtDWT, 3, 1, -1, app.addEmployee("Malinowski", "Jan"), 1, 0, 4, 5, 2015});
+    app.addLine({dtDWT, 4, 1, -1, app.addEmployee("Łoś", "Ewa"), 1, 0, 5, 5, 2015});
+    app.addLine({dtDWT, 5, 1, -1, app.addEmployee("Lis", "Olga"), 1, 0, 6, 5, 2015});
+    clickHeader(empColumn);
+    QCOMPARE(column("Pracownik"), (QStringList{"Adamski Piotr", "Lis Olga", "Łoś Ewa", "Malinowski Jan", "Żak Anna",
+                                               "Żak Anna"}));
 }
 
 void TestDocumentList::missingListFile()

@@ -349,9 +349,11 @@ void TestDocumentList::captionFollowsRow()
     QCOMPARE(app.currentDocument(), QStringLiteral("DWT/02/05/2015"));
     QCOMPARE(edit->text(), QStringLiteral("Edytuj"));
     QCOMPARE(mini->toolTip(), QStringLiteral("Edytuj"));
+    QCOMPARE(mini->text(), QStringLiteral("Edytuj"));
     QTest::keyClick(app.grid(), Qt::Key_Up);
     QCOMPARE(edit->text(), QStringLiteral("Podgląd"));
     QCOMPARE(mini->toolTip(), QStringLiteral("Podgląd"));
+    QCOMPARE(mini->text(), QStringLiteral("Podgląd"));
     app.selectRow("DWT/02/05/2015");
     QCOMPARE(edit->text(), QStringLiteral("Edytuj"));
     QTest::keyClick(app.grid(), Qt::Key_End, Qt::ControlModifier);

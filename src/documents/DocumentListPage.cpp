@@ -217,8 +217,7 @@ void DocumentListPage::showListState()
 void DocumentListPage::OpenDocumentList()
 {
     fillEmployeeFilter();
-    DocEdit->setText(kPreview);
-    DocEditMini->setToolTip(kPreview);
+    setEditCaption(kPreview);
     if (auto *editBar = w->findChild<QWidget *>(QStringLiteral("tbDokEdycja")))
         editBar->hide();
     showListState();
@@ -389,9 +388,15 @@ void DocumentListPage::updateEditCaption()
         caption = kPreview;
     else if (status == QLatin1String("B"))
         caption = kEdit;
-    if (caption.isEmpty())
-        return;
+    if (!caption.isEmpty())
+        setEditCaption(caption);
+}
+
+void DocumentListPage::setEditCaption(const QString &caption)
+{
     DocEdit->setText(caption);
+    // The small twin shows its hint as its label: both follow.
+    DocEditMini->setText(caption);
     DocEditMini->setToolTip(caption);
 }
 

@@ -77,6 +77,8 @@ private:
     TTMSForm3 &w;
     NewDocumentLines *m_lines;
     NewDocumentLineEditor *m_editor;
+    // The key last pressed in the line grid (or in its cell editor): a release acts only after its own press.
+    int m_gridKeyPressed = 0;
 };
 
 void installNewDocumentSheet(TTMSForm3 &window);

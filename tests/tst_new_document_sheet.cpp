@@ -393,6 +393,8 @@ private slots:
 
         app->click(QStringLiteral("DocNowyDWT"));
         QCOMPARE(w.NewDocLineCount, 0);
+        QTest::keyRelease(app->find<QLineEdit>(QStringLiteral("Edit1")), Qt::Key_Escape); // pressed elsewhere
+        QCOMPARE(w.ScreenMode, int(smNewDocument));
         QTest::keyClick(app->find<QLineEdit>(QStringLiteral("Edit1")), Qt::Key_Escape);
         QCOMPARE(w.ScreenMode, int(smDocumentList));
     }

@@ -349,9 +349,11 @@ void TestDocumentList::captionFollowsRow()
     QCOMPARE(app.currentDocument(), QStringLiteral("DWT/02/05/2015"));
     QCOMPARE(edit->text(), QStringLiteral("Edytuj"));
     QCOMPARE(mini->toolTip(), QStringLiteral("Edytuj"));
+    QCOMPARE(mini->text(), QStringLiteral("Edytuj"));
     QTest::keyClick(app.grid(), Qt::Key_Up);
     QCOMPARE(edit->text(), QStringLiteral("Podgląd"));
     QCOMPARE(mini->toolTip(), QStringLiteral("Podgląd"));
+    QCOMPARE(mini->text(), QStringLiteral("Podgląd"));
     app.selectRow("DWT/02/05/2015");
     QCOMPARE(edit->text(), QStringLiteral("Edytuj"));
     QTest::keyClick(app.grid(), Qt::Key_End, Qt::ControlModifier);
@@ -504,6 +506,7 @@ void TestDocumentList::sortCycle()
     QCOMPARE(SortStates::slot(SortDocumentList)[docColumn - 1], qint16(0));
     clickHeader(docColumn);
     QCOMPARE(column("Dokument").first(), QStringLiteral("DPT/01/05/2015"));
+    QVERIFY(header->isSortIndicatorShown());
 
     // The hidden number column has no sort state: its header does nothing.
     const QList<qint16> states = SortStates::slot(SortDocumentList);
@@ -515,6 +518,19 @@ void TestDocumentList::sortCycle()
     app.find<QComboBox>("cbTypyDok")->setCurrentIndex(dtDPT);
     clickHeader(docColumn);
     QCOMPARE(column("Dokument"), QStringList{"DPT/01/05/2015"});
+
+    // "Filtruj" lists in the default order again, and no header shows an arrow.
+    app.click("DocFiltr");
+    QVERIFY(!header->isSortIndicatorShown());
+
+    // The employee column sorts in Polish order: Ł after L, before M.
+    app.find<QComboBox>("cbTypyDok")->setCurrentIndex(0);
+    app.addLine({dtDWT, 3, 1, -1, app.addEmployee("Malinowski", "Jan"), 1, 0, 4, 5, 2015});
+    app.addLine({dtDWT, 4, 1, -1, app.addEmployee("Łoś", "Ewa"), 1, 0, 5, 5, 2015});
+    app.addLine({dtDWT, 5, 1, -1, app.addEmployee("Lis", "Olga"), 1, 0, 6, 5, 2015});
+    clickHeader(empColumn);
+    QCOMPARE(column("Pracownik"), (QStringList{"Adamski Piotr", "Lis Olga", "Łoś Ewa", "Malinowski Jan", "Żak Anna",
+                                               "Żak Anna"}));
 }
 
 void TestDocumentList::missingListFile()

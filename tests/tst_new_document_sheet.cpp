@@ -255,10 +255,10 @@ private slots:
 
         // Delete released in the grid removes the line under the cursor, without a question.
         grid->setCurrentIndex(grid->model()->index(1, NewDocumentLines::colQuantity));
-        QTest::keyRelease(grid, Qt::Key_Delete);
+        QTest::keyClick(grid, Qt::Key_Delete);
         QCOMPARE(w.NewDocLineCount, 1);
         QCOMPARE(goodsIdAt(*app, 0), QString::number(s.a));
-        QTest::keyRelease(grid, Qt::Key_Delete);
+        QTest::keyClick(grid, Qt::Key_Delete);
         QCOMPARE(w.NewDocLineCount, 0);
         QVERIFY(app->messages.records.isEmpty());
     }
@@ -322,7 +322,7 @@ private slots:
         pickEmployee(*app, s.e1);
         QTableView *grid = lineGrid(*app);
         // Insert opens the goods picker.
-        QTest::keyRelease(grid, Qt::Key_Insert);
+        QTest::keyClick(grid, Qt::Key_Insert);
         QCOMPARE(w.ScreenMode, int(smPickGoodsForNewDocument));
         QVERIFY(w.ribbonTabVisible(w.pgTowary));
         QVERIFY(!w.ribbonTabVisible(w.pgDokumenty));
@@ -331,13 +331,27 @@ private slots:
         pickGoods(*app, s.b);
         pickGoods(*app, s.c);
         grid->setCurrentIndex(grid->model()->index(2, NewDocumentLines::colQuantity));
-        QTest::keyRelease(grid, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
         QCOMPARE(grid->currentIndex(), grid->model()->index(0, NewDocumentLines::colQuantity));
-        QTest::keyRelease(grid, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(grid->currentIndex(), grid->model()->index(2, NewDocumentLines::colQuantity));
-        for (int row = 0; row < 3; ++row)
+        QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(grid->currentIndex(), grid->model()->index(0, NewDocumentLines::colQuantity));
+        grid->setCurrentIndex(grid->model()->index(0, NewDocumentLines::colCode));
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(grid->currentIndex(), grid->model()->index(2, NewDocumentLines::colCode));
+        for (int row = 0; row < 2; ++row)
             typeQuantity(*app, row, QStringLiteral("2"));
-        // Enter released in the grid saves.
+        // A release whose press went elsewhere (a message box closed by it) does nothing.
+        QTest::keyRelease(grid, Qt::Key_Return);
+        QCOMPARE(w.ScreenMode, int(smNewDocument));
+        // Enter typed into a quantity closes the cell on its press (which reaches the grid); released in the grid it saves.
+        grid->setCurrentIndex(grid->model()->index(2, NewDocumentLines::colQuantity));
+        grid->edit(grid->currentIndex());
+        auto *editor = grid->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("2"));
+        QTest::keyPress(editor, Qt::Key_Return);
         QTest::keyRelease(grid, Qt::Key_Return);
         QVERIFY2(app->messages.records.isEmpty(), qPrintable(app->messages.texts().join('|')));
         QCOMPARE(w.ScreenMode, int(smDocumentList));
@@ -364,7 +378,9 @@ private slots:
     {
         openNew("DocNowyDWT");
         TTMSForm3 &w = app->window();
-        QTest::keyRelease(lineGrid(*app), Qt::Key_Escape);
+        QTest::keyRelease(lineGrid(*app), Qt::Key_Escape); // pressed elsewhere: nothing
+        QCOMPARE(w.ScreenMode, int(smNewDocument));
+        QTest::keyClick(lineGrid(*app), Qt::Key_Escape);
         QCOMPARE(w.ScreenMode, int(smDocumentList));
 
         app->click(QStringLiteral("DocNowyDWT"));
@@ -377,6 +393,8 @@ private slots:
 
         app->click(QStringLiteral("DocNowyDWT"));
         QCOMPARE(w.NewDocLineCount, 0);
+        QTest::keyRelease(app->find<QLineEdit>(QStringLiteral("Edit1")), Qt::Key_Escape); // pressed elsewhere
+        QCOMPARE(w.ScreenMode, int(smNewDocument));
         QTest::keyClick(app->find<QLineEdit>(QStringLiteral("Edit1")), Qt::Key_Escape);
         QCOMPARE(w.ScreenMode, int(smDocumentList));
     }

@@ -218,8 +218,7 @@ void DocumentListPage::showListState()
 void DocumentListPage::OpenDocumentList()
 {
     fillEmployeeFilter();
-    DocEdit->setText(kPreview);
-    DocEditMini->setToolTip(kPreview);
+    setEditCaption(kPreview);
     if (auto *editBar = w->findChild<QWidget *>(QStringLiteral("tbDokEdycja")))
         editBar->hide();
     showListState();
@@ -262,6 +261,8 @@ void DocumentListPage::LoadDocumentList(bool applyFilters, bool buildOnly)
         return;
     m_statement.setOrderBy(DocumentListQuery::defaultOrder());
     dm->qDokumenty->open(m_statement.sql(), m_statement.binds());
+    // The list is in its default order again: no header shows an arrow.
+    DBAdvGridListaDok->horizontalHeader()->setSortIndicatorShown(false);
     layOutColumns();
     lastRow();
     DBAdvGridListaDok->show();
@@ -388,9 +389,15 @@ void DocumentListPage::updateEditCaption()
         caption = kPreview;
     else if (status == QLatin1String("B"))
         caption = kEdit;
-    if (caption.isEmpty())
-        return;
+    if (!caption.isEmpty())
+        setEditCaption(caption);
+}
+
+void DocumentListPage::setEditCaption(const QString &caption)
+{
     DocEdit->setText(caption);
+    // The small twin shows its hint as its label: both follow.
+    DocEditMini->setText(caption);
     DocEditMini->setToolTip(caption);
 }
 

@@ -63,6 +63,7 @@ private:
     void standOnRow(int row);
     void lastRow();
     void updateEditCaption();
+    void setEditCaption(const QString &caption);
     bool gridKey(int key, Qt::KeyboardModifiers modifiers);
 
     TTMSForm3 *w;

@@ -6,8 +6,11 @@ namespace DocumentListQuery {
 
 ListStatement statement(const db::Dialect &dialect, const DocumentListFilter *filter)
 {
-    const QString employee =
-        dialect.concat({QStringLiteral("p.prc_nazwisko"), QStringLiteral("' '"), QStringLiteral("p.prc_imie")});
+    QString employee = QStringLiteral("(%1)").arg(
+        dialect.concat({QStringLiteral("p.prc_nazwisko"), QStringLiteral("' '"), QStringLiteral("p.prc_imie")}));
+    // The embedded engine drops the name columns' Polish collation in a concatenation; the header sort needs it.
+    if (dialect.isEmbedded())
+        employee += QStringLiteral(" COLLATE PL");
     ListStatement s(QStringLiteral("SELECT DISTINCT\n"
                                    "  d.dok_numer AS NumerDok,\n"
                                    "  d.dok_nrpelny AS Dokument,\n"
@@ -15,7 +18,7 @@ ListStatement statement(const db::Dialect &dialect, const DocumentListFilter *fi
                                    "  CASE WHEN d.dok_status = 0 THEN 'B' WHEN d.dok_status = 1 THEN 'Z' END AS Status,\n"
                                    "  d.dok_typ AS typ,\n"
                                    "  d.dok_typstring AS TypStr,\n"
-                                   "  (%1) AS Pracownik\n"
+                                   "  %1 AS Pracownik\n"
                                    "FROM dokumenty d\n"
                                    "LEFT OUTER JOIN pracownicy p ON d.dok_pracid = p.prc_id\n"
                                    "WHERE d.dok_status <> -1\n"

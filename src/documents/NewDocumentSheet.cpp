@@ -609,10 +609,25 @@ bool NewDocumentSheet::eventFilter(QObject *watched, QEvent *event)
         runGuarded([this] { DocPracDodajClick(); });
         return true;
     }
+    if (event->type() == QEvent::KeyPress) {
+        auto *press = static_cast<QKeyEvent *>(event);
+        m_pressedIn = watched;
+        m_pressedKey = press->key();
+        // Ctrl+Home/End move on the release, keeping the column; the grid's own move on the press would not.
+        if (watched == AdvStringGrid1 && w.ScreenMode == smNewDocument
+            && (press->key() == Qt::Key_Home || press->key() == Qt::Key_End)
+            && press->modifiers() == Qt::ControlModifier)
+            return true;
+    }
     if (event->type() != QEvent::KeyRelease)
         return QObject::eventFilter(watched, event);
     auto *keyEvent = static_cast<QKeyEvent *>(event);
     const int key = keyEvent->key();
+    // The release of a key pressed elsewhere (say, in the message box that the press closed) does nothing.
+    if (watched != m_pressedIn || key != m_pressedKey)
+        return QObject::eventFilter(watched, event);
+    m_pressedIn = nullptr;
+    m_pressedKey = 0;
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (watched == AdvStringGrid1) {
         gridKeyReleased(key, keyEvent->modifiers());

@@ -77,6 +77,10 @@ private:
     TTMSForm3 &w;
     NewDocumentLines *m_lines;
     NewDocumentLineEditor *m_editor;
+    // The key last pressed in the line grid (or its cell editor), Edit1 or sEdit14: a release acts only
+    // after its own press there.
+    QObject *m_pressedIn = nullptr;
+    int m_pressedKey = 0;
 };
 
 void installNewDocumentSheet(TTMSForm3 &window);

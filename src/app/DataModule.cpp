@@ -81,7 +81,7 @@ void ListQuery::open(const QString &sql, const db::Binds &binds)
         m_onRow = true;
     else
         finishStatement();
-    m_rows = packRows(FirstBatch);
+    m_rows = packRows(m_firstBatch);
     endResetModel();
     emit afterOpen();
 }
@@ -320,7 +320,7 @@ void ListQuery::fetchMore(const QModelIndex &parent)
     if (parent.isValid() || !canFetchMore())
         return;
     const int rows = rowCount();
-    fetchRows(rows == 0 ? FirstBatch : qBound(256, rows, LargestBatch));
+    fetchRows(rows == 0 ? m_firstBatch : qBound(256, rows, LargestBatch));
 }
 
 int ListQuery::findRow(const QString &field, const QVariant &value)

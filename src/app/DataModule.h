@@ -52,6 +52,9 @@ public:
     void fetchMore(const QModelIndex &parent = QModelIndex()) override;
     static constexpr int FirstBatch = 64;
     static constexpr int LargestBatch = 4096;
+    // The first batch of the next opens: a grid sets it to what it shows, plus a row beyond
+    // (which keeps the grid from fetching more at once).
+    void setFirstBatch(int rows) { m_firstBatch = qBound(1, rows, LargestBatch); }
 
 signals:
     void afterOpen();
@@ -73,6 +76,7 @@ private:
     QString m_sql;
     db::Binds m_binds;
     bool m_open = false;
+    int m_firstBatch = FirstBatch;
 
     std::optional<QSqlQuery> m_query;
     QSqlRecord m_record;

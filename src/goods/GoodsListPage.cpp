@@ -354,6 +354,10 @@ void GoodsListPage::openList(const GoodsListOrder &order)
 {
     HideOnExit hide{sPanelTowOdswiez};
     const ListStatement st = GoodsListQuery::build(m_request, order);
+    // The first rows fetched are the ones the grid shows (as last laid out).
+    const int rowHeight = DBAdvGrid1->verticalHeader()->defaultSectionSize();
+    if (DBAdvGrid1->isVisible() && rowHeight > 0)
+        dm->qTowary->setFirstBatch(DBAdvGrid1->viewport()->height() / rowHeight + 2);
     dm->qTowary->open(st.sql(), st.binds());
     const int holder = modelColumn(F::HeldByEmployee);
     m_sizing = true;
@@ -435,7 +439,7 @@ void GoodsListPage::qTowaryAfterOpen()
     m_sizing = false;
 }
 
-int GoodsListPage::contentsWidth(int column) const
+int GoodsListPage::contentsWidth(int column)
 {
     // The widest of the header and the cells on screen, measured by the font alone: the
     // grid's own sizing lays out every cell's text and costs more than the first rows' query.
@@ -455,10 +459,19 @@ int GoodsListPage::contentsWidth(int column) const
     int last = DBAdvGrid1->rowAt(DBAdvGrid1->viewport()->height() - 1);
     if (last < 0)
         last = dm->qTowary->rowCount() - 1;
+    // Laying out a text is the costly part, and the list repeats its texts from open to open:
+    // each text is measured once for the grid's font.
+    if (m_textWidthsFont != DBAdvGrid1->font() || m_textWidths.size() > 20000) {
+        m_textWidths.clear();
+        m_textWidthsFont = DBAdvGrid1->font();
+    }
     for (int row = first; row <= last; ++row) {
         const QVariant value = dm->qTowary->data(dm->qTowary->index(row, column));
         const QString text = delegate ? delegate->displayText(value, DBAdvGrid1->locale()) : value.toString();
-        width = qMax(width, metrics.horizontalAdvance(text) + margins);
+        auto known = m_textWidths.constFind(text);
+        if (known == m_textWidths.constEnd())
+            known = m_textWidths.insert(text, metrics.horizontalAdvance(text));
+        width = qMax(width, *known + margins);
     }
     return width;
 }

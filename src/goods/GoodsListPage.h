@@ -2,6 +2,8 @@
 
 #include "goods/GoodsListQuery.h"
 
+#include <QFont>
+#include <QHash>
 #include <QObject>
 
 class QCheckBox;
@@ -59,7 +61,7 @@ private:
     void openList(const GoodsListOrder &order);
     void showWaitPanel();
     void applyColumnLayout();
-    int contentsWidth(int column) const;
+    int contentsWidth(int column);
     void saveColumnWidths();
     void restoreColumnWidths();
 
@@ -67,6 +69,8 @@ private:
     GoodsListRequest m_request;
     bool m_sizing = false;
     bool m_widthsRestored = false;
+    QHash<QString, int> m_textWidths; // text advances in m_textWidthsFont
+    QFont m_textWidthsFont;
 };
 
 // Adds the goods list page to the main window and sets its openers.

@@ -1,0 +1,116 @@
+// The list model under every grid: lazy batches, values as the database driver gives them,
+// look-ups beyond the fetched rows, headers, empty results and failing statements.
+#include "TestBase.h"
+
+#include "app/DataModule.h"
+
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+// 300 rows of every kind of value: integers, texts (Polish letters), reals, nulls, blobs.
+const QString rowsStatement = QStringLiteral(
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+    "SELECT i AS k, 'wiersz ' || i AS \"Tekst\", i * 0.5 AS \"Ułamek\", "
+    "       CASE WHEN i % 2 = 0 THEN NULL ELSE 'źdźbło ąść' END AS pusty, x'00ff' AS bajty "
+    "FROM n WHERE i >= :od ORDER BY i");
+} // namespace
+
+class ListQueryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_app = std::make_unique<AppFixture>();
+        m_app->writeEmbeddedSettings();
+        QVERIFY(m_app->start());
+        m_list = m_app->data().ADQuery15;
+    }
+    void cleanup() { m_app.reset(); }
+
+    void valuesAsTheDriverGivesThem()
+    {
+        m_list->open(rowsStatement, {{":od", 1}});
+        while (m_list->canFetchMore())
+            m_list->fetchMore();
+        QSqlQuery plain(m_app->database().database());
+        QVERIFY(plain.prepare(rowsStatement));
+        plain.bindValue(":od", 1);
+        QVERIFY(plain.exec());
+        QCOMPARE(m_list->columnCount(), plain.record().count());
+        int row = 0;
+        for (; plain.next(); ++row) {
+            for (int c = 0; c < m_list->columnCount(); ++c) {
+                const QVariant expected = plain.value(c);
+                const QVariant got = m_list->data(m_list->index(row, c));
+                QCOMPARE(got.metaType(), expected.metaType());
+                QCOMPARE(got.isNull(), expected.isNull());
+                QCOMPARE(got, expected);
+            }
+        }
+        QCOMPARE(m_list->rowCount(), row);
+        QCOMPARE(row, 300);
+        QCOMPARE(m_list->value(0, "Ułamek").toDouble(), 0.5);
+        QCOMPARE(m_list->value(0, "pusty").toString(), QStringLiteral("źdźbło ąść"));
+        QVERIFY(m_list->value(1, "pusty").isNull());
+        QCOMPARE(m_list->record(2).value("Tekst").toString(), QStringLiteral("wiersz 3"));
+        QCOMPARE(m_list->record().fieldName(1), QStringLiteral("Tekst"));
+    }
+
+    void batchesAndLookUps()
+    {
+        QSignalSpy inserted(m_list, &QAbstractItemModel::rowsInserted);
+        QSignalSpy opened(m_list, &ListQuery::afterOpen);
+        m_list->open(rowsStatement, {{":od", 1}});
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(m_list->rowCount(), int(ListQuery::FirstBatch));
+        QVERIFY(m_list->canFetchMore());
+        // A value beyond the fetched rows fetches up to it, announcing the rows to the grid.
+        QCOMPARE(m_list->value(200, "k").toLongLong(), 201);
+        QVERIFY(m_list->rowCount() > 200);
+        QVERIFY(!inserted.isEmpty());
+        QCOMPARE(m_list->findRow("Tekst", QStringLiteral("wiersz 300")), 299);
+        QVERIFY(!m_list->canFetchMore());
+        QCOMPARE(m_list->findRow("Tekst", QStringLiteral("brak")), -1);
+        QCOMPARE(m_list->findRow("brak", 1), -1);
+        QVERIFY(m_list->value(300, "k").isNull());
+        // The finished statement no longer reads the database: writing works at once.
+        m_app->database().exec(QStringLiteral("CREATE TABLE lq_probe(a INTEGER)"));
+        m_app->database().exec(QStringLiteral("DROP TABLE lq_probe"));
+
+        m_list->setFirstBatch(5);
+        m_list->reopen();
+        QCOMPARE(m_list->rowCount(), 5);
+        m_list->fetchMore();
+        QCOMPARE(m_list->rowCount(), 5 + 256);
+    }
+
+    void headersEmptyResultsAndErrors()
+    {
+        m_list->open(rowsStatement, {{":od", 1000}});
+        QVERIFY(m_list->isOpen());
+        QCOMPARE(m_list->rowCount(), 0);
+        QVERIFY(!m_list->canFetchMore());
+        QCOMPARE(m_list->columnCount(), 5);
+        QCOMPARE(m_list->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Ułamek"));
+        QVERIFY(m_list->setHeaderData(2, Qt::Horizontal, QStringLiteral("Połowa")));
+        QCOMPARE(m_list->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Połowa"));
+        m_list->reopen();
+        QCOMPARE(m_list->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Ułamek"));
+
+        QSignalSpy closed(m_list, &ListQuery::afterClose);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, m_list->open(QStringLiteral("SELECT nie_ma FROM towary")));
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!m_list->isOpen());
+        QCOMPARE(m_list->rowCount(), 0);
+        QCOMPARE(m_list->columnCount(), 0);
+    }
+
+private:
+    std::unique_ptr<AppFixture> m_app;
+    ListQuery *m_list = nullptr;
+};
+
+LOMVARA_TEST_MAIN(ListQueryTest)
+#include "tst_list_query.moc"

@@ -405,6 +405,13 @@ void TTMSForm3::setRibbonTabVisible(QWidget *page, bool visible)
     pgMain->setTabVisible(pgMain->indexOf(page), visible);
 }
 
+void TTMSForm3::showOnlyRibbonPage(QWidget *page)
+{
+    for (int i = 0; i < pgMain->count(); ++i)
+        pgMain->setTabVisible(i, pgMain->widget(i) == page);
+    pgMain->setCurrentWidget(page);
+}
+
 bool TTMSForm3::ribbonTabVisible(QWidget *page) const { return pgMain->isTabVisible(pgMain->indexOf(page)); }
 
 bool TTMSForm3::allRibbonTabsVisible() const

@@ -74,6 +74,8 @@ public:
     void setStatusPanel(int panel, const QString &text);
     QString statusPanel(int panel) const;
     void setRibbonTabVisible(QWidget *page, bool visible);
+    // Leaves only this ribbon page's tab visible and makes it the active page (pickers, open documents).
+    void showOnlyRibbonPage(QWidget *page);
     bool ribbonTabVisible(QWidget *page) const;
     bool allRibbonTabsVisible() const;
 

@@ -317,10 +317,7 @@ int NewDocumentSheet::currentListRow(const QString &gridName, ListQuery *model) 
 void NewDocumentSheet::backToSheet()
 {
     w.ScreenMode = smNewDocument;
-    for (QWidget *page : {w.pgTowary, w.pgAnalizy, w.pgKonf, w.pgPracownicy, w.pgLogowanie})
-        w.setRibbonTabVisible(page, false);
-    w.setRibbonTabVisible(w.pgDokumenty, true);
-    w.pgMain->setCurrentWidget(w.pgDokumenty);
+    w.showOnlyRibbonPage(w.pgDokumenty);
     w.showSheet(w.TabSheet14);
     AdvStringGrid1->setFocus();
     w.setTitle(kTitleNewDocument);
@@ -370,10 +367,7 @@ void NewDocumentSheet::DocTwrDodajClick()
     w.ScreenMode = smPickGoodsForNewDocument;
     w.showSheet(w.stsTowLista);
     w.hideSignInPanel();
-    for (QWidget *page : {w.pgLogowanie, w.pgDokumenty, w.pgPracownicy, w.pgAnalizy, w.pgKonf})
-        w.setRibbonTabVisible(page, false);
-    w.setRibbonTabVisible(w.pgTowary, true);
-    w.pgMain->setCurrentWidget(w.pgTowary);
+    w.showOnlyRibbonPage(w.pgTowary);
     w.setTitle(QStringLiteral("Wybór towaru"));
     if (auto *grid = w.findChild<QWidget *>(QStringLiteral("DBAdvGrid1")))
         grid->setFocus();

@@ -573,10 +573,7 @@ void StoredDocumentPage::DocTwrDodajClick()
     showNamed({QStringLiteral("sPanel3"), QStringLiteral("pnTowarEdit")}, false);
     showNamed({QStringLiteral("sPanel25"), QStringLiteral("tbTowWybierz"), QStringLiteral("TowarWybierz")}, true);
     w->hideSignInPanel();
-    for (QWidget *page : {w->pgLogowanie, w->pgDokumenty, w->pgPracownicy, w->pgAnalizy, w->pgKonf})
-        w->setRibbonTabVisible(page, false);
-    w->setRibbonTabVisible(w->pgTowary, true);
-    w->pgMain->setCurrentWidget(w->pgTowary);
+    w->showOnlyRibbonPage(w->pgTowary);
     w->showSheet(w->stsTowLista);
     w->setTitle(QStringLiteral("Wybór towaru"));
     if (QWidget *goods = w->findChild<QWidget *>(QStringLiteral("DBAdvGrid1")))

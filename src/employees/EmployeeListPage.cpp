@@ -250,10 +250,7 @@ void EmployeeListPage::OpenEmployeePick()
     sCheckBox15->setChecked(false);
     sCheckBox15->setEnabled(false);
     w.ScreenMode = smPickEmployee;
-    for (QWidget *page : {w.pgLogowanie, w.pgTowary, w.pgDokumenty, w.pgAnalizy, w.pgKonf})
-        w.setRibbonTabVisible(page, false);
-    w.setRibbonTabVisible(w.pgPracownicy, true);
-    w.pgMain->setCurrentWidget(w.pgPracownicy);
+    w.showOnlyRibbonPage(w.pgPracownicy);
     w.showSheet(w.stsPracLista);
     DBAdvGridPrac->setVisible(true);
     DBAdvGridPrac->setEnabled(true);
@@ -419,10 +416,7 @@ void EmployeeListPage::Image3Click()
     } else if (w.ScreenMode == smPickEmployee) {
         w.ScreenMode = smNewDocument;
         w.showSheet(w.TabSheet14);
-        w.setRibbonTabVisible(w.pgDokumenty, true);
-        for (QWidget *page : {w.pgTowary, w.pgAnalizy, w.pgKonf, w.pgPracownicy, w.pgLogowanie})
-            w.setRibbonTabVisible(page, false);
-        w.pgMain->setCurrentWidget(w.pgDokumenty);
+        w.showOnlyRibbonPage(w.pgDokumenty);
         w.setTitle(QStringLiteral("Dodawanie dokumentu"));
     }
 }

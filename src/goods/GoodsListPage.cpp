@@ -237,18 +237,14 @@ void GoodsListPage::Image1Click()
     case smPickGoodsForNewDocument:
         w.ScreenMode = smNewDocument;
         w.showSheet(w.TabSheet14);
-        w.setRibbonTabVisible(w.pgTowary, false);
-        w.setRibbonTabVisible(w.pgDokumenty, true);
-        w.pgMain->setCurrentWidget(w.pgDokumenty);
+        w.showOnlyRibbonPage(w.pgDokumenty);
         if (auto *lines = w.findChild<QWidget *>(QStringLiteral("AdvStringGrid1")))
             lines->setFocus();
         w.setTitle(QStringLiteral("Dodawanie dokumentu"));
         break;
     case smDocumentView:
         w.showSheet(w.stsDokPodglEdycja);
-        w.setRibbonTabVisible(w.pgTowary, false);
-        w.setRibbonTabVisible(w.pgDokumenty, true);
-        w.pgMain->setCurrentWidget(w.pgDokumenty);
+        w.showOnlyRibbonPage(w.pgDokumenty);
         if (auto *lines = w.findChild<QWidget *>(QStringLiteral("DBAdvGrid5")))
             lines->setFocus();
         w.setTitle(QStringLiteral("Edycja dokumentu"));

@@ -208,7 +208,7 @@ int main(int argc, char **argv)
                 SortStates::init(); // the click sorts ascending
                 page->DBAdvGrid1CanSort(availableColumn);
             } else {
-                window.ScreenMode = smMainWindow;
+                window.router().reset();
                 window.ShowGoodsList();
             }
             ready = qMin(ready, t.nsecsElapsed() / 1e6);

@@ -2,6 +2,8 @@
 // on a small set of document lines written with SQL.
 #include "TestBase.h"
 
+#include "documents/DocumentListPage.h"
+
 #include "common/SortStates.h"
 #include "documents/DocumentNumbering.h"
 #include "documents/DocumentTypes.h"
@@ -567,36 +569,35 @@ void TestDocumentList::backCommandByScreenMode()
 {
     DocumentsFixture app;
     TTMSForm3 &w = app.window();
+    app.addLine({dtDWT, 1, 1, -1, 1, 1, 0, 2, 5, 2015});
     app.openList();
     // Stored-document sheet: back to the list, the ribbon tabs again, the list not reloaded.
-    w.ScreenMode = smDocumentView;
-    w.showSheet(w.stsDokPodglEdycja);
-    for (QWidget *page : {w.pgLogowanie, w.pgTowary, w.pgPracownicy, w.pgAnalizy, w.pgKonf})
-        w.setRibbonTabVisible(page, false);
-    app.find<QWidget>("tbDokOperacje")->hide();
-    app.addLine({dtDWT, 1, 1, -1, 1, 1, 0, 2, 5, 2015});
+    app.click("DocEdit");
+    QCOMPARE(w.ScreenMode, int(smDocumentView));
+    QCOMPARE(w.currentSheet(), w.stsDokPodglEdycja);
+    QVERIFY(!w.allRibbonTabsVisible());
+    QVERIFY(!app.find<QWidget>("tbDokOperacje")->isVisible());
+    app.addLine({dtDWT, 2, 1, -1, 1, 1, 0, 3, 5, 2015});
     w.Image2Click();
     QCOMPARE(w.ScreenMode, int(smDocumentList));
     QCOMPARE(w.currentSheet(), w.TabSheet12);
     QVERIFY(w.allRibbonTabsVisible());
     QVERIFY(app.find<QWidget>("tbDokOperacje")->isVisible());
     QCOMPARE(w.title(), QStringLiteral("Lista dokumentów"));
-    QCOMPARE(app.listed(), QStringList());
+    QCOMPARE(app.listed(), QStringList{"DWT/01/05/2015"});
 
     // New-document sheet: its drop command runs.
     int dropped = 0;
-    auto *drop = w.findChild<QToolButton *>("DocTwrAnuluj");
-    if (!drop) {
-        drop = new QToolButton(w.TabSheet14);
-        drop->setObjectName("DocTwrAnuluj");
-    }
-    QObject::connect(drop, &QToolButton::clicked, [&] { ++dropped; });
-    w.ScreenMode = smNewDocument;
+    QObject::connect(app.find<QToolButton>("DocTwrAnuluj"), &QToolButton::clicked, [&] { ++dropped; });
+    app.click("DocNowyDWT");
+    QCOMPARE(w.ScreenMode, int(smNewDocument));
     w.Image2Click();
     QCOMPARE(dropped, 1);
+    QCOMPARE(w.ScreenMode, int(smDocumentList));
 
     // Elsewhere it does nothing.
-    w.ScreenMode = smGoodsList;
+    w.pgMainTabClick(w.pgMain->indexOf(w.pgTowary));
+    QCOMPARE(w.ScreenMode, int(smGoodsList));
     w.Image2Click();
     QCOMPARE(w.ScreenMode, int(smGoodsList));
     QCOMPARE(dropped, 1);
@@ -610,11 +611,11 @@ void TestDocumentList::reloadStandsOnDocument()
     app.openList();
     app.find<QComboBox>("cbTypyDok")->setCurrentIndex(dtDWT); // not applied: the reload keeps the list's statement
     app.addLine({dtDWT, 2, 1, -1, 1, 0, 0, 1, 5, 2015});
-    app.window().ReloadDocumentListAt(dtDWT, 2);
+    app.window().screens.documentList->reloadAndStandOn(dtDWT, 2);
     QCOMPARE(app.listed().size(), 3);
     QCOMPARE(app.currentDocument(), QStringLiteral("DWT/02/05/2015"));
     QCOMPARE(app.find<QToolButton>("DocEdit")->text(), QStringLiteral("Edytuj"));
-    app.window().ReloadDocumentListAt(dtDPT, 1);
+    app.window().screens.documentList->reloadAndStandOn(dtDPT, 1);
     QCOMPARE(app.currentDocument(), QStringLiteral("DPT/01/05/2015"));
 }
 

@@ -24,14 +24,23 @@ void openBrowse(EmployeeFixture &f)
     f.w().pgMainTabClick(f.w().pgMain->indexOf(f.w().pgPracownicy));
 }
 
+// What a test does with the employee that the picker hands over.
+std::function<void(int row)> onPick;
+
+// Opens the list as the picker of a document's employee, as a new-document sheet does.
 void openPick(EmployeeFixture &f, int docType, const QList<int> &goodsIds = {})
 {
-    f.w().ScreenMode = smNewDocument;
-    f.w().pickContext = PickContext{};
-    f.w().pickContext.docType = docType;
-    f.w().pickContext.goodsIds = goodsIds;
-    f.w().OpenEmployeePick();
+    onPick = nullptr;
+    PickContext pick;
+    pick.docType = docType;
+    pick.goodsIds = goodsIds;
+    f.w().router().pick(smPickEmployee, pick, [](int row) {
+        if (onPick)
+            onPick(row);
+    });
 }
+
+int currentRow(EmployeeFixture &f) { return f.w().screens.employeeList->currentRow(); }
 
 void clickHeader(QTableView *view, const QString &field)
 {
@@ -234,17 +243,17 @@ private slots:
         else
             openPick(f, dtDWT);
         int picks = 0;
-        f.w().PracownikWybierzClick = [&] { ++picks; };
+        onPick = [&](int) { ++picks; };
         QSignalSpy edit(f.app.find<QToolButton>(QStringLiteral("PracownikEdytuj")), &QAbstractButton::clicked);
         QSignalSpy add(f.app.find<QToolButton>(QStringLiteral("PracownikDodaj")), &QAbstractButton::clicked);
         QSignalSpy archive(f.app.find<QToolButton>(QStringLiteral("PracownikArchiwum")), &QAbstractButton::clicked);
         f.app.find<QLineEdit>(QStringLiteral("sEdit4"))->setText(QStringLiteral("K1"));
 
-        QTest::keyRelease(grid(f), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::keyClick(grid(f), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
         const bool filtered = f.listedCodes() == QStringList{QStringLiteral("K1")};
         const bool back = f.w().ScreenMode != mode;
-        const int row = employeeListCurrentRow();
+        const int row = currentRow(f);
         QCOMPARE(edit.count(), effect == "edit" ? 1 : 0);
         QCOMPARE(add.count(), effect == "add" ? 1 : 0);
         QCOMPARE(archive.count(), effect == "archive" ? 1 : 0);
@@ -261,12 +270,12 @@ private slots:
         f.addEmployee(QStringLiteral("K1"), QStringLiteral("Jan"), QStringLiteral("Adamski"));
         f.signIn();
         openBrowse(f);
-        f.w().ScreenMode = smAnalyses; // the analyses page leaves the list behind
+        f.w().router().reset(); // another page leaves the list behind
         QSignalSpy edit(f.app.find<QToolButton>(QStringLiteral("PracownikEdytuj")), &QAbstractButton::clicked);
-        QTest::keyRelease(grid(f), Qt::Key_Return);
-        QTest::keyRelease(grid(f), Qt::Key_Escape);
+        QTest::keyClick(grid(f), Qt::Key_Return);
+        QTest::keyClick(grid(f), Qt::Key_Escape);
         QCOMPARE(edit.count(), 0);
-        QCOMPARE(f.w().ScreenMode, int(smAnalyses));
+        QCOMPARE(f.w().ScreenMode, int(smMainWindow));
     }
 
     void filterPanelAndButtonKeys()
@@ -278,12 +287,12 @@ private slots:
         openBrowse(f);
         auto *surname = f.app.find<QLineEdit>(QStringLiteral("sEdit6"));
         surname->setText(QStringLiteral("Biel"));
-        QTest::keyRelease(surname, Qt::Key_Return);
+        QTest::keyClick(surname, Qt::Key_Return);
         QCOMPARE(f.listedCodes(), QStringList{QStringLiteral("K2")});
-        QTest::keyRelease(surname, Qt::Key_Escape);
+        QTest::keyClick(surname, Qt::Key_Escape);
         QCOMPARE(f.w().ScreenMode, 0);
         openBrowse(f);
-        QTest::keyRelease(f.app.find<QWidget>(QStringLiteral("PracownikFiltrWylacz")), Qt::Key_Escape);
+        QTest::keyClick(f.app.find<QWidget>(QStringLiteral("PracownikFiltrWylacz")), Qt::Key_Escape);
         QCOMPARE(f.w().ScreenMode, 0);
         QCOMPARE(f.w().currentSheet(), f.w().TabSheet1);
         QCOMPARE(f.w().title(), QStringLiteral("Okno główne"));
@@ -313,8 +322,7 @@ private slots:
         else
             openPick(f, dtDWT);
         QStringList picked;
-        f.w().PracownikWybierzClick = [&] {
-            const int row = employeeListCurrentRow();
+        onPick = [&](int row) {
             for (const char *field : {"Id", "Kod", "Imię", "Nazwisko"})
                 picked << dm->ADQPrac->value(row, QString::fromUtf8(field)).toString();
         };
@@ -343,7 +351,7 @@ private slots:
         f.signIn();
         openPick(f, dtDWT);
         int picks = 0;
-        f.w().PracownikWybierzClick = [&] { ++picks; };
+        onPick = [&](int) { ++picks; };
         f.app.click(QStringLiteral("PracownikWybierz"));
         f.app.click(QStringLiteral("AdvGlowButton7"));
         QCOMPARE(picks, 2);
@@ -436,13 +444,13 @@ private slots:
         f.addEmployee(QStringLiteral("K2"), QStringLiteral("Ewa"), QStringLiteral("Bielska"));
         f.signIn();
         openBrowse(f);
-        QTest::keyRelease(grid(f), Qt::Key_End, Qt::ControlModifier);
-        QCOMPARE(employeeListCurrentRow(), 1);
+        QTest::keyClick(grid(f), Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(currentRow(f), 1);
         dm->ADQPrac->reopen();
-        QCOMPARE(employeeListCurrentRow(), 0);
-        QTest::keyRelease(grid(f), Qt::Key_End, Qt::ControlModifier);
-        QTest::keyRelease(grid(f), Qt::Key_Home, Qt::ControlModifier);
-        QCOMPARE(employeeListCurrentRow(), 0);
+        QCOMPARE(currentRow(f), 0);
+        QTest::keyClick(grid(f), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(grid(f), Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(currentRow(f), 0);
     }
 };
 

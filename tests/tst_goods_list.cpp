@@ -2,7 +2,7 @@
 // panel, the header sort and the column layout, driven through the real main window.
 #include "TestBase.h"
 
-#include "app/ScreenMode.h"
+#include "common/ScreenMode.h"
 #include "common/SortStates.h"
 #include "goods/GoodsListPage.h"
 
@@ -160,7 +160,7 @@ private slots:
         app->writeEmbeddedSettings();
         QVERIFY(app->start());
         fillFixture();
-        w().ScreenMode = smMainWindow;
+        w().router().reset();
         w().ShowGoodsList();
         QVERIFY(app->messages.records.isEmpty());
     }
@@ -170,7 +170,7 @@ private slots:
     void opensBrowseListWithTitleAndTools()
     {
         // Opened again from the ribbon's goods tab after a sign-in.
-        w().ScreenMode = smMainWindow;
+        w().router().reset();
         dm->qTowary->close();
         app->signInAdmin();
         QVERIFY(w().allRibbonTabsVisible());
@@ -316,13 +316,17 @@ private slots:
         QFETCH(QList<int>, holdings);
         // The pickers ignore the two check boxes.
         setFilters(true, true);
-        w().ScreenMode = mode;
-        w().pickContext = PickContext{};
-        w().pickContext.docType = docType;
-        w().pickContext.employeeId = employee;
-        w().pickContext.employeeCode = employee ? QStringLiteral("P%1").arg(employee) : QString();
-        w().pickContext.documentNumber = document;
-        w().LoadGoodsList(true, false);
+        PickContext pick;
+        pick.docType = docType;
+        pick.employeeId = employee;
+        pick.employeeCode = employee ? QStringLiteral("P%1").arg(employee) : QString();
+        pick.documentNumber = document;
+        // A new document's sheet picks in mode 102; an open document's sheet keeps mode 105.
+        w().router().reset();
+        if (mode == smDocumentView)
+            w().router().pick(smDocumentView, pick, [](int) {}, w().screens.goodsList);
+        else
+            w().router().pick(smPickGoodsForNewDocument, pick, [](int) {});
         QCOMPARE(names(), expected);
         const int holder = dm->qTowary->record().indexOf(GoodsListFields::HeldByEmployee);
         QCOMPARE(grid()->isColumnHidden(holder), holdings.isEmpty());
@@ -342,11 +346,10 @@ private slots:
     void pickerTitleAndPickCommand()
     {
         int picked = 0;
-        w().GoodsPickedForNewDocument = [&] { ++picked; };
-        w().ScreenMode = smPickGoodsForNewDocument;
-        w().pickContext.docType = 3;
-        w().LoadGoodsList(true, false);
-        w().showSheet(w().stsTowLista);
+        PickContext pick;
+        pick.docType = 3;
+        w().router().reset();
+        w().router().pick(smPickGoodsForNewDocument, pick, [&](int) { ++picked; });
         QCOMPARE(w().title(), QStringLiteral("Wybór towaru"));
         app->click(QStringLiteral("TowarWybierz"));
         QCOMPARE(picked, 1);
@@ -357,8 +360,8 @@ private slots:
         QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(picked, 2);
         // In the browse list a double click picks nothing.
-        w().ScreenMode = smGoodsList;
-        w().showSheet(w().stsTowLista);
+        w().router().reset();
+        w().ShowGoodsList();
         QCOMPARE(w().title(), QStringLiteral("Lista towarów"));
         QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, cell.center());

@@ -3,7 +3,10 @@
 #include "app/DataModule.h"
 #include "common/MessageService.h"
 #include "common/ProgramFolder.h"
+#include "common/SortStates.h"
+#include "employees/EmployeePickLists.h"
 #include "database/IniFile.h"
+#include "database/PasswordScrambler.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -56,6 +59,7 @@ TTMSForm3::TTMSForm3(QWidget *parent) : QMainWindow(parent)
     resize(1175, 920);
     setMinimumHeight(600);
     m_settings = std::make_unique<IniFile>(ProgramFolder::file(QStringLiteral("settings.ini")));
+    m_router = new ScreenRouter(*this, m_screenMode);
     buildFrame();
     buildPages();
 }
@@ -235,17 +239,11 @@ void TTMSForm3::buildWorkArea()
     form->addRow(QString(), btnZaloguj);
     pnLogowanie->hide();
 
-    // Goods list: ERP import shortcut (the list itself is built by the goods list page).
-    TowImportMini = new QPushButton(QStringLiteral("Import z XL"), stsTowLista);
-    TowImportMini->setObjectName(QStringLiteral("TowImportMini"));
-    TowImportMini->hide();
-
     DBAdvGridAnal0 = new QTableView(tsAnalizy);
     DBAdvGridAnal0->setObjectName(QStringLiteral("DBAdvGridAnal0"));
     auto *analLayout = new QVBoxLayout(tsAnalizy);
     analLayout->addWidget(DBAdvGridAnal0);
 
-    const QDate start(2010, 1, 1);
     auto dateEdit = [](QWidget *parent, const char *name) {
         auto *e = new QDateEdit(parent);
         e->setObjectName(QString::fromLatin1(name));
@@ -260,7 +258,6 @@ void TTMSForm3::buildWorkArea()
     DateTimePicker3 = dateEdit(tsAnalizy, "DateTimePicker3");
     DateTimePicker4 = dateEdit(stsTowPodglad, "DateTimePicker4");
     DateTimePicker5 = dateEdit(stsTowPodglad, "DateTimePicker5");
-    Q_UNUSED(start);
     auto spin = [](QWidget *parent, const char *name, int min, int max, int value) {
         auto *s = new QSpinBox(parent);
         s->setObjectName(QString::fromLatin1(name));
@@ -268,17 +265,22 @@ void TTMSForm3::buildWorkArea()
         s->setValue(value);
         return s;
     };
+    // Employee lists of the goods history and the analyses, filled with the others at each fill.
+    for (const auto &[parent, name, editable] : {std::tuple{stsTowPodglad, "sComboBox6", false},
+                                                 std::tuple{tsAnalizy, "sComboBox5", true},
+                                                 std::tuple{tsAnalizy, "sComboBox8", true}}) {
+        auto *combo = new QComboBox(parent);
+        combo->setObjectName(QString::fromLatin1(name));
+        combo->setEditable(editable);
+        combo->hide();
+        EmployeePickLists::registerCombo(combo);
+    }
     const QDate today = QDate::currentDate();
     speDokDzien = spin(TabSheet12, "speDokDzien", 1, 31, today.day());
     speDokMiesiac = spin(TabSheet12, "speDokMiesiac", 1, 12, today.month());
     speDokRok = spin(TabSheet12, "speDokRok", 1900, 2200, today.year());
 
     buildConfigurationControls();
-
-    onSheetShown(TabSheet1, [this] { setTitle(QStringLiteral("Okno główne")); });
-    onSheetShown(TabSheet12, [this] { setTitle(QStringLiteral("Lista dokumentów")); });
-    onSheetShown(TabSheet14, [this] { setTitle(QStringLiteral("Dodawanie dokumentu")); });
-    onSheetShown(TabSheet25, [this] { setTitle(QStringLiteral("Moduł uproszczonej Lomvary")); });
 }
 
 void TTMSForm3::buildConfigurationControls()
@@ -340,29 +342,16 @@ void TTMSForm3::buildConfigurationControls()
     layout->addStretch(1);
 }
 
-void TTMSForm3::onSheetShown(QWidget *sheet, std::function<void()> handler)
-{
-    m_sheetHandlers.insert(sheet, std::move(handler));
-}
-
 void TTMSForm3::showSheet(QWidget *sheet)
 {
     // Make every page control on the way up show the sheet's branch.
     QWidget *child = sheet;
-    QList<QWidget *> shown;
     for (QWidget *p = sheet->parentWidget(); p; child = p, p = p->parentWidget()) {
-        if (auto *stack = qobject_cast<QStackedWidget *>(p)) {
+        if (auto *stack = qobject_cast<QStackedWidget *>(p))
             if (stack->currentWidget() != child)
                 stack->setCurrentWidget(child);
-            shown.prepend(child);
-        }
         if (p == PageControl1)
             break;
-    }
-    for (QWidget *w : shown) {
-        const auto it = m_sheetHandlers.constFind(w);
-        if (it != m_sheetHandlers.constEnd() && it.value())
-            it.value()();
     }
 }
 
@@ -412,6 +401,13 @@ void TTMSForm3::showOnlyRibbonPage(QWidget *page)
     pgMain->setCurrentWidget(page);
 }
 
+void TTMSForm3::showAllRibbonPages(QWidget *page)
+{
+    for (int i = 0; i < pgMain->count(); ++i)
+        pgMain->setTabVisible(i, true);
+    pgMain->setCurrentWidget(page);
+}
+
 bool TTMSForm3::ribbonTabVisible(QWidget *page) const { return pgMain->isTabVisible(pgMain->indexOf(page)); }
 
 bool TTMSForm3::allRibbonTabsVisible() const
@@ -430,63 +426,23 @@ void TTMSForm3::resetFrame()
     if (ErpKind == QLatin1String("XL")) {
         tbTowDane->setFixedWidth(160);
         TowarImportXL->show();
-        TowImportMini->show();
         AdvGroupBox2->show();
     }
     for (QWidget *page : {pgTowary, pgDokumenty, pgPracownicy, pgAnalizy, pgKonf})
         setRibbonTabVisible(page, false);
     tbInfoPowrot->hide();
-    ScreenMode = smMainWindow;
+    m_router->reset();
     DBAdvGridAnal0->setEnabled(false);
     tbLogowanie->show();
     LogZaloguj->show();
     LogWyloguj->hide();
     pgMain->setCurrentWidget(pgLogowanie);
     showSheet(TabSheet1);
+    setTitle(QStringLiteral("Okno główne"));
     LogZaloguj->setFocus();
 }
 
-void TTMSForm3::pgMainTabClick(int tabIndex)
-{
-    if (!allRibbonTabsVisible())
-        return;
-    if (ScreenMode == smDocumentView && LeavingStoredDocument && !LeavingStoredDocument())
-        return;
-    auto open = [](const std::function<void()> &opener) {
-        if (opener)
-            opener();
-    };
-    switch (tabIndex) {
-    case 0:
-        if (ScreenMode != smMainWindow) {
-            showSheet(TabSheet1);
-            ScreenMode = smMainWindow;
-            setTitle(btnZaloguj->isEnabled() ? QStringLiteral("Logowanie") : QStringLiteral("Okno główne"));
-        }
-        break;
-    case 1:
-        if (ScreenMode != smGoodsList)
-            open(ShowGoodsList);
-        break;
-    case 2:
-        if (ScreenMode != smDocumentList)
-            open(OpenDocumentList);
-        break;
-    case 3:
-        if (ScreenMode != smEmployeeList)
-            open(OpenEmployeeList);
-        break;
-    case 4:
-        if (ScreenMode != smAnalyses)
-            open(OpenAnalyses);
-        break;
-    case 5:
-        if (ScreenMode != smGeneralSettings && ScreenMode != smPrintSettings)
-            open(btnKonfOgolneClick);
-        break;
-    default: break;
-    }
-}
+void TTMSForm3::pgMainTabClick(int tabIndex) { m_router->tabClicked(tabIndex); }
 
 void TTMSForm3::CenterPanels()
 {
@@ -510,14 +466,6 @@ void TTMSForm3::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
-void TTMSForm3::TowarWybierzClick()
-{
-    if (ScreenMode == smPickGoodsForNewDocument && GoodsPickedForNewDocument)
-        GoodsPickedForNewDocument();
-    else if (ScreenMode == smDocumentView && GoodsPickedForStoredDocument)
-        GoodsPickedForStoredDocument();
-}
-
 bool TTMSForm3::checkRights()
 {
     if (AccessLevel != 0)
@@ -527,34 +475,19 @@ bool TTMSForm3::checkRights()
     return false;
 }
 
-namespace {
-bool compiledVersion(int &major, int &minor, int &release, int &build)
-{
-    major = LOMVARA_VERSION_MAJOR;
-    minor = LOMVARA_VERSION_MINOR;
-    release = LOMVARA_VERSION_PATCH;
-    build = LOMVARA_VERSION_TWEAK;
-    return true;
-}
-} // namespace
-
 QString (*TTMSForm3::versionTextProvider)() = nullptr;
 
 bool TTMSForm3::GetVersionText(int &major, int &minor, int &release, QString &text)
 {
-    int build = 0;
-    int ma = 0, mi = 0, re = 0;
     // A test may stand in for a program file without version information.
     if (versionTextProvider) {
         text = versionTextProvider();
         return !text.isEmpty();
     }
-    if (!compiledVersion(ma, mi, re, build))
-        return false;
-    major = ma;
-    minor = mi;
-    release = re;
-    text = QStringLiteral(" wer. %1.%2.%3.%4").arg(ma).arg(mi).arg(re).arg(build);
+    major = LOMVARA_VERSION_MAJOR;
+    minor = LOMVARA_VERSION_MINOR;
+    release = LOMVARA_VERSION_PATCH;
+    text = QStringLiteral(" wer. %1.%2.%3.%4").arg(major).arg(minor).arg(release).arg(LOMVARA_VERSION_TWEAK);
     return true;
 }
 
@@ -616,4 +549,13 @@ bool TTMSForm3::FormCreate()
         }
     }
     return true;
+}
+
+void TTMSForm3::initSortStates() { SortStates::init(); }
+
+void TTMSForm3::ResetOtherSortColumns(int slot, int column) { SortStates::resetOthers(slot, column); }
+
+QByteArray TTMSForm3::ScrambleStoredPassword(const QByteArray &text, bool scramble)
+{
+    return passwords::scramble(text, scramble);
 }

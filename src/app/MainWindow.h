@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/ScreenMode.h"
+#include "app/ScreenRouter.h"
+#include "common/ScreenMode.h"
 #include "common/Records.h"
 
 #include <QHash>
@@ -22,15 +23,23 @@ class QTableView;
 class QToolButton;
 class QDateEdit;
 class IniFile;
+class MainScreen;
+class GoodsListPage;
+class DocumentListPage;
+class DocumentRibbon;
+class NewDocumentSheet;
+class StoredDocumentPage;
+class EmployeeListPage;
 
-// What a document sheet asks of the goods and employee lists while it picks from them.
-// The sheet fills it before it opens a list in a pick mode.
-struct PickContext {
-    int docType = 0;          // type of the document being filled or edited (1 DPT ... 5 DRM), 0 none
-    QString employeeCode;     // code of the document's employee, as the sheet shows it
-    int employeeId = 0;       // id of the document's employee, 0 none
-    QString documentNumber;   // full number of the stored document being edited (mode 105)
-    QList<int> goodsIds;      // goods ids of the sheet's lines (the employee pick of a take-back)
+// The screens as the composition registers them: typed references for the calls between screens.
+struct ScreenSet {
+    MainScreen *main = nullptr;
+    GoodsListPage *goodsList = nullptr;
+    DocumentListPage *documentList = nullptr;
+    DocumentRibbon *documentRibbon = nullptr;
+    NewDocumentSheet *newDocument = nullptr;
+    StoredDocumentPage *storedDocument = nullptr;
+    EmployeeListPage *employeeList = nullptr;
 };
 
 // The program's one main window: ribbon, work area, title line and status bar,
@@ -45,8 +54,8 @@ public:
     bool FormCreate();
     bool terminateRequested() const { return m_terminate; }
 
-    // Shared state.
-    int ScreenMode = smMainWindow;
+    // Shared state. The screen mode is written by the router alone.
+    const int &ScreenMode = m_screenMode;
     int AccessLevel = 0;
     QString UserCode;
     QString ErpKind;
@@ -65,10 +74,9 @@ public:
     void pgMainTabClick(int tabIndex);
     void CenterPanels();
     void hideSignInPanel();
-    // Shows a work sheet (and the nested sheets above it) and runs its show handler.
+    // Shows a work sheet (and the nested sheets above it).
     void showSheet(QWidget *sheet);
     QWidget *currentSheet() const;
-    void onSheetShown(QWidget *sheet, std::function<void()> handler);
     void setTitle(const QString &text);
     QString title() const;
     void setStatusPanel(int panel, const QString &text);
@@ -81,6 +89,8 @@ public:
 
     // Ribbon tool bars and buttons are built by the parts that own them.
     QFrame *addToolBar(QWidget *ribbonPage, const QString &name, const QString &caption);
+    // Every ribbon tab visible, this page active.
+    void showAllRibbonPages(QWidget *page);
     QToolButton *addToolButton(QFrame *toolBar, const QString &name, const QString &caption);
 
     // Settings file of the program folder.
@@ -110,58 +120,27 @@ public:
     void edtHasloKeyUp(int key);
     void cbUzytkownicyChange();
     void LogWylogujClick();
-    // Lending goods list of the simplified lending screen, set by that screen.
-    std::function<void(bool)> LoadLendingGoodsList;
-
     // Sets every sort state of the slot to 0 except entry `column`.
     void ResetOtherSortColumns(int slot, int column);
 
-    // Filled by the document sheets before they open a list in a pick mode.
-    PickContext pickContext;
-    // Pick commands: the lists call them when a row is chosen in a pick mode; each
-    // document sheet provides what happens with the chosen row.
-    std::function<void()> PracownikWybierzClick;       // employee list, mode 103: the new document's employee
-    std::function<void()> GoodsPickedForNewDocument;   // goods list, mode 102: a line of the new document
-    std::function<void()> GoodsPickedForStoredDocument; // goods list, mode 105: a line added to a stored document
-    // Asked before the stored-document sheet is left other than by its own commands;
-    // false keeps the sheet (a pending edit is settled or kept on screen, never stranded).
-    std::function<bool()> LeavingStoredDocument;
-    // The goods list's pick command: hands the current row to the sheet that picks.
+    // The screen router and the screens.
+    ScreenRouter &router() { return *m_router; }
+    ScreenSet screens;
+
+    // Commands that the Parts name on the main window; each calls the screen that owns it.
+    void ShowGoodsList();
+    void OpenDocumentList();
+    void OpenEmployeeList();
+    void Image1Click();
+    void Image2Click();
+    void Image3Click();
+    // "Wybierz" of the goods and employee lists in a pick mode.
     void TowarWybierzClick();
-
-    // New-document sheet: puts a line on the sheet (goods id, code, name, quantity text);
-    // the goods pick, the EAN entry and the collector panel use it.
-    std::function<void(const QString &, const QString &, const QString &, const QString &)> AppendNewDocLine;
+    void PracownikWybierzClick();
     // "Zapisz" of the document sheets (modes 101 and 105); true when the document was written.
-    // The print command calls it with its own button as sender.
-    std::function<bool(QObject *sender)> DocTwrZapiszClick;
-    // Branches of the document edit bar in mode 105, provided by the stored-document sheet.
-    std::function<bool()> StoredDocumentLinesInEdit; // its line set is being edited: the bar does nothing
-    std::function<void()> AddGoodsToStoredDocument;  // "Dodaj towar"
-    std::function<void()> RemoveStoredDocumentLine;  // "Usuń towar"
-    std::function<void()> CommitDocumentEdit;        // "Zapisz"
-    std::function<void()> UndoDocumentEdit;          // "Anuluj"
-
-    // Openers of the ribbon pages, provided by the parts of each page.
-    std::function<void()> ShowGoodsList;
-    // Loads the goods list (the pickers call it before they show the list in mode 102 or 105).
-    std::function<void(bool applyFilters, bool noOpen)> LoadGoodsList;
-    std::function<void()> OpenDocumentList;
-    std::function<void()> OpenEmployeeList;
-    // Employee list: loads it (with the filter panel; statement only, for the header sort),
-    // and opens it as the picker of the new document's employee (mode 103, reads pickContext).
-    std::function<void(bool ApplyFilters, bool BuildOnly)> LoadEmployeeList;
-    std::function<void()> OpenEmployeePick;
+    bool DocTwrZapiszClick(QObject *sender);
     // Refills the four employee drop-down lists (document list, goods history, analyses).
     void FillEmployeeCombos();
-    std::function<void()> OpenAnalyses;
-    std::function<void()> btnKonfOgolneClick;
-
-    // Documents page: the list's filter command, the page's back command, and the reload
-    // after a save that puts the list on the saved document (type, number).
-    std::function<void()> DocFiltrClick;
-    std::function<void()> Image2Click;
-    std::function<void(int type, int number)> ReloadDocumentListAt;
 
     // Frame controls.
     QTabWidget *pgMain;
@@ -215,7 +194,8 @@ private:
     void initSortStates();          // start-up step 7
 
     bool m_terminate = false;
-    QHash<QWidget *, std::function<void()>> m_sheetHandlers;
+    int m_screenMode = smMainWindow;
+    ScreenRouter *m_router = nullptr;
     std::unique_ptr<IniFile> m_settings;
 };
 

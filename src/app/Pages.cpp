@@ -1,20 +1,32 @@
-// Composition of the main window: each part of the program adds its pages,
-// tool bars and handlers to the frame.
+// Composition of the main window: each subsystem registers its screens with the router,
+// and the commands that the main window names call the screen that owns them.
+#include "app/DataModule.h"
+#include "app/MainScreen.h"
 #include "app/MainWindow.h"
 #include "app/SignIn.h"
 #include "documents/DocumentListPage.h"
-#include "documents/NewDocumentSheet.h"
-#include "documents/StoredDocumentPage.h"
+#include "documents/DocumentScreens.h"
 #include "employees/EmployeeListPage.h"
+#include "employees/EmployeePickLists.h"
 #include "goods/GoodsListPage.h"
 
 void TTMSForm3::buildPages()
 {
     buildConnectionConfiguration();
     buildSignIn(*this);
-    installGoodsListPage(this);
-    installDocumentListPage(this);
-    installEmployeeListPage(*this);
-    installNewDocumentSheet(*this);
-    new StoredDocumentPage(this);
+    registerMainScreens(*this);
+    registerGoodsScreens(*this);
+    registerEmployeeScreens(*this);
+    registerDocumentScreens(*this);
 }
+
+void TTMSForm3::ShowGoodsList() { m_router->open(smGoodsList); }
+void TTMSForm3::OpenDocumentList() { m_router->open(smDocumentList); }
+void TTMSForm3::OpenEmployeeList() { m_router->open(smEmployeeList); }
+void TTMSForm3::Image1Click() { screens.goodsList->Image1Click(); }
+void TTMSForm3::Image2Click() { screens.documentList->Image2Click(); }
+void TTMSForm3::Image3Click() { screens.employeeList->Image3Click(); }
+void TTMSForm3::TowarWybierzClick() { screens.goodsList->TowarWybierzClick(); }
+void TTMSForm3::PracownikWybierzClick() { screens.employeeList->PracownikWybierzClick(); }
+bool TTMSForm3::DocTwrZapiszClick(QObject *sender) { return documentSave(*this, sender); }
+void TTMSForm3::FillEmployeeCombos() { EmployeePickLists::fillAll(dm->ADQuery8.connection()); }

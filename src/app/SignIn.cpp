@@ -111,9 +111,6 @@ void TTMSForm3::SignIn()
         // the level-3 user can reach "Wyloguj".
         pgMain->setCurrentWidget(pgLogowanie);
         pgLogowanie->show();
-        // The lending screen provides its goods list.
-        if (LoadLendingGoodsList)
-            LoadLendingGoodsList(false);
         setTitle(QStringLiteral("Moduł uproszczonej Lomvary"));
         return;
     }
@@ -133,7 +130,7 @@ void TTMSForm3::SignIn()
     tbInformacje->show();
     tbLogowanie->show();
     LogWyloguj->show();
-    ScreenMode = smMainWindow;
+    m_router->reset();
     setTitle(QStringLiteral("Okno główne"));
 }
 
@@ -157,6 +154,8 @@ void TTMSForm3::cbUzytkownicyChange() { edtHaslo->clear(); }
 
 void TTMSForm3::LogWylogujClick()
 {
+    // Every screen closes; no document stays open behind the sign-in panel.
+    m_router->reset();
     AccessLevel = alArchived;
     for (QWidget *page : {pgTowary, pgDokumenty, pgAnalizy, pgKonf, pgPracownicy})
         setRibbonTabVisible(page, false);

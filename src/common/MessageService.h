@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/AppError.h"
+
 #include <QString>
 #include <functional>
 #include <stdexcept>
@@ -50,16 +52,6 @@ void showWarningDialog(const QString &text);
 void showErrorDialog(const QString &text);
 void showInformationDialog(const QString &text);
 bool askYesNo(const QString &text, const QString &caption);
-
-// An error whose text is what the user sees.
-class AppError : public std::runtime_error {
-public:
-    explicit AppError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
-    const QString &text() const { return m_text; }
-
-private:
-    QString m_text;
-};
 
 // Runs a handler; an error that the handler does not catch itself is shown in the
 // application's standard error box and ends the handler there.

@@ -1,7 +1,5 @@
 #include "common/SortStates.h"
 
-#include "app/MainWindow.h"
-
 #include <QHash>
 
 namespace {
@@ -55,7 +53,3 @@ std::optional<QString> SortStates::headerClick(int slotIndex, int column, const 
     default: return std::nullopt;
     }
 }
-
-void TTMSForm3::initSortStates() { SortStates::init(); }
-
-void TTMSForm3::ResetOtherSortColumns(int slot, int column) { SortStates::resetOthers(slot, column); }

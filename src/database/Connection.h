@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/AppError.h"
 #include "database/Dialect.h"
 
 #include <QDate>
@@ -96,13 +97,10 @@ private:
     mutable int m_transactionDepth = 0;
 };
 
-class DbError : public std::runtime_error {
+// A failed statement or connection; the text is the engine's message.
+class DbError : public AppError {
 public:
-    explicit DbError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
-    const QString &text() const { return m_text; }
-
-private:
-    QString m_text;
+    using AppError::AppError;
 };
 
 // Reads a date stored by either engine.

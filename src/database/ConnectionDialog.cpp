@@ -1,6 +1,5 @@
 #include "database/ConnectionDialog.h"
 
-#include "app/MainWindow.h"
 #include "common/MessageService.h"
 #include "database/Connection.h"
 #include "database/IniFile.h"

@@ -1,12 +1,11 @@
 #include "database/PasswordScrambler.h"
 
-#include "app/MainWindow.h"
-
+#include <QList>
 #include <array>
 
 // Reversible scrambling of the database passwords kept in settings.ini: byte i (from 1)
 // is shifted by key letter i mod 9; every ninth byte stays as it is.
-QByteArray TTMSForm3::ScrambleStoredPassword(const QByteArray &text, bool scramble)
+QByteArray passwords::scramble(const QByteArray &text, bool scramble)
 {
     static const char key[] = "kwiatalny";
     QByteArray bytes = text;
@@ -123,12 +122,12 @@ QByteArray fromFileForm(const QString &text)
 
 QString storedForm(const QString &plainPassword)
 {
-    return toFileForm(TTMSForm3::ScrambleStoredPassword(toCp1250(plainPassword), true));
+    return toFileForm(scramble(toCp1250(plainPassword), true));
 }
 
 QString plainFromStored(const QString &storedValue)
 {
-    return fromCp1250(TTMSForm3::ScrambleStoredPassword(fromFileForm(storedValue), false));
+    return fromCp1250(scramble(fromFileForm(storedValue), false));
 }
 
 } // namespace passwords

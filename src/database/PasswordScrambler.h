@@ -7,6 +7,9 @@
 // scrambled password is kept in settings.ini.
 namespace passwords {
 
+// Reversible scrambling of the Windows-1250 bytes of a password (the file's own form).
+QByteArray scramble(const QByteArray &text, bool scramble);
+
 // A character outside Windows-1250 becomes '?'.
 QByteArray toCp1250(const QString &text);
 QString fromCp1250(const QByteArray &bytes);

@@ -6,8 +6,10 @@
 #include "common/ProgramFolder.h"
 #include "common/SortStates.h"
 #include "documents/DocumentListQuery.h"
-#include "documents/DocumentListState.h"
+#include "documents/DocumentRibbon.h"
+#include "common/KeyRelease.h"
 #include "documents/DocumentTypes.h"
+#include "employees/EmployeePickLists.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,7 +33,6 @@
 namespace {
 const QString kPreview = QStringLiteral("Podgląd");
 const QString kEdit = QStringLiteral("Edytuj");
-const QString kAllEmployees = QStringLiteral("(wszyscy pracownicy)");
 
 template <typename T>
 T *named(T *widget, const char *name)
@@ -64,37 +65,51 @@ QToolButton *miniButton(QWidget *bar, const char *name, const QString &hint)
 }
 } // namespace
 
-DocumentListPage::DocumentListPage(TTMSForm3 *window) : QObject(window), w(window)
+DocumentListPage::DocumentListPage(TTMSForm3 &window, DocumentRibbon &ribbon)
+    : Screen(window, QStringLiteral("DocumentListPage")), m_ribbon(ribbon)
 {
-    buildToolBars();
     buildSheet();
+    connectRibbon();
 }
 
-void DocumentListPage::buildToolBars()
-{
-    tbDokOperacje = w->addToolBar(w->pgDokumenty, QStringLiteral("tbDokOperacje"), QStringLiteral("Operacje"));
-    DocNowyDPT = w->addToolButton(tbDokOperacje, QStringLiteral("DocNowyDPT"), QStringLiteral("Zwrot (DPT)"));
-    DocNowyDWT = w->addToolButton(tbDokOperacje, QStringLiteral("DocNowyDWT"), QStringLiteral("Wydanie (DWT)"));
-    DocNowyDPZ = w->addToolButton(tbDokOperacje, QStringLiteral("DocNowyDPZ"), QStringLiteral("Przyjęcie PZ (DPZ)"));
-    DocNowyDRT = w->addToolButton(tbDokOperacje, QStringLiteral("DocNowyDRT"), QStringLiteral("Zużycie RW (DRT)"));
-    DocEdit = w->addToolButton(tbDokOperacje, QStringLiteral("DocEdit"), kPreview);
-    DocAnuluj = w->addToolButton(tbDokOperacje, QStringLiteral("DocAnuluj"), QStringLiteral("Anuluj dokument"));
-    tbDokDane = w->addToolBar(w->pgDokumenty, QStringLiteral("tbDokDane"), QStringLiteral("Dane"));
-    DocDodajzRW = w->addToolButton(tbDokDane, QStringLiteral("DocDodajzRW"), QStringLiteral("Dodaj z dokumentu PM"));
-    tbDokPowrot = w->addToolBar(w->pgDokumenty, QStringLiteral("tbDokPowrot"), QStringLiteral("Powrót"));
-    DocPowrot = w->addToolButton(tbDokPowrot, QStringLiteral("DocPowrot"), QStringLiteral("Powrót"));
-    tbDrukuj = w->addToolBar(w->pgDokumenty, QStringLiteral("tbDrukuj"), QStringLiteral("Drukuj"));
-    btnWydrukDok = w->addToolButton(tbDrukuj, QStringLiteral("btnWydrukDok"), QStringLiteral("Wydruk dokumentu"));
+QList<int> DocumentListPage::modes() const { return {smDocumentList}; }
+QWidget *DocumentListPage::sheet(int) const { return w.TabSheet12; }
+QWidget *DocumentListPage::ribbonPage(int) const { return w.pgDokumenty; }
+RibbonUse DocumentListPage::ribbonUse(int) const { return RibbonUse::All; }
+QString DocumentListPage::title(int) const { return QStringLiteral("Lista dokumentów"); }
 
+void DocumentListPage::enter(int, Entry how)
+{
+    if (how == Entry::Open) {
+        fillEmployeeFilter();
+        setEditCaption(kPreview);
+    }
+    m_ribbon.layOut(DocumentRibbon::List);
+    showListState();
+    DocPowrotMini->show();
+    DocFiltrWylacz->show();
+    if (how == Entry::Open)
+        LoadDocumentList(true, false);
+}
+
+void DocumentListPage::shown(int, Entry)
+{
+    DBAdvGridListaDok->show();
+    DBAdvGridListaDok->setEnabled(true);
+    DBAdvGridListaDok->setFocus();
+}
+
+void DocumentListPage::connectRibbon()
+{
     // The new-document buttons, DocEdit, DocDodajzRW and btnWydrukDok are commanded by the
     // sheets that they open; here only the list's own commands are connected.
-    connect(DocAnuluj, &QToolButton::clicked, this, guarded([this] { DocAnulujClick(); }));
-    connect(DocPowrot, &QToolButton::clicked, this, guarded([this] { Image2Click(); }));
+    connect(m_ribbon.DocAnuluj, &QToolButton::clicked, this, guarded([this] { DocAnulujClick(); }));
+    connect(m_ribbon.DocPowrot, &QToolButton::clicked, this, guarded([this] { Image2Click(); }));
 }
 
 void DocumentListPage::buildSheet()
 {
-    QWidget *sheet = w->TabSheet12;
+    QWidget *sheet = w.TabSheet12;
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(2, 2, 2, 2);
 
@@ -118,9 +133,8 @@ void DocumentListPage::buildSheet()
             [this] { updateEditCaption(); });
     connect(DBAdvGridListaDok, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
-            DocEdit->click();
+            m_ribbon.DocEdit->click();
     });
-    DBAdvGridListaDok->installEventFilter(this);
 
     // Filter panel.
     sPanel5 = named(new QFrame(sheet), "sPanel5");
@@ -142,19 +156,16 @@ void DocumentListPage::buildSheet()
         filters->addWidget(check);
         filters->addWidget(box);
         connect(check, &QCheckBox::toggled, box, &QWidget::setEnabled);
-        box->installEventFilter(this);
-        // The typing goes to the box's own edit.
-        if (auto *edit = box->findChild<QLineEdit *>())
-            edit->installEventFilter(this);
         return check;
     };
-    chbDokDzien = dateFilter("chbDokDzien", QStringLiteral("Dzień"), w->speDokDzien, 1, 31);
-    chbDokMisiac = dateFilter("chbDokMisiac", QStringLiteral("Miesiąc"), w->speDokMiesiac, 1, 12);
-    chbDokRok = dateFilter("chbDokRok", QStringLiteral("Rok"), w->speDokRok, 2000, 2100);
+    chbDokDzien = dateFilter("chbDokDzien", QStringLiteral("Dzień"), w.speDokDzien, 1, 31);
+    chbDokMisiac = dateFilter("chbDokMisiac", QStringLiteral("Miesiąc"), w.speDokMiesiac, 1, 12);
+    chbDokRok = dateFilter("chbDokRok", QStringLiteral("Rok"), w.speDokRok, 2000, 2100);
     chbDokPracownika = named(new QCheckBox(QStringLiteral("Pracownik"), sPanel5), "chbDokPracownika");
     cbDokListaPrac = named(new QComboBox(sPanel5), "cbDokListaPrac");
     cbDokListaPrac->setEnabled(false);
     cbDokListaPrac->setMinimumContentsLength(24);
+    EmployeePickLists::registerCombo(cbDokListaPrac);
     connect(chbDokPracownika, &QCheckBox::toggled, cbDokListaPrac, &QWidget::setEnabled);
     filters->addWidget(chbDokPracownika);
     filters->addWidget(cbDokListaPrac);
@@ -166,9 +177,6 @@ void DocumentListPage::buildSheet()
     layout->addWidget(sPanel5);
     connect(DocFiltr, &QPushButton::clicked, this, guarded([this] { DocFiltrClick(); }));
     connect(DocFiltrWylacz, &QPushButton::clicked, this, guarded([this] { DocFiltrWylaczClick(); }));
-    for (QWidget *c : std::initializer_list<QWidget *>{cbTypyDok, chbPokazDokWBuf, chbDokDzien, chbDokMisiac,
-                                                         chbDokRok, chbDokPracownika, cbDokListaPrac})
-        c->installEventFilter(this);
 
     // Bottom bar with the small twins of the ribbon buttons.
     sPanel2 = named(new QFrame(sheet), "sPanel2");
@@ -185,73 +193,69 @@ void DocumentListPage::buildSheet()
     layout->addWidget(sPanel2);
     // A twin presses its ribbon button, so that whatever commands the ribbon button commands the twin.
     const std::pair<QToolButton *, QToolButton *> twins[] = {
-        {DocNowyDPTMini, DocNowyDPT}, {DocNowyDWTMini, DocNowyDWT}, {DocNowyDPZMini, DocNowyDPZ},
-        {DocNowyDRTMini, DocNowyDRT}, {DocEditMini, DocEdit},       {DocAnulujMini, DocAnuluj},
-        {DocDodajzRWMini, DocDodajzRW}, {DocPowrotMini, DocPowrot}};
+        {DocNowyDPTMini, m_ribbon.DocNowyDPT},   {DocNowyDWTMini, m_ribbon.DocNowyDWT},
+        {DocNowyDPZMini, m_ribbon.DocNowyDPZ},   {DocNowyDRTMini, m_ribbon.DocNowyDRT},
+        {DocEditMini, m_ribbon.DocEdit},         {DocAnulujMini, m_ribbon.DocAnuluj},
+        {DocDodajzRWMini, m_ribbon.DocDodajzRW}, {DocPowrotMini, m_ribbon.DocPowrot}};
     for (const auto &[mini, big] : twins)
         connect(mini, &QToolButton::clicked, big, [big = big] { big->click(); });
-    for (QToolButton *b : {DocNowyDPT, DocNowyDWT, DocNowyDPZ, DocNowyDRT, DocEdit, DocAnuluj, DocNowyDPTMini,
-                           DocNowyDWTMini, DocNowyDPZMini, DocNowyDRTMini, DocEditMini, DocAnulujMini})
-        b->installEventFilter(this);
-    DocFiltr->installEventFilter(this);
-    DocFiltrWylacz->installEventFilter(this);
+    // Keys act on their release in the control where they were pressed.
+    auto *keys = new KeyRelease(this, [this](QObject *control, QKeyEvent *e) {
+        if (control == DBAdvGridListaDok)
+            return gridKey(e->key(), e->modifiers());
+        return filterKey(control, e->key());
+    });
+    keys->watch({DBAdvGridListaDok, cbTypyDok, chbPokazDokWBuf, chbDokDzien, chbDokMisiac, chbDokRok,
+                 chbDokPracownika, cbDokListaPrac, DocFiltr, DocFiltrWylacz, m_ribbon.DocNowyDPT, m_ribbon.DocNowyDWT,
+                 m_ribbon.DocNowyDPZ, m_ribbon.DocNowyDRT, m_ribbon.DocEdit, m_ribbon.DocAnuluj, DocNowyDPTMini,
+                 DocNowyDWTMini, DocNowyDPZMini, DocNowyDRTMini, DocEditMini, DocAnulujMini});
+    for (QSpinBox *box : {w.speDokDzien, w.speDokMiesiac, w.speDokRok}) {
+        keys->watch(box);
+        // The typing goes to the box's own edit.
+        if (auto *edit = box->findChild<QLineEdit *>())
+            keys->watch(edit);
+    }
+    // Ctrl+Home/End move on the release; the grid's own move on the press would come first.
+    keys->swallowPress([this](QObject *control, QKeyEvent *e) {
+        return control == DBAdvGridListaDok && (e->key() == Qt::Key_Home || e->key() == Qt::Key_End) &&
+               e->modifiers() == Qt::ControlModifier;
+    });
 }
 
 void DocumentListPage::fillEmployeeFilter()
 {
     // The shared employee pick-lists fill this filter too: ids as item data.
-    w->FillEmployeeCombos();
+    w.FillEmployeeCombos();
 }
 
 void DocumentListPage::showListState()
 {
-    for (QWidget *b : std::initializer_list<QWidget *>{tbDokOperacje, DocNowyDPT, DocNowyDPTMini, DocNowyDWT,
-                                                         DocNowyDWTMini, DocNowyDPZ, DocNowyDPZMini, DocNowyDRT,
-                                                         DocNowyDRTMini, DocEdit, DocEditMini, DocAnuluj,
-                                                         DocAnulujMini, DocFiltr})
+    for (QWidget *b : std::initializer_list<QWidget *>{DocNowyDPTMini, DocNowyDWTMini, DocNowyDPZMini, DocNowyDRTMini,
+                                                         DocEditMini, DocAnulujMini, DocFiltr})
         b->show();
-    const bool erp = w->ErpKind == QLatin1String("XL");
-    for (QWidget *b : std::initializer_list<QWidget *>{tbDokDane, DocDodajzRW, DocDodajzRWMini})
-        b->setVisible(erp);
+    DocDodajzRWMini->setVisible(w.ErpKind == QLatin1String("XL"));
 }
 
-void DocumentListPage::OpenDocumentList()
-{
-    fillEmployeeFilter();
-    setEditCaption(kPreview);
-    if (auto *editBar = w->findChild<QWidget *>(QStringLiteral("tbDokEdycja")))
-        editBar->hide();
-    showListState();
-    tbDokPowrot->show();
-    DocPowrotMini->show();
-    DocFiltrWylacz->show();
-    w->ScreenMode = smDocumentList;
-    w->pgMain->setCurrentWidget(w->pgDokumenty);
-    w->showSheet(w->TabSheet12);
-    LoadDocumentList(true, false);
-    DBAdvGridListaDok->show();
-    DBAdvGridListaDok->setFocus();
-    w->setTitle(QStringLiteral("Lista dokumentów"));
-}
+void DocumentListPage::OpenDocumentList() { router().open(smDocumentList); }
 
 void DocumentListPage::LoadDocumentList(bool applyFilters, bool buildOnly)
 {
     if (!QFile::exists(ProgramFolder::file(QStringLiteral("data/GRT120JT.dat")))) {
-        w->setStatusPanel(1, QStringLiteral(" Nie można wykonać operacji ! [ Error:GRT120JT ]"));
+        w.setStatusPanel(1, QStringLiteral(" Nie można wykonać operacji ! [ Error:GRT120JT ]"));
         return;
     }
-    w->showPleaseWait(QStringLiteral("Proszę czekać ... Trwa wczytywanie listy dokumentów ..."));
+    w.showPleaseWait(QStringLiteral("Proszę czekać ... Trwa wczytywanie listy dokumentów ..."));
     dm->qDokumenty->close();
     DocumentListFilter filter;
     if (applyFilters) {
         filter.type = qMax(0, cbTypyDok->currentIndex());
         filter.showBuffered = chbPokazDokWBuf->isChecked();
         if (chbDokDzien->isChecked())
-            filter.day = w->speDokDzien->value();
+            filter.day = w.speDokDzien->value();
         if (chbDokMisiac->isChecked())
-            filter.month = w->speDokMiesiac->value();
+            filter.month = w.speDokMiesiac->value();
         if (chbDokRok->isChecked())
-            filter.year = w->speDokRok->value();
+            filter.year = w.speDokRok->value();
         filter.byEmployee = chbDokPracownika->isChecked();
         filter.employeeId = cbDokListaPrac->currentIndex() < 0 ? -1 : cbDokListaPrac->currentData().toInt();
     }
@@ -267,7 +271,7 @@ void DocumentListPage::LoadDocumentList(bool applyFilters, bool buildOnly)
     lastRow();
     DBAdvGridListaDok->show();
     DBAdvGridListaDok->setFocus();
-    w->hidePleaseWait();
+    w.hidePleaseWait();
 }
 
 void DocumentListPage::DBAdvGridListaDokCanSort(int column)
@@ -302,7 +306,7 @@ void DocumentListPage::DBAdvGridListaDokCanSort(int column)
         standOnRow(0);
     DBAdvGridListaDok->show();
     DBAdvGridListaDok->setFocus();
-    w->hidePleaseWait();
+    w.hidePleaseWait();
 }
 
 void DocumentListPage::layOutColumns()
@@ -341,8 +345,7 @@ void DocumentListPage::standOnRow(int row)
 void DocumentListPage::lastRow()
 {
     ListQuery *q = dm->qDokumenty;
-    while (q->canFetchMore())
-        q->fetchMore();
+    q->fetchAll();
     standOnRow(q->rowCount() - 1);
 }
 
@@ -354,8 +357,7 @@ void DocumentListPage::reloadAndStandOn(int type, int number)
         LoadDocumentList(true, false);
     layOutColumns();
     ListQuery *q = dm->qDokumenty;
-    while (q->canFetchMore())
-        q->fetchMore();
+    q->fetchAll();
     for (int row = 0; row < q->rowCount(); ++row) {
         if (q->value(row, QStringLiteral("typ")).toInt() == type
             && q->value(row, QStringLiteral("NumerDok")).toInt() == number) {
@@ -364,6 +366,14 @@ void DocumentListPage::reloadAndStandOn(int type, int number)
         }
     }
     standOnRow(q->rowCount() - 1);
+}
+
+int DocumentListPage::currentRow() const
+{
+    // A list without a current row (an empty list) gives nothing to open.
+    const QModelIndex current = DBAdvGridListaDok->currentIndex();
+    ListQuery *q = dm->qDokumenty;
+    return q->isOpen() && current.isValid() && current.row() < q->rowCount() ? current.row() : -1;
 }
 
 bool DocumentListPage::currentDocument(DocumentKey &key) const
@@ -395,7 +405,7 @@ void DocumentListPage::updateEditCaption()
 
 void DocumentListPage::setEditCaption(const QString &caption)
 {
-    DocEdit->setText(caption);
+    m_ribbon.DocEdit->setText(caption);
     // The small twin shows its hint as its label: both follow.
     DocEditMini->setText(caption);
     DocEditMini->setToolTip(caption);
@@ -403,7 +413,7 @@ void DocumentListPage::setEditCaption(const QString &caption)
 
 void DocumentListPage::DocAnulujClick()
 {
-    if (!w->checkRights())
+    if (!w.checkRights())
         return;
     DocumentKey document;
     if (!currentDocument(document))
@@ -417,52 +427,36 @@ void DocumentListPage::DocAnulujClick()
         DBAdvGridListaDok->setFocus();
         return;
     }
-    cancelDocument(dm->ADQAnuluj.connection(), document, w->UserCode,
+    cancelDocument(dm->ADQAnuluj.connection(), document, w.UserCode,
                    QDateTime(QDate::currentDate(), QTime(0, 0)));
     const int row = DBAdvGridListaDok->currentIndex().row();
     dm->qDokumenty->reopen();
     layOutColumns();
-    while (dm->qDokumenty->canFetchMore())
-        dm->qDokumenty->fetchMore();
+    dm->qDokumenty->fetchAll();
     standOnRow(qMin(row, dm->qDokumenty->rowCount() - 1));
-    w->setStatusPanel(1, QStringLiteral("Anulowano dokument : ") + document.fullNumber);
+    w.setStatusPanel(1, QStringLiteral("Anulowano dokument : ") + document.fullNumber);
     DBAdvGridListaDok->setFocus();
 }
 
 void DocumentListPage::Image2Click()
 {
-    switch (w->ScreenMode) {
-    case smDocumentList:
-        w->ScreenMode = smMainWindow;
-        w->showSheet(w->TabSheet1);
-        w->pgMain->setCurrentWidget(w->pgLogowanie);
-        w->setTitle(QStringLiteral("Okno główne"));
-        break;
-    case smNewDocument:
-        // The new-document sheet's drop command.
-        if (auto *drop = w->findChild<QAbstractButton *>(QStringLiteral("DocTwrAnuluj")))
-            drop->click();
-        break;
-    case smDocumentView:
-        // A document opened for editing is left through its undo, so that no pending edit stays behind.
-        if (w->LeavingStoredDocument && (!w->LeavingStoredDocument() || w->ScreenMode != smDocumentView))
-            break;
-        showDocumentListState(*w);
-        break;
-    default: break;
-    }
+    // The documents page's back command serves the list and the two document sheets.
+    const int mode = w.ScreenMode;
+    if (mode == smDocumentList || mode == smNewDocument || mode == smDocumentView)
+        if (router().current() == router().owner(mode))
+            router().back();
 }
 
 bool DocumentListPage::gridKey(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (w->ScreenMode != smDocumentList)
+    if (w.ScreenMode != smDocumentList)
         return false;
     switch (key) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: DocEdit->click(); return true;
+    case Qt::Key_Enter: m_ribbon.DocEdit->click(); return true;
     case Qt::Key_F5: DocFiltr->click(); return true;
-    case Qt::Key_Escape: runGuarded([this] { Image2Click(); }); return true;
-    case Qt::Key_Delete: DocAnuluj->click(); return true;
+    case Qt::Key_Escape: Image2Click(); return true;
+    case Qt::Key_Delete: m_ribbon.DocAnuluj->click(); return true;
     case Qt::Key_Home:
     case Qt::Key_End:
         if (modifiers != Qt::ControlModifier)
@@ -476,31 +470,16 @@ bool DocumentListPage::gridKey(int key, Qt::KeyboardModifiers modifiers)
     }
 }
 
-bool DocumentListPage::eventFilter(QObject *watched, QEvent *event)
+bool DocumentListPage::filterKey(QObject *control, int key)
 {
-    if (event->type() != QEvent::KeyPress)
-        return QObject::eventFilter(watched, event);
-    auto *key = static_cast<QKeyEvent *>(event);
-    if (watched == DBAdvGridListaDok)
-        return gridKey(key->key(), key->modifiers());
-    if (key->key() == Qt::Key_Escape) {
-        runGuarded([this] { Image2Click(); });
+    if (key == Qt::Key_Escape) {
+        Image2Click();
         return true;
     }
     // Enter in the filter panel filters; the buttons keep their own Enter.
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (enter && (!qobject_cast<QAbstractButton *>(watched) || qobject_cast<QCheckBox *>(watched))) {
+    if (isEnterKey(key) && (!qobject_cast<QAbstractButton *>(control) || qobject_cast<QCheckBox *>(control))) {
         DocFiltr->click();
         return true;
     }
-    return QObject::eventFilter(watched, event);
-}
-
-void installDocumentListPage(TTMSForm3 *window)
-{
-    auto *page = new DocumentListPage(window);
-    window->OpenDocumentList = [page] { page->OpenDocumentList(); };
-    window->DocFiltrClick = [page] { page->DocFiltrClick(); };
-    window->Image2Click = [page] { page->Image2Click(); };
-    window->ReloadDocumentListAt = [page](int type, int number) { page->reloadAndStandOn(type, number); };
+    return false;
 }

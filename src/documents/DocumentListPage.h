@@ -1,11 +1,10 @@
 #pragma once
 
+#include "app/Screen.h"
 #include "common/ListStatement.h"
 #include "documents/DocumentCancel.h"
 
-#include <QObject>
-
-class TTMSForm3;
+class DocumentRibbon;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -16,12 +15,20 @@ class QTableView;
 class QToolButton;
 class QWidget;
 
-// The documents page in its list state: the document list with its filter panel and
-// header sort, the tool bars of the list, cancelling a document and the page's back command.
-class DocumentListPage : public QObject {
+// The documents page in its list state (mode 100): the document list with its filter panel
+// and header sort, cancelling a document and the page's back command.
+class DocumentListPage : public Screen {
     Q_OBJECT
 public:
-    explicit DocumentListPage(TTMSForm3 *window);
+    DocumentListPage(TTMSForm3 &window, DocumentRibbon &ribbon);
+
+    QList<int> modes() const override;
+    QWidget *sheet(int mode) const override;
+    QWidget *ribbonPage(int mode) const override;
+    RibbonUse ribbonUse(int mode) const override;
+    QString title(int mode) const override;
+    void enter(int mode, Entry how) override;
+    void shown(int mode, Entry how) override;
 
     void OpenDocumentList();
     // Builds the list statement (with the filter panel's conditions when applyFilters);
@@ -37,6 +44,8 @@ public:
     // Reloads the list as it stands and puts the current row on the document (type, number).
     void reloadAndStandOn(int type, int number);
 
+    // The row of the list that the grid stands on; -1 without one.
+    int currentRow() const;
     // The document of the current row; false without a current row.
     bool currentDocument(DocumentKey &key) const;
 
@@ -45,17 +54,11 @@ public:
     QComboBox *cbTypyDok, *cbDokListaPrac;
     QCheckBox *chbPokazDokWBuf, *chbDokDzien, *chbDokMisiac, *chbDokRok, *chbDokPracownika;
     QPushButton *DocFiltr, *DocFiltrWylacz;
-    QFrame *tbDokOperacje, *tbDokDane, *tbDokPowrot, *tbDrukuj;
-    QToolButton *DocNowyDPT, *DocNowyDWT, *DocNowyDPZ, *DocNowyDRT, *DocEdit, *DocAnuluj, *DocDodajzRW, *DocPowrot,
-        *btnWydrukDok;
     QToolButton *DocNowyDPTMini, *DocNowyDWTMini, *DocNowyDPZMini, *DocNowyDRTMini, *DocEditMini, *DocAnulujMini,
         *DocDodajzRWMini, *DocPowrotMini;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void buildToolBars();
+    void connectRibbon();
     void buildSheet();
     void fillEmployeeFilter();
     void showListState();
@@ -65,11 +68,10 @@ private:
     void updateEditCaption();
     void setEditCaption(const QString &caption);
     bool gridKey(int key, Qt::KeyboardModifiers modifiers);
+    bool filterKey(QObject *control, int key);
 
-    TTMSForm3 *w;
+    DocumentRibbon &m_ribbon;
     ListStatement m_statement;
     bool m_hasStatement = false;
     QStyledItemDelegate *m_dateDelegate = nullptr;
 };
-
-void installDocumentListPage(TTMSForm3 *window);

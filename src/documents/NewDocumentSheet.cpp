@@ -3,7 +3,8 @@
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
 #include "common/MessageService.h"
-#include "documents/DocumentListState.h"
+#include "common/KeyRelease.h"
+#include "documents/DocumentListPage.h"
 #include "documents/DocumentTypes.h"
 #include "documents/NewDocumentLines.h"
 #include "documents/NewDocumentSave.h"
@@ -37,14 +38,6 @@ T *named(T *widget, const char *name)
 
 const QString kTitleNewDocument = QStringLiteral("Dodawanie dokumentu");
 
-// Shows or hides the controls of these names that exist (the list page owns some of them).
-void setShown(TTMSForm3 &w, std::initializer_list<const char *> names, bool shown)
-{
-    for (const char *name : names)
-        if (auto *c = w.findChild<QWidget *>(QString::fromLatin1(name)))
-            c->setVisible(shown);
-}
-
 QString openingTitle(int type)
 {
     switch (type) {
@@ -57,14 +50,13 @@ QString openingTitle(int type)
 
 } // namespace
 
-NewDocumentSheet::NewDocumentSheet(TTMSForm3 &window) : QObject(&window), w(window)
+NewDocumentSheet::NewDocumentSheet(TTMSForm3 &window, DocumentRibbon &ribbon, DocumentListPage &list)
+    : Screen(window, QStringLiteral("NewDocumentSheet")), m_ribbon(ribbon), m_list(list)
 {
-    setObjectName(QStringLiteral("NewDocumentSheet"));
     m_lines = new NewDocumentLines(this);
     m_lines->setObjectName(QStringLiteral("NewDocumentLines"));
     buildSheet();
-    buildEditBar();
-    connectOpeners();
+    connectCommands();
     // The sheet's line count follows its lines.
     auto follow = [this] { w.NewDocLineCount = m_lines->rowCount(); };
     connect(m_lines, &QAbstractItemModel::rowsInserted, this, follow);
@@ -158,53 +150,64 @@ void NewDocumentSheet::buildSheet()
     bar->addStretch(1);
     layout->addWidget(sPanel10);
 
-    for (QObject *o : std::initializer_list<QObject *>{AdvStringGrid1, Edit1, sEdit14})
-        o->installEventFilter(this);
+    Edit1->installEventFilter(this); // the double click picks the employee
+    auto *keys = new KeyRelease(this, [this](QObject *control, QKeyEvent *e) { return keyReleased(control, e); });
+    keys->watch({AdvStringGrid1, Edit1, sEdit14});
+    // Ctrl+Home/End move on the release, keeping the column; the grid's own move on the press would not.
+    keys->swallowPress([this](QObject *control, QKeyEvent *e) {
+        return control == AdvStringGrid1 && w.ScreenMode == smNewDocument &&
+               (e->key() == Qt::Key_Home || e->key() == Qt::Key_End) && e->modifiers() == Qt::ControlModifier;
+    });
 }
 
-void NewDocumentSheet::buildEditBar()
+void NewDocumentSheet::connectCommands()
 {
-    tbDokEdycja = w.addToolBar(w.pgDokumenty, QStringLiteral("tbDokEdycja"), QStringLiteral("Edycja"));
-    DocTwrDodaj = w.addToolButton(tbDokEdycja, QStringLiteral("DocTwrDodaj"), QStringLiteral("Dodaj towar"));
-    DocTwrDelete = w.addToolButton(tbDokEdycja, QStringLiteral("DocTwrDelete"), QStringLiteral("Usuń towar"));
-    DocPracDodaj = w.addToolButton(tbDokEdycja, QStringLiteral("DocPracDodaj"), QStringLiteral("Dodaj pracownika"));
-    DocTwrAnuluj = w.addToolButton(tbDokEdycja, QStringLiteral("DocTwrAnuluj"), QStringLiteral("Anuluj"));
-    DocTwrZapisz = w.addToolButton(tbDokEdycja, QStringLiteral("DocTwrZapisz"), QStringLiteral("Zapisz"));
-    tbDokEdycja->hide();
+    // The sheet's small buttons run the edit bar's commands.
+    connect(AdvGlowButton14, &QAbstractButton::clicked, this, guarded([this] { m_ribbon.DocTwrDodajClick(); }));
+    connect(AdvGlowButton15, &QAbstractButton::clicked, this, guarded([this] { m_ribbon.DocPracDodajClick(); }));
+    connect(AdvGlowButton16, &QAbstractButton::clicked, this, guarded([this] { m_ribbon.DocTwrDeleteClick(); }));
+    connect(AdvGlowButton18, &QAbstractButton::clicked, this, guarded([this] { m_ribbon.DocTwrAnulujClick(); }));
+    connect(AdvGlowButton17, &QAbstractButton::clicked, this,
+            [this] { runGuarded([this] { m_ribbon.DocTwrZapiszClick(AdvGlowButton17); }); });
+    // Esc released on a small button is "Anuluj", as on the edit bar.
+    auto *escape = new KeyRelease(this, [this](QObject *, QKeyEvent *e) {
+        if (e->key() != Qt::Key_Escape)
+            return false;
+        m_ribbon.DocTwrAnuluj->click();
+        return true;
+    });
+    escape->watch({AdvGlowButton14, AdvGlowButton15, AdvGlowButton16, AdvGlowButton17, AdvGlowButton18});
 
-    for (QToolButton *b : {DocTwrDodaj, AdvGlowButton14})
-        connect(b, &QAbstractButton::clicked, this, guarded([this] { DocTwrDodajClick(); }));
-    for (QToolButton *b : {DocPracDodaj, AdvGlowButton15})
-        connect(b, &QAbstractButton::clicked, this, guarded([this] { DocPracDodajClick(); }));
-    for (QToolButton *b : {DocTwrDelete, AdvGlowButton16})
-        connect(b, &QAbstractButton::clicked, this, guarded([this] { DocTwrDeleteClick(); }));
-    for (QToolButton *b : {DocTwrAnuluj, AdvGlowButton18})
-        connect(b, &QAbstractButton::clicked, this, guarded([this] { DocTwrAnulujClick(); }));
-    for (QToolButton *b : {DocTwrZapisz, AdvGlowButton17})
-        connect(b, &QAbstractButton::clicked, this, [this, b] { runGuarded([&] { DocTwrZapiszClick(b); }); });
+    const std::pair<QToolButton *, int> openers[] = {
+        {m_ribbon.DocNowyDPT, dtDPT}, {m_ribbon.DocNowyDWT, dtDWT}, {m_ribbon.DocNowyDPZ, dtDPZ}, {m_ribbon.DocNowyDRT, dtDRT}};
+    for (const auto &[button, type] : openers)
+        connect(button, &QAbstractButton::clicked, this, guarded([this, type = type] { DocNowyClick(type); }));
 }
 
-void NewDocumentSheet::connectOpeners()
+QList<int> NewDocumentSheet::modes() const { return {smNewDocument}; }
+QWidget *NewDocumentSheet::sheet(int) const { return w.TabSheet14; }
+QWidget *NewDocumentSheet::ribbonPage(int) const { return w.pgDokumenty; }
+RibbonUse NewDocumentSheet::ribbonUse(int) const { return RibbonUse::Alone; }
+QString NewDocumentSheet::title(int) const { return kTitleNewDocument; }
+
+void NewDocumentSheet::enter(int, Entry how)
 {
-    // The list page builds the four buttons (and their small twins, which press them);
-    // without it they are made here on the page's "Operacje" bar.
-    auto *operations = w.findChild<QFrame *>(QStringLiteral("tbDokOperacje"));
-    const std::pair<const char *, std::pair<int, QString>> openers[] = {
-        {"DocNowyDPT", {dtDPT, QStringLiteral("Zwrot (DPT)")}},
-        {"DocNowyDWT", {dtDWT, QStringLiteral("Wydanie (DWT)")}},
-        {"DocNowyDPZ", {dtDPZ, QStringLiteral("Przyjęcie PZ (DPZ)")}},
-        {"DocNowyDRT", {dtDRT, QStringLiteral("Zużycie RW (DRT)")}},
-    };
-    for (const auto &[name, typeAndCaption] : openers) {
-        auto *button = w.findChild<QAbstractButton *>(QString::fromLatin1(name));
-        if (!button) {
-            if (!operations)
-                operations = w.addToolBar(w.pgDokumenty, QStringLiteral("tbDokOperacje"), QStringLiteral("Operacje"));
-            button = w.addToolButton(operations, QString::fromLatin1(name), typeAndCaption.second);
-        }
-        const int type = typeAndCaption.first;
-        connect(button, &QAbstractButton::clicked, this, guarded([this, type] { DocNowyClick(type); }));
-    }
+    if (how == Entry::Open)
+        PrepareNewDocument();
+    m_ribbon.layOut(DocumentRibbon::NewDocument, this);
+}
+
+void NewDocumentSheet::shown(int, Entry how)
+{
+    if (how == Entry::Return)
+        AdvStringGrid1->setFocus();
+}
+
+bool NewDocumentSheet::back(int)
+{
+    // The page's back command drops the new document, with its question.
+    m_ribbon.DocTwrAnuluj->click();
+    return true;
 }
 
 int NewDocumentSheet::checkedType() const
@@ -220,9 +223,11 @@ int NewDocumentSheet::checkedType() const
     return rbtDRM->isChecked() ? dtDRM : 0;
 }
 
-bool NewDocumentSheet::storedLinesInEdit() const
+void NewDocumentSheet::setCheckedType(int type)
 {
-    return w.StoredDocumentLinesInEdit && w.StoredDocumentLinesInEdit();
+    QRadioButton *radios[] = {rbtDPT, rbtDWT, rbtDPZ, rbtDRT, rbtDRM};
+    if (type >= 1 && type <= 5)
+        radios[type - 1]->setChecked(true);
 }
 
 void NewDocumentSheet::DocNowyClick(int type)
@@ -230,7 +235,7 @@ void NewDocumentSheet::DocNowyClick(int type)
     if (!w.checkRights())
         return;
     try {
-        PrepareNewDocument();
+        router().openChild(smNewDocument);
     } catch (const db::DbError &e) {
         showMessage(QStringLiteral("Błąd nowego dokumentu: ") + e.text());
     } catch (const AppError &e) {
@@ -252,24 +257,11 @@ void NewDocumentSheet::PrepareNewDocument()
     w.NewDocEmployeeId.clear();
     for (QLineEdit *e : {Edit1, Edit2, Edit3})
         e->clear();
-    w.ScreenMode = smNewDocument;
-    setShown(w,
-             {"tbDokOperacje", "DocNowyDPT", "DocNowyDWT", "DocNowyDPZ", "DocNowyDRT", "DocEdit", "DocAnuluj",
-              "tbDokPowrot", "tbDokDane", "DocDodajzRWMini"},
-             false);
-    for (QWidget *c : std::initializer_list<QWidget *>{tbDokEdycja, DocTwrDodaj, DocTwrDelete, DocPracDodaj,
-                                                         DocTwrAnuluj, DocTwrZapisz})
-        c->show();
-    DocTwrAnuluj->setText(QStringLiteral("Anuluj dodawanie"));
     const QDate today = QDate::currentDate();
     DateTimePicker1->setDate(today);
     sLabel47->setText(QStringLiteral("Data dokumentu: ") + QLocale().toString(today, QLocale::ShortFormat));
-    for (QWidget *page : {w.pgAnalizy, w.pgKonf, w.pgTowary, w.pgPracownicy, w.pgLogowanie})
-        w.setRibbonTabVisible(page, false);
-    w.setRibbonTabVisible(w.pgDokumenty, true);
     for (QRadioButton *r : {rbtDPT, rbtDWT, rbtDPZ, rbtDRT, rbtDRM})
         r->setEnabled(false);
-    w.showSheet(w.TabSheet14);
 }
 
 void NewDocumentSheet::AppendNewDocLine(const QString &goodsId, const QString &code, const QString &name,
@@ -280,56 +272,32 @@ void NewDocumentSheet::AppendNewDocLine(const QString &goodsId, const QString &c
     AdvStringGrid1->resizeColumnToContents(NewDocumentLines::colName);
 }
 
-void NewDocumentSheet::fillPickContext()
+PickContext NewDocumentSheet::pickContext() const
 {
-    w.pickContext = PickContext{};
-    w.pickContext.docType = checkedType();
-    w.pickContext.employeeCode = Edit1->text().trimmed();
-    w.pickContext.employeeId = w.NewDocEmployeeId.trimmed().toInt();
-    w.pickContext.goodsIds = m_lines->goodsIds();
+    PickContext pick;
+    pick.docType = checkedType();
+    pick.employeeCode = Edit1->text().trimmed();
+    pick.employeeId = w.NewDocEmployeeId.trimmed().toInt();
+    pick.goodsIds = m_lines->goodsIds();
+    return pick;
 }
 
 void NewDocumentSheet::DocPracDodajClick()
 {
-    if (!w.checkRights())
-        return;
     if (w.ScreenMode != smNewDocument)
         return;
-    fillPickContext();
-    if (w.OpenEmployeePick)
-        w.OpenEmployeePick(); // lays the employee page out as picker (mode 103) and loads it
+    // The employee list lays itself out as the picker (mode 103) and loads.
+    router().pick(smPickEmployee, pickContext(), [this](int row) { PracownikWybierzClick(row); });
 }
 
-int NewDocumentSheet::currentListRow(const QString &gridName, ListQuery *model) const
-{
-    auto *view = w.findChild<QAbstractItemView *>(gridName);
-    if (!view)
-        return -1;
-    QModelIndex index = view->currentIndex();
-    const QAbstractItemModel *m = view->model();
-    while (auto *proxy = qobject_cast<const QAbstractProxyModel *>(m)) {
-        index = proxy->mapToSource(index);
-        m = proxy->sourceModel();
-    }
-    return index.isValid() && m == model ? index.row() : -1;
-}
+void NewDocumentSheet::backToSheet() { router().returnTo(smNewDocument); }
 
-void NewDocumentSheet::backToSheet()
-{
-    w.ScreenMode = smNewDocument;
-    w.showOnlyRibbonPage(w.pgDokumenty);
-    w.showSheet(w.TabSheet14);
-    AdvStringGrid1->setFocus();
-    w.setTitle(kTitleNewDocument);
-}
-
-void NewDocumentSheet::PracownikWybierzClick()
+void NewDocumentSheet::PracownikWybierzClick(int row)
 {
     if (!w.checkRights())
         return;
     if (w.ScreenMode != smPickEmployee)
         return;
-    const int row = currentListRow(QStringLiteral("DBAdvGridPrac"), dm->ADQPrac);
     if (row < 0)
         return; // an empty list: nothing to take, the picker stays
     w.NewDocEmployeeId = dm->ADQPrac->value(row, QStringLiteral("Id")).toString();
@@ -341,36 +309,11 @@ void NewDocumentSheet::PracownikWybierzClick()
 
 void NewDocumentSheet::DocTwrDodajClick()
 {
-    if (storedLinesInEdit())
-        return;
-    if (!w.checkRights())
-        return;
-    if (w.ScreenMode == smDocumentView) {
-        if (w.AddGoodsToStoredDocument)
-            w.AddGoodsToStoredDocument();
-        return;
-    }
     if (w.ScreenMode != smNewDocument)
         return;
-    fillPickContext();
-    // The list loads while the sheet's mode still holds: it offers only what the type may take.
-    if (w.LoadGoodsList)
-        w.LoadGoodsList(true, false);
-    setShown(w,
-             {"sPanel3", "pnTowarEdit", "tbTowAnaliza", "TowarAnaliza", "tbTowDane", "TowarExcel", "TowarImportXL",
-              "TowarHistoria", "TowarInwent", "TowarUsun", "TowarArchiwum"},
-             false);
-    setShown(w,
-             {"sPanel25", "tbTowOperacje", "TowarDodaj", "TowarPodobny", "TowarEdytuj", "TowarFiltr", "tbTowWybierz",
-              "TowarWybierz"},
-             true);
-    w.ScreenMode = smPickGoodsForNewDocument;
-    w.showSheet(w.stsTowLista);
     w.hideSignInPanel();
-    w.showOnlyRibbonPage(w.pgTowary);
-    w.setTitle(QStringLiteral("Wybór towaru"));
-    if (auto *grid = w.findChild<QWidget *>(QStringLiteral("DBAdvGrid1")))
-        grid->setFocus();
+    // The goods list lays itself out as the picker (mode 102) and offers only what the type may take.
+    router().pick(smPickGoodsForNewDocument, pickContext(), [this](int row) { GoodsPicked(row); });
 }
 
 void NewDocumentSheet::refuseDuplicate(int row)
@@ -381,11 +324,10 @@ void NewDocumentSheet::refuseDuplicate(int row)
     AdvStringGrid1->setCurrentIndex(m_lines->index(row, NewDocumentLines::colQuantity));
 }
 
-void NewDocumentSheet::GoodsPicked()
+void NewDocumentSheet::GoodsPicked(int row)
 {
     if (!w.checkRights())
         return;
-    const int row = currentListRow(QStringLiteral("DBAdvGrid1"), dm->qTowary);
     if (row < 0)
         return; // an empty list: nothing to take, the picker stays
     const QString id = dm->qTowary->value(row, QStringLiteral("tow_id")).toString();
@@ -436,15 +378,6 @@ void NewDocumentSheet::sEdit14Enter()
 
 void NewDocumentSheet::DocTwrDeleteClick()
 {
-    if (storedLinesInEdit())
-        return;
-    if (!w.checkRights())
-        return;
-    if (w.ScreenMode == smDocumentView) {
-        if (w.RemoveStoredDocumentLine)
-            w.RemoveStoredDocumentLine();
-        return;
-    }
     if (w.ScreenMode != smNewDocument)
         return;
     if (m_lines->rowCount() == 0) {
@@ -467,15 +400,6 @@ void NewDocumentSheet::DocTwrDeleteClick()
 
 void NewDocumentSheet::DocTwrAnulujClick()
 {
-    if (storedLinesInEdit())
-        return;
-    if (!w.checkRights())
-        return;
-    if (w.ScreenMode == smDocumentView) {
-        if (w.UndoDocumentEdit)
-            w.UndoDocumentEdit();
-        return;
-    }
     if (w.ScreenMode != smNewDocument)
         return;
     if (!Edit1->text().isEmpty() && m_lines->rowCount() != 0) {
@@ -495,23 +419,7 @@ void NewDocumentSheet::returnToList(bool afterSave)
             e->clear();
         w.NewDocEmployeeId = QStringLiteral("0");
     }
-    showDocumentListState(w);
-}
-
-bool NewDocumentSheet::DocTwrZapiszClick(QObject *sender)
-{
-    Q_UNUSED(sender); // the print command's ending (its own button as sender) lives with the print command
-    if (storedLinesInEdit())
-        return false;
-    if (!w.checkRights())
-        return false;
-    if (w.ScreenMode == smNewDocument)
-        return SaveNewDocument();
-    if (w.ScreenMode == smDocumentView && w.CommitDocumentEdit) {
-        w.CommitDocumentEdit();
-        return true;
-    }
-    return false;
+    router().returnTo(smDocumentList);
 }
 
 bool NewDocumentSheet::SaveNewDocument()
@@ -561,18 +469,9 @@ bool NewDocumentSheet::SaveNewDocument()
     }
     w.setStatusPanel(1, QStringLiteral("Zakończono dodawanie nowego dokumentu."));
     returnToList(true);
-    showSavedDocument(doc.type, saved.number);
+    // The list, reloaded as last built, stands on the saved document when its filters show it.
+    m_list.reloadAndStandOn(doc.type, saved.number);
     return true;
-}
-
-// Reloads the document list as last built and puts its cursor on the saved document
-// (when the list's filters show it).
-void NewDocumentSheet::showSavedDocument(int type, int number)
-{
-    if (w.ReloadDocumentListAt)
-        w.ReloadDocumentListAt(type, number);
-    else if (w.OpenDocumentList)
-        w.OpenDocumentList();
 }
 
 void NewDocumentSheet::gridKeyReleased(int key, Qt::KeyboardModifiers modifiers)
@@ -581,10 +480,10 @@ void NewDocumentSheet::gridKeyReleased(int key, Qt::KeyboardModifiers modifiers)
         return;
     switch (key) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: DocTwrZapisz->click(); break;
-    case Qt::Key_Insert: DocTwrDodaj->click(); break;
-    case Qt::Key_Delete: DocTwrDelete->click(); break;
-    case Qt::Key_Escape: runGuarded([this] { DocTwrAnulujClick(); }); break;
+    case Qt::Key_Enter: m_ribbon.DocTwrZapisz->click(); break;
+    case Qt::Key_Insert: m_ribbon.DocTwrDodaj->click(); break;
+    case Qt::Key_Delete: m_ribbon.DocTwrDelete->click(); break;
+    case Qt::Key_Escape: m_ribbon.DocTwrAnulujClick(); break;
     case Qt::Key_Home:
     case Qt::Key_End:
         if (modifiers == Qt::ControlModifier && m_lines->rowCount() > 0) {
@@ -600,54 +499,27 @@ void NewDocumentSheet::gridKeyReleased(int key, Qt::KeyboardModifiers modifiers)
 bool NewDocumentSheet::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Edit1 && event->type() == QEvent::MouseButtonDblClick) {
-        runGuarded([this] { DocPracDodajClick(); });
+        runGuarded([this] { m_ribbon.DocPracDodajClick(); });
         return true;
-    }
-    if (event->type() == QEvent::KeyPress) {
-        auto *press = static_cast<QKeyEvent *>(event);
-        m_pressedIn = watched;
-        m_pressedKey = press->key();
-        // Ctrl+Home/End move on the release, keeping the column; the grid's own move on the press would not.
-        if (watched == AdvStringGrid1 && w.ScreenMode == smNewDocument
-            && (press->key() == Qt::Key_Home || press->key() == Qt::Key_End)
-            && press->modifiers() == Qt::ControlModifier)
-            return true;
-    }
-    if (event->type() != QEvent::KeyRelease)
-        return QObject::eventFilter(watched, event);
-    auto *keyEvent = static_cast<QKeyEvent *>(event);
-    const int key = keyEvent->key();
-    // The release of a key pressed elsewhere (say, in the message box that the press closed) does nothing.
-    if (watched != m_pressedIn || key != m_pressedKey)
-        return QObject::eventFilter(watched, event);
-    m_pressedIn = nullptr;
-    m_pressedKey = 0;
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (watched == AdvStringGrid1) {
-        gridKeyReleased(key, keyEvent->modifiers());
-    } else if (watched == Edit1) {
-        if (enter)
-            runGuarded([this] { DocPracDodajClick(); });
-        else if (key == Qt::Key_Escape)
-            DocTwrAnuluj->click();
-    } else if (watched == sEdit14) {
-        if (enter)
-            runGuarded([this] { sEdit14Enter(); });
-        else if (key == Qt::Key_Escape)
-            runGuarded([this] {
-                if (w.Image2Click)
-                    w.Image2Click();
-            });
     }
     return QObject::eventFilter(watched, event);
 }
 
-void installNewDocumentSheet(TTMSForm3 &window)
+bool NewDocumentSheet::keyReleased(QObject *control, QKeyEvent *event)
 {
-    auto *sheet = new NewDocumentSheet(window);
-    window.PracownikWybierzClick = [sheet] { runGuarded([sheet] { sheet->PracownikWybierzClick(); }); };
-    window.GoodsPickedForNewDocument = [sheet] { runGuarded([sheet] { sheet->GoodsPicked(); }); };
-    window.AppendNewDocLine = [sheet](const QString &id, const QString &code, const QString &name,
-                                      const QString &quantity) { sheet->AppendNewDocLine(id, code, name, quantity); };
-    window.DocTwrZapiszClick = [sheet](QObject *sender) { return sheet->DocTwrZapiszClick(sender); };
+    const int key = event->key();
+    if (control == AdvStringGrid1) {
+        gridKeyReleased(key, event->modifiers());
+    } else if (control == Edit1) {
+        if (isEnterKey(key))
+            m_ribbon.DocPracDodajClick();
+        else if (key == Qt::Key_Escape)
+            m_ribbon.DocTwrAnuluj->click();
+    } else if (control == sEdit14) {
+        if (isEnterKey(key))
+            sEdit14Enter();
+        else if (key == Qt::Key_Escape)
+            w.Image2Click();
+    }
+    return false;
 }

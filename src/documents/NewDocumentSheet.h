@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QObject>
+#include "app/ScreenRouter.h"
+#include "documents/DocumentRibbon.h"
 
 class QAbstractButton;
 class QCheckBox;
@@ -10,37 +11,58 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QKeyEvent;
 class QTableView;
 class QToolButton;
-class TTMSForm3;
+class DocumentListPage;
 class NewDocumentLines;
 class NewDocumentLineEditor;
 class ListQuery;
 struct NewDocumentData;
 
-// The new-document sheet TabSheet14 (modes 101, 102, 103) and the document edit bar tbDokEdycja,
-// whose commands it also dispatches to the stored-document sheet in mode 105.
-class NewDocumentSheet : public QObject {
+// The new-document sheet TabSheet14 (mode 101), which picks its employee (mode 103) and its
+// goods (mode 102) from the lists.
+class NewDocumentSheet : public Screen, public DocumentSheet {
     Q_OBJECT
 public:
-    explicit NewDocumentSheet(TTMSForm3 &window);
+    NewDocumentSheet(TTMSForm3 &window, DocumentRibbon &ribbon, DocumentListPage &list);
+
+    QList<int> modes() const override;
+    QWidget *sheet(int mode) const override;
+    QWidget *ribbonPage(int mode) const override;
+    RibbonUse ribbonUse(int mode) const override;
+    QString title(int mode) const override;
+    void enter(int mode, Entry how) override;
+    void shown(int mode, Entry how) override;
+    bool back(int mode) override;
+
+    // The edit bar's commands on this sheet.
+    void addGoods() override { DocTwrDodajClick(); }
+    void removeLine() override { DocTwrDeleteClick(); }
+    void addEmployee() override { DocPracDodajClick(); }
+    void cancelEdit() override { DocTwrAnulujClick(); }
+    bool save(QObject *) override { return SaveNewDocument(); }
 
     // Opening a new document of a type (the four list buttons).
     void DocNowyClick(int type);
+    // Empties the sheet for a new document and lays out the page for it.
     void PrepareNewDocument();
     void AppendNewDocLine(const QString &goodsId, const QString &code, const QString &name, const QString &quantity);
 
     void DocPracDodajClick();
-    void PracownikWybierzClick();
+    // The employee chosen on the list (a row of the employee list query).
+    void PracownikWybierzClick(int row);
     void DocTwrDodajClick();
-    void GoodsPicked();
+    // The goods item chosen on the list (a row of the goods list query).
+    void GoodsPicked(int row);
     void sEdit14Enter();
     void DocTwrDeleteClick();
     void DocTwrAnulujClick();
-    bool DocTwrZapiszClick(QObject *sender);
     bool SaveNewDocument();
 
     int checkedType() const;
+    // Marks the type's button (1 DPT ... 5 DRM) as the opened document's type.
+    void setCheckedType(int type);
     NewDocumentLines *lines() const { return m_lines; }
 
     // Controls of the sheet.
@@ -53,34 +75,22 @@ public:
     QTableView *AdvStringGrid1;
     QPushButton *sBitBtn14;
     QToolButton *AdvGlowButton14, *AdvGlowButton15, *AdvGlowButton16, *AdvGlowButton17, *AdvGlowButton18;
-    // The document edit bar of the ribbon page "Dokumenty".
-    QFrame *tbDokEdycja;
-    QToolButton *DocTwrDodaj, *DocTwrDelete, *DocPracDodaj, *DocTwrAnuluj, *DocTwrZapisz;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildSheet();
-    void buildEditBar();
-    void connectOpeners();
-    // The line set of a stored document in edit: the bar's commands do nothing then.
-    bool storedLinesInEdit() const;
-    void fillPickContext();
+    void connectCommands();
+    PickContext pickContext() const;
     void backToSheet();
     void refuseDuplicate(int row);
     void returnToList(bool afterSave);
-    void showSavedDocument(int type, int number);
-    int currentListRow(const QString &gridName, ListQuery *model) const;
     void gridKeyReleased(int key, Qt::KeyboardModifiers modifiers);
+    bool keyReleased(QObject *control, QKeyEvent *event);
 
-    TTMSForm3 &w;
+    DocumentRibbon &m_ribbon;
+    DocumentListPage &m_list;
     NewDocumentLines *m_lines;
     NewDocumentLineEditor *m_editor;
-    // The key last pressed in the line grid (or its cell editor), Edit1 or sEdit14: a release acts only
-    // after its own press there.
-    QObject *m_pressedIn = nullptr;
-    int m_pressedKey = 0;
 };
-
-void installNewDocumentSheet(TTMSForm3 &window);

@@ -2,7 +2,10 @@
 
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
-#include "documents/DocumentListState.h"
+#include "common/KeyRelease.h"
+#include "documents/DocumentListPage.h"
+#include "documents/NewDocumentSheet.h"
+#include "goods/GoodsListPage.h"
 #include "documents/DocumentTypes.h"
 #include "common/MessageService.h"
 
@@ -23,6 +26,7 @@
 #include <QSqlRecord>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -47,17 +51,6 @@ QString sheetDate(const QVariant &value)
         }
     return date.toString(QStringLiteral("yyyy%1MM%1dd").arg(separator));
 }
-
-const QStringList listOperationButtons{
-    QStringLiteral("tbDokOperacje"), QStringLiteral("DocNowyDPT"), QStringLiteral("DocNowyDWT"),
-    QStringLiteral("DocNowyDPZ"),    QStringLiteral("DocNowyDRT"), QStringLiteral("DocEdit"),
-    QStringLiteral("DocAnuluj")};
-const QStringList editButtons{QStringLiteral("tbDokEdycja"), QStringLiteral("DocTwrDodaj"),
-                              QStringLiteral("DocTwrDelete"), QStringLiteral("DocTwrZapisz"),
-                              QStringLiteral("DocTwrAnuluj")};
-const QStringList erpButtons{QStringLiteral("tbDokDane"), QStringLiteral("DocDodajzRW"),
-                             QStringLiteral("DocDodajzRWMini")};
-const QStringList backButtons{QStringLiteral("tbDokPowrot"), QStringLiteral("DocPowrotMini")};
 
 } // namespace
 
@@ -140,27 +133,46 @@ void StoredDocumentGrid::keyReleaseEvent(QKeyEvent *event)
         keyReleased(event);
 }
 
-StoredDocumentPage::StoredDocumentPage(TTMSForm3 *window) : QObject(window), w(window)
+StoredDocumentPage::StoredDocumentPage(TTMSForm3 &window, DocumentRibbon &ribbon, DocumentListPage &list,
+                                       NewDocumentSheet &newDocument)
+    : Screen(window, QStringLiteral("StoredDocumentPage")), m_ribbon(ribbon), m_list(list), m_newDocument(newDocument)
 {
-    setObjectName(QStringLiteral("StoredDocumentPage"));
     buildSheet();
-    w->onSheetShown(w->stsDokPodglEdycja, [this] { stsDokPodglEdycjaShow(); });
-    w->GoodsPickedForStoredDocument = [this] { TowarWybierz2Click(); };
-    w->LeavingStoredDocument = [this] { return LeaveStoredDocument(); };
-    // Branches of the document edit bar for this sheet.
-    w->StoredDocumentLinesInEdit = [this] { return lineSetEditing(); };
-    w->AddGoodsToStoredDocument = [this] { DocTwrDodajClick(); };
-    w->RemoveStoredDocumentLine = [this] { DocTwrDeleteClick(); };
-    w->CommitDocumentEdit = [this] { CommitDocumentEdit(); };
-    w->UndoDocumentEdit = [this] { UndoDocumentEdit(); };
     // "Edytuj"/"Podgląd" of the document list (its small twin, Enter and a double click press it).
-    if (auto *edit = w->findChild<QAbstractButton *>(QStringLiteral("DocEdit")))
-        connect(edit, &QAbstractButton::clicked, this, guarded([this] { DocEditClick(); }));
+    connect(m_ribbon.DocEdit, &QAbstractButton::clicked, this, guarded([this] { DocEditClick(); }));
 }
+
+QList<int> StoredDocumentPage::modes() const { return {smDocumentView}; }
+QWidget *StoredDocumentPage::sheet(int) const { return w.stsDokPodglEdycja; }
+QWidget *StoredDocumentPage::ribbonPage(int) const { return w.pgDokumenty; }
+RibbonUse StoredDocumentPage::ribbonUse(int) const { return RibbonUse::Alone; }
+QString StoredDocumentPage::title(int) const { return m_editing ? titleEdit : titleView; }
+
+void StoredDocumentPage::enter(int, Entry)
+{
+    m_ribbon.layOut(m_editing ? DocumentRibbon::StoredEdit : DocumentRibbon::StoredView, this);
+}
+
+void StoredDocumentPage::shown(int, Entry how)
+{
+    if (how == Entry::Return)
+        DBAdvGrid5->setFocus();
+}
+
+bool StoredDocumentPage::back(int)
+{
+    // A document opened for editing is left through its undo, so that no pending edit stays behind.
+    if (!m_editing)
+        return false;
+    UndoDocumentEdit();
+    return true;
+}
+
+bool StoredDocumentPage::mayLeave(int) { return LeaveStoredDocument(); }
 
 void StoredDocumentPage::buildSheet()
 {
-    QWidget *sheet = w->stsDokPodglEdycja;
+    QWidget *sheet = w.stsDokPodglEdycja;
     auto *layout = new QVBoxLayout(sheet);
 
     auto *top = new QWidget(sheet);
@@ -265,34 +277,17 @@ void StoredDocumentPage::buildSheet()
     connect(DocTwrDeleteMini, &QAbstractButton::clicked, this, guarded([this] { DocTwrDeleteClick(); }));
     connect(DocTwrZapiszMini, &QAbstractButton::clicked, this, guarded([this] { CommitDocumentEdit(); }));
     connect(DocTwrAnulujMini, &QAbstractButton::clicked, this, guarded([this] { UndoDocumentEdit(); }));
-    // Esc released on a button of either document sheet or of the edit bar is "Anuluj edycję".
-    for (QPushButton *b : {DocTwrDodajMini, DocTwrDeleteMini, DocTwrZapiszMini, DocTwrAnulujMini})
-        b->installEventFilter(this);
-    for (const char *name : {"DocTwrDodaj", "DocPracDodaj", "DocTwrZapisz", "DocTwrDelete", "DocTwrAnuluj",
-                             "DocDodajzRW", "DocDodajzRWMini", "AdvGlowButton14", "AdvGlowButton15",
-                             "AdvGlowButton16", "AdvGlowButton17", "AdvGlowButton18"})
-        if (auto *b = w->findChild<QAbstractButton *>(QString::fromLatin1(name)))
-            b->installEventFilter(this);
-}
-
-bool StoredDocumentPage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
-        qobject_cast<QAbstractButton *>(watched)) {
-        runGuarded([this] { DocTwrDeleteKeyUp(); });
+    // Esc released on a small button of the sheet is "Anuluj edycję".
+    auto *escape = new KeyRelease(this, [this](QObject *, QKeyEvent *e) {
+        if (e->key() != Qt::Key_Escape)
+            return false;
+        DocTwrDeleteKeyUp();
         return true;
-    }
-    return QObject::eventFilter(watched, event);
+    });
+    escape->watch({DocTwrDodajMini, DocTwrDeleteMini, DocTwrZapiszMini, DocTwrAnulujMini});
 }
 
-void StoredDocumentPage::DocTwrDeleteKeyUp()
-{
-    // "Anuluj edycję" acts by the screen mode: the undo here, the drop on the new-document sheet.
-    if (auto *undo = w->findChild<QAbstractButton *>(QStringLiteral("DocTwrAnuluj")))
-        undo->click();
-    else if (w->ScreenMode == smDocumentView)
-        UndoDocumentEdit();
-}
+void StoredDocumentPage::DocTwrDeleteKeyUp() { m_ribbon.DocTwrAnuluj->click(); }
 
 bool StoredDocumentPage::lineSetEditing() const { return DBAdvGrid5->editing(); }
 
@@ -305,8 +300,7 @@ void StoredDocumentPage::afterLinesOpened()
     const QStringList shown{QStringLiteral("Kod towaru"), QStringLiteral("Nazwa towaru"), QStringLiteral("Ilość")};
     for (int c = 0; c < record.count(); ++c)
         DBAdvGrid5->setColumnHidden(c, !shown.contains(record.fieldName(c), Qt::CaseInsensitive));
-    while (dm->ADQuery6->canFetchMore())
-        dm->ADQuery6->fetchMore();
+    dm->ADQuery6->fetchAll();
     DBAdvGrid5->resizeColumnsToContents();
     for (int c = 0; c < record.count(); ++c)
         if (!DBAdvGrid5->isColumnHidden(c))
@@ -343,49 +337,20 @@ void StoredDocumentPage::setCursor(int row)
     DBAdvGrid5->setFocus();
 }
 
-void StoredDocumentPage::showNamed(const QStringList &names, bool visible) const
+void StoredDocumentPage::pressRibbonButton(QAbstractButton *button, const std::function<void()> &sameCommand)
 {
-    for (const QString &name : names)
-        if (QWidget *widget = w->findChild<QWidget *>(name))
-            widget->setVisible(visible);
-}
-
-void StoredDocumentPage::hideListToolBars() const
-{
-    showNamed(listOperationButtons, false);
-    showNamed(erpButtons, false);
-}
-
-void StoredDocumentPage::showEditToolBars() const
-{
-    showNamed(editButtons, true);
-    if (auto *undo = w->findChild<QAbstractButton *>(QStringLiteral("DocTwrAnuluj")))
-        undo->setText(QStringLiteral("Anuluj edycję"));
-}
-
-void StoredDocumentPage::pressRibbonButton(const QString &name, const std::function<void()> &sameCommand)
-{
-    auto *button = w->findChild<QAbstractButton *>(name);
-    if (button && button->isVisibleTo(w))
+    if (button->isVisibleTo(&w))
         button->click();
     else
         sameCommand();
 }
 
-int StoredDocumentPage::currentListRow(const QString &gridName, ListQuery *query) const
-{
-    // A list without a current row (an empty list) gives nothing to open or pick.
-    auto *grid = w->findChild<QTableView *>(gridName);
-    const int row = grid && grid->currentIndex().isValid() ? grid->currentIndex().row() : -1;
-    return query->isOpen() && row >= 0 && row < query->rowCount() ? row : -1;
-}
-
 void StoredDocumentPage::DocEditClick()
 {
-    if (!w->checkRights())
+    if (!w.checkRights())
         return;
     ListQuery *docs = dm->qDokumenty;
-    const int listRow = currentListRow(QStringLiteral("DBAdvGridListaDok"), docs);
+    const int listRow = m_list.currentRow();
     if (listRow < 0)
         return;
 
@@ -408,8 +373,8 @@ void StoredDocumentPage::DocEditClick()
         key.fullNumber = field(QStringLiteral("Dokument")).toString().trimmed();
         listDate = field(QStringLiteral("Data dokumentu"));
         listStatus = field(QStringLiteral("Status")).toString().trimmed();
-        w->OpenDocType = QString::number(key.type);
-        w->OpenDocNumber = QString::number(key.number);
+        w.OpenDocType = QString::number(key.type);
+        w.OpenDocNumber = QString::number(key.number);
         sLabel42->setText(key.fullNumber);
         sLabel43->setText(sheetDate(listDate));
     } catch (const std::exception &e) {
@@ -418,7 +383,7 @@ void StoredDocumentPage::DocEditClick()
 
     QFile file(StoredDocumentEdit::linesFile(dm->ADConnection1));
     if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        w->setStatusPanel(1, QStringLiteral(" Nie można wykonać operacji ! [ Error:TO726W8 ]"));
+        w.setStatusPanel(1, QStringLiteral(" Nie można wykonać operacji ! [ Error:TO726W8 ]"));
         return;
     }
     const ListStatement statement = StoredDocumentEdit::linesStatement(QString::fromUtf8(file.readAll()), key);
@@ -435,7 +400,6 @@ void StoredDocumentPage::DocEditClick()
         showMessage(QStringLiteral("Błąd pokazania dokumentu: dokument nie ma już żadnych pozycji."));
         return;
     }
-    w->ScreenMode = smDocumentView;
 
     // Header values from the first line, kept for lines added later.
     m_header.key = key;
@@ -448,11 +412,7 @@ void StoredDocumentPage::DocEditClick()
     m_header.status = lines->value(0, QStringLiteral("status")).toInt();
 
     sCheckBox2->setChecked(m_header.status == docBuffer);
-    const char *typeButtons[] = {"rbtDPT", "rbtDWT", "rbtDPZ", "rbtDRT", "rbtDRM"};
-    const int typeNumber = lines->value(0, QStringLiteral("typnr")).toInt();
-    if (typeNumber >= 1 && typeNumber <= 5)
-        if (auto *radio = w->findChild<QRadioButton *>(QString::fromLatin1(typeButtons[typeNumber - 1])))
-            radio->setChecked(true);
+    m_newDocument.setCheckedType(lines->value(0, QStringLiteral("typnr")).toInt());
     sEdit8->setText(lines->value(0, QStringLiteral("prc_kod")).toString());
     sEdit9->setText(lines->value(0, QStringLiteral("prc_imie")).toString());
     sEdit10->setText(lines->value(0, QStringLiteral("prc_nazwisko")).toString());
@@ -466,33 +426,18 @@ void StoredDocumentPage::DocEditClick()
     m_lastAcceptedLine = 0;
     DataSource5StateChange();
 
-    hideListToolBars();
     m_editing = listStatus == QLatin1String("B") && key.type != dtDRM;
     m_lines->writable = m_editing;
     sCheckBox2->setEnabled(m_editing);
     if (m_editing)
         sCheckBox2->setChecked(true);
-    w->OpenDocument = StoredDocumentEdit::snapshot(m_editing || sCheckBox2->isChecked(), lineValues());
-    if (m_editing) {
-        showEditToolBars();
-        showNamed({QStringLiteral("DocPracDodaj")}, false);
-        showNamed(backButtons, false);
-    } else {
-        showNamed(editButtons.mid(0, 4), false);
-        showNamed({QStringLiteral("DocPracDodaj")}, false);
-        showNamed(backButtons, true);
-    }
+    w.OpenDocument = StoredDocumentEdit::snapshot(m_editing || sCheckBox2->isChecked(), lineValues());
     for (QPushButton *b : {DocTwrDodajMini, DocTwrDeleteMini, DocTwrZapiszMini})
         b->setVisible(m_editing);
     DocTwrAnulujMini->show();
-
-    for (QWidget *page : {w->pgLogowanie, w->pgTowary, w->pgPracownicy, w->pgAnalizy, w->pgKonf})
-        w->setRibbonTabVisible(page, false);
-    w->showSheet(w->stsDokPodglEdycja);
+    router().openChild(smDocumentView);
     setCursor(0);
 }
-
-void StoredDocumentPage::stsDokPodglEdycjaShow() { w->setTitle(m_editing ? titleEdit : titleView); }
 
 bool StoredDocumentPage::DocumentLinesChanged(const TDokument &snapshot) const
 {
@@ -560,43 +505,28 @@ bool StoredDocumentPage::settleTypedQuantity()
 
 void StoredDocumentPage::DocTwrDodajClick()
 {
-    if (!settleTypedQuantity() || !w->checkRights())
+    if (!settleTypedQuantity() || !w.checkRights())
         return;
-    w->pickContext = PickContext{};
-    w->pickContext.docType = m_header.key.type;
-    w->pickContext.employeeCode = sEdit8->text();
-    w->pickContext.employeeId = m_header.employeeId;
-    w->pickContext.documentNumber = m_header.key.fullNumber;
+    PickContext pick;
+    pick.docType = m_header.key.type;
+    pick.employeeCode = sEdit8->text();
+    pick.employeeId = m_header.employeeId;
+    pick.documentNumber = m_header.key.fullNumber;
+    w.hideSignInPanel();
     // The screen mode stays 105 while the goods list picks for this document.
-    if (w->LoadGoodsList)
-        w->LoadGoodsList(true, false);
-    showNamed({QStringLiteral("sPanel3"), QStringLiteral("pnTowarEdit")}, false);
-    showNamed({QStringLiteral("sPanel25"), QStringLiteral("tbTowWybierz"), QStringLiteral("TowarWybierz")}, true);
-    w->hideSignInPanel();
-    w->showOnlyRibbonPage(w->pgTowary);
-    w->showSheet(w->stsTowLista);
-    w->setTitle(QStringLiteral("Wybór towaru"));
-    if (QWidget *goods = w->findChild<QWidget *>(QStringLiteral("DBAdvGrid1")))
-        goods->setFocus();
+    router().pick(smDocumentView, pick, [this](int row) { TowarWybierz2Click(row); }, w.screens.goodsList);
 }
 
-void StoredDocumentPage::TowarWybierz2Click()
+void StoredDocumentPage::TowarWybierz2Click(int goodsRow)
 {
-    if (!w->checkRights())
+    if (!w.checkRights())
         return;
     ListQuery *goods = dm->qTowary;
-    const int goodsRow = currentListRow(QStringLiteral("DBAdvGrid1"), goods);
-    if (goodsRow < 0)
+    if (goodsRow < 0 || goodsRow >= goods->rowCount())
         return;
     const int goodsId = goods->value(goodsRow, QStringLiteral("tow_id")).toInt();
 
-    auto backToSheet = [this] {
-        w->ScreenMode = smDocumentView;
-        w->showSheet(w->stsDokPodglEdycja);
-        w->setRibbonTabVisible(w->pgDokumenty, true);
-        w->pgMain->setCurrentWidget(w->pgDokumenty);
-        w->setRibbonTabVisible(w->pgTowary, false);
-    };
+    auto backToSheet = [this] { router().returnTo(smDocumentView); };
     ListQuery *lines = dm->ADQuery6;
     for (int row = 0; row < lines->rowCount(); ++row) {
         if (lines->value(row, QStringLiteral("towid")).toInt() != goodsId)
@@ -606,7 +536,7 @@ void StoredDocumentPage::TowarWybierz2Click()
                    QStringLiteral("Dokument"), MsgButtons::Ok, MsgIcon::Warning);
         backToSheet();
         setCursor(row);
-        w->setTitle(titleEdit);
+        w.setTitle(titleEdit);
         return;
     }
 
@@ -614,23 +544,20 @@ void StoredDocumentPage::TowarWybierz2Click()
     // status of the "Bufor" box on every line.
     StoredDocumentEdit::addLine(dm->ADConnection1, m_header, goodsId,
                                 goods->value(goodsRow, QStringLiteral("Kod towaru")).toString(),
-                                goods->value(goodsRow, QStringLiteral("Nazwa towaru")).toString(), w->UserCode);
+                                goods->value(goodsRow, QStringLiteral("Nazwa towaru")).toString(), w.UserCode);
 
-    w->ScreenMode = smDocumentView;
-    w->setStatusPanel(1, QStringLiteral(" Dodano towar do dokumentu [ ") + sLabel42->text() + QStringLiteral(" ]"));
-    hideListToolBars();
+    w.setStatusPanel(1, QStringLiteral(" Dodano towar do dokumentu [ ") + sLabel42->text() + QStringLiteral(" ]"));
     sCheckBox2->setChecked(true);
     sCheckBox2->setEnabled(true);
-    showEditToolBars();
     backToSheet();
     readLines();
     setCursor(lines->rowCount() - 1);
-    w->setTitle(titleEdit);
+    w.setTitle(titleEdit);
 }
 
 void StoredDocumentPage::DocTwrDeleteClick()
 {
-    if (!settleTypedQuantity() || !w->checkRights())
+    if (!settleTypedQuantity() || !w.checkRights())
         return;
     const QModelIndex current = DBAdvGrid5->currentIndex();
     if (!m_editing || !current.isValid()) {
@@ -644,39 +571,36 @@ void StoredDocumentPage::DocTwrDeleteClick()
         StoredDocumentEdit::removeLine(dm->ADConnection1, lineId);
         readLines();
         setCursor(std::min(current.row(), m_lines->rowCount() - 1));
-        w->setStatusPanel(1, QStringLiteral("Zakończono usuwanie towaru z dokumentu."));
+        w.setStatusPanel(1, QStringLiteral("Zakończono usuwanie towaru z dokumentu."));
     }
     DBAdvGrid5->setFocus();
 }
 
 bool StoredDocumentPage::CommitDocumentEdit()
 {
-    if (!settleTypedQuantity() || !w->checkRights())
+    if (!settleTypedQuantity() || !w.checkRights())
         return false;
-    const bool changed = DocumentLinesChanged(w->OpenDocument);
+    const bool changed = DocumentLinesChanged(w.OpenDocument);
     if (changed &&
         messageBox(QStringLiteral("Czy na pewno chcesz zapisać zmiany wprowadzone w dokumencie ?"),
                    QStringLiteral("Dokument"), MsgButtons::YesNo, MsgIcon::Information) != IdYes) {
         DBAdvGrid5->setFocus();
         return false;
     }
-    StoredDocumentEdit::commit(dm->ADConnection1, m_header.key, changed, sCheckBox2->isChecked(), w->UserCode);
+    StoredDocumentEdit::commit(dm->ADConnection1, m_header.key, changed, sCheckBox2->isChecked(), w.UserCode);
     returnToListState();
     if (changed) {
-        if (w->ReloadDocumentListAt)
-            w->ReloadDocumentListAt(m_header.key.type, m_header.key.number);
-        w->setStatusPanel(1, QStringLiteral("Dokument został zaktualizowany."));
-        if (QWidget *list = w->findChild<QWidget *>(QStringLiteral("DBAdvGridListaDok")))
-            list->setFocus();
+        m_list.reloadAndStandOn(m_header.key.type, m_header.key.number);
+        w.setStatusPanel(1, QStringLiteral("Dokument został zaktualizowany."));
     }
     return true;
 }
 
-bool StoredDocumentPage::UndoDocumentEdit()
+bool StoredDocumentPage::discardEdit()
 {
-    if (!settleTypedQuantity() || !w->checkRights())
+    if (!settleTypedQuantity() || !w.checkRights())
         return false;
-    if (DocumentLinesChanged(w->OpenDocument)) {
+    if (DocumentLinesChanged(w.OpenDocument)) {
         if (messageBox(QStringLiteral("Anulować wprowadzone zmiany?"), QStringLiteral("Edycja dokumentu"),
                        MsgButtons::YesNo, MsgIcon::Question) != IdYes) {
             DBAdvGrid5->setFocus();
@@ -684,22 +608,30 @@ bool StoredDocumentPage::UndoDocumentEdit()
         }
         StoredDocumentEdit::undo(dm->ADConnection1, m_header.key);
     }
+    // Nothing is open for editing any more, so leaving does not ask again.
+    m_editing = false;
+    return true;
+}
+
+bool StoredDocumentPage::UndoDocumentEdit()
+{
+    if (!discardEdit())
+        return false;
     returnToListState();
     return true;
 }
 
 bool StoredDocumentPage::LeaveStoredDocument()
 {
-    if (w->ScreenMode != smDocumentView || !m_editing)
+    if (!m_editing)
         return true;
-    return UndoDocumentEdit();
+    return discardEdit();
 }
 
 void StoredDocumentPage::returnToListState()
 {
-    // Nothing is open for editing any more, so the back command does not ask again.
     m_editing = false;
-    showDocumentListState(*w);
+    router().returnTo(smDocumentList);
 }
 
 void StoredDocumentPage::onGridKey(QKeyEvent *event)
@@ -710,16 +642,16 @@ void StoredDocumentPage::onGridKey(QKeyEvent *event)
         return;
     }
     if (!m_editing) {
-        if (event->key() == Qt::Key_Escape && w->Image2Click)
-            w->Image2Click();
+        if (event->key() == Qt::Key_Escape)
+            w.Image2Click();
         return;
     }
     switch (event->key()) {
-    case Qt::Key_Insert: pressRibbonButton(QStringLiteral("DocTwrDodaj"), [this] { DocTwrDodajClick(); }); break;
-    case Qt::Key_Escape: pressRibbonButton(QStringLiteral("DocTwrAnuluj"), [this] { UndoDocumentEdit(); }); break;
+    case Qt::Key_Insert: pressRibbonButton(m_ribbon.DocTwrDodaj, [this] { DocTwrDodajClick(); }); break;
+    case Qt::Key_Escape: pressRibbonButton(m_ribbon.DocTwrAnuluj, [this] { UndoDocumentEdit(); }); break;
     case Qt::Key_Delete:
         if (!lineSetEditing())
-            pressRibbonButton(QStringLiteral("DocTwrDelete"), [this] { DocTwrDeleteClick(); });
+            pressRibbonButton(m_ribbon.DocTwrDelete, [this] { DocTwrDeleteClick(); });
         break;
     default: break;
     }

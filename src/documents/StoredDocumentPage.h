@@ -1,16 +1,19 @@
 #pragma once
 
+#include "app/ScreenRouter.h"
+#include "documents/DocumentRibbon.h"
 #include "documents/StoredDocumentEdit.h"
 
-#include <QObject>
 #include <QTableView>
 #include <functional>
 
+class QAbstractButton;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TTMSForm3;
+class DocumentListPage;
+class NewDocumentSheet;
 class LineSetModel;
 class ListQuery;
 
@@ -32,14 +35,34 @@ private:
 
 // The stored-document sheet stsDokPodglEdycja: a document chosen on the document list,
 // opened for editing (buffered, not a stock difference) or for viewing.
-class StoredDocumentPage : public QObject {
+class StoredDocumentPage : public Screen, public DocumentSheet {
     Q_OBJECT
 public:
-    explicit StoredDocumentPage(TTMSForm3 *window);
+    StoredDocumentPage(TTMSForm3 &window, DocumentRibbon &ribbon, DocumentListPage &list, NewDocumentSheet &newDocument);
+
+    QList<int> modes() const override;
+    QWidget *sheet(int mode) const override;
+    QWidget *ribbonPage(int mode) const override;
+    RibbonUse ribbonUse(int mode) const override;
+    QString title(int mode) const override;
+    void enter(int mode, Entry how) override;
+    void shown(int mode, Entry how) override;
+    bool back(int mode) override;
+    bool mayLeave(int mode) override;
+
+    // The edit bar's commands on this sheet.
+    bool linesInEdit() const override { return lineSetEditing(); }
+    void addGoods() override { DocTwrDodajClick(); }
+    void removeLine() override { DocTwrDeleteClick(); }
+    void cancelEdit() override { UndoDocumentEdit(); }
+    bool save(QObject *) override
+    {
+        CommitDocumentEdit();
+        return true;
+    }
 
     // Opens the current row of the document list.
     void DocEditClick();
-    void stsDokPodglEdycjaShow();
     // The change test against the snapshot taken at the opening.
     bool DocumentLinesChanged(const TDokument &snapshot) const;
     // Quantity edit: the text typed into a quantity cell, then the end of the typing.
@@ -50,17 +73,17 @@ public:
     void DataSource5StateChange();
     // "Dodaj towar" on this sheet: the goods list picks for the document.
     void DocTwrDodajClick();
-    // The goods item chosen on the goods list becomes a line of the document.
-    void TowarWybierz2Click();
+    // The goods item chosen on the goods list (a row of its query) becomes a line of the document.
+    void TowarWybierz2Click(int row);
     // "Usuń towar" on this sheet.
     void DocTwrDeleteClick();
     // "Zapisz" on this sheet; true when the sheet was left for the list.
     bool CommitDocumentEdit();
     // "Anuluj edycję" on this sheet; true when the sheet was left for the list.
     bool UndoDocumentEdit();
-    // Leaving the sheet other than by its own buttons (back command, ribbon tab): a
-    // document opened for editing goes through the undo and its question, so that no
-    // pending edit is left behind; true when the caller may go on.
+    // Leaving the sheet other than by its own buttons: a document opened for editing goes
+    // through the undo and its question, so that no pending edit is left behind; true when
+    // the sheet may be left.
     bool LeaveStoredDocument();
     // Esc released on a button of the document sheets: "Anuluj edycję".
     void DocTwrDeleteKeyUp();
@@ -79,27 +102,24 @@ public:
     // Hidden values of the quantity edit: typed text, its line, the last accepted text.
     QLineEdit *sEdit11, *sEdit12, *Edit10;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void buildSheet();
     bool settleTypedQuantity();
-    int currentListRow(const QString &gridName, ListQuery *query) const;
+    // The undo of a pending edit, with its question; true when nothing stays pending.
+    bool discardEdit();
     void afterLinesOpened();
     void readLines();
     QList<StoredDocumentEdit::LineValues> lineValues() const;
     int quantityColumn() const;
     int rowOfLine(int lineId) const;
     void setCursor(int row);
-    void showNamed(const QStringList &names, bool visible) const;
-    void hideListToolBars() const;
-    void showEditToolBars() const;
     void returnToListState();
-    void pressRibbonButton(const QString &name, const std::function<void()> &sameCommand);
+    void pressRibbonButton(QAbstractButton *button, const std::function<void()> &sameCommand);
     void onGridKey(QKeyEvent *event);
 
-    TTMSForm3 *w;
+    DocumentRibbon &m_ribbon;
+    DocumentListPage &m_list;
+    NewDocumentSheet &m_newDocument;
     LineSetModel *m_lines;
     bool m_editing = false;
     StoredDocumentHeader m_header;

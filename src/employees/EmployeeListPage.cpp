@@ -2,7 +2,9 @@
 
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
+#include "app/ScreenRouter.h"
 #include "common/MessageService.h"
+#include "common/KeyRelease.h"
 #include "common/SortStates.h"
 
 #include <QCheckBox>
@@ -28,8 +30,6 @@ const QString kArchiveHint = QStringLiteral(
 // Columns that the list keeps for the other pages but does not show.
 const QStringList kHiddenFields = {QStringLiteral("id"), QStringLiteral("Data urodzenia"), QStringLiteral("Kod")};
 
-EmployeeListPage *thePage = nullptr;
-
 QFrame *bar(QWidget *parent, const QString &name)
 {
     auto *f = new QFrame(parent);
@@ -49,16 +49,45 @@ QToolButton *miniButton(QFrame *bar, const QString &name, const QString &hint)
     bar->layout()->addWidget(b);
     return b;
 }
-
-bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 } // namespace
 
-EmployeeListPage::EmployeeListPage(TTMSForm3 &window) : QObject(&window), w(window)
+EmployeeListPage::EmployeeListPage(TTMSForm3 &window) : Screen(window, QStringLiteral("EmployeeListPage"))
 {
-    setObjectName(QStringLiteral("EmployeeListPage"));
     buildRibbon();
     buildSheet();
     connectCommands();
+}
+
+QList<int> EmployeeListPage::modes() const { return {smEmployeeList, smPickEmployee}; }
+QWidget *EmployeeListPage::sheet(int) const { return w.stsPracLista; }
+QWidget *EmployeeListPage::ribbonPage(int) const { return w.pgPracownicy; }
+
+RibbonUse EmployeeListPage::ribbonUse(int mode) const
+{
+    return mode == smEmployeeList ? RibbonUse::All : RibbonUse::Alone;
+}
+
+QString EmployeeListPage::title(int mode) const
+{
+    return mode == smPickEmployee ? QStringLiteral("Wybór pracownika") : QStringLiteral("Lista pracowników");
+}
+
+void EmployeeListPage::enter(int mode, Entry how)
+{
+    if (mode == smEmployeeList)
+        layOutBrowse();
+    else
+        layOutPick();
+    DBAdvGridPrac->setVisible(true);
+    DBAdvGridPrac->setEnabled(true);
+    if (how == Entry::Open)
+        LoadEmployeeList(true, false);
+}
+
+void EmployeeListPage::shown(int mode, Entry)
+{
+    if (mode == smEmployeeList)
+        DBAdvGridPrac->setFocus();
 }
 
 void EmployeeListPage::buildRibbon()
@@ -156,8 +185,6 @@ void EmployeeListPage::buildSheet()
 
     PracownikArchiwum->setToolTip(kArchiveHint);
     PracownikArchiwumMini->setToolTip(kArchiveHint);
-
-    w.onSheetShown(w.stsPracLista, [this] { showTitle(); });
 }
 
 void EmployeeListPage::connectCommands()
@@ -184,7 +211,6 @@ void EmployeeListPage::connectCommands()
     if (dm)
         connect(dm->ADQPrac, &ListQuery::afterOpen, this, [this] { goToFirstRow(); });
 
-    DBAdvGridPrac->installEventFilter(this);
     for (QObject *o : std::initializer_list<QObject *>{sEdit4, sEdit5, sEdit6, sEdit7, sCheckBox15})
         m_filterControls << o;
     for (QObject *o : std::initializer_list<QObject *>{
@@ -193,50 +219,44 @@ void EmployeeListPage::connectCommands()
              PracownikAnalizyMini, PracownikPowrotMini, AdvGlowButton4, AdvGlowButton5, AdvGlowButton7, AdvGlowButton8,
              PracownikFiltruj, PracownikFiltrWylacz})
         m_escapeBack << o;
+    auto *keys = new KeyRelease(this, [this](QObject *control, QKeyEvent *e) { return keyReleased(control, e); });
+    keys->watch(DBAdvGridPrac);
     for (QObject *o : m_filterControls + m_escapeBack)
-        o->installEventFilter(this);
+        keys->watch(o);
 }
 
-bool EmployeeListPage::eventFilter(QObject *watched, QEvent *event)
+bool EmployeeListPage::keyReleased(QObject *control, QKeyEvent *key)
 {
-    if (event->type() != QEvent::KeyRelease)
-        return QObject::eventFilter(watched, event);
-    auto *key = static_cast<QKeyEvent *>(event);
-    if (watched == DBAdvGridPrac) {
-        runGuarded([&] { DBAdvGridPracKeyUp(key); });
-    } else if (m_filterControls.contains(watched)) {
-        if (isEnter(key->key()))
-            runGuarded([this] { PracownikFiltrujClick(); });
+    if (control == DBAdvGridPrac) {
+        DBAdvGridPracKeyUp(key);
+    } else if (m_filterControls.contains(control)) {
+        if (isEnterKey(key->key()))
+            PracownikFiltrujClick();
         else if (key->key() == Qt::Key_Escape)
-            runGuarded([this] { Image3Click(); });
-    } else if (m_escapeBack.contains(watched) && key->key() == Qt::Key_Escape) {
-        runGuarded([this] { Image3Click(); });
+            Image3Click();
+    } else if (m_escapeBack.contains(control) && key->key() == Qt::Key_Escape) {
+        Image3Click();
     }
-    return QObject::eventFilter(watched, event);
+    return false;
 }
 
-void EmployeeListPage::OpenEmployeeList()
+void EmployeeListPage::OpenEmployeeList() { router().open(smEmployeeList); }
+
+void EmployeeListPage::OpenEmployeePick() { router().openChild(smPickEmployee); }
+
+void EmployeeListPage::layOutBrowse()
 {
-    for (QToolButton *b : {PracownikWybierz})
-        b->hide();
-    for (QWidget *hidden : std::initializer_list<QWidget *>{tbPracWybierz, sPanel8, sPanel12})
+    for (QWidget *hidden : std::initializer_list<QWidget *>{PracownikWybierz, tbPracWybierz, sPanel8, sPanel12})
         hidden->hide();
     for (QWidget *shown : std::initializer_list<QWidget *>{
              tbPracOperacje, PracownikDodaj, PracownikEdytuj, PracownikArchiwum, PracownikUsun, sPanel7,
              PracownikAnalizyMini, PracownikDodajMini, PracownikEdytujMini, PracownikArchiwumMini, PracownikUsunMini,
              PracownikPowrotMini, PracownikFiltruj, tbPracAnaliza, PracownikAnalizy})
         shown->show();
-    w.ScreenMode = smEmployeeList;
-    w.showSheet(w.stsPracLista);
     sCheckBox15->setEnabled(true);
-    DBAdvGridPrac->setVisible(true);
-    DBAdvGridPrac->setEnabled(true);
-    LoadEmployeeList(true, false);
-    DBAdvGridPrac->setFocus();
-    w.setTitle(QStringLiteral("Lista pracowników"));
 }
 
-void EmployeeListPage::OpenEmployeePick()
+void EmployeeListPage::layOutPick()
 {
     for (QWidget *hidden : std::initializer_list<QWidget *>{sPanel12, tbPracAnaliza, PracownikAnalizy,
                                                             PracownikAnalizyMini, PracownikArchiwum, PracownikUsun,
@@ -249,13 +269,6 @@ void EmployeeListPage::OpenEmployeePick()
         shown->show();
     sCheckBox15->setChecked(false);
     sCheckBox15->setEnabled(false);
-    w.ScreenMode = smPickEmployee;
-    w.showOnlyRibbonPage(w.pgPracownicy);
-    w.showSheet(w.stsPracLista);
-    DBAdvGridPrac->setVisible(true);
-    DBAdvGridPrac->setEnabled(true);
-    LoadEmployeeList(true, false);
-    w.setTitle(QStringLiteral("Wybór pracownika"));
 }
 
 EmployeeListFilters EmployeeListPage::filters() const
@@ -268,7 +281,8 @@ void EmployeeListPage::LoadEmployeeList(bool applyFilters, bool buildOnly)
     showPleaseWait();
     dm->ADQPrac->close();
     const EmployeeListFilters f = filters();
-    const EmployeeListScope scope{w.ScreenMode, w.pickContext.docType, w.pickContext.goodsIds};
+    const PickContext &pick = router().pickContext();
+    const EmployeeListScope scope{w.ScreenMode, pick.docType, pick.goodsIds};
     m_statement = EmployeeListQuery::build(applyFilters ? &f : nullptr, scope);
     if (buildOnly)
         return; // the header sort sets the order, opens and takes the notice down
@@ -333,8 +347,7 @@ void EmployeeListPage::goToFirstRow()
 
 void EmployeeListPage::goToLastRow()
 {
-    while (dm->ADQPrac->canFetchMore())
-        dm->ADQPrac->fetchMore();
+    dm->ADQPrac->fetchAll();
     const int rows = dm->ADQPrac->rowCount();
     if (rows == 0)
         return;
@@ -367,8 +380,8 @@ void EmployeeListPage::PracownikFiltrWylaczClick() { LoadEmployeeList(false, fal
 void EmployeeListPage::PracownikWybierzClick()
 {
     // Nothing to hand over from an empty list.
-    if (w.ScreenMode == smPickEmployee && currentRow() >= 0 && w.PracownikWybierzClick)
-        w.PracownikWybierzClick();
+    if (w.ScreenMode == smPickEmployee && router().current() == this && currentRow() >= 0)
+        router().choose(currentRow());
 }
 
 void EmployeeListPage::DBAdvGridPracKeyUp(QKeyEvent *event)
@@ -378,7 +391,7 @@ void EmployeeListPage::DBAdvGridPracKeyUp(QKeyEvent *event)
         return;
     const int key = event->key();
     const bool ctrlOnly = event->modifiers() == Qt::ControlModifier;
-    if (isEnter(key))
+    if (isEnterKey(key))
         (browse ? PracownikEdytuj : PracownikWybierz)->click();
     else if (key == Qt::Key_F5)
         PracownikFiltrujClick();
@@ -408,36 +421,13 @@ void EmployeeListPage::DBAdvGridPracDblClickCell(const QModelIndex &index)
 
 void EmployeeListPage::Image3Click()
 {
-    if (w.ScreenMode == smEmployeeList) {
-        w.showSheet(w.TabSheet1);
-        w.pgMain->setCurrentWidget(w.pgLogowanie);
-        w.setTitle(QStringLiteral("Okno główne"));
-        w.ScreenMode = smMainWindow;
-    } else if (w.ScreenMode == smPickEmployee) {
-        w.ScreenMode = smNewDocument;
-        w.showSheet(w.TabSheet14);
-        w.showOnlyRibbonPage(w.pgDokumenty);
-        w.setTitle(QStringLiteral("Dodawanie dokumentu"));
-    }
+    // From the list to the main window, from the picker back to the document sheet.
+    if (router().current() == this)
+        router().back();
 }
 
-void EmployeeListPage::showTitle()
+void registerEmployeeScreens(TTMSForm3 &window)
 {
-    w.setTitle(w.ScreenMode == smPickEmployee ? QStringLiteral("Wybór pracownika")
-                                              : QStringLiteral("Lista pracowników"));
+    window.screens.employeeList = new EmployeeListPage(window);
+    window.router().add(window.screens.employeeList);
 }
-
-void installEmployeeListPage(TTMSForm3 &window)
-{
-    auto *page = new EmployeeListPage(window);
-    thePage = page;
-    QObject::connect(page, &QObject::destroyed, [page] {
-        if (thePage == page)
-            thePage = nullptr;
-    });
-    window.OpenEmployeeList = [page] { page->OpenEmployeeList(); };
-    window.OpenEmployeePick = [page] { page->OpenEmployeePick(); };
-    window.LoadEmployeeList = [page](bool applyFilters, bool buildOnly) { page->LoadEmployeeList(applyFilters, buildOnly); };
-}
-
-int employeeListCurrentRow() { return thePage ? thePage->currentRow() : -1; }

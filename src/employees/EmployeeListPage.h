@@ -1,8 +1,7 @@
 #pragma once
 
+#include "app/Screen.h"
 #include "employees/EmployeeListQuery.h"
-
-#include <QObject>
 
 class QAbstractButton;
 class QCheckBox;
@@ -14,13 +13,20 @@ class QPushButton;
 class QTableView;
 class QToolButton;
 class QWidget;
-class TTMSForm3;
 
 // The employee list page: browse mode (200) and the picker of a new document's employee (103).
-class EmployeeListPage : public QObject {
+class EmployeeListPage : public Screen {
     Q_OBJECT
 public:
     explicit EmployeeListPage(TTMSForm3 &window);
+
+    QList<int> modes() const override;
+    QWidget *sheet(int mode) const override;
+    QWidget *ribbonPage(int mode) const override;
+    RibbonUse ribbonUse(int mode) const override;
+    QString title(int mode) const override;
+    void enter(int mode, Entry how) override;
+    void shown(int mode, Entry how) override;
 
     void OpenEmployeeList();
     void OpenEmployeePick();
@@ -48,14 +54,13 @@ public:
         *PracownikAnalizyMini, *PracownikPowrotMini;
     QToolButton *AdvGlowButton4, *AdvGlowButton5, *AdvGlowButton7, *AdvGlowButton8;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
+    bool keyReleased(QObject *control, QKeyEvent *event);
+    void layOutBrowse();
+    void layOutPick();
     void buildRibbon();
     void buildSheet();
     void connectCommands();
-    void showTitle();
     void layoutColumns();
     void openStatement();
     void goToFirstRow();
@@ -66,13 +71,10 @@ private:
     void DBAdvGridPracDblClickCell(const QModelIndex &index);
     EmployeeListFilters filters() const;
 
-    TTMSForm3 &w;
     ListStatement m_statement;
     QList<QObject *> m_escapeBack;     // buttons on which Esc runs the back command
     QList<QObject *> m_filterControls; // Enter filters, Esc goes back
 };
 
-// Builds the page into the main window and sets its opener hooks.
-void installEmployeeListPage(TTMSForm3 &window);
-// Row of the employee list that its grid stands on (-1 none): the pick command reads it.
-int employeeListCurrentRow();
+// Registers the screens of the employees page.
+void registerEmployeeScreens(TTMSForm3 &window);

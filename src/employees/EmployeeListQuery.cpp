@@ -1,6 +1,6 @@
 #include "employees/EmployeeListQuery.h"
 
-#include "app/ScreenMode.h"
+#include "common/ScreenMode.h"
 #include "documents/DocumentTypes.h"
 #include "documents/StockFigures.h"
 

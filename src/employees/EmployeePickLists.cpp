@@ -1,9 +1,7 @@
 #include "employees/EmployeePickLists.h"
 
-#include "app/DataModule.h"
-#include "app/MainWindow.h"
-
 #include <QComboBox>
+#include <QPointer>
 #include <QSqlQuery>
 
 namespace EmployeePickLists {
@@ -49,33 +47,26 @@ std::optional<int> chosenEmployeeId(const QComboBox *combo)
 } // namespace EmployeePickLists
 
 namespace {
-// The page that each list belongs to; a list its page has not built yet is made there,
-// hidden, so that the fill and its callers always find all four.
-QWidget *pageOfCombo(TTMSForm3 &w, const QString &name)
+QList<QPointer<QComboBox>> &registeredCombos()
 {
-    if (name == QLatin1String("cbDokListaPrac"))
-        return w.TabSheet12;
-    if (name == QLatin1String("sComboBox6"))
-        return w.stsTowPodglad;
-    return w.tsAnalizy;
-}
-
-QComboBox *employeeCombo(TTMSForm3 &w, const QString &name)
-{
-    if (auto *c = w.findChild<QComboBox *>(name))
-        return c;
-    auto *c = new QComboBox(pageOfCombo(w, name));
-    c->setObjectName(name);
-    c->setEditable(name == QLatin1String("sComboBox5") || name == QLatin1String("sComboBox8"));
-    c->hide();
-    return c;
+    static QList<QPointer<QComboBox>> combos;
+    return combos;
 }
 } // namespace
 
-void TTMSForm3::FillEmployeeCombos()
+void EmployeePickLists::registerCombo(QComboBox *combo)
+{
+    auto &combos = registeredCombos();
+    combos.removeAll(nullptr);
+    if (!combos.contains(combo))
+        combos.append(combo);
+}
+
+void EmployeePickLists::fillAll(db::Connection &connection)
 {
     // Read first: a failing statement leaves the lists as they were.
-    const auto employees = EmployeePickLists::activeEmployees(dm->ADQuery8.connection());
-    for (const QString &name : EmployeePickLists::comboNames())
-        EmployeePickLists::fill(employeeCombo(*this, name), employees);
+    const auto employees = activeEmployees(connection);
+    for (const QPointer<QComboBox> &combo : registeredCombos())
+        if (combo)
+            fill(combo, employees);
 }

@@ -26,6 +26,9 @@ QStringList comboNames();
 QList<Item> activeEmployees(db::Connection &connection);
 // Clears the list (items and typed text) and fills it; no item is chosen afterwards.
 void fill(QComboBox *combo, const QList<Item> &employees);
+// Each page registers the lists it owns; a fill refreshes every registered list.
+void registerCombo(QComboBox *combo);
+void fillAll(db::Connection &connection);
 // The chosen employee's id; nullopt for "(wszyscy pracownicy)" or no choice.
 std::optional<int> chosenEmployeeId(const QComboBox *combo);
 

@@ -2,7 +2,9 @@
 
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
+#include "app/ScreenRouter.h"
 #include "common/MessageService.h"
+#include "common/KeyRelease.h"
 #include "common/SortStates.h"
 
 #include <QCheckBox>
@@ -62,25 +64,50 @@ int modelColumn(const QString &field) { return dm->qTowary->record().indexOf(fie
 
 } // namespace
 
-GoodsListPage::GoodsListPage(TTMSForm3 *window) : QObject(window), m_window(window)
+GoodsListPage::GoodsListPage(TTMSForm3 &window) : Screen(window, QStringLiteral("GoodsListPage"))
 {
-    setObjectName(QStringLiteral("GoodsListPage"));
     buildGrid();
     buildFilterPanel();
     buildRibbon();
-
-    window->ShowGoodsList = [this] { ShowGoodsList(); };
-    window->LoadGoodsList = [this](bool applyFilters, bool noOpen) { LoadGoodsList(applyFilters, noOpen); };
-    window->onSheetShown(window->stsTowLista, [window] {
-        const bool picking = window->ScreenMode == smPickGoodsForNewDocument || window->ScreenMode == smDocumentView;
-        window->setTitle(picking ? QStringLiteral("Wybór towaru") : QStringLiteral("Lista towarów"));
-    });
     connect(dm->qTowary, &ListQuery::afterOpen, this, [this] { qTowaryAfterOpen(); });
+
+    auto *keys = new KeyRelease(this, [this](QObject *control, QKeyEvent *e) { return keyReleased(control, e->key()); });
+    keys->watch({DBAdvGrid1, sEdit2, sEdit3, sEdit15, sEdit19, sEdit20, sEdit21, chbWszystkieTow, chbArchiwalneTow,
+                 TowarFiltr, TowarFiltrWylacz});
+}
+
+QList<int> GoodsListPage::modes() const { return {smGoodsList, smPickGoodsForNewDocument}; }
+QWidget *GoodsListPage::sheet(int) const { return w.stsTowLista; }
+QWidget *GoodsListPage::ribbonPage(int) const { return w.pgTowary; }
+RibbonUse GoodsListPage::ribbonUse(int mode) const { return mode == smGoodsList ? RibbonUse::All : RibbonUse::Alone; }
+
+QString GoodsListPage::title(int mode) const
+{
+    return mode == smGoodsList ? QStringLiteral("Lista towarów") : QStringLiteral("Wybór towaru");
+}
+
+bool GoodsListPage::picking() const { return router().current() == this && w.ScreenMode != smGoodsList; }
+
+void GoodsListPage::enter(int mode, Entry how)
+{
+    if (how == Entry::Open)
+        LoadGoodsList(true, false);
+    if (mode == smGoodsList)
+        layOutBrowse();
+    else
+        layOutPick();
+}
+
+void GoodsListPage::shown(int, Entry)
+{
+    DBAdvGrid1->show();
+    DBAdvGrid1->setFocus();
+    w.hidePleaseWait();
 }
 
 void GoodsListPage::buildGrid()
 {
-    QWidget *sheet = m_window->stsTowLista;
+    QWidget *sheet = w.stsTowLista;
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
@@ -96,8 +123,11 @@ void GoodsListPage::buildGrid()
     tools->addStretch(1);
     auto *mini = new QHBoxLayout(sPanel3);
     mini->setContentsMargins(0, 0, 0, 0);
-    if (m_window->TowImportMini)
-        mini->addWidget(m_window->TowImportMini);
+    // The ERP import shortcut; its command comes with the import.
+    TowImportMini = new QPushButton(QStringLiteral("Import z XL"), sPanel3);
+    TowImportMini->setObjectName(QStringLiteral("TowImportMini"));
+    TowImportMini->hide();
+    mini->addWidget(TowImportMini);
     TowPowrotMini = new QPushButton(QStringLiteral("Powrót"), sPanel3);
     TowPowrotMini->setObjectName(QStringLiteral("TowPowrotMini"));
     mini->addWidget(TowPowrotMini);
@@ -142,18 +172,15 @@ void GoodsListPage::buildGrid()
             saveColumnWidths();
     });
     connect(DBAdvGrid1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
-        if (!index.isValid())
-            return;
-        if (m_window->ScreenMode == smPickGoodsForNewDocument || m_window->ScreenMode == smDocumentView)
-            runGuarded([this] { m_window->TowarWybierzClick(); });
+        if (index.isValid() && picking())
+            runGuarded([this] { TowarWybierzClick(); });
     });
-    DBAdvGrid1->installEventFilter(this);
     layout->addWidget(DBAdvGrid1, 1);
 }
 
 void GoodsListPage::buildFilterPanel()
 {
-    QWidget *sheet = m_window->stsTowLista;
+    QWidget *sheet = w.stsTowLista;
     sPanel4 = new QFrame(sheet);
     sPanel4->setObjectName(QStringLiteral("sPanel4"));
     sPanel4->setFrameShape(QFrame::StyledPanel);
@@ -167,7 +194,6 @@ void GoodsListPage::buildFilterPanel()
         auto *grid = static_cast<QGridLayout *>(sPanel4->layout());
         grid->addWidget(label, row, column);
         grid->addWidget(e, row + 1, column);
-        e->installEventFilter(this);
         return e;
     };
     sEdit2 = edit("sEdit2", F::Code, 0, 0, 120);
@@ -182,8 +208,6 @@ void GoodsListPage::buildFilterPanel()
     chbWszystkieTow->setObjectName(QStringLiteral("chbWszystkieTow"));
     chbArchiwalneTow = new QCheckBox(QStringLiteral("Pokaż archiwalne"), sPanel4);
     chbArchiwalneTow->setObjectName(QStringLiteral("chbArchiwalneTow"));
-    for (QCheckBox *c : {chbWszystkieTow, chbArchiwalneTow})
-        c->installEventFilter(this);
     grid->addWidget(chbWszystkieTow, 0, 6);
     grid->addWidget(chbArchiwalneTow, 1, 6);
     TowarFiltr = new QPushButton(QStringLiteral("Filtruj"), sPanel4);
@@ -195,118 +219,104 @@ void GoodsListPage::buildFilterPanel()
     grid->setColumnStretch(8, 1);
     connect(TowarFiltr, &QPushButton::clicked, this, guarded([this] { TowarFiltrClick(); }));
     connect(TowarFiltrWylacz, &QPushButton::clicked, this, guarded([this] { TowarFiltrWylaczClick(); }));
-    for (QPushButton *b : {TowarFiltr, TowarFiltrWylacz})
-        b->installEventFilter(this);
     sheet->layout()->addWidget(sPanel4);
 }
 
 void GoodsListPage::buildRibbon()
 {
-    QWidget *page = m_window->pgTowary;
-    tbTowOperacje = m_window->addToolBar(page, QStringLiteral("tbTowOperacje"), QStringLiteral("Operacje"));
-    TowarDodaj = m_window->addToolButton(tbTowOperacje, QStringLiteral("TowarDodaj"), QStringLiteral("Dodaj towar"));
-    TowarPodobny = m_window->addToolButton(tbTowOperacje, QStringLiteral("TowarPodobny"), QStringLiteral("Dodaj podobny"));
-    TowarEdytuj = m_window->addToolButton(tbTowOperacje, QStringLiteral("TowarEdytuj"), QStringLiteral("Edytuj towar"));
-    TowarHistoria = m_window->addToolButton(tbTowOperacje, QStringLiteral("TowarHistoria"), QStringLiteral("Historia"));
-    TowarUsun = m_window->addToolButton(tbTowOperacje, QStringLiteral("TowarUsun"), QStringLiteral("Usuń towar"));
+    QWidget *page = w.pgTowary;
+    tbTowOperacje = w.addToolBar(page, QStringLiteral("tbTowOperacje"), QStringLiteral("Operacje"));
+    TowarDodaj = w.addToolButton(tbTowOperacje, QStringLiteral("TowarDodaj"), QStringLiteral("Dodaj towar"));
+    TowarPodobny = w.addToolButton(tbTowOperacje, QStringLiteral("TowarPodobny"), QStringLiteral("Dodaj podobny"));
+    TowarEdytuj = w.addToolButton(tbTowOperacje, QStringLiteral("TowarEdytuj"), QStringLiteral("Edytuj towar"));
+    TowarHistoria = w.addToolButton(tbTowOperacje, QStringLiteral("TowarHistoria"), QStringLiteral("Historia"));
+    TowarUsun = w.addToolButton(tbTowOperacje, QStringLiteral("TowarUsun"), QStringLiteral("Usuń towar"));
     TowarArchiwum =
-        m_window->addToolButton(tbTowOperacje, QStringLiteral("TowarArchiwum"), QStringLiteral("Przenieś do archiwum"));
-    TowarInwent = m_window->addToolButton(tbTowOperacje, QStringLiteral("TowarInwent"), QStringLiteral("Inwentaryzacja"));
-    tbTowAnaliza = m_window->addToolBar(page, QStringLiteral("tbTowAnaliza"), QStringLiteral("Analiza"));
-    TowarAnaliza = m_window->addToolButton(tbTowAnaliza, QStringLiteral("TowarAnaliza"), QStringLiteral("Analiza"));
-    TowarExcel = m_window->addToolButton(m_window->tbTowDane, QStringLiteral("TowarExcel"), QStringLiteral("Eksport do Excel"));
-    tbTowWybierz = m_window->addToolBar(page, QStringLiteral("tbTowWybierz"), QStringLiteral("Wybierz"));
-    TowarWybierz = m_window->addToolButton(tbTowWybierz, QStringLiteral("TowarWybierz"), QStringLiteral("Wybierz"));
+        w.addToolButton(tbTowOperacje, QStringLiteral("TowarArchiwum"), QStringLiteral("Przenieś do archiwum"));
+    TowarInwent = w.addToolButton(tbTowOperacje, QStringLiteral("TowarInwent"), QStringLiteral("Inwentaryzacja"));
+    tbTowAnaliza = w.addToolBar(page, QStringLiteral("tbTowAnaliza"), QStringLiteral("Analiza"));
+    TowarAnaliza = w.addToolButton(tbTowAnaliza, QStringLiteral("TowarAnaliza"), QStringLiteral("Analiza"));
+    TowarExcel = w.addToolButton(w.tbTowDane, QStringLiteral("TowarExcel"), QStringLiteral("Eksport do Excel"));
+    tbTowWybierz = w.addToolBar(page, QStringLiteral("tbTowWybierz"), QStringLiteral("Wybierz"));
+    TowarWybierz = w.addToolButton(tbTowWybierz, QStringLiteral("TowarWybierz"), QStringLiteral("Wybierz"));
     tbTowWybierz->hide();
-    connect(TowarWybierz, &QToolButton::clicked, this, guarded([this] { m_window->TowarWybierzClick(); }));
-    tbTowPowrot = m_window->addToolBar(page, QStringLiteral("tbTowPowrot"), QStringLiteral("Powrót"));
-    TowarPowrot = m_window->addToolButton(tbTowPowrot, QStringLiteral("TowarPowrot"), QStringLiteral("Powrót"));
+    connect(TowarWybierz, &QToolButton::clicked, this, guarded([this] { TowarWybierzClick(); }));
+    tbTowPowrot = w.addToolBar(page, QStringLiteral("tbTowPowrot"), QStringLiteral("Powrót"));
+    TowarPowrot = w.addToolButton(tbTowPowrot, QStringLiteral("TowarPowrot"), QStringLiteral("Powrót"));
     connect(TowarPowrot, &QToolButton::clicked, this, guarded([this] { Image1Click(); }));
 }
 
 void GoodsListPage::Image1Click()
 {
-    TTMSForm3 &w = *m_window;
-    switch (w.ScreenMode) {
-    case smGoodsList:
-        w.showSheet(w.TabSheet1);
-        w.pgMain->setCurrentWidget(w.pgLogowanie);
-        w.ScreenMode = smMainWindow;
-        w.setTitle(QStringLiteral("Okno główne"));
-        break;
-    case smPickGoodsForNewDocument:
-        w.ScreenMode = smNewDocument;
-        w.showSheet(w.TabSheet14);
-        w.showOnlyRibbonPage(w.pgDokumenty);
-        if (auto *lines = w.findChild<QWidget *>(QStringLiteral("AdvStringGrid1")))
-            lines->setFocus();
-        w.setTitle(QStringLiteral("Dodawanie dokumentu"));
-        break;
-    case smDocumentView:
-        w.showSheet(w.stsDokPodglEdycja);
-        w.showOnlyRibbonPage(w.pgDokumenty);
-        if (auto *lines = w.findChild<QWidget *>(QStringLiteral("DBAdvGrid5")))
-            lines->setFocus();
-        w.setTitle(QStringLiteral("Edycja dokumentu"));
-        break;
-    default: break;
-    }
+    // From the browse list to the main window, from a picker back to the sheet that picks.
+    if (router().current() == this)
+        router().back();
 }
 
-bool GoodsListPage::eventFilter(QObject *watched, QEvent *event)
+void GoodsListPage::TowarWybierzClick()
 {
-    // Enter in a filter field presses "Filtruj"; Esc in the filter panel is the back action
-    // (on key release, as the other keys of the page).
-    if (event->type() == QEvent::KeyRelease) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (watched == DBAdvGrid1) {
-            // Esc in the list is the back action; the other keys of the list come with its key table.
-            const int mode = m_window->ScreenMode;
-            if (key == Qt::Key_Escape &&
-                (mode == smGoodsList || mode == smPickGoodsForNewDocument || mode == smDocumentView)) {
-                runGuarded([this] { Image1Click(); });
-                return true;
-            }
-            return QObject::eventFilter(watched, event);
-        }
-        if (key == Qt::Key_Escape) {
-            runGuarded([this] { Image1Click(); });
-            return true;
-        }
-        const bool filterButton = watched == TowarFiltr || watched == TowarFiltrWylacz;
-        if (!filterButton && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-            TowarFiltr->click();
-            return true;
-        }
-    }
-    return QObject::eventFilter(watched, event);
+    if (!picking())
+        return;
+    const QModelIndex current = DBAdvGrid1->currentIndex();
+    router().choose(current.isValid() && current.row() < dm->qTowary->rowCount() ? current.row() : -1);
 }
 
-void GoodsListPage::ShowGoodsList()
+bool GoodsListPage::keyReleased(QObject *control, int key)
 {
-    LoadGoodsList(true, false);
+    if (control == DBAdvGrid1) {
+        // Esc in the list is the back action; the other keys of the list come with its key table.
+        if (key == Qt::Key_Escape && router().current() == this) {
+            Image1Click();
+            return true;
+        }
+        return false;
+    }
+    // Enter in a filter field presses "Filtruj"; Esc in the filter panel is the back action.
+    if (key == Qt::Key_Escape) {
+        Image1Click();
+        return true;
+    }
+    const bool filterButton = control == TowarFiltr || control == TowarFiltrWylacz;
+    if (!filterButton && isEnterKey(key)) {
+        TowarFiltr->click();
+        return true;
+    }
+    return false;
+}
+
+void GoodsListPage::ShowGoodsList() { router().open(smGoodsList); }
+
+void GoodsListPage::layOutBrowse()
+{
     sPanel25->hide();
     tbTowWybierz->hide();
     TowarWybierz->hide();
     sPanel3->show();
-    for (QWidget *w : std::initializer_list<QWidget *>{tbTowOperacje, TowarDodaj, TowarPodobny, TowarEdytuj, TowarHistoria,
+    for (QWidget *c : std::initializer_list<QWidget *>{tbTowOperacje, TowarDodaj, TowarPodobny, TowarEdytuj, TowarHistoria,
                                                        TowarUsun, TowarArchiwum, TowarInwent, TowarFiltr, TowarFiltrWylacz,
-                                                       tbTowAnaliza, TowarAnaliza, m_window->tbTowDane, TowarExcel})
-        w->show();
-    m_window->TowarImportXL->setVisible(m_window->ErpKind == QLatin1String("XL"));
-    m_window->ScreenMode = smGoodsList;
-    m_window->showSheet(m_window->stsTowLista);
-    m_window->setTitle(QStringLiteral("Lista towarów"));
-    DBAdvGrid1->show();
-    DBAdvGrid1->setFocus();
-    m_window->hidePleaseWait();
+                                                       tbTowAnaliza, TowarAnaliza, w.tbTowDane, TowarExcel})
+        c->show();
+    const bool xl = w.ErpKind == QLatin1String("XL");
+    w.TowarImportXL->setVisible(xl);
+    TowImportMini->setVisible(xl);
+}
+
+void GoodsListPage::layOutPick()
+{
+    for (QWidget *c : std::initializer_list<QWidget *>{sPanel3, tbTowAnaliza, TowarAnaliza, w.tbTowDane, TowarExcel,
+                                                       w.TowarImportXL, TowarHistoria, TowarInwent, TowarUsun,
+                                                       TowarArchiwum})
+        c->hide();
+    for (QWidget *c : std::initializer_list<QWidget *>{sPanel25, tbTowOperacje, TowarDodaj, TowarPodobny, TowarEdytuj,
+                                                       TowarFiltr, tbTowWybierz, TowarWybierz})
+        c->show();
 }
 
 GoodsListRequest GoodsListPage::currentRequest(bool applyFilters) const
 {
     GoodsListRequest r;
-    r.screenMode = m_window->ScreenMode;
-    const PickContext &pick = m_window->pickContext;
+    r.screenMode = w.ScreenMode;
+    const PickContext &pick = router().pickContext();
     if (r.screenMode == smNewDocument || r.screenMode == smPickGoodsForNewDocument || r.screenMode == smDocumentView) {
         r.docType = pick.docType;
         r.employeeId = pick.employeeId;
@@ -495,4 +505,8 @@ void GoodsListPage::restoreColumnWidths()
     }
 }
 
-void installGoodsListPage(TTMSForm3 *window) { new GoodsListPage(window); }
+void registerGoodsScreens(TTMSForm3 &window)
+{
+    window.screens.goodsList = new GoodsListPage(window);
+    window.router().add(window.screens.goodsList);
+}

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/Screen.h"
 #include "goods/GoodsListQuery.h"
 
 #include <QFont>
 #include <QHash>
-#include <QObject>
 
 class QCheckBox;
 class QFrame;
@@ -13,15 +13,22 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class QToolButton;
-class TTMSForm3;
 
 // The goods list page: the grid over dm->qTowary, its filter panel, the goods ribbon
-// tool bars and the header sort. Also the goods picker of the document sheets (modes 102
-// and 105), which restricts the list by the sheet's pickContext.
-class GoodsListPage : public QObject {
+// tool bars and the header sort. Also the goods picker of the document sheets (mode 102,
+// and 105 for an open document), which restricts the list by the pick's context.
+class GoodsListPage : public Screen {
     Q_OBJECT
 public:
-    explicit GoodsListPage(TTMSForm3 *window);
+    explicit GoodsListPage(TTMSForm3 &window);
+
+    QList<int> modes() const override;
+    QWidget *sheet(int mode) const override;
+    QWidget *ribbonPage(int mode) const override;
+    RibbonUse ribbonUse(int mode) const override;
+    QString title(int mode) const override;
+    void enter(int mode, Entry how) override;
+    void shown(int mode, Entry how) override;
 
     void ShowGoodsList();
     // Builds the statement (filters when applyFilters) and, unless noOpen, opens it in the
@@ -32,6 +39,8 @@ public:
     // The back action of the goods page, by screen mode: from the browse list to the main
     // window, from a picker back to the document sheet that picks.
     void Image1Click();
+    // "Wybierz" in a pick mode: the current row goes to whoever picks.
+    void TowarWybierzClick();
     void TowarFiltrClick();
     void TowarFiltrWylaczClick();
     // Sizing rule run each time qTowary opens.
@@ -45,14 +54,15 @@ public:
     QPushButton *TowarFiltr, *TowarFiltrWylacz;
     QFrame *tbTowOperacje, *tbTowAnaliza, *tbTowWybierz, *tbTowPowrot;
     QToolButton *TowarPowrot;
-    QPushButton *TowPowrotMini, *AdvGlowButton34;
+    QPushButton *TowImportMini, *TowPowrotMini, *AdvGlowButton34;
     QToolButton *TowarDodaj, *TowarPodobny, *TowarEdytuj, *TowarHistoria, *TowarUsun, *TowarArchiwum,
         *TowarInwent, *TowarAnaliza, *TowarExcel, *TowarWybierz;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
+    bool keyReleased(QObject *control, int key);
+    bool picking() const;
+    void layOutBrowse();
+    void layOutPick();
     void buildGrid();
     void buildFilterPanel();
     void buildRibbon();
@@ -65,7 +75,6 @@ private:
     void saveColumnWidths();
     void restoreColumnWidths();
 
-    TTMSForm3 *m_window;
     GoodsListRequest m_request;
     bool m_sizing = false;
     bool m_widthsRestored = false;
@@ -73,5 +82,5 @@ private:
     QFont m_textWidthsFont;
 };
 
-// Adds the goods list page to the main window and sets its openers.
-void installGoodsListPage(TTMSForm3 *window);
+// Registers the screens of the goods page.
+void registerGoodsScreens(TTMSForm3 &window);

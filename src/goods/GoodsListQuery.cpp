@@ -1,6 +1,6 @@
 #include "goods/GoodsListQuery.h"
 
-#include "app/ScreenMode.h"
+#include "common/ScreenMode.h"
 #include "common/MessageService.h"
 #include "documents/DocumentTypes.h"
 #include "documents/StockFigures.h"

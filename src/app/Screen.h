@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QWidget;
+class TTMSForm3;
+class ScreenRouter;
+
+// How a screen is entered: opened afresh (it loads what it shows) or returned to from a
+// screen it opened (a pick, a sheet), when it shows what it had.
+enum class Entry { Open, Return };
+
+// How the ribbon looks while a mode is shown.
+enum class RibbonUse {
+    Keep,  // tabs as they are (the main window: before sign-in they are hidden)
+    All,   // every work page's tab, the screen's page active
+    Alone, // only the screen's page (pickers and open documents)
+};
+
+// A work screen: owns its sheet(s), its ribbon tool bars and widgets, its screen modes and
+// titles. The router enters and leaves it; it never shows or hides another screen's widgets.
+class Screen : public QObject {
+    Q_OBJECT
+public:
+    Screen(TTMSForm3 &window, const QString &name);
+
+    // The modes that this screen shows as their owner.
+    virtual QList<int> modes() const = 0;
+    // The sheet, ribbon page, ribbon use and title of a mode shown by this screen.
+    virtual QWidget *sheet(int mode) const = 0;
+    virtual QWidget *ribbonPage(int mode) const = 0;
+    virtual RibbonUse ribbonUse(int mode) const = 0;
+    virtual QString title(int mode) const = 0;
+
+    // Lays out the screen's own controls for the mode and loads what it shows; runs after the
+    // router set the mode and before it shows the sheet. A throw leaves the previous screen up.
+    virtual void enter(int mode, Entry how) = 0;
+    // After the sheet, ribbon and title are up: focus and the like.
+    virtual void shown(int mode, Entry how);
+    // The router shows another screen: hides the screen's tool bars on shared ribbon pages.
+    virtual void leave();
+    // Asked before the screen is closed (back, a ribbon tab, the opener going away); false keeps it.
+    virtual bool mayLeave(int mode);
+    // The screen's own back command for a mode; true when it handled the back itself.
+    virtual bool back(int mode);
+
+protected:
+    ScreenRouter &router() const;
+    TTMSForm3 &w;
+};

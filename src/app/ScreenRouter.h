@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/Screen.h"
+#include "common/ScreenMode.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <functional>
+
+// What a document sheet asks of the goods and employee lists while it picks from them.
+struct PickContext {
+    int docType = 0;          // type of the document being filled or edited (1 DPT ... 5 DRM), 0 none
+    QString employeeCode;     // code of the document's employee, as the sheet shows it
+    int employeeId = 0;       // id of the document's employee, 0 none
+    QString documentNumber;   // full number of the stored document being edited (mode 105)
+    QList<int> goodsIds;      // goods ids of the sheet's lines (the employee pick of a take-back)
+};
+
+// The only writer of the screen mode. It opens a mode on its screen (asking the screens it
+// closes whether they may be left), runs picks (a list in a pick mode that hands the chosen
+// row to whoever picks) and goes back to whoever opened a screen, or to the main window.
+class ScreenRouter : public QObject {
+    Q_OBJECT
+public:
+    // Takes the chosen row of the list (a row of its list query).
+    using Taker = std::function<void(int row)>;
+
+    ScreenRouter(TTMSForm3 &window, int &modeField);
+
+    // Registers a screen as the owner of its modes.
+    void add(Screen *screen);
+    Screen *owner(int mode) const { return m_owners.value(mode); }
+    int mode() const { return m_mode; }
+    Screen *current() const { return m_stack.isEmpty() ? nullptr : m_stack.last().screen; }
+
+    // Opens a mode from the ribbon or the main window: every open screen is closed first.
+    bool open(int mode);
+    // Opens a mode on top of the current screen; back returns there. `shownBy` shows the mode
+    // when it is not its owner (the goods list picking for an open document keeps mode 105).
+    bool openChild(int mode, Screen *shownBy = nullptr);
+    // Opens a list in a pick mode for the current screen; the list's "Wybierz" hands the chosen row to `taker`.
+    bool pick(int mode, const PickContext &context, Taker taker, Screen *shownBy = nullptr);
+    const PickContext &pickContext() const { return m_pick; }
+    bool picking() const { return m_stack.size() > 1 && m_stack.last().taker != nullptr; }
+    // "Wybierz" of a list in a pick mode: the taker gets the row; false outside a pick.
+    bool choose(int row);
+    // Back command: the screen's own back first, then the screen that opened this one.
+    void back();
+    // Closes screens down to the nearest one showing `mode` (entered again, as returned to),
+    // or opens `mode` when none is open. No leave question: the closing screen settled itself.
+    void returnTo(int mode);
+    // Back to the main window after sign-out or a reset: every screen closed without questions.
+    void reset();
+
+    // The tab-click rule of the ribbon: a tab opens its home mode unless that screen is up.
+    void tabClicked(int tabIndex);
+    static int homeMode(int tabIndex);
+
+private:
+    struct Open {
+        int mode = smMainWindow;
+        Screen *screen = nullptr;
+        Taker taker;
+    };
+    bool closeDownTo(int depth);
+    void show(const Open &entry, Entry how, Screen *previous);
+    void enterChecked(const Open &entry, Entry how, Screen *previous);
+
+    TTMSForm3 &w;
+    int &m_mode;
+    QHash<int, Screen *> m_owners;
+    QList<Open> m_stack;
+    PickContext m_pick;
+};

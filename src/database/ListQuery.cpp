@@ -1,0 +1,362 @@
+#include "database/ListQuery.h"
+
+#include <QSqlError>
+#include <QSqlResult>
+#include <QSqlRecord>
+#include <cstring>
+#include <sqlite3.h>
+
+ListQuery::ListQuery(const QString &name, db::Connection &connection, QObject *parent)
+    : QAbstractTableModel(parent), m_connection(connection)
+{
+    setObjectName(name);
+}
+
+namespace {
+
+// Packed cell kinds: a tag byte, then the value.
+enum CellTag : char { CellNull, CellInteger, CellReal, CellText, CellBlob, CellOther };
+
+QString errorText(const QSqlError &e) { return e.databaseText().isEmpty() ? e.text() : e.databaseText(); }
+
+template <typename T> void put(std::vector<char> &out, const T &v)
+{
+    const char *p = reinterpret_cast<const char *>(&v);
+    out.insert(out.end(), p, p + sizeof(T));
+}
+
+template <typename T> T take(const char *&p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof(T));
+    p += sizeof(T);
+    return v;
+}
+
+void putBytes(std::vector<char> &out, CellTag tag, const void *data, int size)
+{
+    out.push_back(tag);
+    put<qint32>(out, size);
+    if (size > 0) {
+        const char *p = static_cast<const char *>(data);
+        out.insert(out.end(), p, p + size);
+    }
+}
+
+} // namespace
+
+void ListQuery::open(const QString &sql, const db::Binds &binds)
+{
+    close();
+    if (!m_connection.isOpen())
+        throw db::DbError(QStringLiteral("Brak połączenia z bazą danych."));
+    QSqlQuery q(m_connection.database());
+    // The model keeps the rows itself: the driver need not keep them too.
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw db::DbError(errorText(q.lastError()));
+    for (const auto &[name, value] : binds)
+        q.bindValue(name, value);
+    if (!q.exec())
+        throw db::DbError(errorText(q.lastError()));
+
+    beginResetModel();
+    m_sql = sql;
+    m_binds = binds;
+    m_record = q.record();
+    m_query.emplace(std::move(q));
+    m_stmt = nullptr;
+    const QVariant handle = m_query->result()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0)
+        m_stmt = *static_cast<sqlite3_stmt *const *>(handle.constData());
+    m_atEnd = false;
+    m_onRow = false;
+    m_open = true;
+    // The first row: the driver has stepped to it already and stands on it after next().
+    if (m_query->next())
+        m_onRow = true;
+    else
+        finishStatement();
+    m_rows = packRows(m_firstBatch);
+    endResetModel();
+    emit afterOpen();
+}
+
+void ListQuery::reopen() { open(m_sql, m_binds); }
+
+void ListQuery::close()
+{
+    if (!m_open)
+        return;
+    clear();
+    m_open = false;
+    emit afterClose();
+}
+
+void ListQuery::clear()
+{
+    beginResetModel();
+    m_query.reset();
+    m_stmt = nullptr;
+    m_record = QSqlRecord();
+    m_onRow = false;
+    m_atEnd = true;
+    m_rows = 0;
+    std::vector<char>().swap(m_cells);
+    std::vector<qsizetype>().swap(m_rowStart);
+    std::vector<QVariant>().swap(m_others);
+    m_headers.clear();
+    endResetModel();
+}
+
+bool ListQuery::advance()
+{
+    if (m_atEnd)
+        return false;
+    if (m_onRow)
+        return true;
+    QString failure;
+    if (m_stmt) {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW) {
+            m_onRow = true;
+            return true;
+        }
+        if (rc != SQLITE_DONE)
+            failure = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_stmt)));
+    } else if (m_query->next()) {
+        m_onRow = true;
+        return true;
+    } else if (m_query->lastError().isValid()) {
+        failure = errorText(m_query->lastError());
+    }
+    finishStatement();
+    // A list cut short by a read error must not pass for the whole list.
+    if (!failure.isEmpty())
+        emit fetchFailed(failure);
+    return false;
+}
+
+void ListQuery::finishStatement()
+{
+    // Releasing the statement ends its read of the database.
+    m_atEnd = true;
+    m_onRow = false;
+    if (m_query)
+        m_query->finish();
+}
+
+void ListQuery::packCurrentRow()
+{
+    m_rowStart.push_back(qsizetype(m_cells.size()));
+    const int columns = m_record.count();
+    for (int c = 0; c < columns; ++c) {
+        if (m_stmt) {
+            switch (sqlite3_column_type(m_stmt, c)) {
+            case SQLITE_INTEGER:
+                m_cells.push_back(CellInteger);
+                put<qint64>(m_cells, sqlite3_column_int64(m_stmt, c));
+                break;
+            case SQLITE_FLOAT:
+                m_cells.push_back(CellReal);
+                put<double>(m_cells, sqlite3_column_double(m_stmt, c));
+                break;
+            case SQLITE_TEXT: {
+                const unsigned char *text = sqlite3_column_text(m_stmt, c);
+                putBytes(m_cells, CellText, text, sqlite3_column_bytes(m_stmt, c));
+                break;
+            }
+            case SQLITE_BLOB: {
+                const void *blob = sqlite3_column_blob(m_stmt, c);
+                putBytes(m_cells, CellBlob, blob, sqlite3_column_bytes(m_stmt, c));
+                break;
+            }
+            default: m_cells.push_back(CellNull); break;
+            }
+            continue;
+        }
+        const QVariant v = m_query->value(c);
+        if (v.isNull()) {
+            m_cells.push_back(CellNull);
+            continue;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            m_cells.push_back(CellInteger);
+            put<qint64>(m_cells, v.toLongLong());
+            break;
+        case QMetaType::Double:
+            m_cells.push_back(CellReal);
+            put<double>(m_cells, v.toDouble());
+            break;
+        case QMetaType::QString: {
+            const QByteArray text = v.toString().toUtf8();
+            putBytes(m_cells, CellText, text.constData(), int(text.size()));
+            break;
+        }
+        default:
+            m_cells.push_back(CellOther);
+            put<qint32>(m_cells, qint32(m_others.size()));
+            m_others.push_back(v);
+            break;
+        }
+    }
+    m_onRow = false;
+}
+
+int ListQuery::packRows(int count)
+{
+    int added = 0;
+    while (added < count && advance()) {
+        packCurrentRow();
+        ++added;
+    }
+    return added;
+}
+
+void ListQuery::fetchRows(int count)
+{
+    const int first = m_rows;
+    const int added = packRows(count);
+    if (added == 0)
+        return;
+    beginInsertRows(QModelIndex(), first, first + added - 1);
+    m_rows += added;
+    endInsertRows();
+}
+
+void ListQuery::fetchAll()
+{
+    while (canFetchMore())
+        fetchMore();
+}
+
+void ListQuery::fetchUpTo(int row) const
+{
+    // Reading a row not fetched yet fetches up to it, as the grid would by scrolling.
+    auto *self = const_cast<ListQuery *>(this);
+    while (row >= m_rows && self->canFetchMore())
+        self->fetchMore();
+}
+
+QVariant ListQuery::cell(int row, int column) const
+{
+    if (row < 0 || row >= m_rows || column < 0 || column >= m_record.count())
+        return QVariant();
+    const char *p = m_cells.data() + m_rowStart[size_t(row)];
+    for (int c = 0;; ++c) {
+        const char tag = *p++;
+        const bool wanted = c == column;
+        switch (tag) {
+        case CellInteger: {
+            const qint64 v = take<qint64>(p);
+            if (wanted)
+                return QVariant(qlonglong(v));
+            break;
+        }
+        case CellReal: {
+            const double v = take<double>(p);
+            if (wanted)
+                return QVariant(v);
+            break;
+        }
+        case CellText:
+        case CellBlob: {
+            const qint32 size = take<qint32>(p);
+            if (wanted)
+                return tag == CellText ? QVariant(QString::fromUtf8(p, size)) : QVariant(QByteArray(p, size));
+            p += size;
+            break;
+        }
+        case CellOther: {
+            const qint32 i = take<qint32>(p);
+            if (wanted)
+                return m_others[size_t(i)];
+            break;
+        }
+        default:
+            // As the SQLite driver gives a null: a null text.
+            if (wanted)
+                return QVariant(QMetaType::fromType<QString>());
+            break;
+        }
+    }
+}
+
+int ListQuery::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows; }
+
+int ListQuery::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_record.count(); }
+
+QVariant ListQuery::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return QVariant();
+    return cell(index.row(), index.column());
+}
+
+QVariant ListQuery::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal) {
+        QVariant v = m_headers.value({section, role});
+        if (role == Qt::DisplayRole && !v.isValid())
+            v = m_headers.value({section, Qt::EditRole});
+        if (v.isValid())
+            return v;
+        if (role == Qt::DisplayRole && section >= 0 && section < m_record.count())
+            return m_record.fieldName(section);
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+bool ListQuery::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_record.count())
+        return false;
+    m_headers.insert({section, role}, value);
+    emit headerDataChanged(orientation, section, section);
+    return true;
+}
+
+bool ListQuery::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && m_open && !m_atEnd; }
+
+void ListQuery::fetchMore(const QModelIndex &parent)
+{
+    if (parent.isValid() || !canFetchMore())
+        return;
+    const int rows = rowCount();
+    fetchRows(rows == 0 ? m_firstBatch : qBound(256, rows, LargestBatch));
+}
+
+int ListQuery::findRow(const QString &field, const QVariant &value)
+{
+    const int column = m_record.indexOf(field);
+    if (column < 0)
+        return -1;
+    for (int row = 0;; ++row) {
+        while (row >= rowCount() && canFetchMore())
+            fetchMore();
+        if (row >= rowCount())
+            return -1;
+        if (cell(row, column) == value)
+            return row;
+    }
+}
+
+QVariant ListQuery::value(int row, const QString &field) const
+{
+    if (row < 0)
+        return QVariant();
+    fetchUpTo(row);
+    return cell(row, m_record.indexOf(field));
+}
+
+QSqlRecord ListQuery::record(int row) const
+{
+    fetchUpTo(row);
+    QSqlRecord r = m_record;
+    for (int c = 0; c < r.count(); ++c)
+        r.setValue(c, cell(row, c));
+    return r;
+}
+

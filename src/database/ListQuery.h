@@ -1,0 +1,95 @@
+#pragma once
+
+#include "database/Connection.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <optional>
+#include <vector>
+
+struct sqlite3_stmt;
+
+// A list query bound to a grid: rows are fetched lazily as the grid scrolls. Fetched rows are
+// kept packed (numbers as they are, texts as UTF-8) and turned into values only when read, so a
+// long list costs little more than stepping its statement; on SQLite the rows are read straight
+// from the driver's statement.
+class ListQuery : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    ListQuery(const QString &name, db::Connection &connection, QObject *parent);
+
+    // Runs the statement with its values and shows its rows; throws DbError.
+    void open(const QString &sql, const db::Binds &binds = {});
+    // Runs the last statement again.
+    void reopen();
+    void close();
+    bool isOpen() const { return m_open; }
+    const QString &sql() const { return m_sql; }
+    const db::Binds &binds() const { return m_binds; }
+    // Row whose column `field` equals value, or -1; fetches further rows as needed.
+    int findRow(const QString &field, const QVariant &value);
+    // Fetches every remaining row (a list that stands on its last row, a check over all rows).
+    void fetchAll();
+    // The value of a fetched row (rows not fetched yet are fetched up to it); null if none.
+    QVariant value(int row, const QString &field) const;
+    // The columns of the statement (names and types, no values).
+    QSqlRecord record() const { return m_record; }
+    // The columns with the values of a row.
+    QSqlRecord record(int row) const;
+    // Drops the statement, its rows and the headers set on it.
+    void clear();
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role = Qt::EditRole) override;
+    bool canFetchMore(const QModelIndex &parent = QModelIndex()) const override;
+    // Rows come in batches as the grid scrolls: a first batch that fills a screen, so that
+    // the first rows show without computing more, then growing batches.
+    void fetchMore(const QModelIndex &parent = QModelIndex()) override;
+    static constexpr int FirstBatch = 64;
+    static constexpr int LargestBatch = 4096;
+    // The first batch of the next opens: a grid sets it to what it shows, plus a row beyond
+    // (which keeps the grid from fetching more at once).
+    void setFirstBatch(int rows) { m_firstBatch = qBound(1, rows, LargestBatch); }
+
+signals:
+    void afterOpen();
+    // A read error after the first rows: the list ends there, and the text says why.
+    void fetchFailed(const QString &text);
+    void afterClose();
+
+private:
+    // Packs up to `count` further rows; returns how many.
+    int packRows(int count);
+    // Appends up to `count` rows to the model (with the row-insert signals).
+    void fetchRows(int count);
+    void fetchUpTo(int row) const;
+    // Moves the statement to its next row; false at the end (the statement is then released).
+    bool advance();
+    void packCurrentRow();
+    void finishStatement();
+    QVariant cell(int row, int column) const;
+
+    db::Connection &m_connection;
+    QString m_sql;
+    db::Binds m_binds;
+    bool m_open = false;
+    int m_firstBatch = FirstBatch;
+
+    std::optional<QSqlQuery> m_query;
+    QSqlRecord m_record;
+    sqlite3_stmt *m_stmt = nullptr; // the driver's statement when the connection is SQLite
+    bool m_onRow = false;           // the statement stands on a row not packed yet
+    bool m_atEnd = true;
+    int m_rows = 0;                 // rows shown (packed and announced)
+    std::vector<char> m_cells;      // packed rows, one after another
+    std::vector<qsizetype> m_rowStart;
+    std::vector<QVariant> m_others; // values of other types (dates, decimals of other engines)
+    QHash<std::pair<int, int>, QVariant> m_headers; // (section, role)
+};
+

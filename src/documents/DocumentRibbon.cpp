@@ -1,0 +1,108 @@
+#include "documents/DocumentRibbon.h"
+
+#include "app/MainWindow.h"
+#include "common/KeyRelease.h"
+#include "common/MessageService.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QToolButton>
+
+DocumentRibbon::DocumentRibbon(TTMSForm3 &window) : QObject(&window), w(window)
+{
+    setObjectName(QStringLiteral("DocumentRibbon"));
+    QWidget *page = w.pgDokumenty;
+    tbDokOperacje = w.addToolBar(page, QStringLiteral("tbDokOperacje"), QStringLiteral("Operacje"));
+    DocNowyDPT = w.addToolButton(tbDokOperacje, QStringLiteral("DocNowyDPT"), QStringLiteral("Zwrot (DPT)"));
+    DocNowyDWT = w.addToolButton(tbDokOperacje, QStringLiteral("DocNowyDWT"), QStringLiteral("Wydanie (DWT)"));
+    DocNowyDPZ = w.addToolButton(tbDokOperacje, QStringLiteral("DocNowyDPZ"), QStringLiteral("Przyjęcie PZ (DPZ)"));
+    DocNowyDRT = w.addToolButton(tbDokOperacje, QStringLiteral("DocNowyDRT"), QStringLiteral("Zużycie RW (DRT)"));
+    DocEdit = w.addToolButton(tbDokOperacje, QStringLiteral("DocEdit"), QStringLiteral("Podgląd"));
+    DocAnuluj = w.addToolButton(tbDokOperacje, QStringLiteral("DocAnuluj"), QStringLiteral("Anuluj dokument"));
+    tbDokDane = w.addToolBar(page, QStringLiteral("tbDokDane"), QStringLiteral("Dane"));
+    DocDodajzRW = w.addToolButton(tbDokDane, QStringLiteral("DocDodajzRW"), QStringLiteral("Dodaj z dokumentu PM"));
+    tbDokPowrot = w.addToolBar(page, QStringLiteral("tbDokPowrot"), QStringLiteral("Powrót"));
+    DocPowrot = w.addToolButton(tbDokPowrot, QStringLiteral("DocPowrot"), QStringLiteral("Powrót"));
+    tbDrukuj = w.addToolBar(page, QStringLiteral("tbDrukuj"), QStringLiteral("Drukuj"));
+    btnWydrukDok = w.addToolButton(tbDrukuj, QStringLiteral("btnWydrukDok"), QStringLiteral("Wydruk dokumentu"));
+
+    tbDokEdycja = w.addToolBar(page, QStringLiteral("tbDokEdycja"), QStringLiteral("Edycja"));
+    DocTwrDodaj = w.addToolButton(tbDokEdycja, QStringLiteral("DocTwrDodaj"), QStringLiteral("Dodaj towar"));
+    DocTwrDelete = w.addToolButton(tbDokEdycja, QStringLiteral("DocTwrDelete"), QStringLiteral("Usuń towar"));
+    DocPracDodaj = w.addToolButton(tbDokEdycja, QStringLiteral("DocPracDodaj"), QStringLiteral("Dodaj pracownika"));
+    DocTwrAnuluj = w.addToolButton(tbDokEdycja, QStringLiteral("DocTwrAnuluj"), QStringLiteral("Anuluj"));
+    DocTwrZapisz = w.addToolButton(tbDokEdycja, QStringLiteral("DocTwrZapisz"), QStringLiteral("Zapisz"));
+    tbDokEdycja->hide();
+
+    connect(DocTwrDodaj, &QAbstractButton::clicked, this, guarded([this] { DocTwrDodajClick(); }));
+    connect(DocTwrDelete, &QAbstractButton::clicked, this, guarded([this] { DocTwrDeleteClick(); }));
+    connect(DocPracDodaj, &QAbstractButton::clicked, this, guarded([this] { DocPracDodajClick(); }));
+    connect(DocTwrAnuluj, &QAbstractButton::clicked, this, guarded([this] { DocTwrAnulujClick(); }));
+    connect(DocTwrZapisz, &QAbstractButton::clicked, this, [this] { runGuarded([this] { DocTwrZapiszClick(DocTwrZapisz); }); });
+
+    // Esc released on a button of the edit bar is "Anuluj".
+    auto *escape = new KeyRelease(this, [this](QObject *, QKeyEvent *e) {
+        if (e->key() != Qt::Key_Escape)
+            return false;
+        DocTwrAnuluj->click();
+        return true;
+    });
+    escape->watch({DocTwrDodaj, DocTwrDelete, DocPracDodaj, DocTwrAnuluj, DocTwrZapisz});
+}
+
+void DocumentRibbon::layOut(Layout layout, DocumentSheet *sheet)
+{
+    m_sheet = sheet;
+    const bool list = layout == List;
+    const bool erp = list && w.ErpKind == QLatin1String("XL");
+    for (QWidget *b : std::initializer_list<QWidget *>{tbDokOperacje, DocNowyDPT, DocNowyDWT, DocNowyDPZ, DocNowyDRT,
+                                                         DocEdit, DocAnuluj})
+        b->setVisible(list);
+    for (QWidget *b : std::initializer_list<QWidget *>{tbDokDane, DocDodajzRW})
+        b->setVisible(erp);
+    tbDokPowrot->setVisible(list || layout == StoredView);
+    const bool editing = layout == NewDocument || layout == StoredEdit;
+    for (QWidget *b : std::initializer_list<QWidget *>{tbDokEdycja, DocTwrDodaj, DocTwrDelete, DocTwrAnuluj, DocTwrZapisz})
+        b->setVisible(editing);
+    DocPracDodaj->setVisible(layout == NewDocument);
+    if (layout == NewDocument)
+        DocTwrAnuluj->setText(QStringLiteral("Anuluj dodawanie"));
+    else if (layout == StoredEdit)
+        DocTwrAnuluj->setText(QStringLiteral("Anuluj edycję"));
+}
+
+bool DocumentRibbon::mayRun() const
+{
+    if (m_sheet && m_sheet->linesInEdit())
+        return false;
+    return w.checkRights();
+}
+
+void DocumentRibbon::DocTwrDodajClick()
+{
+    if (mayRun() && m_sheet)
+        m_sheet->addGoods();
+}
+
+void DocumentRibbon::DocTwrDeleteClick()
+{
+    if (mayRun() && m_sheet)
+        m_sheet->removeLine();
+}
+
+void DocumentRibbon::DocPracDodajClick()
+{
+    if (w.checkRights() && m_sheet)
+        m_sheet->addEmployee();
+}
+
+void DocumentRibbon::DocTwrAnulujClick()
+{
+    if (mayRun() && m_sheet)
+        m_sheet->cancelEdit();
+}
+
+bool DocumentRibbon::DocTwrZapiszClick(QObject *sender)
+{
+    return mayRun() && m_sheet && m_sheet->save(sender);
+}

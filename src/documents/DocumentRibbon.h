@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+
+class QFrame;
+class QToolButton;
+class TTMSForm3;
+
+// A document sheet as the edit bar sees it: the bar's five commands go to the sheet that shows it.
+class DocumentSheet {
+public:
+    virtual ~DocumentSheet() = default;
+    // A quantity cell being typed: the bar's commands do nothing until it is done.
+    virtual bool linesInEdit() const { return false; }
+    virtual void addGoods() = 0;             // "Dodaj towar"
+    virtual void removeLine() = 0;           // "Usuń towar"
+    virtual void addEmployee() {}            // "Dodaj pracownika"
+    virtual void cancelEdit() = 0;           // "Anuluj"
+    virtual bool save(QObject *sender) = 0;  // "Zapisz"; true when the document was written
+};
+
+// The tool bars of the ribbon page "Dokumenty", shared by the document list and the two
+// document sheets: each screen asks for the layout of its state, and the edit bar's commands
+// go to the sheet that asked for it.
+class DocumentRibbon : public QObject {
+    Q_OBJECT
+public:
+    enum Layout { List, NewDocument, StoredEdit, StoredView };
+
+    explicit DocumentRibbon(TTMSForm3 &window);
+
+    void layOut(Layout layout, DocumentSheet *sheet = nullptr);
+    DocumentSheet *sheet() const { return m_sheet; }
+
+    // The edit bar's commands, as its buttons and the sheets' small twins run them.
+    void DocTwrDodajClick();
+    void DocTwrDeleteClick();
+    void DocPracDodajClick();
+    void DocTwrAnulujClick();
+    bool DocTwrZapiszClick(QObject *sender);
+
+    QFrame *tbDokOperacje, *tbDokDane, *tbDokPowrot, *tbDrukuj, *tbDokEdycja;
+    QToolButton *DocNowyDPT, *DocNowyDWT, *DocNowyDPZ, *DocNowyDRT, *DocEdit, *DocAnuluj, *DocDodajzRW, *DocPowrot,
+        *btnWydrukDok;
+    QToolButton *DocTwrDodaj, *DocTwrDelete, *DocPracDodaj, *DocTwrAnuluj, *DocTwrZapisz;
+
+private:
+    // The bar's commands wait for a typed quantity and check the user's rights first.
+    bool mayRun() const;
+
+    TTMSForm3 &w;
+    DocumentSheet *m_sheet = nullptr;
+};

@@ -1,0 +1,122 @@
+#include "CollectorDevice.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QThread>
+
+namespace {
+FolderCollectorDevice noLink{QString()};
+CollectorDevice *currentDevice = &noLink;
+
+// Time and size of a file, without its digest.
+DeviceFileStamp timeAndSize(const QString &path)
+{
+    QFileInfo info(path);
+    if (!info.isFile())
+        return {};
+    return {info.lastModified(), info.size(), {}};
+}
+} // namespace
+
+FolderCollectorDevice::FolderCollectorDevice(QString folder) : m_folder(std::move(folder)) {}
+
+bool FolderCollectorDevice::connect(int timeoutMs)
+{
+    m_connected = false;
+    if (m_folder.isEmpty())
+        return false;
+    // The link blocks the caller while it waits, as the handheld's own link does.
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo(m_folder).isDir()) {
+        if (waited.elapsed() >= timeoutMs)
+            return false;
+        QThread::msleep(50);
+    }
+    m_connected = true;
+    return true;
+}
+
+void FolderCollectorDevice::disconnect() { m_connected = false; }
+
+QString FolderCollectorDevice::pathOf(const QString &name) const
+{
+    QString file = name;
+    while (file.startsWith(QLatin1Char('\\')) || file.startsWith(QLatin1Char('/')))
+        file.remove(0, 1);
+    // Only files of the device's root: a name never leads out of the folder.
+    if (file.isEmpty() || file == QLatin1String(".") || file == QLatin1String("..") ||
+        file.contains(QLatin1Char('/')) || file.contains(QLatin1Char('\\')))
+        return QString();
+    return QDir(m_folder).filePath(file);
+}
+
+bool FolderCollectorDevice::exists(const QString &name) const
+{
+    const QString path = pathOf(name);
+    return m_connected && !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+DeviceFileStamp FolderCollectorDevice::stamp(const QString &name) const
+{
+    const QString path = pathOf(name);
+    if (!m_connected || path.isEmpty())
+        return {};
+    DeviceFileStamp s = timeAndSize(path);
+    QFile file(path);
+    if (!s.isValid() || !file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return {};
+    s.digest = hash.result();
+    return s;
+}
+
+DeviceFileStamp FolderCollectorDevice::copyFrom(const QString &name, const QString &localPath)
+{
+    const QString path = pathOf(name);
+    QFile source(path);
+    if (!m_connected || path.isEmpty() || !QFileInfo(path).isFile() || !source.open(QIODevice::ReadOnly))
+        throw CollectorError(QStringLiteral("Unable to open the remote file"));
+    // Time and size before the bytes are read: a write during the copy then shows as a change.
+    DeviceFileStamp copied = timeAndSize(path);
+    QSaveFile target(localPath);
+    if (!target.open(QIODevice::WriteOnly))
+        throw CollectorError(QStringLiteral("Unable to create the local file"));
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray block;
+    do {
+        block = source.read(4096);
+        if (source.error() != QFileDevice::NoError)
+            throw CollectorError(QStringLiteral("Unable to read data"));
+        hash.addData(block);
+        if (target.write(block) != block.size())
+            throw CollectorError(QStringLiteral("Unable to create the local file"));
+    } while (!block.isEmpty());
+    if (!target.commit())
+        throw CollectorError(QStringLiteral("Unable to create the local file"));
+    copied.digest = hash.result();
+    return copied;
+}
+
+bool FolderCollectorDevice::remove(const QString &name)
+{
+    const QString path = pathOf(name);
+    return m_connected && !path.isEmpty() && QFileInfo(path).isFile() && QFile::remove(path);
+}
+
+bool FolderCollectorDevice::removeIfUnchanged(const QString &name, const DeviceFileStamp &copied)
+{
+    if (!copied.isValid() || stamp(name) != copied)
+        return false;
+    return remove(name);
+}
+
+CollectorDevice &collectorDevice() { return *currentDevice; }
+
+void setCollectorDevice(CollectorDevice *device) { currentDevice = device ? device : &noLink; }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The program's file dialogs go through one service, so that a test can name the file
+// (or cancel) without a dialog on the screen. An empty result means cancelled.
+class FileDialogService {
+public:
+    virtual ~FileDialogService() = default;
+    // Asks for a file to write; an existing file is confirmed by the dialog before it is returned.
+    virtual QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
+    virtual QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
+};
+
+FileDialogService &fileDialogs();
+// Installs another service (tests); nullptr restores the interactive one.
+void setFileDialogService(FileDialogService *service);

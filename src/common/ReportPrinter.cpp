@@ -1,0 +1,227 @@
+#include "ReportPrinter.h"
+
+#include "MessageService.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QTextDocument>
+
+namespace {
+PrinterService defaultService;
+PrinterService *currentService = &defaultService;
+
+const QString linesBegin = QStringLiteral("<!--lines-->");
+const QString linesEnd = QStringLiteral("<!--/lines-->");
+const QString linePrefix = QStringLiteral("lines.");
+
+QString quoted(const QString &name) { return QStringLiteral("„%1”").arg(name); }
+
+// Replaces every "{{name}}" of a piece of the template by the value that value() gives.
+QString substitute(const QString &piece, const std::function<QString(const QString &)> &value)
+{
+    static const QRegularExpression field(QStringLiteral("\\{\\{\\s*([^{}\\s]+)\\s*\\}\\}"));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = field.globalMatch(piece); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(piece).mid(from, m.capturedStart() - from);
+        out += value(m.captured(1)).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+        from = m.capturedEnd();
+    }
+    out += QStringView(piece).mid(from);
+    return out;
+}
+} // namespace
+
+ReportTemplate ReportTemplate::fromFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Nie można odczytać pliku raportu %1.").arg(quoted(path)));
+    return fromText(QString::fromUtf8(file.readAll()), path);
+}
+
+ReportTemplate ReportTemplate::fromText(const QString &html, const QString &name)
+{
+    ReportTemplate t;
+    t.m_html = html;
+    t.m_name = name;
+    return t;
+}
+
+QString ReportTemplate::render(const ReportData &data) const
+{
+    auto unknown = [this](const QString &field) {
+        return AppError(QStringLiteral("Plik raportu %1 zawiera nieznane pole {{%2}}.").arg(quoted(m_name), field));
+    };
+    auto documentValue = [&](const QString &field) {
+        if (field.startsWith(linePrefix) && data.lineFields.contains(field.mid(linePrefix.size())))
+            throw AppError(QStringLiteral("Plik raportu %1 zawiera pole {{%2}} poza częścią z pozycjami dokumentu (%3 … %4).")
+                               .arg(quoted(m_name), field, linesBegin, linesEnd));
+        const auto it = data.fields.constFind(field);
+        if (it == data.fields.constEnd())
+            throw unknown(field);
+        return *it;
+    };
+    auto lineValue = [&](const QHash<QString, QString> &line, const QString &field) {
+        if (!field.startsWith(linePrefix))
+            return documentValue(field);
+        const QString name = field.mid(linePrefix.size());
+        if (!data.lineFields.contains(name))
+            throw unknown(field);
+        return line.value(name);
+    };
+
+    QString out;
+    bool hasLinesPart = false;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype begin = m_html.indexOf(linesBegin, from);
+        out += substitute(m_html.mid(from, begin < 0 ? -1 : begin - from), documentValue);
+        if (begin < 0)
+            break;
+        const qsizetype partStart = begin + linesBegin.size();
+        const qsizetype end = m_html.indexOf(linesEnd, partStart);
+        const qsizetype nested = m_html.indexOf(linesBegin, partStart);
+        if (end < 0 || (nested >= 0 && nested < end))
+            throw AppError(QStringLiteral("Plik raportu %1 nie zamyka części z pozycjami dokumentu (%2).")
+                               .arg(quoted(m_name), linesEnd));
+        const QString part = m_html.mid(partStart, end - partStart);
+        // Checked once even without lines, so a wrong field is found on any document.
+        const QHash<QString, QString> noLine;
+        substitute(part, [&](const QString &f) { return lineValue(noLine, f); });
+        for (const auto &line : data.lines)
+            out += substitute(part, [&](const QString &f) { return lineValue(line, f); });
+        hasLinesPart = true;
+        from = end + linesEnd.size();
+    }
+    if (!data.lineFields.isEmpty() && !hasLinesPart)
+        throw AppError(QStringLiteral("Plik raportu %1 nie zawiera części z pozycjami dokumentu (%2 … %3).")
+                           .arg(quoted(m_name), linesBegin, linesEnd));
+    return out;
+}
+
+void loadReport(QTextDocument &document, const ReportTemplate &report, const ReportData &data)
+{
+    document.setHtml(report.render(data));
+}
+
+std::unique_ptr<QTextDocument> paginate(const QTextDocument &document, QPrinter &printer)
+{
+    std::unique_ptr<QTextDocument> pages(document.clone());
+    // Laid out for the printer's resolution, so that the fonts keep their sizes on paper.
+    pages->documentLayout()->setPaintDevice(&printer);
+    pages->setPageSize(printer.pageRect(QPrinter::DevicePixel).size());
+    return pages;
+}
+
+void setPaper(QPrinter &printer, const PrintJob &job)
+{
+    if (job.resolution > 0)
+        printer.setResolution(job.resolution);
+    if (job.page)
+        printer.setPageLayout(*job.page);
+}
+
+bool PrinterService::prepare(QPrinter &printer, const PrintJob &job)
+{
+    setPaper(printer, job);
+    printer.setDocName(job.title);
+    printer.setCopyCount(qMax(1, job.copies));
+    if (!job.pdfFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(job.pdfFile);
+        return true;
+    }
+    // Qt only warns when there is no printer: the user is told instead.
+    if (QPrinterInfo::availablePrinterNames().isEmpty() || !printer.isValid())
+        throw AppError(QStringLiteral("Nie znaleziono żadnej drukarki."));
+    if (job.showDialog) {
+        QPrintDialog dialog(&printer);
+        if (DialogRunner::exec(dialog) != QDialog::Accepted)
+            return false;
+    }
+    return true;
+}
+
+namespace {
+// Runs a print on a prepared printer: begin, the pages drawn by paint, end; each failure
+// becomes the message for the user.
+void runPrint(QPrinter &printer, const std::function<void(QPainter &)> &paint)
+{
+    const bool toPdf = printer.outputFormat() == QPrinter::PdfFormat;
+    const QString target = toPdf ? printer.outputFileName() : printer.printerName();
+    auto failed = [&] {
+        return toPdf ? AppError(QStringLiteral("Nie udało się zapisać pliku PDF %1.").arg(quoted(target)))
+                     : AppError(QStringLiteral("Nie udało się rozpocząć wydruku na drukarce %1.").arg(quoted(target)));
+    };
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw failed();
+    paint(painter);
+    if (!painter.end())
+        throw failed();
+    if (toPdf && QFileInfo(target).size() <= 0)
+        throw failed();
+}
+
+// Copies that the printer does not make itself are printed as repeated pages.
+int repeatedCopies(const QPrinter &printer) { return printer.supportsMultipleCopies() ? 1 : printer.copyCount(); }
+} // namespace
+
+bool PrinterService::print(const QTextDocument &document, const PrintJob &job)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!prepare(printer, job))
+        return false;
+    runPrint(printer, [&](QPainter &painter) {
+        const std::unique_ptr<QTextDocument> pages = paginate(document, printer);
+        const QSizeF page = pages->pageSize();
+        const int count = pages->pageCount();
+        const int copies = repeatedCopies(printer);
+        bool first = true;
+        for (int copy = 0; copy < copies; ++copy)
+            for (int i = 0; i < count; ++i) {
+                if (!first && !printer.newPage())
+                    throw AppError(QStringLiteral("Nie udało się wydrukować strony %1.").arg(i + 1));
+                first = false;
+                painter.save();
+                painter.translate(0, -i * page.height());
+                QAbstractTextDocumentLayout::PaintContext context;
+                context.clip = QRectF(QPointF(0, i * page.height()), page);
+                painter.setClipRect(context.clip);
+                pages->documentLayout()->draw(&painter, context);
+                painter.restore();
+            }
+    });
+    return true;
+}
+
+bool PrinterService::printPainted(const PagePainter &paint, const PrintJob &job)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!prepare(printer, job))
+        return false;
+    runPrint(printer, [&](QPainter &painter) {
+        const QRectF page(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size());
+        const int copies = repeatedCopies(printer);
+        for (int copy = 0; copy < copies; ++copy) {
+            if (copy > 0 && !printer.newPage())
+                throw AppError(QStringLiteral("Nie udało się wydrukować strony %1.").arg(copy + 1));
+            painter.save();
+            paint(painter, page);
+            painter.restore();
+        }
+    });
+    return true;
+}
+
+PrinterService &printerService() { return *currentService; }
+
+void setPrinterService(PrinterService *service) { currentService = service ? service : &defaultService; }

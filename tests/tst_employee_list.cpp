@@ -367,7 +367,11 @@ private slots:
         EmployeeFixture f;
         f.addEmployee(QStringLiteral("K1"), QStringLiteral("Jan"), QStringLiteral("Adamski"));
         f.signIn();
-        openPick(f, dtDWT);
+        // The new issue's sheet picks its employee.
+        f.w().OpenDocumentList();
+        f.app.click(QStringLiteral("DocNowyDWT"));
+        f.app.click(QStringLiteral("DocPracDodaj"));
+        QCOMPARE(f.w().ScreenMode, int(smPickEmployee));
         f.app.click(QStringLiteral("AdvGlowButton8"));
         TTMSForm3 &w = f.w();
         QCOMPARE(w.ScreenMode, int(smNewDocument));

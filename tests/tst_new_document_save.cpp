@@ -2,6 +2,8 @@
 // document after a take-back, a failure in the middle of the inserts, quotes in texts.
 #include "NewDocumentFixture.h"
 
+#include "documents/NewDocumentSheet.h"
+
 #include "documents/DocumentTypes.h"
 
 #include <QCheckBox>
@@ -219,7 +221,7 @@ private slots:
             if (item.startsWith(QLatin1Char('+'))) {
                 item = item.mid(1);
                 const int id = item == QLatin1String("A") ? s.a : s.b;
-                w.AppendNewDocLine(QString::number(id), QStringLiteral("x"),
+                w.screens.newDocument->AppendNewDocLine(QString::number(id), QStringLiteral("x"),
                                    item == QLatin1String("A") ? QStringLiteral("Wiertarka") : QStringLiteral("Szlifierka"),
                                    quantity);
             } else {

@@ -161,11 +161,11 @@ private slots:
     {
         openNew("DocNowyDPZ");
         TTMSForm3 &w = app->window();
-        QCOMPARE(w.pickContext.docType, 0); // nothing asked yet
+        QCOMPARE(w.router().pickContext().docType, 0); // nothing asked yet
         pickGoods(*app, s.a);
-        QCOMPARE(w.pickContext.docType, int(dtDPZ));
+        QCOMPARE(w.router().pickContext().docType, int(dtDPZ));
         pickEmployee(*app, s.e1);
-        QCOMPARE(w.pickContext.goodsIds, QList<int>{s.a});
+        QCOMPARE(w.router().pickContext().goodsIds, QList<int>{s.a});
         QCOMPARE(w.title(), QStringLiteral("Dodawanie dokumentu"));
         pickEmployee(*app, s.e2);
         QCOMPARE(app->find<QLineEdit>(QStringLiteral("Edit1"))->text(), QStringLiteral("P002"));
@@ -173,8 +173,8 @@ private slots:
         QCOMPARE(w.NewDocEmployeeId, QString::number(s.e2));
         QCOMPARE(w.NewDocLineCount, 1);
         pickGoods(*app, s.b);
-        QCOMPARE(w.pickContext.employeeId, s.e2);
-        QCOMPARE(w.pickContext.employeeCode, QStringLiteral("P002"));
+        QCOMPARE(w.router().pickContext().employeeId, s.e2);
+        QCOMPARE(w.router().pickContext().employeeCode, QStringLiteral("P002"));
     }
 
     void pickersOfferWhatTheTakeBackMayTake()

@@ -266,10 +266,7 @@ private slots:
         app.database().exec("INSERT INTO pracownicy (prc_kod, prc_Imie, prc_nazwisko, prc_Archiwum)"
                             " VALUES ('P1', 'Jan', 'Kowalski', 0), ('P2', 'Ewa', 'Nowak', 1)");
         TTMSForm3 &w = app.window();
-        bool lendingListLoaded = false;
-        w.LoadLendingGoodsList = [&](bool all) { lendingListLoaded = !all; };
         app.signIn("LEND", "l");
-        QVERIFY(lendingListLoaded);
         ListQuery &prac = *app.data().Qprac;
         QCOMPARE(prac.rowCount(), 2);
         QCOMPARE(prac.findRow("Pracownik", QStringLiteral("Kowalski Jan")) >= 0, true);

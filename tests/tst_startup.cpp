@@ -250,51 +250,44 @@ private slots:
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("tab");
-        QTest::addColumn<QString>("opened");
-        QTest::addColumn<int>("modeAfter");
-        QTest::newRow("goods tab from main window") << 0 << 1 << "goods" << 0;
-        QTest::newRow("goods tab on goods list") << 36 << 1 << "" << 36;
-        QTest::newRow("goods tab on goods history") << 37 << 1 << "goods" << 37;
-        QTest::newRow("documents tab on document list") << 100 << 2 << "" << 100;
-        QTest::newRow("documents tab while picking") << 102 << 2 << "documents" << 102;
-        QTest::newRow("employees tab on employee list") << 200 << 3 << "" << 200;
-        QTest::newRow("employees tab from new document") << 101 << 3 << "employees" << 101;
-        QTest::newRow("analyses tab on analyses") << 400 << 4 << "" << 400;
-        QTest::newRow("analyses tab from goods") << 36 << 4 << "analyses" << 36;
-        QTest::newRow("settings tab on general settings") << 500 << 5 << "" << 500;
-        QTest::newRow("settings tab on printout settings") << 501 << 5 << "" << 501;
-        QTest::newRow("settings tab from document view") << 105 << 5 << "settings" << 105;
-        QTest::newRow("sign-in tab from a list") << 200 << 0 << "" << 0;
-        QTest::newRow("sign-in tab on main window") << 0 << 0 << "" << 0;
+        QTest::addColumn<int>("opened"); // -1: the click opens nothing
+        QTest::newRow("goods tab from main window") << 0 << 1 << 36;
+        QTest::newRow("goods tab on goods list") << 36 << 1 << -1;
+        QTest::newRow("goods tab on goods history") << 37 << 1 << 36;
+        QTest::newRow("documents tab on document list") << 100 << 2 << -1;
+        QTest::newRow("documents tab while picking") << 102 << 2 << 100;
+        QTest::newRow("employees tab on employee list") << 200 << 3 << -1;
+        QTest::newRow("employees tab from new document") << 101 << 3 << 200;
+        QTest::newRow("analyses tab on analyses") << 400 << 4 << -1;
+        QTest::newRow("analyses tab from goods") << 36 << 4 << 400;
+        QTest::newRow("settings tab on general settings") << 500 << 5 << -1;
+        QTest::newRow("settings tab on printout settings") << 501 << 5 << -1;
+        QTest::newRow("settings tab from document view") << 105 << 5 << 500;
+        QTest::newRow("sign-in tab from a list") << 200 << 0 << 0;
+        QTest::newRow("sign-in tab on main window") << 0 << 0 << -1;
     }
     void tabClickFollowsScreenMode()
     {
         QFETCH(int, mode);
         QFETCH(int, tab);
-        QFETCH(QString, opened);
-        QFETCH(int, modeAfter);
+        QFETCH(int, opened);
+        QCOMPARE(ScreenRouter::tabTarget(mode, tab), opened);
+    }
+
+    void tabClicksOpenTheirPagesAndTheSignInTabGoesHome()
+    {
         AppFixture app;
         app.writeEmbeddedSettings();
         QVERIFY(app.start());
+        app.signInAdmin();
         TTMSForm3 &w = app.window();
-        QString calls;
-        w.ShowGoodsList = [&] { calls += QStringLiteral("goods"); };
-        w.OpenDocumentList = [&] { calls += QStringLiteral("documents"); };
-        w.OpenEmployeeList = [&] { calls += QStringLiteral("employees"); };
-        w.OpenAnalyses = [&] { calls += QStringLiteral("analyses"); };
-        w.btnKonfOgolneClick = [&] { calls += QStringLiteral("settings"); };
-        for (QWidget *page : {w.pgTowary, w.pgDokumenty, w.pgPracownicy, w.pgAnalizy, w.pgKonf})
-            w.setRibbonTabVisible(page, true);
-        w.btnZaloguj->setEnabled(false); // as after a sign-in
-        w.showSheet(w.stsPracLista);
-        w.ScreenMode = mode;
-        w.pgMainTabClick(tab);
-        QCOMPARE(calls, opened);
-        QCOMPARE(w.ScreenMode, modeAfter);
-        if (tab == 0 && mode != 0) {
-            QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet1);
-            QCOMPARE(w.TopPanel->text(), QStringLiteral("Okno główne"));
-        }
+        w.pgMainTabClick(w.pgMain->indexOf(w.pgPracownicy));
+        QCOMPARE(w.ScreenMode, int(smEmployeeList));
+        QCOMPARE(w.PageControl1->currentWidget(), w.tsPracownicy);
+        w.pgMainTabClick(w.pgMain->indexOf(w.pgLogowanie));
+        QCOMPARE(w.ScreenMode, int(smMainWindow));
+        QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet1);
+        QCOMPARE(w.TopPanel->text(), QStringLiteral("Okno główne"));
     }
 
     void tabClicksDoNothingWhileTabsAreHidden()
@@ -302,15 +295,14 @@ private slots:
         AppFixture app;
         app.writeEmbeddedSettings();
         QVERIFY(app.start());
+        app.signInAdmin();
         TTMSForm3 &w = app.window();
-        bool opened = false;
-        w.ShowGoodsList = [&] { opened = true; };
-        for (QWidget *page : {w.pgTowary, w.pgPracownicy, w.pgAnalizy, w.pgKonf})
-            w.setRibbonTabVisible(page, true); // documents tab hidden, as while a new document is open
-        w.ScreenMode = 101;
+        // A new document hides the other tabs until it is saved or dropped.
+        w.OpenDocumentList();
+        app.click(QStringLiteral("DocNowyDWT"));
+        QCOMPARE(w.ScreenMode, 101);
         w.pgMainTabClick(1);
         w.pgMainTabClick(0);
-        QVERIFY(!opened);
         QCOMPARE(w.ScreenMode, 101);
     }
 

@@ -121,7 +121,7 @@ bool ScreenRouter::pick(int mode, const PickContext &context, Taker taker, Scree
 
 bool ScreenRouter::choose(int row)
 {
-    if (!picking() || row < 0)
+    if (!picking())
         return false;
     // A copy: the taker usually closes the pick, and with it the entry that holds it.
     const Taker taker = m_stack.last().taker;
@@ -189,11 +189,18 @@ void ScreenRouter::tabClicked(int tabIndex)
     // While a picker or an open document hides the other tabs, a click changes nothing.
     if (!w.allRibbonTabsVisible())
         return;
+    const int target = tabTarget(m_mode, tabIndex);
+    if (target >= 0)
+        open(target);
+}
+
+int ScreenRouter::tabTarget(int currentMode, int tabIndex)
+{
     const int home = homeMode(tabIndex);
-    if (home < 0 || m_mode == home)
-        return;
+    if (home < 0 || currentMode == home)
+        return -1;
     // The configuration tab's two pages share it.
-    if (home == smGeneralSettings && m_mode == smPrintSettings)
-        return;
-    open(home);
+    if (home == smGeneralSettings && currentMode == smPrintSettings)
+        return -1;
+    return home;
 }

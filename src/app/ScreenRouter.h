@@ -56,6 +56,8 @@ public:
     // The tab-click rule of the ribbon: a tab opens its home mode unless that screen is up.
     void tabClicked(int tabIndex);
     static int homeMode(int tabIndex);
+    // The mode that a click on the tab opens from the current mode, or -1 for none.
+    static int tabTarget(int currentMode, int tabIndex);
 
 private:
     struct Open {

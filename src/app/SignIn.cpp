@@ -154,8 +154,6 @@ void TTMSForm3::cbUzytkownicyChange() { edtHaslo->clear(); }
 
 void TTMSForm3::LogWylogujClick()
 {
-    // Every screen closes; no document stays open behind the sign-in panel.
-    m_router->reset();
     AccessLevel = alArchived;
     for (QWidget *page : {pgTowary, pgDokumenty, pgAnalizy, pgKonf, pgPracownicy})
         setRibbonTabVisible(page, false);
@@ -171,6 +169,8 @@ void TTMSForm3::LogWylogujClick()
         setRibbonTabVisible(pgLogowanie, true);
         tbInformacje->show();
     }
+    // Every screen closes; no document stays open behind the sign-in panel.
+    m_router->reset();
     showSheet(TabSheet1);
     setTitle(QStringLiteral("Logowanie"));
 }

@@ -221,6 +221,11 @@ void EmployeeListPage::connectCommands()
         m_escapeBack << o;
     auto *keys = new KeyRelease(this, [this](QObject *control, QKeyEvent *e) { return keyReleased(control, e); });
     keys->watch(DBAdvGridPrac);
+    // Ctrl+Home/End act on the release; the grid's own move on the press would come first.
+    keys->swallowPress([this](QObject *control, QKeyEvent *e) {
+        return control == DBAdvGridPrac && (e->key() == Qt::Key_Home || e->key() == Qt::Key_End) &&
+               (e->modifiers() & Qt::ControlModifier);
+    });
     for (QObject *o : m_filterControls + m_escapeBack)
         keys->watch(o);
 }

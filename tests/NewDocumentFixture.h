@@ -81,7 +81,9 @@ inline void openDocuments(AppFixture &app)
 inline void pickFromList(AppFixture &app, const char *button, int mode, ListQuery *list, const QString &idField,
                          int id, const char *gridName, const std::function<void()> &pick)
 {
-    app.click(QString::fromLatin1(button));
+    // The list may be open for picking already (Insert in the line grid opened it).
+    if (app.window().ScreenMode != mode)
+        app.click(QString::fromLatin1(button));
     QCOMPARE(app.window().ScreenMode, mode);
     const int row = list->findRow(idField, QVariant(qlonglong(id)));
     QVERIFY2(row >= 0, qPrintable(QStringLiteral("id %1 is not offered by %2").arg(id).arg(QLatin1String(gridName))));

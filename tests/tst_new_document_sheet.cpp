@@ -326,7 +326,7 @@ private slots:
         QCOMPARE(w.ScreenMode, int(smPickGoodsForNewDocument));
         QVERIFY(w.ribbonTabVisible(w.pgTowary));
         QVERIFY(!w.ribbonTabVisible(w.pgDokumenty));
-        pickGoods(*app, s.a); // the picker is open: the sheet's "Dodaj towar" does nothing in mode 102
+        pickGoods(*app, s.a); // the picker is open: the pick goes on there
         QCOMPARE(w.NewDocLineCount, 1);
         pickGoods(*app, s.b);
         pickGoods(*app, s.c);

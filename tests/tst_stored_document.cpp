@@ -883,8 +883,9 @@ void TestStoredDocument::leavingByBackCommandSettlesThePendingEdit()
     const int hammer = app.hammer;
     const QString doc = app.openReceipt({{hammer, 3}});
     app.typeQuantity(0, QStringLiteral("8"));
-    // "Powrót" asks as "Anuluj edycję" does; No keeps the sheet and the edit.
-    app.press(QStringLiteral("DocPowrot"), IdNo);
+    // The back command (Esc) asks as "Anuluj edycję" does; No keeps the sheet and the edit.
+    app.messages.answer(IdNo);
+    w.Image2Click();
     QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Anulować wprowadzone zmiany?")});
     QCOMPARE(w.ScreenMode, 105);
     QCOMPARE(w.currentSheet(), w.stsDokPodglEdycja);

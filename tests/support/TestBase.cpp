@@ -21,8 +21,9 @@ int ScriptedMessages::show(const MessageRecord &message)
     }
     if (message.buttons == MsgButtons::Ok)
         return IdOk;
+    // A question nobody expected fails the test at once, naming it.
     unexpected << message.text;
-    qWarning("unexpected question: %s", qPrintable(message.text));
+    QTest::qFail(qPrintable(QStringLiteral("unexpected question: \"%1\"").arg(message.text)), __FILE__, __LINE__);
     return message.buttons == MsgButtons::YesNo ? IdNo : IdCancel;
 }
 
@@ -93,7 +94,9 @@ bool AppFixture::start()
 
 void AppFixture::signIn(const QString &code, const QString &password)
 {
-    click(QStringLiteral("LogZaloguj"));
+    // After a sign-out the panel is up already; at start "Zaloguj" on the ribbon brings it.
+    if (!m_window->pnLogowanie->isVisible())
+        click(QStringLiteral("LogZaloguj"));
     auto *users = find<QComboBox>(QStringLiteral("cbUzytkownicy"));
     users->setCurrentIndex(users->findText(code));
     if (users->currentText() != code)
@@ -104,13 +107,22 @@ void AppFixture::signIn(const QString &code, const QString &password)
 
 void AppFixture::signInAdmin() { signIn(QStringLiteral("ADMIN"), QStringLiteral("quorb")); }
 
-void AppFixture::click(const QString &name) const
+bool AppFixture::click(const QString &name) const
 {
-    auto *b = find<QAbstractButton>(name);
-    if (!b)
-        return;
-    if (b->isVisible())
-        QTest::mouseClick(b, Qt::LeftButton);
-    else
-        b->click();
+    // A user can press only what is there, on screen and enabled: anything else fails the test.
+    auto *b = m_window->findChild<QAbstractButton *>(name);
+    if (!b) {
+        QTest::qFail(qPrintable(QStringLiteral("control not found: %1").arg(name)), __FILE__, __LINE__);
+        return false;
+    }
+    if (!b->isVisible()) {
+        QTest::qFail(qPrintable(QStringLiteral("control is hidden: %1").arg(name)), __FILE__, __LINE__);
+        return false;
+    }
+    if (!b->isEnabled()) {
+        QTest::qFail(qPrintable(QStringLiteral("control is disabled: %1").arg(name)), __FILE__, __LINE__);
+        return false;
+    }
+    QTest::mouseClick(b, Qt::LeftButton);
+    return true;
 }

@@ -13,7 +13,7 @@
 #include <memory>
 
 // Records every message box and answers it from a queue. A box that asks a question
-// without a queued answer is an unexpected box: it is answered No/Cancel and noted.
+// without a queued answer fails the test, naming its text (and is answered No/Cancel).
 class ScriptedMessages : public MessageService {
 public:
     int show(const MessageRecord &message) override;
@@ -56,8 +56,9 @@ public:
             qWarning("control not found: %s", qPrintable(name));
         return w;
     }
-    // Clicks a button as the mouse would (its handlers run).
-    void click(const QString &name) const;
+    // Clicks a button as the mouse would (its handlers run); fails the test when the
+    // control is missing, hidden or disabled, and then returns false.
+    bool click(const QString &name) const;
 
     ScriptedMessages messages;
 

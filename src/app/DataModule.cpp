@@ -1,10 +1,12 @@
 #include "app/DataModule.h"
 
 #include "app/MainWindow.h"
+#include "common/MessageService.h"
 
 #include <QSqlError>
 #include <QSqlResult>
 #include <cstring>
+#include <utility>
 #include <sqlite3.h>
 #include <QSqlRecord>
 
@@ -79,10 +81,19 @@ void ListQuery::open(const QString &sql, const db::Binds &binds)
     // The first row: the driver has stepped to it already and stands on it after next().
     if (m_query->next())
         m_onRow = true;
-    else
+    else {
+        if (m_query->lastError().isValid())
+            m_readError = errorText(m_query->lastError());
         finishStatement();
+    }
     m_rows = packRows(m_firstBatch);
     endResetModel();
+    // A read failing within the first rows fails the open, as a failing statement does.
+    if (!m_readError.isEmpty()) {
+        const QString text = m_readError;
+        close();
+        throw db::DbError(text);
+    }
     emit afterOpen();
 }
 
@@ -105,6 +116,7 @@ void ListQuery::clear()
     m_record = QSqlRecord();
     m_onRow = false;
     m_atEnd = true;
+    m_readError.clear();
     m_rows = 0;
     std::vector<char>().swap(m_cells);
     std::vector<qsizetype>().swap(m_rowStart);
@@ -126,13 +138,12 @@ bool ListQuery::advance()
             return true;
         }
         if (rc != SQLITE_DONE)
-            qWarning("%s: reading the list stopped: %s", qPrintable(objectName()),
-                     sqlite3_errmsg(sqlite3_db_handle(m_stmt)));
+            m_readError = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_stmt)));
     } else if (m_query->next()) {
         m_onRow = true;
         return true;
     } else if (m_query->lastError().isValid()) {
-        qWarning("%s: reading the list stopped: %s", qPrintable(objectName()), qPrintable(errorText(m_query->lastError())));
+        m_readError = errorText(m_query->lastError());
     }
     finishStatement();
     return false;
@@ -220,11 +231,14 @@ void ListQuery::fetchRows(int count)
 {
     const int first = m_rows;
     const int added = packRows(count);
-    if (added == 0)
-        return;
-    beginInsertRows(QModelIndex(), first, first + added - 1);
-    m_rows += added;
-    endInsertRows();
+    if (added > 0) {
+        beginInsertRows(QModelIndex(), first, first + added - 1);
+        m_rows += added;
+        endInsertRows();
+    }
+    // A later read that fails ends the list where it failed, and says so; the rows read stay.
+    if (!m_readError.isEmpty())
+        showStandardError(std::exchange(m_readError, QString()));
 }
 
 void ListQuery::fetchUpTo(int row) const

@@ -143,9 +143,15 @@ void DocumentListPage::buildSheet()
         filters->addWidget(box);
         connect(check, &QCheckBox::toggled, box, &QWidget::setEnabled);
         box->installEventFilter(this);
-        // The typing goes to the box's own edit.
-        if (auto *edit = box->findChild<QLineEdit *>())
+        // The typing goes to the box's own edit. A box the user empties stays empty (no filter)
+        // instead of taking its last value back on Enter or on leaving it.
+        if (auto *edit = box->findChild<QLineEdit *>()) {
             edit->installEventFilter(this);
+            connect(edit, &QLineEdit::textEdited, box, [box] {
+                if (box->cleanText().isEmpty())
+                    box->clear();
+            });
+        }
         return check;
     };
     chbDokDzien = dateFilter("chbDokDzien", QStringLiteral("Dzień"), w->speDokDzien, 1, 31);
@@ -246,12 +252,15 @@ void DocumentListPage::LoadDocumentList(bool applyFilters, bool buildOnly)
     if (applyFilters) {
         filter.type = qMax(0, cbTypyDok->currentIndex());
         filter.showBuffered = chbPokazDokWBuf->isChecked();
-        if (chbDokDzien->isChecked())
-            filter.day = w->speDokDzien->value();
-        if (chbDokMisiac->isChecked())
-            filter.month = w->speDokMiesiac->value();
-        if (chbDokRok->isChecked())
-            filter.year = w->speDokRok->value();
+        // The box's text, not its value: an emptied box still holds its last value.
+        auto typed = [](const QCheckBox *check, const QSpinBox *box) -> std::optional<int> {
+            if (!check->isChecked() || box->cleanText().isEmpty())
+                return std::nullopt;
+            return box->value();
+        };
+        filter.day = typed(chbDokDzien, w->speDokDzien);
+        filter.month = typed(chbDokMisiac, w->speDokMiesiac);
+        filter.year = typed(chbDokRok, w->speDokRok);
         filter.byEmployee = chbDokPracownika->isChecked();
         filter.employeeId = cbDokListaPrac->currentIndex() < 0 ? -1 : cbDokListaPrac->currentData().toInt();
     }

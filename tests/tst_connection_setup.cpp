@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QFile>
@@ -21,6 +22,32 @@
 
 namespace {
 IniFile settingsOf(const AppFixture &app) { return IniFile(app.path(QStringLiteral("settings.ini"))); }
+
+// Settings of one database entered earlier: the server given, baza=StaraBaza, uzytkownik=stary,
+// haslo of "stare", SQL Server sign-in.
+void writeEarlierSettings(const AppFixture &app, bool erp, const QString &server)
+{
+    const QString sfx = erp ? QStringLiteral("XL") : QString();
+    IniFile ini = settingsOf(app);
+    ini.writeString(QStringLiteral("serwer") + sfx, server);
+    ini.writeString(QStringLiteral("baza") + sfx, QStringLiteral("StaraBaza"));
+    ini.writeString(QStringLiteral("uzytkownik") + sfx, QStringLiteral("stary"));
+    ini.writeString(QStringLiteral("haslo") + sfx, passwords::storedForm(QStringLiteral("stare")));
+    ini.writeBool(QStringLiteral("autoryzacjaWin") + sfx, false);
+    ini.save();
+}
+
+// Fills the dialog as a user would before pressing OK.
+void fillDialog(TForm3 &dialog, bool erp, const QString &server, const QString &database, bool windows,
+                const QString &user, const QString &password)
+{
+    dialog.ErpDatabase = erp;
+    dialog.ComboBox1->setEditText(server);
+    dialog.ComboBox2->setEditText(database);
+    (windows ? dialog.RadioButton1 : dialog.RadioButton2)->click();
+    dialog.Edit2->setText(user);
+    dialog.Edit3->setText(password);
+}
 
 // A configured ODBC data source, seen by unixODBC through ODBCSYSINI (the driver manager
 // keeps the folder it first read, so this is set up once, before any ODBC call).
@@ -198,6 +225,121 @@ private slots:
         QCOMPARE(app.messages.records.at(1).icon, MsgIcon::Information);
     }
 
+    // The test checks the database name that OK would store, not only the server.
+    void testChecksTheTypedDatabase_data()
+    {
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("text");
+        const QString fileName = QStringLiteral(", a na serwerze wbudowanym baza jest plikiem, którego nazwa może mieć "
+                                                "tylko litery, cyfry, spacje oraz znaki „_” i „-”");
+        const QString invalid = QStringLiteral("Niepoprawna nazwa bazy danych „%1”: %2.");
+        const int warning = int(MsgIcon::Warning);
+        QTest::newRow("existing") << "Lomvara" << int(MsgIcon::Information) << "Połączenie udane!";
+        QTest::newRow("existing, other case") << "lomvara" << int(MsgIcon::Information) << "Połączenie udane!";
+        QTest::newRow("missing") << "Nowa Baza_1" << int(MsgIcon::Information)
+                                 << "Połączenie udane! Baza danych „Nowa Baza_1” nie istnieje na serwerze i zostanie "
+                                    "utworzona.";
+        QTest::newRow("parent folder") << "../x" << warning << invalid.arg("../x", "nazwa zawiera znak „.”" + fileName);
+        QTest::newRow("path separator") << "a/b" << warning << invalid.arg("a/b", "nazwa zawiera znak „/”" + fileName);
+        QTest::newRow("backslash") << "a\\b" << warning << invalid.arg("a\\b", "nazwa zawiera znak „\\”" + fileName);
+        QTest::newRow("quote") << "x'y" << warning << invalid.arg("x'y", "nazwa zawiera znak „'”" + fileName);
+        QTest::newRow("master") << "master" << warning << invalid.arg("master", "„master” jest bazą systemową serwera");
+        QTest::newRow("MASTER") << "MASTER" << warning << invalid.arg("MASTER", "„master” jest bazą systemową serwera");
+        QTest::newRow("control character") << "a\tb" << warning
+                                           << invalid.arg("a\tb", "nazwa zawiera znak niedrukowalny U+0009");
+        QTest::newRow("leading blank") << " Lomvara" << warning
+                                       << invalid.arg(" Lomvara", "nazwa zaczyna się albo kończy spacją");
+        QTest::newRow("too long") << QString(129, u'a') << warning
+                                  << invalid.arg(QString(129, u'a'), "nazwa jest dłuższa niż 128 znaków");
+    }
+    void testChecksTheTypedDatabase()
+    {
+        QFETCH(QString, database);
+        QFETCH(int, icon);
+        QFETCH(QString, text);
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        for (const bool erp : {false, true}) {
+            TForm3 dialog(app.window().settings(), &app.window());
+            dialog.ErpDatabase = erp;
+            dialog.ComboBox1->setEditText(QStringLiteral("(wbudowany)"));
+            dialog.ComboBox2->setEditText(database);
+            app.messages.clear();
+            dialog.Button2->click();
+            QCOMPARE(app.messages.texts(), QStringList{text});
+            QCOMPARE(int(app.messages.records.first().icon), icon);
+            QCOMPARE(app.messages.records.first().kind, MsgKind::Dialog);
+        }
+        // Testing creates nothing.
+        QCOMPARE(QDir(app.path(QStringLiteral("db"))).entryList({QStringLiteral("*.sqlite")}),
+                 (QStringList{QStringLiteral("ERP.sqlite"), QStringLiteral("Lomvara.sqlite")}));
+        QVERIFY(!QFile::exists(app.path(QStringLiteral("x.sqlite"))));
+    }
+
+    // OK refuses, before anything is stored, a database name the engine cannot use and a password
+    // that the settings file cannot keep.
+    void okRefusesWhatCannotBeStored_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<bool>("windows");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("refusal");
+        const QString invalid = QStringLiteral("Niepoprawna nazwa bazy danych „%1”: %2.");
+        const QString fileName = QStringLiteral(", a na serwerze wbudowanym baza jest plikiem, którego nazwa może mieć "
+                                                "tylko litery, cyfry, spacje oraz znaki „_” i „-”");
+        QTest::newRow("parent folder") << "(wbudowany)" << "../x" << false << "tajne"
+                                       << invalid.arg("../x", "nazwa zawiera znak „.”" + fileName);
+        QTest::newRow("quote") << "(wbudowany)" << "x'y" << true << "" << invalid.arg("x'y", "nazwa zawiera znak „'”" + fileName);
+        QTest::newRow("master") << "(wbudowany)" << "master" << true << ""
+                                << invalid.arg("master", "„master” jest bazą systemową serwera");
+        QTest::newRow("blank server: the stored server's engine decides")
+            << "   " << "a/b" << true << "" << invalid.arg("a/b", "nazwa zawiera znak „/”" + fileName);
+        QTest::newRow("password outside Windows-1250") << "(wbudowany)" << "Nowa" << false << "p🔧ss"
+                                                       << "Hasło zawiera znak „🔧”, którego nie można zapisać w pliku ustawień.";
+        QTest::newRow("password with a CJK character") << "(wbudowany)" << "Nowa" << false << "a日b"
+                                                       << "Hasło zawiera znak „日”, którego nie można zapisać w pliku ustawień.";
+        QTest::newRow("such a password is not stored with Windows sign-in")
+            << "(wbudowany)" << "Nowa" << true << "p🔧ss" << "";
+    }
+    void okRefusesWhatCannotBeStored()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, database);
+        QFETCH(bool, windows);
+        QFETCH(QString, password);
+        QFETCH(QString, refusal);
+        AppFixture app;
+        for (const bool erp : {false, true}) {
+            const QString sfx = erp ? QStringLiteral("XL") : QString();
+            writeEarlierSettings(app, erp, QStringLiteral("(wbudowany)"));
+            QFile file(app.path(QStringLiteral("settings.ini")));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray before = file.readAll();
+            file.close();
+            IniFile ini = settingsOf(app);
+            TForm3 dialog(ini);
+            fillDialog(dialog, erp, server, database, windows, QStringLiteral("jan"), password);
+            app.messages.clear();
+            dialog.Button1->click();
+            if (refusal.isEmpty()) {
+                QCOMPARE(dialog.result(), 1);
+                QCOMPARE(settingsOf(app).readString(QStringLiteral("baza") + sfx), database);
+                QCOMPARE(passwords::plainFromStored(settingsOf(app).readString(QStringLiteral("haslo") + sfx)),
+                         QStringLiteral("stare"));
+                continue;
+            }
+            QCOMPARE(app.messages.texts(), QStringList{refusal});
+            QCOMPARE(app.messages.records.first().icon, MsgIcon::Warning);
+            QVERIFY(dialog.result() != 1);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), before);
+            file.close();
+        }
+    }
+
     void okWriteRules_data()
     {
         QTest::addColumn<QString>("server");
@@ -240,23 +382,10 @@ private slots:
         AppFixture app;
         for (const bool erp : {false, true}) {
             const QString sfx = erp ? QStringLiteral("XL") : QString();
-            {
-                IniFile ini = settingsOf(app);
-                ini.writeString(QStringLiteral("serwer") + sfx, QStringLiteral("stary"));
-                ini.writeString(QStringLiteral("baza") + sfx, QStringLiteral("StaraBaza"));
-                ini.writeString(QStringLiteral("uzytkownik") + sfx, QStringLiteral("stary"));
-                ini.writeString(QStringLiteral("haslo") + sfx, passwords::storedForm(QStringLiteral("stare")));
-                ini.writeBool(QStringLiteral("autoryzacjaWin") + sfx, false);
-                ini.save();
-            }
+            writeEarlierSettings(app, erp, QStringLiteral("stary"));
             IniFile ini = settingsOf(app);
             TForm3 dialog(ini);
-            dialog.ErpDatabase = erp;
-            dialog.ComboBox1->setEditText(server);
-            dialog.ComboBox2->setEditText(database);
-            (windows ? dialog.RadioButton1 : dialog.RadioButton2)->click();
-            dialog.Edit2->setText(user);
-            dialog.Edit3->setText(password);
+            fillDialog(dialog, erp, server, database, windows, user, password);
             app.messages.clear();
             dialog.Button1->click();
             QCOMPARE(dialog.result() == 1, closes);
@@ -322,15 +451,18 @@ private slots:
         QTest::addColumn<bool>("erp");
         QTest::addColumn<QString>("database");
         QTest::addColumn<bool>("connects");
-        QTest::newRow("program database, existing") << false << "Drugi" << true;
-        QTest::newRow("program database, missing") << false << "Brak" << false;
-        QTest::newRow("ERP database, created when missing") << true << "ERP2" << true;
+        QTest::addColumn<QString>("tested");
+        const QString missing = QStringLiteral("Połączenie udane! Baza danych „%1” nie istnieje na serwerze i zostanie utworzona.");
+        QTest::newRow("program database, existing") << false << "Drugi" << true << "Połączenie udane!";
+        QTest::newRow("program database, missing") << false << "Brak" << false << missing.arg("Brak");
+        QTest::newRow("ERP database, created when missing") << true << "ERP2" << true << missing.arg("ERP2");
     }
     void reconnectFromConfigurationPage()
     {
         QFETCH(bool, erp);
         QFETCH(QString, database);
         QFETCH(bool, connects);
+        QFETCH(QString, tested);
         AppFixture app;
         app.writeEmbeddedSettings();
         QVERIFY(app.start());
@@ -362,8 +494,9 @@ private slots:
         QCOMPARE(c.isOpen(), connects);
         QCOMPARE(c.params().database, database);
         QCOMPARE(settingsOf(app).readString(erp ? QStringLiteral("bazaXL") : QStringLiteral("baza")), database);
+        QCOMPARE(app.messages.records.value(0).text, tested);
         if (connects) {
-            QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Połączenie udane!")});
+            QCOMPARE(app.messages.texts(), QStringList{tested});
             if (erp)
                 QVERIFY(QFile::exists(app.path(QStringLiteral("db/ERP2.sqlite"))));
         } else {

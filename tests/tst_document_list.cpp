@@ -76,6 +76,22 @@ public:
         lines << l;
     }
 
+    // Five live documents, and lines that the list never shows (cancelled, in a pending edit, number 0).
+    QStringList addFilterSample()
+    {
+        const int jan = addEmployee("Nowak", "Jan");
+        addLine({dtDWT, 1, 1, -1, jan, 1, 0, 7, 5, 2015});
+        addLine({dtDWT, 1, 2, -1, jan, 1, 0, 7, 5, 2015}); // second line of the same document
+        addLine({dtDWT, 2, 1, -1, jan, 0, 0, 8, 6, 2015});
+        addLine({dtDPT, 1, 1, 1, jan, 1, 0, 9, 5, 2015});
+        addLine({dtDRM, 1, 1, 1, 1, 0, 0, 10, 5, 2015});
+        addLine({dtDPZ, 1, 1, 5, 1, 1, 0, 7, 6, 2016});
+        addLine({dtDWT, 3, 1, -1, jan, -1, 0, 7, 5, 2015});            // cancelled
+        addLine({dtDPT, 2, 1, 1, jan, 1, lesAddedInEdit, 7, 5, 2015}); // only in a pending edit
+        addLine({dtDPT, 0, 1, 1, jan, 1, 0, 7, 5, 2015});              // number 0
+        return {"DPT/01/05/2015", "DPZ/01/06/2016", "DRM/01/05/2015", "DWT/01/05/2015", "DWT/02/06/2015"};
+    }
+
     QList<StockLine> stockLines() const
     {
         QList<StockLine> out;
@@ -146,6 +162,8 @@ private slots:
     void fullNumberForms();
     void filters_data();
     void filters();
+    void emptiedDateBoxIsNoFilter_data();
+    void emptiedDateBoxIsNoFilter();
     void employeesOfOneNameStayApart();
     void captionFollowsRow();
     void cancelRestoresFiguresAndFreesNumber();
@@ -266,16 +284,7 @@ void TestDocumentList::filters()
     QFETCH(int, year);
     QFETCH(QStringList, expected);
     DocumentsFixture app;
-    const int jan = app.addEmployee("Nowak", "Jan");
-    app.addLine({dtDWT, 1, 1, -1, jan, 1, 0, 7, 5, 2015});
-    app.addLine({dtDWT, 1, 2, -1, jan, 1, 0, 7, 5, 2015}); // second line of the same document
-    app.addLine({dtDWT, 2, 1, -1, jan, 0, 0, 8, 6, 2015});
-    app.addLine({dtDPT, 1, 1, 1, jan, 1, 0, 9, 5, 2015});
-    app.addLine({dtDRM, 1, 1, 1, 1, 0, 0, 10, 5, 2015});
-    app.addLine({dtDPZ, 1, 1, 5, 1, 1, 0, 7, 6, 2016});
-    app.addLine({dtDWT, 3, 1, -1, jan, -1, 0, 7, 5, 2015});               // cancelled
-    app.addLine({dtDPT, 2, 1, 1, jan, 1, lesAddedInEdit, 7, 5, 2015});    // only in a pending edit
-    app.addLine({dtDPT, 0, 1, 1, jan, 1, 0, 7, 5, 2015});                 // number 0
+    app.addFilterSample();
     app.openList();
 
     app.find<QComboBox>("cbTypyDok")->setCurrentIndex(type);
@@ -294,6 +303,64 @@ void TestDocumentList::filters()
     app.click("DocFiltrWylacz");
     QCOMPARE(app.listed().size(), 5);
     QCOMPARE(app.find<QCheckBox>("chbPokazDokWBuf")->isChecked(), buffered);
+    QVERIFY(app.messages.records.isEmpty());
+}
+
+void TestDocumentList::emptiedDateBoxIsNoFilter_data()
+{
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("byEnter");
+    QTest::addColumn<QStringList>("filtered");
+    const QStringList day{"DPZ/01/06/2016", "DWT/01/05/2015"};
+    const QStringList month{"DPZ/01/06/2016", "DWT/02/06/2015"};
+    const QStringList year{"DPZ/01/06/2016"};
+    QTest::newRow("day, Enter in the box") << "chbDokDzien" << "speDokDzien" << 7 << true << day;
+    QTest::newRow("day, Filtruj") << "chbDokDzien" << "speDokDzien" << 7 << false << day;
+    QTest::newRow("month, Enter in the box") << "chbDokMisiac" << "speDokMiesiac" << 6 << true << month;
+    QTest::newRow("month, Filtruj") << "chbDokMisiac" << "speDokMiesiac" << 6 << false << month;
+    QTest::newRow("year, Enter in the box") << "chbDokRok" << "speDokRok" << 2016 << true << year;
+    QTest::newRow("year, Filtruj") << "chbDokRok" << "speDokRok" << 2016 << false << year;
+}
+
+// A ticked date box that the user empties filters nothing, and stays empty.
+void TestDocumentList::emptiedDateBoxIsNoFilter()
+{
+    QFETCH(QString, check);
+    QFETCH(QString, box);
+    QFETCH(int, value);
+    QFETCH(bool, byEnter);
+    QFETCH(QStringList, filtered);
+    DocumentsFixture app;
+    const QStringList all = app.addFilterSample();
+    app.openList();
+    QVERIFY(QTest::qWaitForWindowActive(&app.window()));
+    auto *spin = app.find<QSpinBox>(box);
+    auto *edit = spin->findChild<QLineEdit *>();
+    app.find<QCheckBox>(check)->setChecked(true);
+    spin->setValue(value);
+    app.click("DocFiltr");
+    QCOMPARE(app.listed(), filtered);
+
+    spin->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(spin->text(), QString());
+    if (byEnter)
+        QTest::keyClick(edit, Qt::Key_Return);
+    else
+        app.click("DocFiltr");
+    QCOMPARE(spin->text(), QString());
+    QCOMPARE(app.listed(), all);
+    // The header sort rebuilds the statement from the panel: still no date condition.
+    emit app.grid()->horizontalHeader()->sectionClicked(1);
+    QCOMPARE(app.listed(), all);
+    // A number typed again filters again.
+    spin->setFocus();
+    QTest::keyClicks(edit, QString::number(value));
+    app.click("DocFiltr");
+    QCOMPARE(app.listed(), filtered);
     QVERIFY(app.messages.records.isEmpty());
 }
 

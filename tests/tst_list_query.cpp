@@ -15,6 +15,10 @@ const QString rowsStatement = QStringLiteral(
     "SELECT i AS k, 'wiersz ' || i AS \"Tekst\", i * 0.5 AS \"Ułamek\", "
     "       CASE WHEN i % 2 = 0 THEN NULL ELSE 'źdźbło ąść' END AS pusty, x'00ff' AS bajty "
     "FROM n WHERE i >= :od ORDER BY i");
+// 3,000 rows whose row :zly fails to read (json() of a text that is not JSON raises an error).
+const QString failingStatement = QStringLiteral(
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+    "SELECT i AS k, json(CASE WHEN i = :zly THEN 'x' ELSE '1' END) AS j FROM n");
 } // namespace
 
 class ListQueryTest : public QObject {
@@ -105,6 +109,66 @@ private slots:
         QVERIFY(!m_list->isOpen());
         QCOMPARE(m_list->rowCount(), 0);
         QCOMPARE(m_list->columnCount(), 0);
+    }
+
+    // A read failing after the first rows ends the list there and says so in the standard error box.
+    void laterReadErrorIsReported_data()
+    {
+        QTest::addColumn<bool>("byLookUp");
+        QTest::newRow("as the grid scrolls") << false;
+        QTest::newRow("by a look-up beyond the fetched rows") << true;
+    }
+    void laterReadErrorIsReported()
+    {
+        QFETCH(bool, byLookUp);
+        ScriptedMessages &messages = m_app->messages;
+        messages.clear();
+        m_list->open(failingStatement, {{":zly", 600}});
+        QCOMPARE(m_list->rowCount(), int(ListQuery::FirstBatch));
+        QVERIFY(messages.records.isEmpty());
+        if (byLookUp) {
+            QCOMPARE(m_list->findRow("k", 2000), -1);
+        } else {
+            while (m_list->canFetchMore())
+                m_list->fetchMore();
+        }
+        QCOMPARE(m_list->rowCount(), 599);
+        QVERIFY(!m_list->canFetchMore());
+        QCOMPARE(messages.records.size(), 1);
+        QCOMPARE(messages.records.first().kind, MsgKind::StandardError);
+        QCOMPARE(messages.records.first().text, QStringLiteral("malformed JSON"));
+        QCOMPARE(messages.records.first().caption, QStringLiteral("Lomvara by TLV"));
+        // Said once: the rows read stay, and looking further finds nothing more.
+        QCOMPARE(m_list->value(598, "k").toLongLong(), 599);
+        QVERIFY(m_list->value(1000, "k").isNull());
+        QCOMPARE(messages.records.size(), 1);
+        // The statement is released: writing works at once.
+        m_app->database().exec(QStringLiteral("CREATE TABLE lq_probe(a INTEGER)"));
+        m_app->database().exec(QStringLiteral("DROP TABLE lq_probe"));
+        // Opened again without the failing row, the list is whole and nothing is said.
+        m_list->open(failingStatement, {{":zly", 0}});
+        while (m_list->canFetchMore())
+            m_list->fetchMore();
+        QCOMPARE(m_list->rowCount(), 3000);
+        QCOMPARE(messages.records.size(), 1);
+    }
+
+    // A read failing within the first rows fails the open, as a failing statement does.
+    void readErrorInTheFirstRowsFailsTheOpen()
+    {
+        QSignalSpy closed(m_list, &ListQuery::afterClose);
+        QSignalSpy opened(m_list, &ListQuery::afterOpen);
+        try {
+            m_list->open(failingStatement, {{":zly", 10}});
+            QFAIL("the list opened over a failing read");
+        } catch (const db::DbError &e) {
+            QCOMPARE(e.text(), QStringLiteral("malformed JSON"));
+        }
+        QCOMPARE(opened.count(), 0);
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!m_list->isOpen());
+        QCOMPARE(m_list->rowCount(), 0);
+        QVERIFY(m_app->messages.records.isEmpty());
     }
 
 private:

@@ -1,4 +1,6 @@
 // Settings file: the INI reader and writer, Booleans, and the stored password form.
+// The C library's own inline wrappers of open64 would stand in the way of watching it below.
+#undef _FORTIFY_SOURCE
 #include "TestBase.h"
 
 #include "database/IniFile.h"
@@ -7,6 +9,56 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cstdarg>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <vector>
+
+// Every file this process creates, and every permission change it makes, while a test watches:
+// the mode asked for. The program's file calls reach the C library through these.
+namespace {
+struct ModeChange {
+    QByteArray what;
+    mode_t mode;
+};
+bool watchingModes = false;
+std::vector<ModeChange> modeChanges;
+
+template <typename F> F realFunction(const char *name) { return reinterpret_cast<F>(dlsym(RTLD_NEXT, name)); }
+} // namespace
+
+extern "C" int open64(const char *path, int flags, ...)
+{
+    static const auto real = realFunction<int (*)(const char *, int, ...)>("open64");
+    mode_t mode = 0;
+    const bool creates = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
+    if (creates) {
+        va_list args;
+        va_start(args, flags);
+        mode = va_arg(args, mode_t);
+        va_end(args);
+        if (watchingModes)
+            modeChanges.push_back({QByteArray("open ") + path, mode});
+    }
+    return real(path, flags, mode);
+}
+
+extern "C" int chmod(const char *path, mode_t mode) noexcept
+{
+    static const auto real = realFunction<int (*)(const char *, mode_t)>("chmod");
+    if (watchingModes)
+        modeChanges.push_back({QByteArray("chmod ") + path, mode});
+    return real(path, mode);
+}
+
+extern "C" int fchmod(int fd, mode_t mode) noexcept
+{
+    static const auto real = realFunction<int (*)(int, mode_t)>("fchmod");
+    if (watchingModes)
+        modeChanges.push_back({QByteArray("fchmod ") + QByteArray::number(fd), mode});
+    return real(fd, mode);
+}
 
 class SettingsTest : public QObject {
     Q_OBJECT
@@ -85,6 +137,47 @@ private slots:
         IniFile again(path);
         QCOMPARE(passwords::plainFromStored(again.readString(QStringLiteral("haslo"))), plain);
         QCOMPARE(again.readString(QStringLiteral("serwer")), QStringLiteral("  serwer z blankami"));
+    }
+
+    // The file holds the database passwords: no moment exists in which another user may read it,
+    // whatever the process's umask, whether the file is new or was left readable by an older program.
+    void savedFileIsOwnerOnlyFromTheStart_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("first save creates the file") << false;
+        QTest::newRow("file readable by everyone") << true;
+    }
+    void savedFileIsOwnerOnlyFromTheStart()
+    {
+        QFETCH(bool, exists);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.ini"));
+        if (exists) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("[main]\r\nserwer=stary\r\n");
+            old.close();
+            QVERIFY(old.setPermissions(old.permissions() | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        }
+        IniFile ini(path);
+        ini.writeString(QStringLiteral("haslo"), passwords::storedForm(QStringLiteral("tajne")));
+        const mode_t oldMask = umask(0);
+        modeChanges.clear();
+        watchingModes = true;
+        ini.save();
+        watchingModes = false;
+        umask(oldMask);
+        QVERIFY2(std::any_of(modeChanges.begin(), modeChanges.end(),
+                             [](const ModeChange &c) { return c.what.startsWith("open "); }),
+                 "no file creation seen");
+        for (const ModeChange &c : modeChanges)
+            QVERIFY2((c.mode & 077) == 0, qPrintable(QStringLiteral("%1 with mode %2")
+                                                         .arg(QString::fromUtf8(c.what))
+                                                         .arg(c.mode, 4, 8, QLatin1Char('0'))));
+        QCOMPARE(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(IniFile(path).readString(QStringLiteral("serwer")), exists ? QStringLiteral("stary") : QString());
+        QCOMPARE(passwords::plainFromStored(IniFile(path).readString(QStringLiteral("haslo"))), QStringLiteral("tajne"));
     }
 
     void booleans_data()

@@ -96,20 +96,25 @@ private slots:
     void databaseThatCannotBeCreatedEndsTheProgram_data()
     {
         QTest::addColumn<QString>("database");
-        QTest::newRow("empty name") << "";
-        QTest::newRow("name reaching outside the server folder") << "../poza";
-        QTest::newRow("name with a path separator") << "a/b";
+        QTest::addColumn<QString>("reason");
+        const QString fileName = QStringLiteral(", a na serwerze wbudowanym baza jest plikiem, którego nazwa może mieć "
+                                                "tylko litery, cyfry, spacje oraz znaki „_” i „-”");
+        QTest::newRow("empty name") << "" << "nazwa jest pusta";
+        QTest::newRow("name reaching outside the server folder") << "../poza" << "nazwa zawiera znak „.”" + fileName;
+        QTest::newRow("name with a path separator") << "a/b" << "nazwa zawiera znak „/”" + fileName;
     }
     void databaseThatCannotBeCreatedEndsTheProgram()
     {
         QFETCH(QString, database);
+        QFETCH(QString, reason);
         AppFixture app;
         app.writeEmbeddedSettings(database);
         QVERIFY(!app.start());
         QVERIFY(app.window().terminateRequested());
         QCOMPARE(app.messages.records.size(), 1);
         const MessageRecord &box = app.messages.records.first();
-        QCOMPARE(box.text, QStringLiteral("Nie udało się utworzyć bazy %1! Niepoprawna nazwa bazy danych: '%1'").arg(database));
+        QCOMPARE(box.text, QStringLiteral("Nie udało się utworzyć bazy %1! Niepoprawna nazwa bazy danych „%1”: %2.")
+                               .arg(database, reason));
         QCOMPARE(box.caption, QStringLiteral("Błąd"));
         QCOMPARE(box.icon, MsgIcon::Error);
         QVERIFY(!QFile::exists(app.path(QStringLiteral("poza.sqlite"))));
@@ -200,7 +205,9 @@ private slots:
         QVERIFY(!app.start());
         QVERIFY(app.window().terminateRequested());
         // Only the connection test of a confirmed dialog speaks; the end itself is silent.
-        QCOMPARE(app.messages.texts(), cancelFirst ? QStringList() : QStringList{QStringLiteral("Połączenie udane!")});
+        const QString tested =
+            QStringLiteral("Połączenie udane! Baza danych „Lomvara” nie istnieje na serwerze i zostanie utworzona.");
+        QCOMPARE(app.messages.texts(), cancelFirst ? QStringList() : QStringList{tested});
         QCOMPARE(app.window().windowTitle(), QStringLiteral("Lomvara by TLV"));
     }
 

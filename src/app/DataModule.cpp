@@ -24,10 +24,9 @@ Tdm::Tdm(QObject *parent) : QObject(parent)
     ADQInw = new ListQuery(QStringLiteral("ADQInw"), ADConnection1, this);
     ADQPozArk = new ListQuery(QStringLiteral("ADQPozArk"), ADConnection1, this);
     ADQuery15 = new ListQuery(QStringLiteral("ADQuery15"), ADConnection1, this);
-    // A list cut short by a read error says so, once the fetch that met it has returned.
+    // A list cut short by a read error says so.
     for (ListQuery *q : findChildren<ListQuery *>())
-        connect(q, &ListQuery::fetchFailed, this, [](const QString &text) { showStandardError(text); },
-                Qt::QueuedConnection);
+        connect(q, &ListQuery::fetchFailed, this, [](const QString &text) { showStandardError(text); });
     ADConnection1.afterConnect = [this] { ADConnection1AfterConnect(); };
     ADConnection2.setAttachedSchema(QStringLiteral("cdn"));
 }

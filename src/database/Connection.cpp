@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <sqlite3.h>
@@ -16,6 +15,15 @@ namespace db {
 QString embeddedServerName() { return QStringLiteral("(wbudowany)"); }
 
 bool isEmbeddedServer(const QString &server) { return server.trimmed() == embeddedServerName(); }
+
+QString databaseNameError(const QString &server, const QString &database)
+{
+    const QString problem = isEmbeddedServer(server) ? SqliteDialect().databaseNameProblem(database)
+                                                     : SqlServerDialect().databaseNameProblem(database);
+    if (problem.isEmpty())
+        return problem;
+    return QStringLiteral("Niepoprawna nazwa bazy danych „%1”: %2.").arg(database, problem);
+}
 
 namespace {
 
@@ -28,15 +36,12 @@ QString errorText(const QSqlError &e)
     return v.isEmpty() ? e.text() : v;
 }
 
-// A database name of the embedded server becomes a file name: letters, digits, '_', '-' and
-// inner blanks only, at most 128 characters, never "master", so that it cannot reach outside
-// the server folder or name another file.
+// A database name of the embedded server becomes a file name: the engine's rule keeps it
+// inside the server folder.
 void checkEmbeddedDatabaseName(const QString &database)
 {
-    static const QRegularExpression valid(QStringLiteral("^[\\p{L}\\p{N}_ \\-]{1,128}$"));
-    if (!valid.match(database).hasMatch() || database.trimmed() != database ||
-        database.compare(QStringLiteral("master"), Qt::CaseInsensitive) == 0)
-        throw DbError(QStringLiteral("Niepoprawna nazwa bazy danych: '%1'").arg(database));
+    if (const QString error = databaseNameError(embeddedServerName(), database); !error.isEmpty())
+        throw DbError(error);
 }
 
 // Database names compare without regard to case, as on SQL Server: an existing file whose

@@ -28,6 +28,9 @@ struct ConnectionParams {
 // Name under which the embedded server is listed and stored.
 QString embeddedServerName();
 bool isEmbeddedServer(const QString &server);
+// Why the engine of this server cannot hold a database of this name, as the user reads it;
+// empty when it can.
+QString databaseNameError(const QString &server, const QString &database);
 
 // Servers offered by the connection dialog: the embedded server, then the ODBC data
 // sources configured in unixODBC (user and system), in the driver manager's order.

@@ -177,12 +177,14 @@ db::ConnectionParams TForm3::connectionParams() const
             windowsSignIn()};
 }
 
-void TForm3::testConnection()
+bool TForm3::testConnection(const QString &database)
 {
     db::Connection c(QStringLiteral("Form3.test"));
     c.setParams(connectionParams());
     c.open();
+    const bool exists = database.isEmpty() || c.databaseExists(database);
     c.close();
+    return exists;
 }
 
 void TForm3::Button2Click()
@@ -192,12 +194,56 @@ void TForm3::Button2Click()
         showWarningDialog(QStringLiteral("Wybierz przynajmniej serwer!"));
         return;
     }
+    // The typed name is the one OK stores: test that one, not only the server.
+    const QString database = ComboBox2->currentText();
+    const bool named = !database.trimmed().isEmpty();
+    if (named) {
+        if (const QString error = db::databaseNameError(SQLConn.Server, database); !error.isEmpty()) {
+            showWarningDialog(error);
+            return;
+        }
+    }
     try {
-        testConnection();
+        if (!testConnection(named ? database : QString())) {
+            // The start-up creates a missing program database; an ERP database only the embedded server creates.
+            if (!ErpDatabase || db::isEmbeddedServer(SQLConn.Server))
+                showInformationDialog(
+                    QStringLiteral("Połączenie udane! Baza danych „%1” nie istnieje na serwerze i zostanie utworzona.")
+                        .arg(database));
+            else
+                showWarningDialog(
+                    QStringLiteral("Połączenie udane, ale bazy danych „%1” nie ma na serwerze.").arg(database));
+            return;
+        }
         showInformationDialog(QStringLiteral("Połączenie udane!"));
     } catch (const std::exception &e) {
         showErrorDialog(QString::fromUtf8(e.what()));
     }
+}
+
+bool TForm3::settingsCanBeStored()
+{
+    const QString suffix = ErpDatabase ? QStringLiteral("XL") : QString();
+    const QString database = ComboBox2->currentText();
+    if (!database.trimmed().isEmpty()) {
+        // A blank server text keeps the stored server, whose engine then holds the database.
+        const QString server = ComboBox1->currentText().trimmed().isEmpty()
+                                   ? m_settings.readString(QStringLiteral("serwer") + suffix)
+                                   : ComboBox1->currentText();
+        if (const QString error = db::databaseNameError(server, database); !error.isEmpty()) {
+            showWarningDialog(error);
+            return false;
+        }
+    }
+    if (RadioButton2->isChecked() && !Edit3->text().trimmed().isEmpty()) {
+        // The file keeps the password in Windows-1250.
+        if (const QString c = passwords::firstCharacterOutsideCp1250(Edit3->text()); !c.isEmpty()) {
+            showWarningDialog(
+                QStringLiteral("Hasło zawiera znak „%1”, którego nie można zapisać w pliku ustawień.").arg(c));
+            return false;
+        }
+    }
+    return true;
 }
 
 void TForm3::Button1Click()
@@ -206,6 +252,8 @@ void TForm3::Button1Click()
         showWarningDialog(QStringLiteral("Wybierz nazwę serwera i bazę danych"));
         return;
     }
+    if (!settingsCanBeStored())
+        return;
     Button2Click();
     const QString suffix = ErpDatabase ? QStringLiteral("XL") : QString();
     if (!ComboBox1->currentText().trimmed().isEmpty())

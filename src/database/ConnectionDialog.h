@@ -57,7 +57,10 @@ protected:
 private:
     // Settings of the last connection-string build, for the dialog's own short-lived connections.
     db::ConnectionParams connectionParams() const;
-    // Opens and closes a connection with the dialog's settings; throws on failure.
-    void testConnection();
+    // Opens and closes a connection with the dialog's settings; throws on failure. Tells whether
+    // the server holds the database named (true when none is named).
+    bool testConnection(const QString &database);
+    // Refuses, with a warning, settings that the engine could not use or the file could not keep.
+    bool settingsCanBeStored();
     IniFile &m_settings;
 };

@@ -32,6 +32,8 @@ public:
     // Name of the outside-script folder under data/ for this engine.
     virtual QString scriptFolder() const = 0;
     virtual bool isEmbedded() const = 0;
+    // Why this engine cannot hold a database of this name, in the user's words; empty when it can.
+    virtual QString databaseNameProblem(const QString &name) const = 0;
 };
 
 } // namespace db

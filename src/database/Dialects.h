@@ -19,6 +19,8 @@ public:
     QString lastInsertIdQuery() const override { return QStringLiteral("SELECT last_insert_rowid()"); }
     QString scriptFolder() const override { return QStringLiteral("sqlite"); }
     bool isEmbedded() const override { return true; }
+    // A database is the file <name>.sqlite in the server folder.
+    QString databaseNameProblem(const QString &name) const override;
 };
 
 class SqlServerDialect : public Dialect {
@@ -36,6 +38,7 @@ public:
     QString lastInsertIdQuery() const override { return QStringLiteral("SELECT CAST(SCOPE_IDENTITY() AS int)"); }
     QString scriptFolder() const override { return QStringLiteral("mssql"); }
     bool isEmbedded() const override { return false; }
+    QString databaseNameProblem(const QString &name) const override;
 };
 
 // ODBC connection string for a SQL Server, each value in ODBC {...} quoting: by data source

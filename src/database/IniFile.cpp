@@ -64,11 +64,17 @@ void IniFile::save() const
     for (const Section &s : m_sections)
         for (const Line &l : s.lines)
             text += l.text + m_lineEnd;
+    // The file holds the database passwords: its owner alone may read it, from its creation on.
+    // A missing file is created so; an existing one is narrowed before the new text is written,
+    // and the save file gives its temporary file the permissions of the file it replaces.
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QFile target(m_path);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly) && !target.setPermissions(ownerOnly))
+        throw AppError(QStringLiteral("Nie można zapisać pliku ustawień %1: %2").arg(m_path, target.errorString()));
+    target.close();
     QSaveFile f(m_path);
     bool ok = f.open(QIODevice::WriteOnly);
     ok = ok && f.write(text.toUtf8()) >= 0 && f.commit();
-    // The file holds the database passwords: its owner alone may read it.
-    ok = ok && QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!ok)
         throw AppError(QStringLiteral("Nie można zapisać pliku ustawień %1: %2").arg(m_path, f.errorString()));
 }

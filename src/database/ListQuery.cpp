@@ -4,6 +4,7 @@
 #include <QSqlResult>
 #include <QSqlRecord>
 #include <cstring>
+#include <utility>
 #include <sqlite3.h>
 
 ListQuery::ListQuery(const QString &name, db::Connection &connection, QObject *parent)
@@ -73,12 +74,21 @@ void ListQuery::open(const QString &sql, const db::Binds &binds)
     m_onRow = false;
     m_open = true;
     // The first row: the driver has stepped to it already and stands on it after next().
-    if (m_query->next())
+    if (m_query->next()) {
         m_onRow = true;
-    else
+    } else {
+        if (m_query->lastError().isValid())
+            m_readError = errorText(m_query->lastError());
         finishStatement();
+    }
     m_rows = packRows(m_firstBatch);
     endResetModel();
+    // A read failing within the first rows fails the open, as a failing statement does.
+    if (!m_readError.isEmpty()) {
+        const QString text = m_readError;
+        close();
+        throw db::DbError(text);
+    }
     emit afterOpen();
 }
 
@@ -101,6 +111,7 @@ void ListQuery::clear()
     m_record = QSqlRecord();
     m_onRow = false;
     m_atEnd = true;
+    m_readError.clear();
     m_rows = 0;
     std::vector<char>().swap(m_cells);
     std::vector<qsizetype>().swap(m_rowStart);
@@ -115,7 +126,6 @@ bool ListQuery::advance()
         return false;
     if (m_onRow)
         return true;
-    QString failure;
     if (m_stmt) {
         const int rc = sqlite3_step(m_stmt);
         if (rc == SQLITE_ROW) {
@@ -123,17 +133,14 @@ bool ListQuery::advance()
             return true;
         }
         if (rc != SQLITE_DONE)
-            failure = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_stmt)));
+            m_readError = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_stmt)));
     } else if (m_query->next()) {
         m_onRow = true;
         return true;
     } else if (m_query->lastError().isValid()) {
-        failure = errorText(m_query->lastError());
+        m_readError = errorText(m_query->lastError());
     }
     finishStatement();
-    // A list cut short by a read error must not pass for the whole list.
-    if (!failure.isEmpty())
-        emit fetchFailed(failure);
     return false;
 }
 
@@ -219,11 +226,14 @@ void ListQuery::fetchRows(int count)
 {
     const int first = m_rows;
     const int added = packRows(count);
-    if (added == 0)
-        return;
-    beginInsertRows(QModelIndex(), first, first + added - 1);
-    m_rows += added;
-    endInsertRows();
+    if (added > 0) {
+        beginInsertRows(QModelIndex(), first, first + added - 1);
+        m_rows += added;
+        endInsertRows();
+    }
+    // A later read that fails ends the list where it failed, and says so; the rows read stay.
+    if (!m_readError.isEmpty())
+        emit fetchFailed(std::exchange(m_readError, QString()));
 }
 
 void ListQuery::fetchAll()

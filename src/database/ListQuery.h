@@ -86,6 +86,7 @@ private:
     sqlite3_stmt *m_stmt = nullptr; // the driver's statement when the connection is SQLite
     bool m_onRow = false;           // the statement stands on a row not packed yet
     bool m_atEnd = true;
+    QString m_readError;            // a read that failed after the statement ran, until it is reported
     int m_rows = 0;                 // rows shown (packed and announced)
     std::vector<char> m_cells;      // packed rows, one after another
     std::vector<qsizetype> m_rowStart;

@@ -77,6 +77,14 @@ QByteArray toCp1250(const QString &text)
     return out;
 }
 
+QString firstCharacterOutsideCp1250(const QString &text)
+{
+    for (char32_t c : text.toUcs4())
+        if (cp1250Byte(c) < 0)
+            return QString::fromUcs4(&c, 1);
+    return QString();
+}
+
 QString fromCp1250(const QByteArray &bytes)
 {
     QString out;

@@ -12,6 +12,8 @@ QByteArray scramble(const QByteArray &text, bool scramble);
 
 // A character outside Windows-1250 becomes '?'.
 QByteArray toCp1250(const QString &text);
+// The first character of the text that Windows-1250 cannot represent; empty when there is none.
+QString firstCharacterOutsideCp1250(const QString &text);
 QString fromCp1250(const QByteArray &bytes);
 
 // File form of scrambled bytes: printable ASCII and the printable Windows-1250 letters

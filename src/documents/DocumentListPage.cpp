@@ -156,6 +156,13 @@ void DocumentListPage::buildSheet()
         filters->addWidget(check);
         filters->addWidget(box);
         connect(check, &QCheckBox::toggled, box, &QWidget::setEnabled);
+        // A box the user empties stays empty (no filter) instead of taking its last value back
+        // on Enter or on leaving it.
+        if (auto *edit = box->findChild<QLineEdit *>())
+            connect(edit, &QLineEdit::textEdited, box, [box] {
+                if (box->cleanText().isEmpty())
+                    box->clear();
+            });
         return check;
     };
     chbDokDzien = dateFilter("chbDokDzien", QStringLiteral("Dzień"), w.speDokDzien, 1, 31);
@@ -216,7 +223,12 @@ void DocumentListPage::buildSheet()
             keys->watch(edit);
     }
     // Ctrl+Home/End move on the release; the grid's own move on the press would come first.
+    // Enter in a date box filters on the release; the box's own Enter would first put its last value back.
     keys->swallowPress([this](QObject *control, QKeyEvent *e) {
+        if (isEnterKey(e->key()))
+            for (QSpinBox *box : {w.speDokDzien, w.speDokMiesiac, w.speDokRok})
+                if (control == box || control == box->findChild<QLineEdit *>())
+                    return true;
         return control == DBAdvGridListaDok && (e->key() == Qt::Key_Home || e->key() == Qt::Key_End) &&
                e->modifiers() == Qt::ControlModifier;
     });
@@ -250,12 +262,15 @@ void DocumentListPage::LoadDocumentList(bool applyFilters, bool buildOnly)
     if (applyFilters) {
         filter.type = qMax(0, cbTypyDok->currentIndex());
         filter.showBuffered = chbPokazDokWBuf->isChecked();
-        if (chbDokDzien->isChecked())
-            filter.day = w.speDokDzien->value();
-        if (chbDokMisiac->isChecked())
-            filter.month = w.speDokMiesiac->value();
-        if (chbDokRok->isChecked())
-            filter.year = w.speDokRok->value();
+        // The box's text, not its value: an emptied box still holds its last value.
+        auto typed = [](const QCheckBox *check, const QSpinBox *box) -> std::optional<int> {
+            if (!check->isChecked() || box->cleanText().isEmpty())
+                return std::nullopt;
+            return box->value();
+        };
+        filter.day = typed(chbDokDzien, w.speDokDzien);
+        filter.month = typed(chbDokMisiac, w.speDokMiesiac);
+        filter.year = typed(chbDokRok, w.speDokRok);
         filter.byEmployee = chbDokPracownika->isChecked();
         filter.employeeId = cbDokListaPrac->currentIndex() < 0 ? -1 : cbDokListaPrac->currentData().toInt();
     }

@@ -104,17 +104,17 @@ public:
     }
 
     // The four SQL figures of a goods item (held by one employee for the last).
-    QList<int> sqlFigures(int goodsId, int employeeId) const
+    QList<qint64> sqlFigures(int goodsId, int employeeId) const
     {
         const QString sql = QStringLiteral("SELECT %1, %2, %3, %4")
                                 .arg(StockFigures::available(":g"), StockFigures::warehouse(":g"),
                                      StockFigures::held(":g"), StockFigures::heldByEmployee(":g", ":e"));
         QSqlQuery q = database().exec(sql, {{":g", goodsId}, {":e", employeeId}});
         q.next();
-        return {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()};
+        return {q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toLongLong()};
     }
 
-    QList<int> plainFigures(int goodsId, int employeeId) const
+    QList<qint64> plainFigures(int goodsId, int employeeId) const
     {
         const QList<StockLine> l = stockLines();
         return {StockFigures::available(l, goodsId), StockFigures::warehouse(l, goodsId),
@@ -199,14 +199,14 @@ void TestDocumentList::stockFiguresEqualPlainSums()
 
     for (int goods : {1, 2, 3})
         for (int employee : {jan, ewa, 999}) {
-            const QList<int> sql = app.sqlFigures(goods, employee);
+            const QList<qint64> sql = app.sqlFigures(goods, employee);
             QCOMPARE(sql, app.plainFigures(goods, employee));
         }
     // available, warehouse, held, held by Jan / by Ewa
-    QCOMPARE(app.sqlFigures(1, jan), (QList<int>{5, 13, 8, 5}));
-    QCOMPARE(app.sqlFigures(1, ewa).last(), 3);
-    QCOMPARE(app.sqlFigures(2, jan), (QList<int>{0, 0, 0, 0}));
-    QCOMPARE(app.sqlFigures(3, jan), (QList<int>{0, 0, 0, 0}));
+    QCOMPARE(app.sqlFigures(1, jan), (QList<qint64>{5, 13, 8, 5}));
+    QCOMPARE(app.sqlFigures(1, ewa).last(), qint64(3));
+    QCOMPARE(app.sqlFigures(2, jan), (QList<qint64>{0, 0, 0, 0}));
+    QCOMPARE(app.sqlFigures(3, jan), (QList<qint64>{0, 0, 0, 0}));
 }
 
 void TestDocumentList::numbering()
@@ -438,10 +438,10 @@ void TestDocumentList::cancelRestoresFiguresAndFreesNumber()
     const int jan = app.addEmployee("Nowak", "Jan");
     app.addLine({dtDPZ, 1, 1, 10, 1, 1, 0, 1, 5, 2015});
     app.addLine({dtDPZ, 1, 2, 4, 1, 1, 0, 1, 5, 2015});
-    const QList<int> before1 = app.sqlFigures(1, jan), before2 = app.sqlFigures(2, jan);
+    const QList<qint64> before1 = app.sqlFigures(1, jan), before2 = app.sqlFigures(2, jan);
     // The issue to be cancelled: the highest DWT, two lines; one line cancelled earlier keeps its audit values.
     app.addLine({dtDWT, 1, 1, -1, jan, 1, 0, 2, 5, 2015});
-    const QList<int> withFirst1 = app.sqlFigures(1, jan);
+    const QList<qint64> withFirst1 = app.sqlFigures(1, jan);
     app.addLine({dtDWT, 2, 1, -3, jan, 1, 0, 3, 5, 2015});
     app.addLine({dtDWT, 2, 2, -2, jan, 1, 0, 3, 5, 2015});
     app.addLine({dtDWT, 2, 2, -9, jan, -1, 0, 3, 5, 2015});
@@ -481,7 +481,7 @@ void TestDocumentList::cancelRestoresFiguresAndFreesNumber()
     app.selectRow("DPZ/01/05/2015");
     app.messages.answer(IdYes);
     app.click("DocAnuluj");
-    QCOMPARE(app.sqlFigures(1, jan), (QList<int>{0, 0, 0, 0}));
+    QCOMPARE(app.sqlFigures(1, jan), (QList<qint64>{0, 0, 0, 0}));
     QCOMPARE(app.listed(), QStringList());
     QVERIFY(app.messages.unexpected.isEmpty());
 }

@@ -25,10 +25,26 @@ QString databaseNameError(const QString &server, const QString &database)
     return QStringLiteral("Niepoprawna nazwa bazy danych „%1”: %2.").arg(database, problem);
 }
 
+QString busyDatabaseMessage()
+{
+    return QStringLiteral("Baza danych jest zajęta przez inne stanowisko. Spróbuj ponownie za chwilę.");
+}
+
 namespace {
 
-QString errorText(const QSqlError &e)
+// SQLite's "database is locked": another connection holds the write lock beyond the busy timeout.
+bool isBusy(const QSqlError &e)
 {
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok) & 0xff;
+    return ok && (code == SQLITE_BUSY || code == SQLITE_LOCKED);
+}
+
+// The embedded engine's codes only: another driver's native codes mean other things.
+QString errorText(const QSqlError &e, bool embedded = true)
+{
+    if (embedded && isBusy(e))
+        return busyDatabaseMessage();
     const QString d = e.databaseText().trimmed();
     const QString v = e.driverText().trimmed();
     if (!d.isEmpty())
@@ -139,7 +155,7 @@ void Connection::open()
         // A server that does not answer is reported after a few seconds, not after the driver's default.
         db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10"));
         if (!db.open()) {
-            const QString text = errorText(db.lastError());
+            const QString text = errorText(db.lastError(), false);
             throw DbError(QStringLiteral("Nie można połączyć się z serwerem \"%1\": %2").arg(m_params.server, text));
         }
     }
@@ -175,11 +191,11 @@ QSqlQuery Connection::exec(const QString &sql, const Binds &binds) const
     QSqlQuery q(database());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw DbError(errorText(q.lastError()));
+        throw DbError(errorText(q.lastError(), m_embedded));
     for (const auto &[name, value] : binds)
         q.bindValue(name, value);
     if (!q.exec())
-        throw DbError(errorText(q.lastError()));
+        throw DbError(errorText(q.lastError(), m_embedded));
     return q;
 }
 

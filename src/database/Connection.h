@@ -32,6 +32,10 @@ bool isEmbeddedServer(const QString &server);
 // empty when it can.
 QString databaseNameError(const QString &server, const QString &database);
 
+// What a statement reports when another workstation holds the database's write lock longer
+// than the busy timeout: the engine's own text says nothing a user can act on.
+QString busyDatabaseMessage();
+
 // Servers offered by the connection dialog: the embedded server, then the ODBC data
 // sources configured in unixODBC (user and system), in the driver manager's order.
 QStringList availableServers();
@@ -67,6 +71,7 @@ public:
 
     // Runs fn inside one transaction: all of it lands or nothing does.
     void transaction(const std::function<void()> &fn) const;
+    bool inTransaction() const { return m_transactionDepth > 0; }
 
     bool tableExists(const QString &table) const;
     bool columnExists(const QString &table, const QString &column) const;

@@ -1,22 +1,32 @@
 #include "documents/DocumentCancel.h"
 
-#include "database/Connection.h"
-
 #include <QSqlQuery>
 
-int cancelDocument(const db::Connection &connection, const DocumentKey &document, const QString &userCode,
-                   const QDateTime &when)
+CancelOutcome cancelDocument(const db::Connection &connection, const DocumentKey &document, const QString &userCode,
+                             const QDateTime &when)
 {
-    QSqlQuery q = connection.exec(QStringLiteral("UPDATE dokumenty\n"
-                                                 "SET dok_status = -1, dok_ModData = :kiedy, dok_ModUserKod = :user\n"
-                                                 "WHERE dok_numer = :numer\n"
-                                                 "  AND dok_typ = :typ\n"
-                                                 "  AND dok_nrpelny = :nrPelny\n"
-                                                 "  AND dok_status <> -1"),
-                                  {{QStringLiteral(":kiedy"), connection.dateTimeValue(when)},
-                                   {QStringLiteral(":user"), userCode},
-                                   {QStringLiteral(":numer"), document.number},
-                                   {QStringLiteral(":typ"), document.type},
-                                   {QStringLiteral(":nrPelny"), document.fullNumber}});
-    return q.numRowsAffected();
+    const QString lines = QStringLiteral("dok_numer = :numer\n"
+                                         "  AND dok_typ = :typ\n"
+                                         "  AND dok_nrpelny = :nrPelny\n"
+                                         "  AND dok_status <> -1");
+    const db::Binds key{{QStringLiteral(":numer"), document.number},
+                        {QStringLiteral(":typ"), document.type},
+                        {QStringLiteral(":nrPelny"), document.fullNumber}};
+    CancelOutcome out;
+    out.refusal = StockFigures::refusableTransaction(connection, [&] {
+        const StockFigures::WriteGuard guard(connection, lines, key);
+        db::Binds binds = key;
+        binds.emplace_back(QStringLiteral(":kiedy"), connection.dateTimeValue(when));
+        binds.emplace_back(QStringLiteral(":user"), userCode);
+        QSqlQuery q = connection.exec(QStringLiteral("UPDATE dokumenty\n"
+                                                     "SET dok_status = -1, dok_ModData = :kiedy, dok_ModUserKod = :user\n"
+                                                     "WHERE ") +
+                                          lines,
+                                      binds);
+        out.linesChanged = q.numRowsAffected();
+        return StockFigures::shortfallReport(guard.shortfalls());
+    });
+    if (out.refusal)
+        out.linesChanged = 0;
+    return out;
 }

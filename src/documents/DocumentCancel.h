@@ -1,11 +1,10 @@
 #pragma once
 
+#include "documents/StockFigures.h"
+
 #include <QDateTime>
 #include <QString>
-
-namespace db {
-class Connection;
-}
+#include <optional>
 
 // The document as the list addresses it: type, number and full number together.
 struct DocumentKey {
@@ -14,7 +13,16 @@ struct DocumentKey {
     QString fullNumber;
 };
 
+// What a cancel did: the lines it changed (none when the document was cancelled meanwhile
+// elsewhere), or why it refused.
+struct CancelOutcome {
+    int linesChanged = 0;
+    std::optional<WriteRefusal> refusal;
+};
+
 // Cancels the live lines of one document (status -1), recording who cancelled it and
-// when; lines cancelled earlier keep their audit values. Returns the lines changed.
-int cancelDocument(const db::Connection &connection, const DocumentKey &document, const QString &userCode,
-                   const QDateTime &when);
+// when; lines cancelled earlier keep their audit values. Refused, with nothing written,
+// when the cancel would drive today's stock below zero (a receipt already issued onwards,
+// an issue already taken back).
+CancelOutcome cancelDocument(const db::Connection &connection, const DocumentKey &document, const QString &userCode,
+                             const QDateTime &when);

@@ -442,14 +442,23 @@ void DocumentListPage::DocAnulujClick()
         DBAdvGridListaDok->setFocus();
         return;
     }
-    cancelDocument(dm->ADQAnuluj.connection(), document, w.UserCode,
-                   QDateTime(QDate::currentDate(), QTime(0, 0)));
+    const CancelOutcome outcome = cancelDocument(dm->ADQAnuluj.connection(), document, w.UserCode,
+                                                 QDateTime(QDate::currentDate(), QTime(0, 0)));
+    if (outcome.refusal) {
+        messageBox(outcome.refusal->text, outcome.refusal->caption, MsgButtons::Ok, outcome.refusal->icon);
+        DBAdvGridListaDok->setFocus();
+        return;
+    }
     const int row = DBAdvGridListaDok->currentIndex().row();
     dm->qDokumenty->reopen();
     layOutColumns();
     dm->qDokumenty->fetchAll();
     standOnRow(qMin(row, dm->qDokumenty->rowCount() - 1));
-    w.setStatusPanel(1, QStringLiteral("Anulowano dokument : ") + document.fullNumber);
+    if (outcome.linesChanged == 0)
+        messageBox(QStringLiteral("Dokument : %1 został już anulowany na innym stanowisku.").arg(document.fullNumber),
+                   QStringLiteral("Anulowanie dokumentu"), MsgButtons::Ok, MsgIcon::Warning);
+    else
+        w.setStatusPanel(1, QStringLiteral("Anulowano dokument : ") + document.fullNumber);
     DBAdvGridListaDok->setFocus();
 }
 

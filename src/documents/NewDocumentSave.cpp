@@ -3,6 +3,7 @@
 #include "common/MessageService.h"
 #include "documents/DocumentNumbering.h"
 #include "documents/DocumentTypes.h"
+#include "documents/StockFigures.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -58,21 +59,18 @@ bool checkItems(const db::Connection &connection, const QList<NewDocLine> &lines
                 QString &report)
 {
     report.clear();
-    bool result = true;
+    QList<std::pair<QString, qint64>> shortItems;
     for (const ItemDemand &item : demandByItem(lines)) {
         db::Binds binds = extraBinds;
         binds.emplace_back(QStringLiteral(":towId"), item.goodsId);
         const qint64 figure = connection.scalar(sql, binds).toLongLong();
-        if (figure < item.quantity) {
-            if (report.isEmpty())
-                report = first;
-            report += item.name + shortText + QString::number(item.quantity - figure) + QStringLiteral(" sztuk.\n");
-            result = false;
-        }
+        if (figure < item.quantity)
+            shortItems.append({item.name, item.quantity - figure});
     }
-    if (!result)
-        report += closing;
-    return result;
+    if (shortItems.isEmpty())
+        return true;
+    report = StockFigures::itemReport(first, shortItems, shortText, closing);
+    return false;
 }
 
 QString lockHint(const db::Connection &connection, bool locking)
@@ -101,7 +99,7 @@ int firstBadQuantity(const QList<NewDocLine> &lines)
 bool CheckGoodsAvailable(const db::Connection &connection, const QList<NewDocLine> &lines, QString &report,
                          bool locking)
 {
-    const QString sql = QStringLiteral("SELECT COALESCE(SUM(d.dok_ilosc), 0) AS Ilosc"
+    const QString sql = QStringLiteral("SELECT COALESCE(SUM(CAST(d.dok_ilosc AS BIGINT)), 0) AS Ilosc"
                                        " FROM dokumenty d%1"
                                        " WHERE d.dok_towid = :towId AND d.dok_status <> -1")
                             .arg(lockHint(connection, locking));
@@ -112,7 +110,7 @@ bool CheckGoodsAvailable(const db::Connection &connection, const QList<NewDocLin
 bool CheckEmployeeHolds(const db::Connection &connection, const QList<NewDocLine> &lines, const QString &employeeId,
                         QString &report, bool locking)
 {
-    const QString sql = QStringLiteral("SELECT COALESCE(-SUM(dok_ilosc), 0) AS Ilosc"
+    const QString sql = QStringLiteral("SELECT COALESCE(-SUM(CAST(dok_ilosc AS BIGINT)), 0) AS Ilosc"
                                        " FROM dokumenty%1"
                                        " WHERE dok_towid = :towId AND dok_status <> -1"
                                        " AND dok_typ IN (1, 2) AND dok_pracid = :pracId")

@@ -4,7 +4,8 @@
 #include "documents/DocumentTypes.h"
 
 #include <QDate>
-#include <cstdlib>
+#include <QRegularExpression>
+#include <limits>
 
 namespace StoredDocumentEdit {
 
@@ -28,14 +29,53 @@ QuantityRefusal wrongQuantity(const QString &text)
     return {text, QStringLiteral("Błędna ilość towaru"), MsgIcon::None};
 }
 
-int figure(const db::Connection &connection, const QString &sql, const QuantityLine &line, bool byEmployee)
+qint64 figure(const db::Connection &connection, const QString &sql, const QuantityLine &line, bool byEmployee)
 {
     db::Binds binds{{QStringLiteral(":towId"), line.goodsId},
                     {QStringLiteral(":dokId"), line.lineId},
                     {QStringLiteral(":dataDok"), line.documentDate}};
     if (byEmployee)
         binds.emplace_back(QStringLiteral(":pracId"), line.employeeId);
-    return connection.scalar(sql, binds).toInt();
+    return connection.scalar(sql, binds).toLongLong();
+}
+
+// An issue or scrapping of `wanted` pieces when `available` can go.
+QuantityRefusal issueLimit(qint64 available, qint64 wanted)
+{
+    return {QStringLiteral("Możesz wydać maksymalnie %1 sztuk narzędzia.\nZmniejsz ilość przynajmniej o %2.")
+                .arg(available)
+                .arg(wanted - available),
+            QStringLiteral("Brak dostępnych towarów"), MsgIcon::Warning};
+}
+
+// A take-back of `wanted` pieces when the employee holds `held`.
+QuantityRefusal takeBackLimit(qint64 held, qint64 wanted)
+{
+    return {QStringLiteral("Możesz przyjąć maksymalnie %1 sztuk narzędzia.\nZmniejsz ilość przynajmniej o %2.")
+                .arg(held)
+                .arg(wanted - held),
+            QStringLiteral("Pracownikowi wydano mniej towarów"), MsgIcon::Warning};
+}
+
+// A line whose new quantity `wanted` (unsigned) drove today's figure below zero.
+QuantityRefusal lineShortfall(const StockFigures::Shortfall &s, qint64 wanted)
+{
+    using StockFigures::ShortfallKind;
+    switch (s.kind) {
+    case ShortfallKind::AvailableByIssue: return issueLimit(wanted + s.after, wanted);
+    case ShortfallKind::HeldByTakeBack: return takeBackLimit(wanted + s.after, wanted);
+    case ShortfallKind::AvailableGone:
+        return {QStringLiteral("Część towaru została już wydana z magazynu.\n"
+                               "Ilość nie może być mniejsza niż %1 sztuk narzędzia.")
+                    .arg(wanted - s.after),
+                QStringLiteral("Brak dostępnych towarów"), MsgIcon::Warning};
+    case ShortfallKind::HeldReturned:
+        return {QStringLiteral("Pracownik zwrócił już część towaru.\n"
+                               "Ilość nie może być mniejsza niż %1 sztuk narzędzia.")
+                    .arg(wanted - s.after),
+                QStringLiteral("Pracownikowi wydano mniej towarów"), MsgIcon::Warning};
+    }
+    return {};
 }
 
 } // namespace
@@ -61,96 +101,109 @@ ListStatement linesStatement(const QString &fileText, const DocumentKey &key)
     return statement;
 }
 
-int parseQuantity(const QString &typed)
+qint64 parseQuantity(const QString &typed)
 {
+    static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString text = typed.trimmed();
     bool ok = false;
-    const int n = typed.trimmed().toInt(&ok, 10);
-    if (!ok)
-        throw AppError(QStringLiteral("'%1' nie jest poprawną liczbą całkowitą.").arg(typed.trimmed()));
-    return n;
+    const qint64 n = text.toLongLong(&ok, 10);
+    if (ok)
+        return n;
+    if (!wholeNumber.match(text).hasMatch())
+        throw AppError(QStringLiteral("'%1' nie jest poprawną liczbą całkowitą.").arg(text));
+    return text.startsWith(QLatin1Char('-')) ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
 }
 
-int storedQuantity(const QString &typeLetters, int n)
+qint64 storedQuantity(const QString &typeLetters, qint64 n)
 {
     const int type = DocumentTypes::fromLetters(typeLetters);
     return (type == dtDWT || type == dtDRT) && n > 0 ? -n : n;
 }
 
-std::optional<QuantityRefusal> checkQuantity(const db::Connection &connection, const QuantityLine &line, int n)
+std::optional<QuantityRefusal> checkQuantity(const db::Connection &connection, const QuantityLine &line, qint64 n)
 {
+    // dok_ilosc is a 32-bit column: a quantity whose stored form it cannot hold is refused as wrong.
+    const qint64 stored = storedQuantity(line.typeLetters, n);
+    const bool fits = stored >= std::numeric_limits<qint32>::min() && stored <= std::numeric_limits<qint32>::max();
+    const QuantityRefusal tooLarge =
+        wrongQuantity(QStringLiteral("Nie można zapisać tak dużej ilości towaru\nWpisz odpowiednią ilość"));
     switch (DocumentTypes::fromLetters(line.typeLetters)) {
     case dtDWT:
     case dtDRT: {
         if (n == 0)
             return wrongQuantity(QStringLiteral("Nie można wydać zerowej ilości towaru\nWpisz odpowiednią ilość"));
+        if (!fits)
+            return tooLarge;
         // Available without this line, counting only lines dated up to the document's date.
-        const int available = figure(connection,
-                                     QStringLiteral("SELECT COALESCE(SUM(dok_ilosc),0) AS ile FROM dokumenty "
-                                                    "WHERE dok_status <> -1 AND dok_towid = :towId "
-                                                    "AND dok_id <> :dokId AND dok_datadok <= :dataDok"),
-                                     line, false);
-        const int wanted = std::abs(n);
+        const qint64 available =
+            figure(connection,
+                   QStringLiteral("SELECT COALESCE(SUM(CAST(dok_ilosc AS BIGINT)),0) AS ile FROM dokumenty "
+                                  "WHERE dok_status <> -1 AND dok_towid = :towId "
+                                  "AND dok_id <> :dokId AND dok_datadok <= :dataDok"),
+                   line, false);
+        const qint64 wanted = -stored;
         if (available < wanted)
-            return QuantityRefusal{QStringLiteral("Możesz wydać maksymalnie %1 sztuk narzędzia.\n"
-                                                  "Zmniejsz ilość przynajmniej o %2.")
-                                       .arg(available)
-                                       .arg(wanted - available),
-                                   QStringLiteral("Brak dostępnych towarów"), MsgIcon::Warning};
+            return issueLimit(available, wanted);
         return std::nullopt;
     }
     case dtDPT: {
         if (n <= 0)
             return wrongQuantity(QStringLiteral("Nie można przyjąć ujemnej ilości towaru\nWpisz dodatnią ilość"));
+        if (!fits)
+            return tooLarge;
         // Held by the line's employee without this line, up to the document's date.
-        const int held = figure(connection,
-                                QStringLiteral("SELECT COALESCE(-SUM(dok_ilosc),0) AS ile FROM dokumenty "
-                                               "WHERE dok_status <> -1 AND dok_towid = :towId "
-                                               "AND dok_id <> :dokId AND dok_datadok <= :dataDok "
-                                               "AND dok_typ IN (1,2) AND dok_pracid = :pracId"),
-                                line, true);
+        const qint64 held = figure(connection,
+                                   QStringLiteral("SELECT COALESCE(-SUM(CAST(dok_ilosc AS BIGINT)),0) AS ile "
+                                                  "FROM dokumenty "
+                                                  "WHERE dok_status <> -1 AND dok_towid = :towId "
+                                                  "AND dok_id <> :dokId AND dok_datadok <= :dataDok "
+                                                  "AND dok_typ IN (1,2) AND dok_pracid = :pracId"),
+                                   line, true);
         if (held < n)
-            return QuantityRefusal{QStringLiteral("Możesz przyjąć maksymalnie %1 sztuk narzędzia.\n"
-                                                  "Zmniejsz ilość przynajmniej o %2.")
-                                       .arg(held)
-                                       .arg(n - held),
-                                   QStringLiteral("Pracownikowi wydano mniej towarów"), MsgIcon::Warning};
+            return takeBackLimit(held, n);
         return std::nullopt;
     }
     case dtDPZ:
         if (n <= 0)
             return wrongQuantity(QStringLiteral("Nie można wydać ujemnej ilości towaru\nWpisz dodatnią ilość"));
+        if (!fits)
+            return tooLarge;
         if (n > storeCapacity)
             return QuantityRefusal{
                 QStringLiteral("Magazyn może pomieścić maksymalnie %1 sztuk narzędzia.").arg(storeCapacity),
                 QStringLiteral("Za dużo zakupionego towaru!"), MsgIcon::Warning};
         return std::nullopt;
     default:
-        return std::nullopt;
+        return fits ? std::nullopt : std::optional<QuantityRefusal>(tooLarge);
     }
 }
 
-std::optional<QuantityRefusal> changeQuantity(const db::Connection &connection, const QuantityLine &line, int n)
+std::optional<QuantityRefusal> changeQuantity(const db::Connection &connection, const QuantityLine &line, qint64 n)
 {
-    std::optional<QuantityRefusal> refusal;
-    connection.transaction([&] {
-        refusal = checkQuantity(connection, line, n);
-        if (refusal)
-            return;
+    return StockFigures::refusableTransaction(connection, [&]() -> std::optional<QuantityRefusal> {
+        if (auto refusal = checkQuantity(connection, line, n))
+            return refusal;
+        const db::Binds id{{QStringLiteral(":dokId"), line.lineId}};
+        const StockFigures::WriteGuard guard(connection, QStringLiteral("dok_id = :dokId AND dok_status <> -1"), id);
+        const qint64 stored = storedQuantity(line.typeLetters, n);
         // The first change of a line keeps its quantity as opened in dok_iloscold.
         connection.exec(QStringLiteral("UPDATE dokumenty SET "
                                        "dok_iloscold = CASE WHEN dok_iloscold = 0 THEN dok_ilosc ELSE dok_iloscold END, "
                                        "dok_ilosc = :ilosc "
                                        "WHERE dok_id = :dokId AND dok_status <> -1"),
-                        {{QStringLiteral(":ilosc"), storedQuantity(line.typeLetters, n)},
-                         {QStringLiteral(":dokId"), line.lineId}});
+                        {{QStringLiteral(":ilosc"), stored}, {QStringLiteral(":dokId"), line.lineId}});
+        const QList<StockFigures::Shortfall> shortfalls = guard.shortfalls();
+        if (shortfalls.isEmpty())
+            return std::nullopt;
+        return lineShortfall(shortfalls.first(), stored < 0 ? -stored : stored);
     });
-    return refusal;
 }
 
-void removeLine(const db::Connection &connection, int lineId)
+std::optional<WriteRefusal> removeLine(const db::Connection &connection, int lineId)
 {
     const db::Binds id{{QStringLiteral(":dokId"), lineId}};
-    connection.transaction([&] {
+    return StockFigures::refusableTransaction(connection, [&] {
+        const StockFigures::WriteGuard guard(connection, QStringLiteral("dok_id = :dokId AND dok_status <> -1"), id);
         // A line added in this edit was never part of the stored document: an undo that set
         // it back from "removed" to an ordinary line would keep it, so it goes at once.
         connection.exec(QStringLiteral("DELETE FROM dokumenty WHERE dok_id = :dokId AND dok_dousuniecia = 2 "
@@ -159,6 +212,7 @@ void removeLine(const db::Connection &connection, int lineId)
         connection.exec(QStringLiteral("UPDATE dokumenty SET dok_dousuniecia = 1 WHERE dok_id = :dokId "
                                        "AND dok_dousuniecia = 0 AND dok_status <> -1"),
                         id);
+        return StockFigures::shortfallReport(guard.shortfalls());
     });
 }
 
@@ -197,11 +251,12 @@ void addLine(const db::Connection &connection, const StoredDocumentHeader &heade
     });
 }
 
-void commit(const db::Connection &connection, const DocumentKey &key, bool changed, bool inBuffer,
-            const QString &userCode)
+std::optional<WriteRefusal> commit(const db::Connection &connection, const DocumentKey &key, bool changed,
+                                   bool inBuffer, const QString &userCode)
 {
     const db::Binds binds = keyBinds(key);
-    connection.transaction([&] {
+    return StockFigures::refusableTransaction(connection, [&] {
+        const StockFigures::WriteGuard guard(connection, documentLines, binds);
         if (changed) {
             db::Binds status = binds;
             status.emplace_back(QStringLiteral(":status"), inBuffer ? docBuffer : docApproved);
@@ -223,13 +278,15 @@ void commit(const db::Connection &connection, const DocumentKey &key, bool chang
                 QStringLiteral("UPDATE dokumenty SET dok_dousuniecia = 0, dok_iloscold = 0 WHERE ") + documentLines,
                 binds);
         }
+        return StockFigures::shortfallReport(guard.shortfalls());
     });
 }
 
-void undo(const db::Connection &connection, const DocumentKey &key)
+std::optional<WriteRefusal> undo(const db::Connection &connection, const DocumentKey &key)
 {
     const db::Binds binds = keyBinds(key);
-    connection.transaction([&] {
+    return StockFigures::refusableTransaction(connection, [&] {
+        const StockFigures::WriteGuard guard(connection, documentLines, binds);
         connection.exec(
             QStringLiteral("UPDATE dokumenty SET dok_dousuniecia = 0 WHERE dok_dousuniecia = 1 AND ") + documentLines,
             binds);
@@ -238,6 +295,7 @@ void undo(const db::Connection &connection, const DocumentKey &key)
                             documentLines,
                         binds);
         connection.exec(QStringLiteral("DELETE FROM dokumenty WHERE dok_dousuniecia = 2 AND ") + documentLines, binds);
+        return StockFigures::shortfallReport(guard.shortfalls());
     });
 }
 

@@ -5,6 +5,7 @@
 #include "common/Records.h"
 #include "database/Connection.h"
 #include "documents/DocumentCancel.h"
+#include "documents/StockFigures.h"
 
 #include <QString>
 #include <QVariant>
@@ -31,11 +32,7 @@ struct QuantityLine {
 };
 
 // A refused quantity: the message box to show.
-struct QuantityRefusal {
-    QString text;
-    QString caption;
-    MsgIcon icon = MsgIcon::None;
-};
+using QuantityRefusal = WriteRefusal;
 
 // Viewing and editing of a stored document: the lines statement, the quantity rules,
 // and the writes of a pending edit. A pending edit lives in the document table:
@@ -48,29 +45,35 @@ QString linesFile(const db::Connection &connection);
 // The file's statement extended by the document's conditions and the line order.
 ListStatement linesStatement(const QString &fileText, const DocumentKey &key);
 
-// The typed text as a whole number; throws AppError when it is not one.
-int parseQuantity(const QString &typed);
+// The typed text as a whole number; throws AppError when it is not one. A number beyond
+// 64 bits becomes the nearest 64-bit value, which the checks then refuse.
+qint64 parseQuantity(const QString &typed);
 // The quantity that the typed number n stores on a line of this type: issues and
 // scrappings store a positive n negated.
-int storedQuantity(const QString &typeLetters, int n);
-// Checks n against the rules and limits of the line's type; empty when accepted.
-std::optional<QuantityRefusal> checkQuantity(const db::Connection &connection, const QuantityLine &line, int n);
+qint64 storedQuantity(const QString &typeLetters, qint64 n);
+// Checks n against the rules and limits of the line's type, counting the lines dated up to the
+// document's date, and refuses a quantity whose stored form the column cannot hold; empty when accepted.
+std::optional<QuantityRefusal> checkQuantity(const db::Connection &connection, const QuantityLine &line, qint64 n);
 // Checks and, when accepted, writes the line's new quantity in one transaction, so that
-// two workstations cannot both pass the limit for the same last piece.
-std::optional<QuantityRefusal> changeQuantity(const db::Connection &connection, const QuantityLine &line, int n);
+// two workstations cannot both pass the limit for the same last piece. Beside the checks
+// above, today's figures over all live lines must not fall below zero by the change.
+std::optional<QuantityRefusal> changeQuantity(const db::Connection &connection, const QuantityLine &line, qint64 n);
 
-// Marks a line removed in the pending edit; a line added in the same edit is deleted at once.
-void removeLine(const db::Connection &connection, int lineId);
+// Marks a line removed in the pending edit; a line added in the same edit is deleted at once,
+// unless its quantity has left the store since (then the refusal, and nothing is written).
+std::optional<WriteRefusal> removeLine(const db::Connection &connection, int lineId);
 // Adds a goods item as a line of the document: quantity 0, added in the pending edit.
 void addLine(const db::Connection &connection, const StoredDocumentHeader &header, int goodsId,
              const QString &goodsCode, const QString &goodsName, const QString &userCode);
 
 // Makes the pending edit final. Changed: every line gets the status of the "Bufor" box and
-// the audit values; unchanged: only the pending marks are cleared.
-void commit(const db::Connection &connection, const DocumentKey &key, bool changed, bool inBuffer,
-            const QString &userCode);
-// Puts the lines back as they were before the pending edit.
-void undo(const db::Connection &connection, const DocumentKey &key);
+// the audit values; unchanged: only the pending marks are cleared. Refused, with nothing
+// written, when deleting the removed lines would drive today's stock below zero.
+std::optional<WriteRefusal> commit(const db::Connection &connection, const DocumentKey &key, bool changed,
+                                   bool inBuffer, const QString &userCode);
+// Puts the lines back as they were before the pending edit; refused, with the pending edit
+// left as it was, when that would drive today's stock below zero.
+std::optional<WriteRefusal> undo(const db::Connection &connection, const DocumentKey &key);
 
 // A line as the change test sees it.
 struct LineValues {

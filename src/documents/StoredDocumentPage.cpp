@@ -476,8 +476,8 @@ bool StoredDocumentPage::DBAdvGrid5EditCellDone(int column, int row)
                             lines->value(lineRow, QStringLiteral("idPrac")).toInt(),
                             lines->value(lineRow, QStringLiteral("Data dokumentu")),
                             lines->value(lineRow, QStringLiteral("typString")).toString().trimmed()};
-    const int n = StoredDocumentEdit::parseQuantity(typed);
-    const int stored = StoredDocumentEdit::storedQuantity(line.typeLetters, n);
+    const qint64 n = StoredDocumentEdit::parseQuantity(typed);
+    const qint64 stored = StoredDocumentEdit::storedQuantity(line.typeLetters, n);
     // A repeated completion of the same line with the value just accepted writes nothing.
     if (lineId == m_lastAcceptedLine && Edit10->text() == QString::number(stored))
         return true;
@@ -568,7 +568,11 @@ void StoredDocumentPage::DocTwrDeleteClick()
     if (messageBox(QStringLiteral("Czy na pewno chcesz usunąć zaznaczoną pozycję ?\n"
                                   "Pozycja zostanie trwale usunięta z dokumentu."),
                    QStringLiteral("Usuwanie towaru"), MsgButtons::YesNo, MsgIcon::Warning) == IdYes) {
-        StoredDocumentEdit::removeLine(dm->ADConnection1, lineId);
+        if (const auto refusal = StoredDocumentEdit::removeLine(dm->ADConnection1, lineId)) {
+            messageBox(refusal->text, refusal->caption, MsgButtons::Ok, refusal->icon);
+            DBAdvGrid5->setFocus();
+            return;
+        }
         readLines();
         setCursor(std::min(current.row(), m_lines->rowCount() - 1));
         w.setStatusPanel(1, QStringLiteral("Zakończono usuwanie towaru z dokumentu."));
@@ -587,7 +591,12 @@ bool StoredDocumentPage::CommitDocumentEdit()
         DBAdvGrid5->setFocus();
         return false;
     }
-    StoredDocumentEdit::commit(dm->ADConnection1, m_header.key, changed, sCheckBox2->isChecked(), w.UserCode);
+    if (const auto refusal =
+            StoredDocumentEdit::commit(dm->ADConnection1, m_header.key, changed, sCheckBox2->isChecked(), w.UserCode)) {
+        messageBox(refusal->text, refusal->caption, MsgButtons::Ok, refusal->icon);
+        DBAdvGrid5->setFocus();
+        return false;
+    }
     returnToListState();
     if (changed) {
         m_list.reloadAndStandOn(m_header.key.type, m_header.key.number);
@@ -606,7 +615,11 @@ bool StoredDocumentPage::discardEdit()
             DBAdvGrid5->setFocus();
             return false;
         }
-        StoredDocumentEdit::undo(dm->ADConnection1, m_header.key);
+        if (const auto refusal = StoredDocumentEdit::undo(dm->ADConnection1, m_header.key)) {
+            messageBox(refusal->text, refusal->caption, MsgButtons::Ok, refusal->icon);
+            DBAdvGrid5->setFocus();
+            return false;
+        }
     }
     // Nothing is open for editing any more, so leaving does not ask again.
     m_editing = false;

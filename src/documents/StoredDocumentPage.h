@@ -55,11 +55,7 @@ public:
     void addGoods() override { DocTwrDodajClick(); }
     void removeLine() override { DocTwrDeleteClick(); }
     void cancelEdit() override { UndoDocumentEdit(); }
-    bool save(QObject *) override
-    {
-        CommitDocumentEdit();
-        return true;
-    }
+    bool save(QObject *) override { return CommitDocumentEdit(); }
 
     // Opens the current row of the document list.
     void DocEditClick();

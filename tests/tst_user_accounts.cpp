@@ -554,26 +554,25 @@ private slots:
             QVERIFY(signsIn(app, "ADMIN", fresh));
     }
 
-    void twoChangesInOneSignIn()
+    // The current password is the one set last: by the user earlier in this sign-in, or by an administrator.
+    void lastSetPasswordIsCurrent_data()
     {
-        AppFixture app;
-        QVERIFY(started(app));
-        app.signInAdmin();
-        QCOMPARE(changePassword(app, "quorb", "pierwsze", "pierwsze"), 1);
-        QCOMPARE(changePassword(app, "quorb", "drugie", "drugie"), 0);
-        QCOMPARE(app.messages.lastText(), QStringLiteral("Podałeś niepoprawne aktualne hasło"));
-        QCOMPARE(changePassword(app, "pierwsze", "drugie", "drugie"), 1);
-        QVERIFY(signsIn(app, "ADMIN", "drugie"));
+        QTest::addColumn<bool>("byAdministrator");
+        QTest::newRow("own change earlier in the sign-in") << false;
+        QTest::newRow("administrator's change meanwhile") << true;
     }
-
-    void changeByAdministratorMeanwhileCounts()
+    void lastSetPasswordIsCurrent()
     {
+        QFETCH(bool, byAdministrator);
         AppFixture app;
         QVERIFY(started(app));
         const db::Connection &c = app.database();
         const int jan = StoreBuilder(c).user("JAN", "j1", 2);
         QVERIFY(signsIn(app, "JAN", "j1"));
-        QCOMPARE(UserAccounts(c).setPassword(jan, "j2"), UserAccounts::Outcome::Written);
+        if (byAdministrator)
+            QCOMPARE(UserAccounts(c).setPassword(jan, "j2"), UserAccounts::Outcome::Written);
+        else
+            QCOMPARE(changePassword(app, "j1", "j2", "j2"), 1);
         QCOMPARE(changePassword(app, "j1", "j3", "j3"), 0);
         QCOMPARE(app.messages.lastText(), QStringLiteral("Podałeś niepoprawne aktualne hasło"));
         QCOMPARE(changePassword(app, "j2", "j3", "j3"), 1);

@@ -10,16 +10,15 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-namespace {
-QToolButton *iconButton(QWidget *parent, const char *name, const QString &hint)
+QToolButton *categoryButton(QWidget *parent, const char *name, const QString &hint)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(hint);
     b->setToolTip(hint);
+    parent->layout()->addWidget(b);
     return b;
 }
-} // namespace
 
 TfrmDodajKat::TfrmDodajKat(TTMSForm3 &, QWidget *parent) : QDialog(parent)
 {
@@ -35,14 +34,13 @@ TfrmDodajKat::TfrmDodajKat(TTMSForm3 &, QWidget *parent) : QDialog(parent)
     chbAktywna = new QCheckBox(QStringLiteral("Aktywna"), this);
     chbAktywna->setObjectName(QStringLiteral("chbAktywna"));
     chbAktywna->setChecked(true);
-    AdvGlowButton3 = iconButton(this, "AdvGlowButton3", QStringLiteral("Zapisz"));
-    AdvGlowButton2 = iconButton(this, "AdvGlowButton2", QStringLiteral("Anuluj"));
+    auto *buttons = new QWidget(this);
+    new QHBoxLayout(buttons);
+    AdvGlowButton3 = categoryButton(buttons, "AdvGlowButton3", QStringLiteral("Zapisz"));
+    AdvGlowButton2 = categoryButton(buttons, "AdvGlowButton2", QStringLiteral("Anuluj"));
     form->addRow(QStringLiteral("Kod"), edtKod);
     form->addRow(QStringLiteral("Nazwa"), edtNazwa);
     form->addRow(QString(), chbAktywna);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(AdvGlowButton3);
-    buttons->addWidget(AdvGlowButton2);
     form->addRow(buttons);
     connect(AdvGlowButton3, &QToolButton::clicked, this, [this] { AdvGlowButton3Click(); });
     connect(AdvGlowButton2, &QToolButton::clicked, this, [this] { AdvGlowButton2Click(); });

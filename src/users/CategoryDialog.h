@@ -7,6 +7,9 @@ class QLineEdit;
 class QToolButton;
 class TTMSForm3;
 
+// Icon button of the categories panel and dialog: the caption is its hint.
+QToolButton *categoryButton(QWidget *parent, const char *name, const QString &hint);
+
 // Adds a goods category or edits the current one of the list.
 class TfrmDodajKat : public QDialog {
     Q_OBJECT

@@ -13,18 +13,6 @@
 #include <QTableView>
 #include <QToolButton>
 
-namespace {
-QToolButton *panelButton(QWidget *parent, const char *name, const QString &hint)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(hint);
-    b->setToolTip(hint);
-    parent->layout()->addWidget(b);
-    return b;
-}
-} // namespace
-
 GeneralSettingsScreen::GeneralSettingsScreen(TTMSForm3 &window) : Screen(window, QStringLiteral("GeneralSettingsScreen"))
 {
     auto *layout = qobject_cast<QBoxLayout *>(w.tsKonf->layout());
@@ -53,9 +41,9 @@ void GeneralSettingsScreen::buildCategoryPanel()
     auto *bar = new QWidget(panel);
     bar->setObjectName(QStringLiteral("sPanel36"));
     new QHBoxLayout(bar);
-    AdvGlowButton2 = panelButton(bar, "AdvGlowButton2", QStringLiteral("Edytuj"));
-    AdvGlowButton3 = panelButton(bar, "AdvGlowButton3", QStringLiteral("Dodaj"));
-    AdvGlowButton6 = panelButton(bar, "AdvGlowButton6", QStringLiteral("Usuń"));
+    AdvGlowButton2 = categoryButton(bar, "AdvGlowButton2", QStringLiteral("Edytuj"));
+    AdvGlowButton3 = categoryButton(bar, "AdvGlowButton3", QStringLiteral("Dodaj"));
+    AdvGlowButton6 = categoryButton(bar, "AdvGlowButton6", QStringLiteral("Usuń"));
     inner->addWidget(bar);
     layout->insertWidget(layout->count() - 1, panel, 1);
     for (QToolButton *b : {AdvGlowButton2, AdvGlowButton3})

@@ -239,6 +239,26 @@ private slots:
         QCOMPARE(c.scalar("SELECT COUNT(*) FROM Kategorie").toInt(), 1);
     }
 
+    void archivedUserChangesNothing()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        StoreBuilder(app.database()).user("ARCH", "a", 0);
+        addCategory(app.database(), "MŁ", "Młotki");
+        app.signIn("ARCH", "a");
+        openKonf(app);
+        QCOMPARE(list(app).rowCount(), 1);
+        for (const char *button : {"AdvGlowButton3", "AdvGlowButton6"}) {
+            selectCode(app, "MŁ");
+            app.messages.clear();
+            app.click(button);
+            QCOMPARE(app.messages.lastText(), QStringLiteral("Brak uprawnień do wykonania tej operacji."));
+        }
+        QCOMPARE(DialogRunner::pendingHandlers(), 0);
+        QCOMPARE(app.database().scalar("SELECT COUNT(*) FROM Kategorie").toInt(), 1);
+    }
+
     void reopenedPageReloadsList()
     {
         AppFixture app;

@@ -76,7 +76,7 @@ void GeneralSettingsScreen::AdvGlowButton3Click(QObject *sender)
 {
     const bool edit = sender == AdvGlowButton2;
     const int row = currentCategoryRow();
-    if (edit && row < 0)
+    if ((edit && row < 0) || !w.checkRights())
         return;
     TfrmDodajKat dialog(w, &w);
     dialog.EditMode = edit;
@@ -90,7 +90,7 @@ void GeneralSettingsScreen::AdvGlowButton3Click(QObject *sender)
 void GeneralSettingsScreen::AdvGlowButton6Click()
 {
     const int row = currentCategoryRow();
-    if (row < 0)
+    if (row < 0 || !w.checkRights())
         return;
     const int used = Categories(dm->ADConnection1).remove(dm->qKat->value(row, QStringLiteral("ID")).toInt());
     if (used > 0)

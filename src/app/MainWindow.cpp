@@ -466,14 +466,17 @@ void TTMSForm3::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
-bool TTMSForm3::checkRights()
+namespace {
+bool refuseOperation()
 {
-    if (AccessLevel != 0)
-        return true;
     messageBox(QStringLiteral("Brak uprawnień do wykonania tej operacji."), QStringLiteral("Brak uprawnień."),
                MsgButtons::Ok, MsgIcon::Warning);
     return false;
 }
+} // namespace
+
+bool TTMSForm3::checkRights() { return AccessLevel != 0 || refuseOperation(); }
+bool TTMSForm3::checkAdministrator() { return AccessLevel == alAdministrator || refuseOperation(); }
 
 QString (*TTMSForm3::versionTextProvider)() = nullptr;
 

@@ -30,6 +30,7 @@ class DocumentRibbon;
 class NewDocumentSheet;
 class StoredDocumentPage;
 class EmployeeListPage;
+class GeneralSettingsScreen;
 
 // The screens as the composition registers them: typed references for the calls between screens.
 struct ScreenSet {
@@ -40,6 +41,7 @@ struct ScreenSet {
     NewDocumentSheet *newDocument = nullptr;
     StoredDocumentPage *storedDocument = nullptr;
     EmployeeListPage *employeeList = nullptr;
+    GeneralSettingsScreen *generalSettings = nullptr;
 };
 
 // The program's one main window: ribbon, work area, title line and status bar,
@@ -58,6 +60,7 @@ public:
     const int &ScreenMode = m_screenMode;
     int AccessLevel = 0;
     QString UserCode;
+    int UserId = 0; // user_id of the signed-in account
     QString ErpKind;
     int AnalysisReturnTarget = 0;
     int NewDocLineCount = 0;
@@ -111,6 +114,8 @@ public:
 
     // Rights check: false (after the message) when the signed-in user may not change anything.
     bool checkRights();
+    // Same, for the commands of administrators (access level 1) only.
+    bool checkAdministrator();
 
     // Sign-in, sign-out and access levels (app/SignIn.cpp).
     void LoadUserList();
@@ -141,6 +146,13 @@ public:
     bool DocTwrZapiszClick(QObject *sender);
     // Refills the four employee drop-down lists (document list, goods history, analyses).
     void FillEmployeeCombos();
+    // General settings page: the account list and the own password.
+    void btnUserConfigClick();
+    void btnZmienHasloClick();
+    // Goods categories of the general settings page.
+    void LoadCategoryList();
+    void AdvGlowButton3Click(QObject *sender);
+    void AdvGlowButton6Click();
 
     // Frame controls.
     QTabWidget *pgMain;

@@ -9,6 +9,9 @@
 #include "employees/EmployeeListPage.h"
 #include "employees/EmployeePickLists.h"
 #include "goods/GoodsListPage.h"
+#include "users/GeneralSettingsScreen.h"
+#include "users/PasswordChangeDialog.h"
+#include "users/UserConfigDialog.h"
 
 void TTMSForm3::buildPages()
 {
@@ -18,6 +21,7 @@ void TTMSForm3::buildPages()
     registerGoodsScreens(*this);
     registerEmployeeScreens(*this);
     registerDocumentScreens(*this);
+    registerUserScreens(*this);
 }
 
 void TTMSForm3::ShowGoodsList() { m_router->open(smGoodsList); }
@@ -30,3 +34,8 @@ void TTMSForm3::TowarWybierzClick() { screens.goodsList->TowarWybierzClick(); }
 void TTMSForm3::PracownikWybierzClick() { screens.employeeList->PracownikWybierzClick(); }
 bool TTMSForm3::DocTwrZapiszClick(QObject *sender) { return documentSave(*this, sender); }
 void TTMSForm3::FillEmployeeCombos() { EmployeePickLists::fillAll(dm->ADQuery8.connection()); }
+void TTMSForm3::btnUserConfigClick() { openUserConfiguration(*this); }
+void TTMSForm3::btnZmienHasloClick() { changeOwnPassword(*this); }
+void TTMSForm3::LoadCategoryList() { screens.generalSettings->LoadCategoryList(); }
+void TTMSForm3::AdvGlowButton3Click(QObject *sender) { screens.generalSettings->AdvGlowButton3Click(sender); }
+void TTMSForm3::AdvGlowButton6Click() { screens.generalSettings->AdvGlowButton6Click(); }

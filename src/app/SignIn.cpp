@@ -89,6 +89,7 @@ void TTMSForm3::SignIn()
     if (match.storedPlain)
         storePasswordHash(dm->ADConnection1, match.userId, password);
     UserCode = code;
+    UserId = match.userId;
 
     if (level == alSimplifiedLending) {
         showSheet(TabSheet25);

@@ -1,0 +1,54 @@
+#include "users/GridColumns.h"
+
+#include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QSettings>
+#include <QTableView>
+
+namespace {
+QSettings widthSettings() { return QSettings(QStringLiteral("TLV"), QStringLiteral("Pelmaron")); }
+QString columnName(const QTableView &grid, int column)
+{
+    return grid.model()->headerData(column, Qt::Horizontal).toString();
+}
+} // namespace
+
+namespace GridColumns {
+
+void sizeToContents(QTableView &grid)
+{
+    if (!grid.model())
+        return;
+    for (int c = 0; c < grid.model()->columnCount(); ++c) {
+        if (grid.isColumnHidden(c))
+            continue;
+        grid.resizeColumnToContents(c);
+        grid.setColumnWidth(c, grid.columnWidth(c) + 4);
+    }
+}
+
+void saveWidths(const QTableView &grid, const QString &group)
+{
+    if (!grid.model() || grid.model()->columnCount() == 0)
+        return;
+    QSettings s = widthSettings();
+    s.beginGroup(group);
+    for (int c = 0; c < grid.model()->columnCount(); ++c)
+        if (!grid.isColumnHidden(c))
+            s.setValue(columnName(grid, c), grid.columnWidth(c));
+}
+
+void restoreWidths(QTableView &grid, const QString &group)
+{
+    if (!grid.model())
+        return;
+    QSettings s = widthSettings();
+    s.beginGroup(group);
+    for (int c = 0; c < grid.model()->columnCount(); ++c) {
+        const int width = s.value(columnName(grid, c)).toInt();
+        if (width > 0 && !grid.isColumnHidden(c))
+            grid.setColumnWidth(c, width);
+    }
+}
+
+} // namespace GridColumns

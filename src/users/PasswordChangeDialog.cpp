@@ -1,0 +1,85 @@
+#include "users/PasswordChangeDialog.h"
+
+#include "app/DataModule.h"
+#include "app/MainWindow.h"
+#include "common/MessageService.h"
+#include "common/PasswordHash.h"
+#include "users/UserAccounts.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+QLineEdit *maskedEdit(QWidget *parent, const char *name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setEchoMode(QLineEdit::Password);
+    return e;
+}
+
+void refuse(QLineEdit *focus, const QString &text, const QString &caption)
+{
+    messageBox(text, caption, MsgButtons::Ok, MsgIcon::None);
+    focus->setFocus();
+}
+} // namespace
+
+TfrmZmianaHasla::TfrmZmianaHasla(TTMSForm3 &window, QWidget *parent) : QDialog(parent), w(window)
+{
+    setObjectName(QStringLiteral("TfrmZmianaHasla"));
+    setWindowTitle(QStringLiteral("Zmiana hasła"));
+    auto *form = new QFormLayout(this);
+    edtStareHaslo = maskedEdit(this, "edtStareHaslo");
+    edtNoweHaslo = maskedEdit(this, "edtNoweHaslo");
+    edtNoweHaslo2 = maskedEdit(this, "edtNoweHaslo2");
+    form->addRow(QStringLiteral("Stare hasło"), edtStareHaslo);
+    form->addRow(QStringLiteral("Nowe hasło"), edtNoweHaslo);
+    form->addRow(QStringLiteral("Powtórz nowe hasło"), edtNoweHaslo2);
+    sBitBtn6 = new QPushButton(QStringLiteral("Zapisz"), this);
+    sBitBtn6->setObjectName(QStringLiteral("sBitBtn6"));
+    sBitBtn5 = new QPushButton(QStringLiteral("Anuluj"), this);
+    sBitBtn5->setObjectName(QStringLiteral("sBitBtn5"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(sBitBtn6);
+    buttons->addWidget(sBitBtn5);
+    form->addRow(buttons);
+    connect(sBitBtn6, &QPushButton::clicked, this, [this] { sBitBtn6Click(); });
+    connect(sBitBtn5, &QPushButton::clicked, this, [this] { sBitBtn5Click(); });
+}
+
+void TfrmZmianaHasla::sBitBtn5Click() { done(2); }
+
+void TfrmZmianaHasla::sBitBtn6Click() { runGuarded([this] { save(); }); }
+
+void TfrmZmianaHasla::save()
+{
+    const UserAccounts accounts(dm->ADConnection1);
+    bool found = false;
+    const QString stored = accounts.storedPassword(w.UserId, &found);
+    if (!found)
+        return showStandardError(UserAccounts::missingAccountText);
+    // The current password is checked against the database, so a change made meanwhile counts.
+    if (!PasswordHash::verify(stored, edtStareHaslo->text()))
+        return refuse(edtStareHaslo, QStringLiteral("Podałeś niepoprawne aktualne hasło"),
+                      QStringLiteral("Niepoprawne hasło"));
+    if (edtNoweHaslo->text().trimmed() == edtStareHaslo->text().trimmed())
+        return refuse(edtNoweHaslo, QStringLiteral("Nowe hasło jest takie samo jak stare. Wpisz inne hasło"),
+                      QStringLiteral("Takie samo hasło"));
+    if (edtNoweHaslo->text().trimmed() != edtNoweHaslo2->text().trimmed())
+        return refuse(edtNoweHaslo2, QStringLiteral("Wpisz dwa razy to samo nowe hasło"),
+                      QStringLiteral("Niezgodność haseł"));
+    if (accounts.setPassword(w.UserId, edtNoweHaslo->text()) != UserAccounts::Outcome::Written)
+        return showStandardError(UserAccounts::missingAccountText);
+    messageBox(QStringLiteral("Hasło zostało zmienione"), QStringLiteral("Zmieniono hasło"), MsgButtons::Ok,
+               MsgIcon::None);
+    done(1);
+}
+
+void changeOwnPassword(TTMSForm3 &window)
+{
+    TfrmZmianaHasla dialog(window, &window);
+    DialogRunner::exec(dialog);
+}

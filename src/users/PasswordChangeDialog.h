@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+class TTMSForm3;
+
+// Change of the signed-in user's own password.
+class TfrmZmianaHasla : public QDialog {
+    Q_OBJECT
+public:
+    TfrmZmianaHasla(TTMSForm3 &window, QWidget *parent);
+
+    QLineEdit *edtStareHaslo, *edtNoweHaslo, *edtNoweHaslo2;
+    QPushButton *sBitBtn6, *sBitBtn5;
+
+    void sBitBtn6Click();
+    void sBitBtn5Click();
+
+private:
+    void save();
+
+    TTMSForm3 &w;
+};
+
+// Shows the dialog for the signed-in user.
+void changeOwnPassword(TTMSForm3 &window);

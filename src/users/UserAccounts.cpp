@@ -1,0 +1,161 @@
+#include "users/UserAccounts.h"
+
+#include "common/PasswordHash.h"
+#include "common/ScreenMode.h"
+#include "database/Connection.h"
+
+#include <QSqlQuery>
+
+namespace {
+// Audit columns that carry the code of the account that wrote the row.
+const struct {
+    const char *table;
+    const char *column;
+} auditColumns[] = {
+    {"ArkuszeInw", "ark_OpeModKod"},      {"ArkuszeInw", "ark_OpeOtwKod"},  {"ArkuszeInw", "ark_OpeZamkKod"},
+    {"ArkuszeInwElem", "are_OpeModKod"},  {"towary", "tow_WprUserKod"},     {"towary", "tow_ModUserKod"},
+    {"pracownicy", "prc_WprUserKod"},     {"pracownicy", "prc_ModUserKod"}, {"dokumenty", "dok_WprUserKod"},
+    {"dokumenty", "dok_ModUserKod"},
+};
+} // namespace
+
+const QString UserAccounts::duplicateCodeText =
+    QStringLiteral("Użytkownik o podanym kodzie jest już w bazie. Proszę wpisać inny kod.");
+const QString UserAccounts::firstAdministratorText = QStringLiteral("Nie można usunąć głównego administratora.");
+const QString UserAccounts::lastAdministratorLevelText =
+    QStringLiteral("Nie można zmienić poziomu dostępu ostatniego administratora.");
+const QString UserAccounts::missingAccountText = QStringLiteral("Użytkownika nie ma już w bazie.");
+
+bool UserAccounts::codeTaken(const QString &code, int exceptId) const
+{
+    return m_db
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM Users%1 WHERE user_kod = :kod AND user_id <> :id")
+                    .arg(m_db.dialect().lockingReadHint()),
+                {{QStringLiteral(":kod"), code}, {QStringLiteral(":id"), exceptId}})
+        .toInt() > 0;
+}
+
+int UserAccounts::otherAdministrators(int userId) const
+{
+    return m_db
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM Users%1 WHERE user_dostep = 1 AND user_id <> :id")
+                    .arg(m_db.dialect().lockingReadHint()),
+                {{QStringLiteral(":id"), userId}})
+        .toInt();
+}
+
+UserAccounts::Outcome UserAccounts::add(const AccountInput &account) const
+{
+    const QString code = account.code.trimmed();
+    const QString hash = PasswordHash::hash(account.password);
+    Outcome outcome = Outcome::Written;
+    m_db.transaction([&] {
+        if (codeTaken(code, 0)) {
+            outcome = Outcome::DuplicateCode;
+            return;
+        }
+        m_db.exec(QStringLiteral("INSERT INTO Users (user_kod, user_Nazwisko, user_Imie, user_pass, user_dostep)"
+                                 " VALUES (:kod, :nazwisko, :imie, :pass, :dostep)"),
+                  {{QStringLiteral(":kod"), code},
+                   {QStringLiteral(":nazwisko"), account.surname},
+                   {QStringLiteral(":imie"), account.firstName},
+                   {QStringLiteral(":pass"), hash},
+                   {QStringLiteral(":dostep"), account.level}});
+    });
+    return outcome;
+}
+
+UserAccounts::Outcome UserAccounts::update(int userId, const QString &oldCode, const AccountInput &account) const
+{
+    const QString code = account.code.trimmed();
+    const bool newPassword = !account.password.isEmpty();
+    const QString hash = newPassword ? PasswordHash::hash(account.password) : QString();
+    // The first account keeps its level whatever the editor holds.
+    const bool writeLevel = userId != 1;
+    Outcome outcome = Outcome::Written;
+    m_db.transaction([&] {
+        const QVariant storedLevel = m_db.scalar(
+            QStringLiteral("SELECT user_dostep FROM Users%1 WHERE user_id = :id").arg(m_db.dialect().lockingReadHint()),
+            {{QStringLiteral(":id"), userId}});
+        if (!storedLevel.isValid()) {
+            outcome = Outcome::Missing;
+            return;
+        }
+        if (code != oldCode && codeTaken(code, userId)) {
+            outcome = Outcome::DuplicateCode;
+            return;
+        }
+        if (writeLevel && !storedLevel.isNull() && storedLevel.toInt() == alAdministrator &&
+            account.level != alAdministrator && otherAdministrators(userId) == 0) {
+            outcome = Outcome::LastAdministrator;
+            return;
+        }
+        QString sql = QStringLiteral("UPDATE Users SET user_kod = :kod, user_Nazwisko = :nazwisko, user_Imie = :imie");
+        db::Binds binds{{QStringLiteral(":kod"), code},
+                        {QStringLiteral(":nazwisko"), account.surname},
+                        {QStringLiteral(":imie"), account.firstName},
+                        {QStringLiteral(":id"), userId}};
+        if (newPassword) {
+            sql += QStringLiteral(", user_pass = :pass");
+            binds.emplace_back(QStringLiteral(":pass"), hash);
+        }
+        if (writeLevel) {
+            sql += QStringLiteral(", user_dostep = :dostep");
+            binds.emplace_back(QStringLiteral(":dostep"), account.level);
+        }
+        sql += QStringLiteral(" WHERE user_id = :id");
+        if (m_db.exec(sql, binds).numRowsAffected() != 1) {
+            outcome = Outcome::Missing;
+            return;
+        }
+        if (code != oldCode)
+            renameAuditColumns(oldCode, code);
+    });
+    return outcome;
+}
+
+void UserAccounts::renameAuditColumns(const QString &oldCode, const QString &newCode) const
+{
+    for (const auto &a : auditColumns) {
+        const QString column = QString::fromLatin1(a.column);
+        m_db.exec(QStringLiteral("UPDATE %1 SET %2 = :nowy WHERE %2 = :stary").arg(QString::fromLatin1(a.table), column),
+                  {{QStringLiteral(":nowy"), newCode}, {QStringLiteral(":stary"), oldCode}});
+    }
+}
+
+UserAccounts::Outcome UserAccounts::remove(int userId) const
+{
+    if (userId == 1)
+        return Outcome::LastAdministrator;
+    Outcome outcome = Outcome::Written;
+    m_db.transaction([&] {
+        const QVariant level = m_db.scalar(
+            QStringLiteral("SELECT user_dostep FROM Users%1 WHERE user_id = :id").arg(m_db.dialect().lockingReadHint()),
+            {{QStringLiteral(":id"), userId}});
+        if (!level.isValid()) {
+            outcome = Outcome::Missing;
+            return;
+        }
+        if (!level.isNull() && level.toInt() == alAdministrator && otherAdministrators(userId) == 0) {
+            outcome = Outcome::LastAdministrator;
+            return;
+        }
+        m_db.exec(QStringLiteral("DELETE FROM Users WHERE user_id = :id"), {{QStringLiteral(":id"), userId}});
+    });
+    return outcome;
+}
+
+QString UserAccounts::storedPassword(int userId, bool *found) const
+{
+    const QVariant stored = m_db.scalar(QStringLiteral("SELECT user_pass FROM Users WHERE user_id = :id"),
+                                        {{QStringLiteral(":id"), userId}});
+    *found = stored.isValid();
+    return stored.toString();
+}
+
+UserAccounts::Outcome UserAccounts::setPassword(int userId, const QString &password) const
+{
+    const QSqlQuery q = m_db.exec(QStringLiteral("UPDATE Users SET user_pass = :pass WHERE user_id = :id"),
+                                  {{QStringLiteral(":pass"), PasswordHash::hash(password)}, {QStringLiteral(":id"), userId}});
+    return q.numRowsAffected() == 1 ? Outcome::Written : Outcome::Missing;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+// What an account editor hands over to be written.
+struct AccountInput {
+    QString code;      // stored trimmed: sign-in compares the trimmed code
+    QString surname;   // as typed
+    QString firstName; // as typed
+    QString password;  // empty on an edit: unchanged
+    int level = -1;    // 0 to 3; ignored for the first account on an edit
+};
+
+// The writes of the account list: each runs in one serialised transaction, with its checks inside it.
+class UserAccounts {
+public:
+    enum class Outcome {
+        Written,
+        DuplicateCode,     // another account has the code
+        LastAdministrator, // the write would leave no account of level 1
+        Missing,           // the account is no longer in the database
+    };
+
+    explicit UserAccounts(const db::Connection &connection) : m_db(connection) {}
+
+    Outcome add(const AccountInput &account) const;
+    // Writes the edited account; a new code is carried into the audit columns that held the old one.
+    Outcome update(int userId, const QString &oldCode, const AccountInput &account) const;
+    Outcome remove(int userId) const;
+
+    // The stored password value of an account (a hash, or plain text of an old database); null when missing.
+    QString storedPassword(int userId, bool *found) const;
+    // Sets the account's password (hashed); Missing when no row was changed.
+    Outcome setPassword(int userId, const QString &password) const;
+
+    // Messages of the account commands.
+    static const QString duplicateCodeText;
+    static const QString firstAdministratorText;
+    static const QString lastAdministratorLevelText;
+    static const QString missingAccountText;
+
+private:
+    bool codeTaken(const QString &code, int exceptId) const;
+    // Level-1 accounts other than this one.
+    int otherAdministrators(int userId) const;
+    void renameAuditColumns(const QString &oldCode, const QString &newCode) const;
+
+    const db::Connection &m_db;
+};

@@ -515,8 +515,7 @@ void TestDocumentList::cancelRefusedForDrmAndArchivedUser()
     // An archived user may browse the list but not cancel.
     app.messages.clear();
     app.database().exec("INSERT INTO Users (user_kod, user_pass, user_dostep) VALUES ('ARCH', 'stare', 0)");
-    app.window().pgMainTabClick(0);
-    app.click("LogWyloguj");
+    app.signOut();
     app.signIn("ARCH", "stare");
     QCOMPARE(app.window().AccessLevel, int(alArchived));
     app.messages.clear();

@@ -127,7 +127,7 @@ int userCount(const db::Connection &c, const QString &code)
 bool signsIn(AppFixture &app, const QString &code, const QString &password)
 {
     if (app.window().btnZaloguj && !app.window().btnZaloguj->isEnabled())
-        app.click(QStringLiteral("LogWyloguj"));
+        app.signOut();
     app.signIn(code, password);
     return !app.window().btnZaloguj->isEnabled() && app.window().UserCode == code;
 }

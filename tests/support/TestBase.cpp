@@ -105,6 +105,13 @@ void AppFixture::signIn(const QString &code, const QString &password)
     click(QStringLiteral("btnZaloguj"));
 }
 
+void AppFixture::signOut()
+{
+    m_window->pgMainTabClick(m_window->pgMain->indexOf(m_window->pgLogowanie));
+    m_window->pgMain->setCurrentWidget(m_window->pgLogowanie);
+    click(QStringLiteral("LogWyloguj"));
+}
+
 void AppFixture::signInAdmin() { signIn(QStringLiteral("ADMIN"), QStringLiteral("quorb")); }
 
 bool AppFixture::click(const QString &name) const

@@ -42,6 +42,8 @@ public:
     // Signs in through the sign-in panel, as a user would.
     void signIn(const QString &code, const QString &password);
     void signInAdmin();
+    // Signs out as a user would: the sign-in tab, then "Wyloguj".
+    void signOut();
 
     QString path(const QString &relative) const;
     TTMSForm3 &window() const { return *m_window; }

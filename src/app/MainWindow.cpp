@@ -418,6 +418,14 @@ bool TTMSForm3::allRibbonTabsVisible() const
     return true;
 }
 
+void TTMSForm3::showRibbonPageWithoutTab(QWidget *page)
+{
+    setRibbonTabVisible(page, false);
+    // Hiding the tab hides its page too; the page is put back on screen without a tab.
+    pgMain->setCurrentWidget(page);
+    page->show();
+}
+
 void TTMSForm3::hideSignInPanel() { pnLogowanie->hide(); }
 
 void TTMSForm3::resetFrame()

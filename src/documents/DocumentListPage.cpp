@@ -8,6 +8,7 @@
 #include "documents/DocumentListQuery.h"
 #include "documents/DocumentRibbon.h"
 #include "common/KeyRelease.h"
+#include "common/MouseMove.h"
 #include "documents/DocumentTypes.h"
 #include "employees/EmployeePickLists.h"
 
@@ -105,6 +106,7 @@ void DocumentListPage::connectRibbon()
     // sheets that they open; here only the list's own commands are connected.
     connect(m_ribbon.DocAnuluj, &QToolButton::clicked, this, guarded([this] { DocAnulujClick(); }));
     connect(m_ribbon.DocPowrot, &QToolButton::clicked, this, guarded([this] { Image2Click(); }));
+    onMouseMove(m_ribbon.DocPowrot, [this] { w.Image2MouseMove(); });
 }
 
 void DocumentListPage::buildSheet()
@@ -199,6 +201,7 @@ void DocumentListPage::buildSheet()
         {DocDodajzRWMini, m_ribbon.DocDodajzRW}, {DocPowrotMini, m_ribbon.DocPowrot}};
     for (const auto &[mini, big] : twins)
         connect(mini, &QToolButton::clicked, big, [big = big] { big->click(); });
+    onMouseMove(DocPowrotMini, [this] { w.Image2MouseMove(); });
     // Keys act on their release in the control where they were pressed.
     auto *keys = new KeyRelease(this, [this](QObject *control, QKeyEvent *e) {
         if (control == DBAdvGridListaDok)

@@ -5,6 +5,7 @@
 #include "app/ScreenRouter.h"
 #include "common/MessageService.h"
 #include "common/KeyRelease.h"
+#include "common/MouseMove.h"
 #include "common/SortStates.h"
 
 #include <QCheckBox>
@@ -244,6 +245,9 @@ void GoodsListPage::buildRibbon()
     tbTowPowrot = w.addToolBar(page, QStringLiteral("tbTowPowrot"), QStringLiteral("Powrót"));
     TowarPowrot = w.addToolButton(tbTowPowrot, QStringLiteral("TowarPowrot"), QStringLiteral("Powrót"));
     connect(TowarPowrot, &QToolButton::clicked, this, guarded([this] { Image1Click(); }));
+    for (QWidget *back : {static_cast<QWidget *>(TowarPowrot), static_cast<QWidget *>(TowPowrotMini),
+                          static_cast<QWidget *>(AdvGlowButton34)})
+        onMouseMove(back, [this] { w.Image1MouseMove(); });
 }
 
 void GoodsListPage::Image1Click()

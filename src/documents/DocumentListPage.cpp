@@ -139,8 +139,14 @@ void DocumentListPage::buildSheet()
     });
 
     // Filter panel.
+    // Two rows, so that the list fits a 1280-pixel screen: type, buffer and date; employee and the buttons.
     sPanel5 = named(new QFrame(sheet), "sPanel5");
-    auto *filters = new QHBoxLayout(sPanel5);
+    auto *rows = new QVBoxLayout(sPanel5);
+    rows->setContentsMargins(2, 2, 2, 2);
+    auto *filters = new QHBoxLayout;
+    auto *secondRow = new QHBoxLayout;
+    rows->addLayout(filters);
+    rows->addLayout(secondRow);
     filters->addWidget(named(new QLabel(QStringLiteral("Pokaż dokumenty"), sPanel5), "sLabel44"));
     cbTypyDok = named(new QComboBox(sPanel5), "cbTypyDok");
     for (int type = 0; type <= dtDRM; ++type)
@@ -169,13 +175,14 @@ void DocumentListPage::buildSheet()
     cbDokListaPrac->setMinimumContentsLength(24);
     EmployeePickLists::registerCombo(cbDokListaPrac);
     connect(chbDokPracownika, &QCheckBox::toggled, cbDokListaPrac, &QWidget::setEnabled);
-    filters->addWidget(chbDokPracownika);
-    filters->addWidget(cbDokListaPrac);
+    filters->addStretch(1);
+    secondRow->addWidget(chbDokPracownika);
+    secondRow->addWidget(cbDokListaPrac);
     DocFiltr = named(new QPushButton(QStringLiteral("Filtruj"), sPanel5), "DocFiltr");
     DocFiltrWylacz = named(new QPushButton(QStringLiteral("Wyłącz filtr"), sPanel5), "DocFiltrWylacz");
-    filters->addWidget(DocFiltr);
-    filters->addWidget(DocFiltrWylacz);
-    filters->addStretch(1);
+    secondRow->addWidget(DocFiltr);
+    secondRow->addWidget(DocFiltrWylacz);
+    secondRow->addStretch(1);
     layout->addWidget(sPanel5);
     connect(DocFiltr, &QPushButton::clicked, this, guarded([this] { DocFiltrClick(); }));
     connect(DocFiltrWylacz, &QPushButton::clicked, this, guarded([this] { DocFiltrWylaczClick(); }));

@@ -5,6 +5,7 @@
 
 #include "app/ApplicationSetup.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QHeaderView>
@@ -35,7 +36,21 @@ void verifyFits(TTMSForm3 &w, const char *page)
     const QSize least = w.minimumSizeHint().expandedTo(w.minimumSize());
     QVERIFY2(least.width() <= screen.width(),
              qPrintable(QStringLiteral("%1: at least %2 px wide").arg(QLatin1String(page)).arg(least.width())));
+    QVERIFY2(least.height() <= screen.height(),
+             qPrintable(QStringLiteral("%1: at least %2 px high").arg(QLatin1String(page)).arg(least.height())));
     QVERIFY2(w.width() <= screen.width(), page);
+    // No button on screen is narrower than its caption.
+    for (QAbstractButton *b : w.findChildren<QAbstractButton *>()) {
+        if (!b->isVisible() || b->text().isEmpty())
+            continue;
+        int text = 0;
+        for (const QString &line : b->text().split(QLatin1Char('\n')))
+            text = qMax(text, b->fontMetrics().horizontalAdvance(line));
+        QVERIFY2(b->width() >= text, qPrintable(QStringLiteral("%1: \"%2\" %3 px of %4")
+                                                    .arg(QLatin1String(page), b->text())
+                                                    .arg(b->width())
+                                                    .arg(text)));
+    }
 }
 
 // Every button on the ribbon page shown is as wide as its caption needs.

@@ -358,6 +358,49 @@ private slots:
         QCOMPARE(w.ScreenMode, int(smDocumentList));
     }
 
+    // Each scan of an EAN code is a line of one piece; the save adds up the lines of one item.
+    void scannedTwiceIsCheckedAsTwo_data()
+    {
+        QTest::addColumn<QString>("ean");
+        QTest::addColumn<QString>("refusal"); // empty: the document is written
+        QTest::newRow("stock 5") << QStringLiteral("5900000000017") << QString();
+        QTest::newRow("stock 1") << QStringLiteral("5900000000024")
+                                 << QStringLiteral("Nie ma tylu dostępnych towarów:\nSzlifierka - jest mniej o 1 sztuk.\n"
+                                                   "Zmniejsz ilość wydanych towarów.");
+    }
+    void scannedTwiceIsCheckedAsTwo()
+    {
+        QFETCH(QString, ean);
+        QFETCH(QString, refusal);
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        const Store s = buildStore(app.database(), false);
+        openDocuments(app);
+        app.click(QStringLiteral("DocNowyDWT"));
+        pickEmployee(app, s.e1);
+        auto *edit = app.find<QLineEdit>(QStringLiteral("sEdit14"));
+        for (int scan = 0; scan < 2; ++scan) {
+            edit->setText(ean);
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        TTMSForm3 &w = app.window();
+        QCOMPARE(w.NewDocLineCount, 2);
+        QVERIFY(app.messages.records.isEmpty());
+        const int goods = ean.endsWith(QLatin1String("17")) ? s.a : s.b;
+        const qint64 before = available(app.database(), goods);
+        app.click(QStringLiteral("DocTwrZapisz"));
+        if (refusal.isEmpty()) {
+            QVERIFY2(app.messages.records.isEmpty(), qPrintable(app.messages.texts().join('|')));
+            QCOMPARE(available(app.database(), goods), before - 2);
+            QCOMPARE(w.ScreenMode, int(smDocumentList));
+        } else {
+            QCOMPARE(app.messages.lastText(), refusal);
+            QCOMPARE(available(app.database(), goods), before);
+            QCOMPARE(w.ScreenMode, int(smNewDocument));
+        }
+    }
+
     void quotesAreStoredVerbatim()
     {
         AppFixture app;

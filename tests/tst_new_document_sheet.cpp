@@ -201,29 +201,49 @@ private slots:
     {
         openNew("DocNowyDWT");
         TTMSForm3 &w = app->window();
+        const QString before = QStringLiteral(" tekst sprzed skanowania");
+        w.setStatusPanel(1, before);
         scanEan(*app, QStringLiteral("  2222 "));
         QCOMPARE(w.NewDocLineCount, 1);
         QCOMPARE(goodsIdAt(*app, 0), QString::number(s.b));
         QCOMPARE(quantityAt(*app, 0), QStringLiteral("1"));
-        QCOMPARE(w.statusPanel(1), QStringLiteral(" Dodano towar do dokumentu"));
 
+        // A code of no goods item adds nothing and says nothing.
         scanEan(*app, QStringLiteral("0000"));
         QCOMPARE(w.NewDocLineCount, 1);
-        QCOMPARE(w.statusPanel(1), QStringLiteral(" Nie znaleziono towaru o kodzie EAN: 0000"));
-        QVERIFY(app->messages.records.isEmpty());
 
+        // An archived item is not refused.
         scanEan(*app, QStringLiteral("9999"));
-        QCOMPARE(w.NewDocLineCount, 1);
-        QCOMPARE(w.statusPanel(1), QStringLiteral(" Towar o kodzie EAN 9999 jest w archiwum."));
+        QCOMPARE(w.NewDocLineCount, 2);
+        QCOMPARE(goodsIdAt(*app, 1), QString::number(s.archived));
+        QCOMPARE(quantityAt(*app, 1), QStringLiteral("1"));
 
+        // The same item again: a second line of one piece.
         scanEan(*app, QStringLiteral("2222"));
-        QCOMPARE(w.NewDocLineCount, 1);
-        QCOMPARE(app->messages.records.size(), 1);
-        QCOMPARE(app->messages.records.first().caption, QStringLiteral("Dokument"));
+        QCOMPARE(w.NewDocLineCount, 3);
+        QCOMPARE(goodsIdAt(*app, 2), QString::number(s.b));
+        QCOMPARE(quantityAt(*app, 2), QStringLiteral("1"));
+        QCOMPARE(quantityAt(*app, 0), QStringLiteral("1"));
 
+        // An empty text looks nothing up.
         scanEan(*app, QString());
-        QCOMPARE(w.NewDocLineCount, 1);
+        QCOMPARE(w.NewDocLineCount, 3);
         QCOMPARE(w.ScreenMode, int(smNewDocument));
+        QCOMPARE(w.statusPanel(1), before);
+        QVERIFY(app->messages.records.isEmpty());
+        scanEan(*app, QStringLiteral("3333"));
+        QCOMPARE(app->find<QLineEdit>(QStringLiteral("sEdit14"))->text(), QStringLiteral("3333"));
+    }
+
+    void eanSharedByTwoItemsAddsTheFirst()
+    {
+        openNew("DocNowyDPZ");
+        const int twin = insertGoods(app->database(), QStringLiteral("B-3"), QStringLiteral("Szlifierka 2"),
+                                     QStringLiteral("2222"));
+        QVERIFY(twin > s.b);
+        scanEan(*app, QStringLiteral("2222"));
+        QCOMPARE(app->window().NewDocLineCount, 1);
+        QCOMPARE(goodsIdAt(*app, 0), QString::number(s.b));
     }
 
     void removingLines()

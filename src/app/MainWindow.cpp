@@ -38,6 +38,15 @@ QWidget *namedWidget(const QString &name, QWidget *parent = nullptr)
     return w;
 }
 
+// A ribbon button: the ribbon's button size at least, and never narrower than its caption
+// (also after the caption changes), so that a tight tool bar cannot cut it.
+class RibbonButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+    QSize sizeHint() const override { return QToolButton::sizeHint().expandedTo(QSize(72, 44)); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 QStackedWidget *nestedPages(QWidget *sheet, const QString &name)
 {
     auto *stack = new QStackedWidget(sheet);
@@ -136,11 +145,10 @@ QFrame *TTMSForm3::addToolBar(QWidget *ribbonPage, const QString &name, const QS
 
 QToolButton *TTMSForm3::addToolButton(QFrame *toolBar, const QString &name, const QString &caption)
 {
-    auto *button = new QToolButton(toolBar);
+    auto *button = new RibbonButton(toolBar);
     button->setObjectName(name);
     button->setText(caption);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setMinimumSize(72, 44);
     static_cast<QBoxLayout *>(toolBar->layout()->itemAt(0)->layout())->addWidget(button);
     return button;
 }
@@ -418,13 +426,22 @@ bool TTMSForm3::allRibbonTabsVisible() const
     return true;
 }
 
+void TTMSForm3::showRibbonPageWithoutTab(QWidget *page)
+{
+    setRibbonTabVisible(page, false);
+    // Hiding the tab hides its page too; the page is put back on screen without a tab.
+    pgMain->setCurrentWidget(page);
+    page->show();
+}
+
 void TTMSForm3::hideSignInPanel() { pnLogowanie->hide(); }
 
 void TTMSForm3::resetFrame()
 {
     ErpKind = QStringLiteral("XL");
     if (ErpKind == QLatin1String("XL")) {
-        tbTowDane->setFixedWidth(160);
+        // 160 wide, or wider when its buttons' captions need it.
+        tbTowDane->setMinimumWidth(160);
         TowarImportXL->show();
         AdvGroupBox2->show();
     }

@@ -24,6 +24,7 @@ class QToolButton;
 class QDateEdit;
 class IniFile;
 class MainScreen;
+class InformationScreen;
 class GoodsListPage;
 class DocumentListPage;
 class DocumentRibbon;
@@ -35,6 +36,7 @@ class GeneralSettingsScreen;
 // The screens as the composition registers them: typed references for the calls between screens.
 struct ScreenSet {
     MainScreen *main = nullptr;
+    InformationScreen *information = nullptr;
     GoodsListPage *goodsList = nullptr;
     DocumentListPage *documentList = nullptr;
     DocumentRibbon *documentRibbon = nullptr;
@@ -89,6 +91,8 @@ public:
     void showOnlyRibbonPage(QWidget *page);
     bool ribbonTabVisible(QWidget *page) const;
     bool allRibbonTabsVisible() const;
+    // Hides the page's tab but keeps the page on screen as the active one.
+    void showRibbonPageWithoutTab(QWidget *page);
 
     // Ribbon tool bars and buttons are built by the parts that own them.
     QFrame *addToolBar(QWidget *ribbonPage, const QString &name, const QString &caption);
@@ -125,6 +129,8 @@ public:
     void edtHasloKeyUp(int key);
     void cbUzytkownicyChange();
     void LogWylogujClick();
+    // True from a sign-in at levels 0 to 2 until sign-out: the work pages belong on the ribbon.
+    bool signedInForWork() const { return m_signedInForWork; }
     // Sets every sort state of the slot to 0 except entry `column`.
     void ResetOtherSortColumns(int slot, int column);
 
@@ -153,6 +159,9 @@ public:
     void LoadCategoryList();
     void AdvGlowButton3Click(QObject *sender);
     void AdvGlowButton6Click();
+    // Mouse moves over the back buttons of the goods and document screens: the status-bar hint.
+    void Image1MouseMove();
+    void Image2MouseMove();
 
     // Frame controls.
     QTabWidget *pgMain;
@@ -207,6 +216,7 @@ private:
 
     bool m_terminate = false;
     int m_screenMode = smMainWindow;
+    bool m_signedInForWork = false;
     ScreenRouter *m_router = nullptr;
     std::unique_ptr<IniFile> m_settings;
 };

@@ -1,6 +1,7 @@
 // Composition of the main window: each subsystem registers its screens with the router,
 // and the commands that the main window names call the screen that owns them.
 #include "app/DataModule.h"
+#include "app/InformationScreen.h"
 #include "app/MainScreen.h"
 #include "app/MainWindow.h"
 #include "app/SignIn.h"
@@ -18,6 +19,7 @@ void TTMSForm3::buildPages()
     buildConnectionConfiguration();
     buildSignIn(*this);
     registerMainScreens(*this);
+    registerInformationScreen(*this);
     registerGoodsScreens(*this);
     registerEmployeeScreens(*this);
     registerDocumentScreens(*this);
@@ -33,6 +35,8 @@ void TTMSForm3::Image3Click() { screens.employeeList->Image3Click(); }
 void TTMSForm3::TowarWybierzClick() { screens.goodsList->TowarWybierzClick(); }
 void TTMSForm3::PracownikWybierzClick() { screens.employeeList->PracownikWybierzClick(); }
 bool TTMSForm3::DocTwrZapiszClick(QObject *sender) { return documentSave(*this, sender); }
+void TTMSForm3::Image1MouseMove() { setStatusPanel(1, QStringLiteral(" Wstecz")); }
+void TTMSForm3::Image2MouseMove() { Image1MouseMove(); }
 void TTMSForm3::FillEmployeeCombos() { EmployeePickLists::fillAll(dm->ADQuery8.connection()); }
 void TTMSForm3::btnUserConfigClick() { openUserConfiguration(*this); }
 void TTMSForm3::btnZmienHasloClick() { changeOwnPassword(*this); }

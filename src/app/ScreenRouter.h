@@ -39,6 +39,8 @@ public:
     // Opens a mode on top of the current screen; back returns there. `shownBy` shows the mode
     // when it is not its owner (the goods list picking for an open document keeps mode 105).
     bool openChild(int mode, Screen *shownBy = nullptr);
+    // Opens a screen without a mode of its own on top of the current one; the mode stays as it was.
+    bool openOver(Screen *screen) { return openChild(m_mode, screen); }
     // Opens a list in a pick mode for the current screen; the list's "Wybierz" hands the chosen row to `taker`.
     bool pick(int mode, const PickContext &context, Taker taker, Screen *shownBy = nullptr);
     const PickContext &pickContext() const { return m_pick; }

@@ -107,11 +107,8 @@ void TTMSForm3::SignIn()
         tbInformacje->hide();
         tbLogowanie->show();
         LogWyloguj->show();
-        setRibbonTabVisible(pgLogowanie, false);
-        // Hiding the tab hides its page too; the page stays on screen without a tab, so that
-        // the level-3 user can reach "Wyloguj".
-        pgMain->setCurrentWidget(pgLogowanie);
-        pgLogowanie->show();
+        // The level-3 user reaches "Wyloguj" on the sign-in page shown without its tab.
+        showRibbonPageWithoutTab(pgLogowanie);
         setTitle(QStringLiteral("Moduł uproszczonej Lomvary"));
         return;
     }
@@ -120,6 +117,7 @@ void TTMSForm3::SignIn()
                                static_cast<QWidget *>(btnKonfSQLERP)})
         adminOnly->setVisible(level == alAdministrator);
     AccessLevel = level;
+    m_signedInForWork = true;
     setStatusPanel(1, QStringLiteral(" Zalogowano użytkownika ") + UserCode);
     setStatusPanel(0, QStringLiteral(" Połączono | Zalogowano : ") + UserCode);
     cbUzytkownicy->setEnabled(false);
@@ -156,6 +154,7 @@ void TTMSForm3::cbUzytkownicyChange() { edtHaslo->clear(); }
 void TTMSForm3::LogWylogujClick()
 {
     AccessLevel = alArchived;
+    m_signedInForWork = false;
     for (QWidget *page : {pgTowary, pgDokumenty, pgAnalizy, pgKonf, pgPracownicy})
         setRibbonTabVisible(page, false);
     cbUzytkownicy->setEnabled(true);

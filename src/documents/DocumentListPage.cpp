@@ -8,6 +8,7 @@
 #include "documents/DocumentListQuery.h"
 #include "documents/DocumentRibbon.h"
 #include "common/KeyRelease.h"
+#include "common/MouseMove.h"
 #include "documents/DocumentTypes.h"
 #include "employees/EmployeePickLists.h"
 
@@ -105,6 +106,7 @@ void DocumentListPage::connectRibbon()
     // sheets that they open; here only the list's own commands are connected.
     connect(m_ribbon.DocAnuluj, &QToolButton::clicked, this, guarded([this] { DocAnulujClick(); }));
     connect(m_ribbon.DocPowrot, &QToolButton::clicked, this, guarded([this] { Image2Click(); }));
+    onMouseMove(m_ribbon.DocPowrot, [this] { w.Image2MouseMove(); });
 }
 
 void DocumentListPage::buildSheet()
@@ -137,8 +139,14 @@ void DocumentListPage::buildSheet()
     });
 
     // Filter panel.
+    // Two rows, so that the list fits a 1280-pixel screen: type, buffer and date; employee and the buttons.
     sPanel5 = named(new QFrame(sheet), "sPanel5");
-    auto *filters = new QHBoxLayout(sPanel5);
+    auto *rows = new QVBoxLayout(sPanel5);
+    rows->setContentsMargins(2, 2, 2, 2);
+    auto *filters = new QHBoxLayout;
+    auto *secondRow = new QHBoxLayout;
+    rows->addLayout(filters);
+    rows->addLayout(secondRow);
     filters->addWidget(named(new QLabel(QStringLiteral("Pokaż dokumenty"), sPanel5), "sLabel44"));
     cbTypyDok = named(new QComboBox(sPanel5), "cbTypyDok");
     for (int type = 0; type <= dtDRM; ++type)
@@ -174,13 +182,14 @@ void DocumentListPage::buildSheet()
     cbDokListaPrac->setMinimumContentsLength(24);
     EmployeePickLists::registerCombo(cbDokListaPrac);
     connect(chbDokPracownika, &QCheckBox::toggled, cbDokListaPrac, &QWidget::setEnabled);
-    filters->addWidget(chbDokPracownika);
-    filters->addWidget(cbDokListaPrac);
+    filters->addStretch(1);
+    secondRow->addWidget(chbDokPracownika);
+    secondRow->addWidget(cbDokListaPrac);
     DocFiltr = named(new QPushButton(QStringLiteral("Filtruj"), sPanel5), "DocFiltr");
     DocFiltrWylacz = named(new QPushButton(QStringLiteral("Wyłącz filtr"), sPanel5), "DocFiltrWylacz");
-    filters->addWidget(DocFiltr);
-    filters->addWidget(DocFiltrWylacz);
-    filters->addStretch(1);
+    secondRow->addWidget(DocFiltr);
+    secondRow->addWidget(DocFiltrWylacz);
+    secondRow->addStretch(1);
     layout->addWidget(sPanel5);
     connect(DocFiltr, &QPushButton::clicked, this, guarded([this] { DocFiltrClick(); }));
     connect(DocFiltrWylacz, &QPushButton::clicked, this, guarded([this] { DocFiltrWylaczClick(); }));
@@ -206,6 +215,7 @@ void DocumentListPage::buildSheet()
         {DocDodajzRWMini, m_ribbon.DocDodajzRW}, {DocPowrotMini, m_ribbon.DocPowrot}};
     for (const auto &[mini, big] : twins)
         connect(mini, &QToolButton::clicked, big, [big = big] { big->click(); });
+    onMouseMove(DocPowrotMini, [this] { w.Image2MouseMove(); });
     // Keys act on their release in the control where they were pressed.
     auto *keys = new KeyRelease(this, [this](QObject *control, QKeyEvent *e) {
         if (control == DBAdvGridListaDok)

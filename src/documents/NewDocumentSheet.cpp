@@ -350,30 +350,17 @@ void NewDocumentSheet::sEdit14Enter()
     const QString ean = sEdit14->text().trimmed();
     if (ean.isEmpty())
         return;
-    // A live goods item is preferred when several share the code.
-    QSqlQuery q = dm->SearchEAN.exec(QStringLiteral("SELECT tow_id, tow_kod, tow_nazwa, tow_archiwum\n"
+    // Every scan is a line of one piece, also for an item already on the sheet (the save adds
+    // the lines up) or in the archive; a code of no item adds nothing, without a word.
+    QSqlQuery q = dm->SearchEAN.exec(QStringLiteral("SELECT tow_id, tow_kod, tow_nazwa\n"
                                                     "FROM towary\n"
                                                     "WHERE tow_ean = :ean\n"
-                                                    "ORDER BY tow_archiwum, tow_id"),
+                                                    "ORDER BY tow_id"),
                                      {{QStringLiteral(":ean"), ean}});
-    if (!q.next()) {
-        w.setStatusPanel(1, QStringLiteral(" Nie znaleziono towaru o kodzie EAN: ") + ean);
+    if (!q.next())
         return;
-    }
-    if (q.value(3).toInt() != 0) {
-        w.setStatusPanel(1, QStringLiteral(" Towar o kodzie EAN %1 jest w archiwum.").arg(ean));
-        return;
-    }
-    const QString id = q.value(0).toString();
-    const int existing = m_lines->rowOfGoods(id);
-    if (existing >= 0) {
-        refuseDuplicate(existing);
-        AdvStringGrid1->setFocus();
-        return;
-    }
-    AppendNewDocLine(id, q.value(1).toString(), q.value(2).toString(), QStringLiteral("1"));
+    AppendNewDocLine(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), QStringLiteral("1"));
     AdvStringGrid1->setCurrentIndex(m_lines->index(m_lines->rowCount() - 1, NewDocumentLines::colQuantity));
-    w.setStatusPanel(1, QStringLiteral(" Dodano towar do dokumentu"));
 }
 
 void NewDocumentSheet::DocTwrDeleteClick()

@@ -5,6 +5,7 @@
 #include "app/ScreenRouter.h"
 #include "common/MessageService.h"
 #include "common/KeyRelease.h"
+#include "common/MouseMove.h"
 #include "common/SortStates.h"
 
 #include <QCheckBox>
@@ -244,6 +245,9 @@ void GoodsListPage::buildRibbon()
     tbTowPowrot = w.addToolBar(page, QStringLiteral("tbTowPowrot"), QStringLiteral("Powrót"));
     TowarPowrot = w.addToolButton(tbTowPowrot, QStringLiteral("TowarPowrot"), QStringLiteral("Powrót"));
     connect(TowarPowrot, &QToolButton::clicked, this, guarded([this] { Image1Click(); }));
+    for (QWidget *back : {static_cast<QWidget *>(TowarPowrot), static_cast<QWidget *>(TowPowrotMini),
+                          static_cast<QWidget *>(AdvGlowButton34)})
+        onMouseMove(back, [this] { w.Image1MouseMove(); });
 }
 
 void GoodsListPage::Image1Click()
@@ -435,7 +439,9 @@ void GoodsListPage::qTowaryAfterOpen()
             continue;
         const auto fixed = std::find_if(std::begin(fixedWidths), std::end(fixedWidths),
                                         [&](const auto &f) { return f.first == rec.fieldName(c); });
-        DBAdvGrid1->setColumnWidth(c, fixed != std::end(fixedWidths) ? fixed->second : contentsWidth(c) + 4);
+        // A set width that cannot hold the texts in this font (a 13-digit EAN) grows to them.
+        const int content = contentsWidth(c) + 4;
+        DBAdvGrid1->setColumnWidth(c, fixed != std::end(fixedWidths) ? qMax(fixed->second, content) : content);
     }
     // The widths the user left last time apply once, when the grid first gets its columns.
     if (!m_widthsRestored) {
@@ -465,6 +471,9 @@ int GoodsListPage::contentsWidth(int column)
     int last = DBAdvGrid1->rowAt(DBAdvGrid1->viewport()->height() - 1);
     if (last < 0)
         last = dm->qTowary->rowCount() - 1;
+    // A grid not laid out yet (opened before its sheet is shown) shows a row or two: measure
+    // at least the rows of a full screen.
+    last = qMin(dm->qTowary->rowCount() - 1, qMax(last, first + 60));
     // Laying out a text is the costly part, and the list repeats its texts from open to open:
     // each text is measured once for the grid's font.
     if (m_textWidthsFont != DBAdvGrid1->font() || m_textWidths.size() > 20000) {

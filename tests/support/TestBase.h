@@ -77,6 +77,10 @@ private:
     {                                                                                                                  \
         qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")                      \
                                                                          : qgetenv("QT_QPA_PLATFORM"));                \
+        /* Each test program keeps its own user settings (grid widths), apart from programs run beside it. */          \
+        QTemporaryDir userHome;                                                                                        \
+        qputenv("HOME", userHome.path().toUtf8());                                                                     \
+        qputenv("XDG_CONFIG_HOME", (userHome.path() + QStringLiteral("/.config")).toUtf8());                          \
         QApplication app(argc, argv);                                                                                  \
         TestClass tc;                                                                                                  \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \

@@ -1,0 +1,122 @@
+#include "app/InformationScreen.h"
+
+#include "app/MainWindow.h"
+#include "common/KeyRelease.h"
+#include "common/MessageService.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// The pictures live in the static core library: register them before the first use.
+static void initProgramResources() { Q_INIT_RESOURCE(app); }
+
+InformationScreen::InformationScreen(TTMSForm3 &window) : Screen(window, QStringLiteral("InformationScreen"))
+{
+    initProgramResources();
+    auto *sheetLayout = new QVBoxLayout(w.tsInformacje);
+    sPanel24 = new QFrame(w.tsInformacje);
+    sPanel24->setObjectName(QStringLiteral("sPanel24"));
+    sPanel24->setFrameShape(QFrame::StyledPanel);
+    sheetLayout->addStretch(1);
+    sheetLayout->addWidget(sPanel24, 0, Qt::AlignHCenter);
+    sheetLayout->addStretch(1);
+
+    auto *panel = new QVBoxLayout(sPanel24);
+    Image1 = new QLabel(sPanel24);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setFixedSize(192, 192);
+    Image1->setScaledContents(true);
+    Image1->setPixmap(QPixmap(QStringLiteral(":/images/lomvara.png")));
+    panel->addWidget(Image1, 0, Qt::AlignHCenter);
+    auto label = [this, panel](const char *name, const QString &text) {
+        auto *l = new QLabel(text, sPanel24);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setAlignment(Qt::AlignCenter);
+        panel->addWidget(l);
+        return l;
+    };
+    lblInfoNazwa = label("lblInfoNazwa", applicationTitle());
+    QFont bold = lblInfoNazwa->font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 4);
+    lblInfoNazwa->setFont(bold);
+    label("lblInfoOpis", QStringLiteral("Ewidencja narzędzi w magazynie firmy: wydania, zwroty, przyjęcia i inwentaryzacje"));
+    lblInfoWersja = label("lblInfoWersja", QString());
+    lblInfoProducent = label("lblInfoProducent", QStringLiteral("Producent: TLV"));
+
+    connect(w.Informacje, &QToolButton::clicked, this, guarded([this] { InformacjeClick(); }));
+    connect(w.InfoPowrot, &QToolButton::clicked, this, guarded([this] { InfoPowrotClick(); }));
+    (new KeyRelease(this, [this](QObject *, QKeyEvent *event) {
+        InfoPowrotKeyUp(event->key());
+        return false;
+    }))->watch(w.InfoPowrot);
+}
+
+QList<int> InformationScreen::modes() const { return {}; }
+QWidget *InformationScreen::sheet(int) const { return w.tsInformacje; }
+QWidget *InformationScreen::ribbonPage(int) const { return w.pgLogowanie; }
+RibbonUse InformationScreen::ribbonUse(int) const { return RibbonUse::Keep; }
+QString InformationScreen::title(int) const { return QStringLiteral("Informacje"); }
+
+void InformationScreen::enter(int, Entry)
+{
+    int major = 0, minor = 0, release = 0;
+    QString version;
+    if (!TTMSForm3::GetVersionText(major, minor, release, version))
+        version.clear();
+    lblInfoWersja->setText(QStringLiteral("Wersja:") + version);
+    for (QWidget *page : {w.pgTowary, w.pgDokumenty, w.pgPracownicy, w.pgAnalizy, w.pgKonf, w.pgLogowanie})
+        w.setRibbonTabVisible(page, false);
+    w.tbInformacje->hide();
+    w.tbLogowanie->hide();
+}
+
+void InformationScreen::shown(int, Entry)
+{
+    // Every tab is hidden; the sign-in page stays on screen so that "Powrót" can be reached.
+    w.showRibbonPageWithoutTab(w.pgLogowanie);
+    w.tbInfoPowrot->show();
+    w.setTitle(QStringLiteral("Informacje o programie"));
+}
+
+void InformationScreen::leave()
+{
+    w.tbInfoPowrot->hide();
+    w.setRibbonTabVisible(w.pgLogowanie, true);
+    // The buttons' own flags: their tool bar is hidden while the page shows.
+    if (!w.LogZaloguj->isHidden() || !w.LogWyloguj->isHidden())
+        w.tbLogowanie->show();
+    w.tbInformacje->show();
+    if (w.signedInForWork())
+        for (QWidget *page : {w.pgTowary, w.pgDokumenty, w.pgPracownicy, w.pgAnalizy, w.pgKonf})
+            w.setRibbonTabVisible(page, true);
+}
+
+void InformationScreen::InformacjeClick()
+{
+    if (router().current() != this)
+        router().openOver(this);
+}
+
+void InformationScreen::InfoPowrotClick()
+{
+    if (router().current() != this)
+        return;
+    router().back();
+    w.setTitle(QStringLiteral("Okno główne"));
+}
+
+void InformationScreen::InfoPowrotKeyUp(int key)
+{
+    if (isEnterKey(key) || key == Qt::Key_Escape)
+        InfoPowrotClick();
+}
+
+void registerInformationScreen(TTMSForm3 &window)
+{
+    window.screens.information = new InformationScreen(window);
+}

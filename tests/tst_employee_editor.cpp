@@ -3,6 +3,7 @@
 
 #include "app/DataModule.h"
 #include "common/Clock.h"
+#include "documents/DocumentTypes.h"
 #include "employees/EmployeeListPage.h"
 
 #include <QCheckBox>
@@ -294,8 +295,8 @@ private slots:
     {
         EmployeeFixture f;
         const int id = addAdam(f);
-        f.addLine(1, 5, -3, id); // issued 3
-        f.addLine(2, 5, 1, id);  // one taken back
+        f.addLine(dtDWT, 5, -3, id); // issued 3
+        f.addLine(dtDPT, 5, 1, id);  // one taken back
         editAfterSignIn(f, id);
         archivedBox(f)->setChecked(true);
         f.app.messages.answer(IdYes);
@@ -305,7 +306,7 @@ private slots:
         QVERIFY(page(f).editorOpen());
         QCOMPARE(f.w().focusWidget(), archivedBox(f));
 
-        f.addLine(2, 5, 2, id); // the rest comes back
+        f.addLine(dtDPT, 5, 2, id); // the rest comes back
         f.app.messages.answer(IdYes);
         f.app.click(QStringLiteral("Image11"));
         QCOMPARE(stored(f, id).archived, 1);
@@ -479,14 +480,14 @@ private slots:
         const int toDelete = addBogdan(f);
         for (int id : {toArchive, toDelete}) {
             if (lines == "holds") {
-                f.addLine(1, 5, -3, id);
+                f.addLine(dtDWT, 5, -3, id);
             } else if (lines == "returned") {
-                f.addLine(1, 5, -3, id);
-                f.addLine(2, 5, 3, id);
+                f.addLine(dtDWT, 5, -3, id);
+                f.addLine(dtDPT, 5, 3, id);
             } else if (lines == "cancelled") {
-                f.addLine(1, 5, -3, id, -1);
+                f.addLine(dtDWT, 5, -3, id, -1);
             } else if (lines == "buffered") {
-                f.addLine(1, 5, -3, id, 0);
+                f.addLine(dtDWT, 5, -3, id, 0);
             }
         }
         f.signIn(0); // neither command needs rights

@@ -6,6 +6,7 @@
 #include "documents/DocumentTypes.h"
 #include "employees/EmployeeListPage.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -244,6 +245,82 @@ private slots:
         QVERIFY(f.app.database().scalar(QStringLiteral("SELECT prc_ModData FROM pracownicy WHERE prc_id = :id"),
                                         {{QStringLiteral(":id"), id}})
                     .isNull());
+    }
+
+    void editKeepsTheBirthDateAndShowsTheAudit()
+    {
+        EmployeeFixture f;
+        const int id = addAdam(f);
+        f.app.database().exec(QStringLiteral("UPDATE pracownicy SET prc_WprData = :d, prc_WprUserKod = 'JAN'"
+                                             " WHERE prc_id = :id"),
+                              {{QStringLiteral(":d"), f.app.database().dateValue(QDate(2024, 3, 5))},
+                               {QStringLiteral(":id"), id}});
+        editAfterSignIn(f, id);
+        QCOMPARE(f.app.find<QLabel>(QStringLiteral("Label22"))->text(), QStringLiteral("JAN"));
+        QVERIFY(f.app.find<QLabel>(QStringLiteral("Label23"))->text().startsWith(QStringLiteral("2024")));
+        QCOMPARE(f.app.find<QLabel>(QStringLiteral("Label25"))->text(), QString());
+        // Typed text stops at the column's width.
+        QTest::keyClicks(edit(f, "PrcKod"), QStringLiteral("X").repeated(25));
+        QCOMPARE(codeOnPanel(f).size(), 20);
+        f.app.messages.answer(IdYes);
+        f.app.click(QStringLiteral("Image11"));
+        QCOMPARE(stored(f, id).code.size(), 20);
+        // An empty birth date stays empty.
+        QVERIFY(f.app.database()
+                    .scalar(QStringLiteral("SELECT prc_dataUr FROM pracownicy WHERE prc_id = :id"),
+                            {{QStringLiteral(":id"), id}})
+                    .isNull());
+        QCOMPARE(f.app.database()
+                     .scalar(QStringLiteral("SELECT prc_ModUserKod FROM pracownicy WHERE prc_id = :id"),
+                             {{QStringLiteral(":id"), id}})
+                     .toString()
+                     .trimmed(),
+                 f.w().UserCode);
+    }
+
+    void pickWithChangesAsks()
+    {
+        EmployeeFixture f;
+        const int id = addAdam(f);
+        f.signIn();
+        int picked = 0;
+        PickContext issue;
+        issue.docType = dtDWT;
+        f.w().router().pick(smPickEmployee, issue, [&](int) { ++picked; });
+        QCOMPARE(f.w().ScreenMode, int(smPickEmployee));
+        openEditorOn(f, id);
+        QCOMPARE(f.w().title(), QStringLiteral("Edycja danych pracownika"));
+        edit(f, "PrcImie")->setText(QStringLiteral("Adaś"));
+        f.app.messages.answer(IdNo);
+        f.app.click(QStringLiteral("PracownikWybierz"));
+        QCOMPARE(picked, 0);
+        QVERIFY(page(f).editorOpen());
+        f.app.messages.answer(IdYes);
+        f.app.click(QStringLiteral("PracownikWybierz"));
+        QCOMPARE(picked, 1);
+        QCOMPARE(stored(f, id).firstName, QStringLiteral("Adam"));
+        QVERIFY(f.app.messages.unexpected.isEmpty());
+    }
+
+    void leavingTheAddPanelAsks()
+    {
+        EmployeeFixture f;
+        startAdding(f);
+        QApplication::setActiveWindow(&f.w());
+        edit(f, "PrcKod")->setFocus();
+        if (QApplication::focusWidget() != edit(f, "PrcKod"))
+            QSKIP("the platform gives no focus");
+        f.app.messages.answer(IdNo);
+        edit(f, "sEdit4")->setFocus();
+        QCOMPARE(f.app.messages.texts(), QStringList{QStringLiteral("Czy na pewno chcesz anulować dodawanie pracownika ?")});
+        QVERIFY(page(f).editorAdding());
+        QCOMPARE(QApplication::focusWidget(), edit(f, "PrcKod"));
+        f.app.messages.answer(IdYes);
+        edit(f, "sEdit4")->setFocus();
+        QVERIFY(!page(f).editorOpen());
+        QVERIFY(grid(f)->isEnabled());
+        QCOMPARE(f.w().title(), QStringLiteral("Lista pracowników"));
+        QCOMPARE(employeeCount(f), 0);
     }
 
     void editChecks_data()

@@ -645,18 +645,35 @@ private slots:
         QCOMPARE(stored(f, id).firstName, QStringLiteral("Adam"));
     }
 
+    void writesOnARemovedEmployeeReportAnError_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("save of the editor") << "Image11";
+        QTest::newRow("archive") << "PracownikArchiwum";
+        QTest::newRow("delete") << "PracownikUsun";
+    }
     void writesOnARemovedEmployeeReportAnError()
     {
+        QFETCH(QString, command);
         EmployeeFixture f;
         const int id = addAdam(f);
-        editAfterSignIn(f, id);
-        edit(f, "PrcImie")->setText(QStringLiteral("Adaś"));
+        const bool editing = command == "Image11";
+        if (editing) {
+            editAfterSignIn(f, id);
+            edit(f, "PrcImie")->setText(QStringLiteral("Adaś"));
+        } else {
+            f.signIn();
+            openBrowse(f);
+            standOn(f, id);
+        }
+        // Removed on another workstation while the list still shows him.
         f.app.database().exec(QStringLiteral("DELETE FROM pracownicy WHERE prc_id = :id"), {{QStringLiteral(":id"), id}});
         f.app.messages.answer(IdYes);
-        f.app.click(QStringLiteral("Image11"));
+        f.app.click(command);
         QCOMPARE(f.app.messages.records.last().kind, MsgKind::StandardError);
-        QVERIFY(f.w().statusPanel(1) != QStringLiteral(" Zakończono aktualizację danych pracownika."));
-        QVERIFY(page(f).editorOpen());
+        QVERIFY(f.app.messages.unexpected.isEmpty());
+        QVERIFY(!f.w().statusPanel(1).startsWith(QStringLiteral(" Zakończono")));
+        QCOMPARE(page(f).editorOpen(), editing);
         QCOMPARE(employeeCount(f), 0);
     }
 };

@@ -82,6 +82,13 @@ std::optional<TPracownik> EmployeeEditor::load(int id, EmployeeAudit *audit) con
     return e;
 }
 
+void EmployeeEditor::lockEmployee(int id) const
+{
+    const QString sql = QStringLiteral("SELECT prc_id FROM pracownicy%1 WHERE prc_id = :id").arg(lockHint());
+    if (!m_db.exec(sql, {{QStringLiteral(":id"), id}}).next())
+        missing(id);
+}
+
 bool EmployeeEditor::codeTaken(const QString &code, int exceptId) const
 {
     // Trimmed on both sides; the embedded engine drops the column's collation in a function result.
@@ -138,6 +145,7 @@ EmployeeWrite EmployeeEditor::update(const TPracownik &s, const EmployeeInput &i
     db::Binds binds = employeeBinds(m_db, in, userCode);
     binds.emplace_back(QStringLiteral(":id"), s.Id);
     m_db.transaction([&] {
+        lockEmployee(s.Id);
         if (in.code.trimmed() != s.Code.trimmed() && codeTaken(in.code, s.Id)) {
             result = EmployeeWrite::DuplicateCode;
             return;
@@ -164,6 +172,7 @@ EmployeeWrite EmployeeEditor::archive(int id, const QString &userCode) const
     EmployeeWrite result = EmployeeWrite::Written;
     const QVariant today = m_db.dateValue(Clock::today());
     m_db.transaction([&] {
+        lockEmployee(id);
         if (holdsGoods(id)) {
             result = EmployeeWrite::HoldsGoods;
             return;
@@ -184,6 +193,7 @@ EmployeeWrite EmployeeEditor::remove(int id) const
 {
     EmployeeWrite result = EmployeeWrite::Written;
     m_db.transaction([&] {
+        lockEmployee(id);
         if (hasDocuments(id)) {
             result = EmployeeWrite::HasDocuments;
             return;

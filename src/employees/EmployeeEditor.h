@@ -69,6 +69,8 @@ public:
 
 private:
     QString lockHint() const;
+    // Locks the employee's row before his documents are read (the order a document save takes too).
+    void lockEmployee(int id) const;
 
     const db::Connection &m_db;
 };

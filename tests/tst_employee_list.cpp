@@ -248,6 +248,8 @@ private slots:
         QSignalSpy add(f.app.find<QToolButton>(QStringLiteral("PracownikDodaj")), &QAbstractButton::clicked);
         QSignalSpy archive(f.app.find<QToolButton>(QStringLiteral("PracownikArchiwum")), &QAbstractButton::clicked);
         f.app.find<QLineEdit>(QStringLiteral("sEdit4"))->setText(QStringLiteral("K1"));
+        if (effect == "archive")
+            f.app.messages.answer(IdNo); // the archive command asks first
 
         QTest::keyClick(grid(f), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 

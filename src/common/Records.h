@@ -13,11 +13,12 @@ struct TTowar {
     bool archiwum = false;
 };
 
+// The employee as loaded into the editor; Id -1 while adding. An empty birth date stays empty.
 struct TPracownik {
-    int id = 0;
-    QString kod, imie, nazwisko, stanowisko;
-    QDate dataUr;
-    bool archiwum = false;
+    int Id = -1;
+    QString Code, FirstName, Surname, Position;
+    QDate BirthDate;
+    bool Archived = false;
 };
 
 // A stored document as it was opened: the "Bufor" box and each line's goods id and

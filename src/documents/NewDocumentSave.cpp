@@ -78,6 +78,20 @@ QString lockHint(const db::Connection &connection, bool locking)
     return locking ? connection.dialect().lockingReadHint() : QString();
 }
 
+// Why the document's employee may no longer get documents, or empty when he may.
+QString employeeGone(const db::Connection &connection, const QString &employeeId)
+{
+    QSqlQuery q = connection.exec(
+        QStringLiteral("SELECT prc_Archiwum FROM pracownicy%1 WHERE prc_id = :id").arg(lockHint(connection, true)),
+        {{QStringLiteral(":id"), employeeId.trimmed().toInt()}});
+    if (!q.next())
+        return QStringLiteral("Pracownik wybrany na dokumencie został usunięty z bazy.\nDokument nie został zapisany.");
+    if (q.value(0).toInt() == 1)
+        return QStringLiteral("Pracownik wybrany na dokumencie został przeniesiony do archiwum.\nDokument nie został "
+                              "zapisany.");
+    return QString();
+}
+
 } // namespace
 
 QString quantityMessage(int type)
@@ -166,6 +180,13 @@ NewDocumentOutcome save(const db::Connection &connection, const NewDocumentData 
     const int status = doc.buffer ? docBuffer : docApproved;
 
     connection.transaction([&] {
+        // The employee may have been archived or deleted elsewhere since the sheet picked him.
+        const QString employeeRefusal = employeeGone(connection, doc.employeeId);
+        if (!employeeRefusal.isEmpty()) {
+            out.refusal = employeeRefusal;
+            out.refusalCaption = QStringLiteral("Nowy dokument");
+            return;
+        }
         // Checked again under the transaction: another workstation may have saved since the sheet was checked.
         QString report, caption;
         if (!checkStock(connection, doc, report, caption, true)) {

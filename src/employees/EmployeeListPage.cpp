@@ -7,7 +7,9 @@
 #include "common/KeyRelease.h"
 #include "common/SortStates.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -55,6 +57,7 @@ EmployeeListPage::EmployeeListPage(TTMSForm3 &window) : Screen(window, QStringLi
 {
     buildRibbon();
     buildSheet();
+    buildEditor();
     connectCommands();
 }
 
@@ -199,6 +202,23 @@ void EmployeeListPage::connectCommands()
     for (const auto &[mini, ribbon] : sameCommand)
         connect(mini, &QAbstractButton::clicked, ribbon, [ribbon = ribbon] { ribbon->click(); });
     connect(PracownikWybierz, &QAbstractButton::clicked, this, guarded([this] { PracownikWybierzClick(); }));
+    connect(PracownikDodaj, &QAbstractButton::clicked, this, guarded([this] { PracownikDodajClick(); }));
+    connect(PracownikEdytuj, &QAbstractButton::clicked, this, guarded([this] { PracownikEdytujClick(); }));
+    connect(PracownikArchiwum, &QAbstractButton::clicked, this, guarded([this] { PracownikArchiwumClick(); }));
+    connect(PracownikUsun, &QAbstractButton::clicked, this, guarded([this] { PracownikUsunClick(); }));
+    connect(Image7, &QAbstractButton::clicked, this, guarded([this] { Image7Click(); }));
+    connect(Image11, &QAbstractButton::clicked, this, guarded([this] { Image11Click(); }));
+    connect(Image9, &QAbstractButton::clicked, this, guarded([this] { Image9Click(); }));
+    connect(DBAdvGridPrac, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex &index) { runGuarded([&] { DBAdvGridPracClick(index); }); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        const bool wasIn = old && sPanel12->isAncestorOf(old);
+        const bool isIn = now && sPanel12->isAncestorOf(now);
+        if (!wasIn && isIn)
+            sPanel12Enter();
+        else if (wasIn && !isIn && now)
+            runGuarded([&] { sPanel12Exit(now); });
+    });
     for (QToolButton *b : {PracownikPowrot, PracownikPowrotMini, AdvGlowButton8})
         connect(b, &QAbstractButton::clicked, this, guarded([this] { Image3Click(); }));
     connect(PracownikFiltruj, &QAbstractButton::clicked, this, guarded([this] { PracownikFiltrujClick(); }));
@@ -226,7 +246,10 @@ void EmployeeListPage::connectCommands()
         return control == DBAdvGridPrac && (e->key() == Qt::Key_Home || e->key() == Qt::Key_End) &&
                (e->modifiers() & Qt::ControlModifier);
     });
-    for (QObject *o : m_filterControls + m_escapeBack)
+    for (QObject *o : std::initializer_list<QObject *>{PrcKod, PrcImie, PrcNazwisko, PrcStanowisko, PrcData,
+                                                        PrcArchiwalny})
+        m_panelControls << o;
+    for (QObject *o : m_filterControls + m_escapeBack + m_panelControls)
         keys->watch(o);
 }
 
@@ -239,6 +262,8 @@ bool EmployeeListPage::keyReleased(QObject *control, QKeyEvent *key)
             PracownikFiltrujClick();
         else if (key->key() == Qt::Key_Escape)
             Image3Click();
+    } else if (m_panelControls.contains(control)) {
+        runGuarded([&] { PrcKodKeyUp(key); });
     } else if (m_escapeBack.contains(control) && key->key() == Qt::Key_Escape) {
         Image3Click();
     }
@@ -384,6 +409,11 @@ void EmployeeListPage::PracownikFiltrWylaczClick() { LoadEmployeeList(false, fal
 
 void EmployeeListPage::PracownikWybierzClick()
 {
+    if (editorOpen()) {
+        if (!mayDropChanges())
+            return;
+        giveListBack();
+    }
     // Nothing to hand over from an empty list.
     if (w.ScreenMode == smPickEmployee && router().current() == this && currentRow() >= 0)
         router().choose(currentRow());

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "app/Screen.h"
+#include "employees/EmployeeEditor.h"
 #include "employees/EmployeeListQuery.h"
 
 class QAbstractButton;
 class QCheckBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
 class QFrame;
 class QKeyEvent;
 class QLineEdit;
@@ -27,6 +31,7 @@ public:
     QString title(int mode) const override;
     void enter(int mode, Entry how) override;
     void shown(int mode, Entry how) override;
+    bool mayLeave(int mode) override;
 
     void OpenEmployeeList();
     void OpenEmployeePick();
@@ -38,6 +43,24 @@ public:
     void PracownikWybierzClick();
     // Back command of both modes (Esc, the three back buttons).
     void Image3Click();
+
+    // Employee editor.
+    void PracownikDodajClick();
+    void PracownikEdytujClick();
+    void Image7Click();
+    void Image11Click();
+    void DBAdvGridPracClick(const QModelIndex &index);
+    void Image9Click();
+    void sPanel12Enter();
+    void sPanel12Exit(QWidget *now);
+    void PrcKodKeyUp(QKeyEvent *event);
+    // Archiving and deleting the current employee.
+    void PracownikArchiwumClick();
+    void PracownikUsunClick();
+    // The editor panel is open (in add or edit mode) and holds changes against the snapshot.
+    bool editorOpen() const;
+    bool editorAdding() const;
+    bool editorChanged() const;
 
     // Row of the list that the grid stands on, -1 when none.
     int currentRow() const;
@@ -53,6 +76,12 @@ public:
     QToolButton *PracownikDodajMini, *PracownikEdytujMini, *PracownikArchiwumMini, *PracownikUsunMini,
         *PracownikAnalizyMini, *PracownikPowrotMini;
     QToolButton *AdvGlowButton4, *AdvGlowButton5, *AdvGlowButton7, *AdvGlowButton8;
+    QLineEdit *PrcKod, *PrcImie, *PrcNazwisko, *PrcStanowisko;
+    QCheckBox *PrcArchiwalny;
+    QDateEdit *PrcData;
+    QGroupBox *GroupBox2;
+    QLabel *Label22, *Label23, *Label24, *Label25;
+    QToolButton *Image7, *Image11, *Image9;
 
 private:
     bool keyReleased(QObject *control, QKeyEvent *event);
@@ -70,10 +99,32 @@ private:
     void DBAdvGridPracKeyUp(QKeyEvent *event);
     void DBAdvGridPracDblClickCell(const QModelIndex &index);
     EmployeeListFilters filters() const;
+    void buildEditor();
+    EmployeeEditor editor() const;
+    EmployeeInput panelInput() const;
+    void fillPanel(const TPracownik &employee);
+    // Loads the employee of a list row into the editor (by id, from the table).
+    void loadRow(int row);
+    int rowId(int row) const;
+    // Hides the panel and gives the list back to the user.
+    void giveListBack();
+    // Asks the cancel question when the panel holds changes; true when they may be dropped.
+    bool mayDropChanges();
+    // Writes the panel to the edited employee; false (after the refusal message) when a check refused.
+    bool writeEdits(const EmployeeInput &input);
+    bool requiredFilled(const EmployeeInput &input);
+    // Reopens the list (it then stands on its first row).
+    void refreshList();
+    // Id of the list's current employee for archiving or deleting, 0 for none; closes the
+    // editor when it shows him (0 when the user keeps its changes).
+    int employeeToRemove();
 
     ListStatement m_statement;
     QList<QObject *> m_escapeBack;     // buttons on which Esc runs the back command
     QList<QObject *> m_filterControls; // Enter filters, Esc goes back
+    QList<QObject *> m_panelControls;  // Enter saves, Esc cancels
+    QDate m_panelBirthDate;            // the birth date as loaded (may be empty); the picker cannot hold empty
+    bool m_askingOnExit = false;
 };
 
 // Registers the screens of the employees page.

@@ -8,6 +8,7 @@
 #include "goods/GoodsCardPanel.h"
 #include "goods/GoodsListPage.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -41,6 +42,18 @@ bool started(AppFixture &app)
 }
 
 int hammer(AppFixture &app) { return StoreBuilder(app.database()).goods({.code = "M-1", .name = "Młotek"}); }
+
+void openGoodsList(AppFixture &app);
+
+// A started program with one item, on the goods list; the item's id, or -1.
+int hammerOnList(AppFixture &app)
+{
+    if (!started(app))
+        return -1;
+    const int id = hammer(app);
+    openGoodsList(app);
+    return id;
+}
 
 GoodsListPage *page(AppFixture &app) { return app.window().screens.goodsList; }
 GoodsCardPanel *card(AppFixture &app) { return page(app)->card; }
@@ -88,6 +101,14 @@ void edit(AppFixture &app, int goodsId)
     select(app, goodsId);
     app.click(QStringLiteral("TowarEdytuj"));
     QVERIFY(card(app)->isOpen());
+}
+
+// "Dodaj towar" with a code typed.
+GoodsCardPanel *newCard(AppFixture &app, const QString &code)
+{
+    app.click(QStringLiteral("TowarDodaj"));
+    card(app)->TowAddKod->setText(code);
+    return card(app);
 }
 
 std::optional<TTowar> stored(AppFixture &app, int goodsId) { return GoodsCard(app.database()).read(goodsId); }
@@ -167,9 +188,8 @@ private slots:
     void editingAVanishedItemIsReported()
     {
         AppFixture app;
-        QVERIFY(started(app));
-        const int id = hammer(app);
-        openGoodsList(app);
+        const int id = hammerOnList(app);
+        QVERIFY(id > 0);
         select(app, id);
         app.database().exec(QStringLiteral("DELETE FROM towary WHERE tow_id = :id"), {{QStringLiteral(":id"), id}});
         app.click(QStringLiteral("TowarEdytuj"));
@@ -493,9 +513,8 @@ private slots:
     {
         QFETCH(QString, statement);
         AppFixture app;
-        QVERIFY(started(app));
-        const int id = hammer(app);
-        openGoodsList(app);
+        const int id = hammerOnList(app);
+        QVERIFY(id > 0);
         edit(app, id);
         card(app)->TowAddNazwa->setText(QStringLiteral("Mój"));
         db::Connection second(QStringLiteral("secondWorkstation"));
@@ -551,9 +570,8 @@ private slots:
     void escapeAnsweredNoAsksOnce()
     {
         AppFixture app;
-        QVERIFY(started(app));
-        const int id = hammer(app);
-        openGoodsList(app);
+        const int id = hammerOnList(app);
+        QVERIFY(id > 0);
         edit(app, id);
         GoodsCardPanel *c = card(app);
         c->TowAddNazwa->setText(QStringLiteral("Inny"));
@@ -573,12 +591,9 @@ private slots:
     void openersOverAChangedCardAskFirst()
     {
         AppFixture app;
-        QVERIFY(started(app));
-        const int id = hammer(app);
-        openGoodsList(app);
-        app.click(QStringLiteral("TowarDodaj"));
-        GoodsCardPanel *c = card(app);
-        c->TowAddKod->setText(QStringLiteral("N-1"));
+        const int id = hammerOnList(app);
+        QVERIFY(id > 0);
+        GoodsCardPanel *c = newCard(app, QStringLiteral("N-1"));
         select(app, id);
         app.messages.answer(IdNo);
         app.click(QStringLiteral("TowarEdytuj"));
@@ -589,6 +604,136 @@ private slots:
         app.click(QStringLiteral("TowarEdytuj"));
         QCOMPARE(c->mode(), GoodsCardPanel::Mode::Editing);
         QCOMPARE(c->TowAddKod->text(), QStringLiteral("M-1"));
+    }
+
+    void aStoredLabelItemIsUpdatedNotInsertedAgain()
+    {
+        AppFixture app;
+        QVERIFY(started(app));
+        openGoodsList(app);
+        GoodsCardPanel *c = newCard(app, QStringLiteral("N-1"));
+        // As a label print leaves it: the item stored, the snapshot holding it, the flag set.
+        const int id = StoreBuilder(app.database()).goods({.code = "N-1", .name = ""});
+        TTMSForm3 &w = app.window();
+        w.EditedGoods = *stored(app, id);
+        w.LabelGoodsSaved = true;
+        c->TowAddNazwa->setText(QStringLiteral("Nowa nazwa"));
+        app.messages.answer(IdYes);
+        app.click(QStringLiteral("Image5"));
+        QCOMPARE(app.messages.texts(), QStringList{saveEdit});
+        QCOMPARE(goodsCount(app), 1);
+        QCOMPARE(stored(app, id)->Name, QStringLiteral("Nowa nazwa"));
+        QVERIFY(!w.LabelGoodsSaved);
+        QVERIFY(!c->isOpen());
+    }
+
+    // The picker toolbar offers the same card; the mode never changes and the title follows it.
+    void addingWhilePickingGoods()
+    {
+        AppFixture app;
+        QVERIFY(started(app));
+        StoreBuilder store(app.database());
+        const int id = hammer(app);
+        receive(app, id, 5);
+        app.signInAdmin();
+        TTMSForm3 &w = app.window();
+        w.pgMainTabClick(w.pgMain->indexOf(w.pgDokumenty));
+        app.click(QStringLiteral("DocNowyDWT"));
+        app.click(QStringLiteral("DocTwrDodaj"));
+        QCOMPARE(w.ScreenMode, int(smPickGoodsForNewDocument));
+        app.click(QStringLiteral("AdvGlowButton27"));
+        GoodsCardPanel *c = card(app);
+        QVERIFY(c->isOpen());
+        QCOMPARE(w.title(), QStringLiteral("Dodawanie towaru"));
+        c->TowAddKod->setText(QStringLiteral("N-1"));
+        app.messages.answer(IdYes);
+        app.click(QStringLiteral("Image5"));
+        QCOMPARE(app.messages.texts(), QStringList{addNew});
+        QCOMPARE(w.title(), QStringLiteral("Wybór towaru"));
+        QCOMPARE(w.ScreenMode, int(smPickGoodsForNewDocument));
+        QVERIFY(idOfCode(app, QStringLiteral("N-1")) > 0);
+        select(app, id);
+        app.click(QStringLiteral("AdvGlowButton25"));
+        QCOMPARE(c->mode(), GoodsCardPanel::Mode::Editing);
+        QCOMPARE(w.title(), QStringLiteral("Edycja towaru"));
+        app.click(QStringLiteral("Image6"));
+        QCOMPARE(w.title(), QStringLiteral("Wybór towaru"));
+        // Back from the picker with a changed card asks the cancel question first.
+        app.click(QStringLiteral("AdvGlowButton26"));
+        QCOMPARE(w.title(), QStringLiteral("Dodawanie podobnego towaru"));
+        c->TowAddNazwa->setText(QStringLiteral("Inny"));
+        app.messages.clear();
+        app.messages.answer(IdNo);
+        app.click(QStringLiteral("AdvGlowButton34"));
+        QCOMPARE(app.messages.texts(), QStringList{cancelAdd});
+        QCOMPARE(w.ScreenMode, int(smPickGoodsForNewDocument));
+        app.messages.answer(IdYes);
+        app.click(QStringLiteral("AdvGlowButton34"));
+        QCOMPARE(w.ScreenMode, int(smNewDocument));
+        QVERIFY(!c->isOpen());
+    }
+
+    void escapeInTheListCancelsAnOpenCard()
+    {
+        AppFixture app;
+        const int id = hammerOnList(app);
+        QVERIFY(id > 0);
+        edit(app, id);
+        QTest::keyClick(page(app)->DBAdvGrid1, Qt::Key_Escape);
+        QVERIFY(!card(app)->isOpen());
+        QCOMPARE(app.window().ScreenMode, int(smGoodsList));
+        QCOMPARE(app.window().title(), QStringLiteral("Lista towarów"));
+        QTest::keyClick(app.find<QWidget>(QStringLiteral("TowarDodaj")), Qt::Key_Escape);
+        QCOMPARE(app.window().ScreenMode, int(smMainWindow));
+    }
+
+    void leavingAnAddingCard()
+    {
+        AppFixture app;
+        const int id = hammerOnList(app);
+        QVERIFY(id > 0);
+        TTMSForm3 &w = app.window();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        select(app, id);
+        app.click(QStringLiteral("TowarPodobny"));
+        GoodsCardPanel *c = card(app);
+        QCOMPARE(w.title(), QStringLiteral("Dodawanie podobnego towaru"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c->TowAddKod));
+        // Nothing typed: the card stays open, the title is the list's.
+        page(app)->DBAdvGrid1->setFocus();
+        QVERIFY(app.messages.records.isEmpty());
+        QVERIFY(c->isOpen());
+        QCOMPARE(w.title(), QStringLiteral("Lista towarów"));
+        c->TowAddOpis->setFocus();
+        QCOMPARE(w.title(), QStringLiteral("Dodawanie towaru"));
+        // Something typed: the question; No returns to the name.
+        c->TowAddOpis->setText(QStringLiteral("x"));
+        app.messages.answer(IdNo);
+        page(app)->DBAdvGrid1->setFocus();
+        QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Czy na pewno chcesz anulować dodawanie towaru ?")});
+        QVERIFY(c->isOpen());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c->TowAddNazwa));
+        app.messages.answer(IdYes);
+        page(app)->DBAdvGrid1->setFocus();
+        QVERIFY(!c->isOpen());
+        QCOMPARE(w.title(), QStringLiteral("Lista towarów"));
+    }
+
+    void generateButtonFollowsCodeAndName()
+    {
+        AppFixture app;
+        QVERIFY(started(app));
+        openGoodsList(app);
+        GoodsCardPanel *c = newCard(app, QStringLiteral("N-1"));
+        c->TowAddKodExit();
+        QVERIFY(c->Image4->isHidden());
+        c->TowAddNazwa->setText(QStringLiteral("Nowy"));
+        c->TowAddKodExit();
+        QVERIFY(!c->Image4->isHidden());
+        c->edtEAN->setText(QStringLiteral("1"));
+        c->TowAddKodExit();
+        QVERIFY(c->Image4->isHidden());
     }
 };
 

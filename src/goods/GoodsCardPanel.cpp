@@ -379,6 +379,14 @@ void GoodsCardPanel::Image5Click()
         w.LabelGoodsSaved = false;
         return;
     }
+    // Stored already by a label print: the card's item is updated, never inserted a second time.
+    if (w.LabelGoodsSaved && w.EditedGoods.Id >= 0) {
+        if (saveEdits(w.EditedGoods.Id) == SaveEnd::Saved) {
+            close();
+            w.LabelGoodsSaved = false;
+        }
+        return;
+    }
     if (messageBox(QStringLiteral("Czy na pewno chcesz dodać nowy towar ?"), caption, MsgButtons::YesNo,
                    MsgIcon::Information) != IdYes) {
         w.LabelGoodsSaved = false;

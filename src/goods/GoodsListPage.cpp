@@ -185,6 +185,8 @@ void GoodsListPage::buildGrid()
         auto *b = new QPushButton(hint, parent);
         b->setObjectName(QString::fromLatin1(name));
         b->setToolTip(hint);
+        // A mouse click leaves the focus where it is, so that it never counts as leaving the goods card.
+        b->setFocusPolicy(Qt::TabFocus);
         row->addWidget(b);
         return b;
     };

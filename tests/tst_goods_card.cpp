@@ -735,6 +735,42 @@ private slots:
         c->TowAddKodExit();
         QVERIFY(c->Image4->isHidden());
     }
+
+    void openersRefuseWithoutRights_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Dodaj towar") << "TowarDodaj";
+        QTest::newRow("Dodaj podobny") << "TowPodobnyMini";
+        QTest::newRow("Edytuj towar") << "TowEdytujMini";
+    }
+    void openersRefuseWithoutRights()
+    {
+        QFETCH(QString, button);
+        AppFixture app;
+        const int id = hammerOnList(app);
+        QVERIFY(id > 0);
+        select(app, id);
+        app.window().AccessLevel = 0;
+        app.click(button);
+        QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Brak uprawnień do wykonania tej operacji.")});
+        QCOMPARE(app.messages.records.at(0).caption, QStringLiteral("Brak uprawnień."));
+        QVERIFY(!card(app)->isOpen());
+    }
+
+    void aCategoryLongerThanItsColumnIsRefused()
+    {
+        AppFixture app;
+        QVERIFY(started(app));
+        const QString longName = QString(60, QLatin1Char('k'));
+        addCategory(app, longName);
+        openGoodsList(app);
+        GoodsCardPanel *c = newCard(app, QStringLiteral("N-1"));
+        c->towAddKat->setCurrentText(longName);
+        app.click(QStringLiteral("Image5"));
+        QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Pole \"Kategoria\" może mieć najwyżej 50 znaków.")});
+        QCOMPARE(goodsCount(app), 0);
+        QVERIFY(c->isOpen());
+    }
 };
 
 LOMVARA_TEST_MAIN(GoodsCardTest)

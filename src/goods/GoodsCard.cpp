@@ -112,10 +112,10 @@ std::optional<GoodsRefusal> GoodsCard::checkNew(const GoodsCardInput &in)
 {
     if (in.code.trimmed().isEmpty())
         return GoodsRefusal{QStringLiteral("Proszę uzupełnić pole KOD ( pole wymagane )."), MsgIcon::Warning, {}};
-    return checkQuantities(in);
+    return checkFields(in);
 }
 
-std::optional<GoodsRefusal> GoodsCard::checkQuantities(const GoodsCardInput &in)
+std::optional<GoodsRefusal> GoodsCard::checkFields(const GoodsCardInput &in)
 {
     const std::optional<int> min = quantity(in.minQty);
     if (!min)
@@ -130,6 +130,20 @@ std::optional<GoodsRefusal> GoodsCard::checkQuantities(const GoodsCardInput &in)
         return GoodsRefusal{QStringLiteral("Ilość minimalna towaru nie może być większa od maksymalnej\n"
                                            "Zmniejsz wartość minimalną lub zwiększ maksymalną"),
                             MsgIcon::Warning, C::Min};
+    // Texts within their columns: a longer category name can come from the category table.
+    const struct {
+        const QString &text;
+        int length;
+        QString caption, focus;
+    } texts[] = {{in.code, 50, QStringLiteral("Kod towaru"), C::Code},
+                 {in.name, 255, QStringLiteral("Nazwa towaru"), C::Name},
+                 {in.ean, 50, QStringLiteral("EAN"), C::Ean},
+                 {in.category, 50, QStringLiteral("Kategoria"), C::Category},
+                 {in.description, 1024, QStringLiteral("Opis"), C::Description}};
+    for (const auto &t : texts)
+        if (t.text.size() > t.length)
+            return GoodsRefusal{QStringLiteral("Pole \"%1\" może mieć najwyżej %2 znaków.").arg(t.caption).arg(t.length),
+                                MsgIcon::Warning, t.focus};
     const std::pair<QString, QString> places[] = {{in.rack, C::Rack}, {in.shelf, C::Shelf}, {in.column, C::Column}};
     const QString captions[] = {QStringLiteral("Regał"), QStringLiteral("Półka"), QStringLiteral("Kolumna")};
     for (int i = 0; i < 3; ++i)
@@ -193,7 +207,7 @@ GoodsCard::Result GoodsCard::insert(const GoodsCardInput &in, const QString &use
 GoodsCard::Result GoodsCard::update(const TTowar &snapshot, const GoodsCardInput &in, const QString &userCode) const
 {
     Result result;
-    if ((result.refusal = checkQuantities(in)))
+    if ((result.refusal = checkFields(in)))
         return result;
     m_db.transaction([&] {
         const std::optional<TTowar> stored = readRow(snapshot.Id, true, nullptr);
@@ -213,7 +227,7 @@ GoodsCard::Result GoodsCard::update(const TTowar &snapshot, const GoodsCardInput
                           priceCents(s.Price) == priceCents(snapshot.Price);
         if (!same) {
             result.refusal = GoodsRefusal{QStringLiteral("Towar został zmieniony na innym stanowisku.\n"
-                                                         "Zmiany nie zostały zapisane."),
+                                                         "Zmiany nie zostały zapisane. Anuluj edycję i otwórz towar ponownie."),
                                           MsgIcon::Warning, {}};
             return;
         }

@@ -40,6 +40,8 @@ inline const QString Rack = QStringLiteral("sEdit16");
 inline const QString Shelf = QStringLiteral("sEdit17");
 inline const QString Column = QStringLiteral("sEdit18");
 inline const QString Archived = QStringLiteral("TowAddArchiwum");
+inline const QString Category = QStringLiteral("towAddKat");
+inline const QString Description = QStringLiteral("TowAddOpis");
 } // namespace GoodsCardFields
 
 // A check that stops a save: the box to show (caption "Towar") and the field that gets the
@@ -67,9 +69,9 @@ public:
     // The stored item by id, or nullopt when it is gone.
     std::optional<TTowar> read(int id, GoodsAudit *audit = nullptr) const;
 
-    // Checks made before anything is asked: the code of a new item, the quantities.
+    // Checks made before anything is asked: the code of a new item; the quantities, locations and text lengths.
     static std::optional<GoodsRefusal> checkNew(const GoodsCardInput &input);
-    static std::optional<GoodsRefusal> checkQuantities(const GoodsCardInput &input);
+    static std::optional<GoodsRefusal> checkFields(const GoodsCardInput &input);
 
     struct Result {
         std::optional<GoodsRefusal> refusal;

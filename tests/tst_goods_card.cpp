@@ -771,6 +771,43 @@ private slots:
         QCOMPARE(goodsCount(app), 0);
         QVERIFY(c->isOpen());
     }
+
+    // A failed update is reported; the card keeps what was typed and its item, and so does the list.
+    void aFailedUpdateKeepsTheCard_data()
+    {
+        QTest::addColumn<bool>("byListClick");
+        QTest::newRow("button") << false;
+        QTest::newRow("list click") << true;
+    }
+    void aFailedUpdateKeepsTheCard()
+    {
+        QFETCH(bool, byListClick);
+        AppFixture app;
+        QVERIFY(started(app));
+        StoreBuilder store(app.database());
+        const int first = store.goods({.code = "A-1", .name = "Adapter"});
+        const int second = store.goods({.code = "B-1", .name = "Bit"});
+        app.database().exec(QStringLiteral("CREATE TRIGGER towary_locked BEFORE UPDATE ON towary"
+                                           " BEGIN SELECT RAISE(ABORT, 'zablokowane'); END"));
+        openGoodsList(app);
+        edit(app, first);
+        card(app)->TowAddNazwa->setText(QStringLiteral("Mój"));
+        app.window().setStatusPanel(1, QString());
+        app.messages.answer(IdYes);
+        if (byListClick)
+            clickRow(app, second);
+        else
+            app.click(QStringLiteral("Image8"));
+        QCOMPARE(app.messages.records.size(), 2);
+        QCOMPARE(app.messages.records.at(1).kind, MsgKind::StandardError);
+        QVERIFY(app.messages.records.at(1).text.contains(QStringLiteral("zablokowane")));
+        QVERIFY(card(app)->isOpen());
+        QCOMPARE(card(app)->TowAddNazwa->text(), QStringLiteral("Mój"));
+        QCOMPARE(app.window().EditedGoods.Id, first);
+        QCOMPARE(currentId(app), first);
+        QCOMPARE(app.window().statusPanel(1), QString());
+        QCOMPARE(stored(app, first)->Name, QStringLiteral("Adapter"));
+    }
 };
 
 LOMVARA_TEST_MAIN(GoodsCardTest)

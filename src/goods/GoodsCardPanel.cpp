@@ -437,7 +437,14 @@ void GoodsCardPanel::DBAdvGrid1Click(const QModelIndex &index)
     if (!isOpen() || m_mode != Mode::Editing || !index.isValid())
         return;
     const int clicked = dm->qTowary->value(index.row(), QStringLiteral("tow_id")).toInt();
-    const SaveEnd end = saveEdits(clicked);
+    SaveEnd end = SaveEnd::Refused;
+    try {
+        end = saveEdits(clicked);
+    } catch (...) {
+        // A failed save leaves the card on its item: so does the list.
+        m_page.standOn(w.EditedGoods.Id);
+        throw;
+    }
     if (end == SaveEnd::Refused) {
         // The card still belongs to the item it shows: so does the list.
         m_page.standOn(w.EditedGoods.Id);

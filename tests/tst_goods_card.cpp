@@ -808,6 +808,32 @@ private slots:
         QCOMPARE(app.window().statusPanel(1), QString());
         QCOMPARE(stored(app, first)->Name, QStringLiteral("Adapter"));
     }
+
+    void conversions_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("orZero");   // TextOrZero
+        QTest::addColumn<int>("number");       // TextToIntOrZero; -999 when it refuses
+        QTest::newRow("empty") << "" << "0" << 0;
+        QTest::newRow("zero") << "0" << "0" << 0;
+        QTest::newRow("number") << "12" << "12" << 12;
+        QTest::newRow("negative") << "-3" << "-3" << -3;
+        QTest::newRow("letters") << "A1" << "A1" << -999;
+        QTest::newRow("beyond 32 bits") << "3000000000" << "3000000000" << -999;
+    }
+    void conversions()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, orZero);
+        QFETCH(int, number);
+        QCOMPARE(GoodsCard::TextOrZero(text), orZero);
+        if (number == -999) {
+            QVERIFY_THROWS_EXCEPTION(AppError, GoodsCard::TextToIntOrZero(text));
+        } else {
+            QCOMPARE(GoodsCard::TextToIntOrZero(text), number);
+            QCOMPARE(GoodsCard::IntToTextOrBlank(number), number == 0 ? QString() : text);
+        }
+    }
 };
 
 LOMVARA_TEST_MAIN(GoodsCardTest)

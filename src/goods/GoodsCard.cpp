@@ -286,7 +286,7 @@ int GoodsCard::TextToIntOrZero(const QString &text)
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok)
-        throw AppError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        throw AppError(QStringLiteral("\"%1\" nie jest liczbą całkowitą.").arg(text));
     return value;
 }
 

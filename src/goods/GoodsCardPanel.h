@@ -76,7 +76,7 @@ private:
     void showRefusal(const GoodsRefusal &refusal);
     // Loads a stored item into the card for editing; false (after a message) when it is gone.
     bool loadForEditing(int id);
-    // The one save of an edited card; false when a check or the question stopped it.
+    // The one save of an edited card, for the button and the list click alike; the list then stands on standOnId.
     enum class SaveEnd { Saved, Unchanged, Declined, Refused };
     SaveEnd saveEdits(int standOnId);
     void onFocusChanged(QWidget *old, QWidget *now);

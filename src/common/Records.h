@@ -1,16 +1,27 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QVector>
 
 // Snapshots of the records open in an editor, compared on leaving or saving.
 struct TTowar {
-    int id = 0;
-    QString kod, nazwa, ean, kategoria, opis;
-    int min = 0, max = 0, regal = 0, polka = 0, aleja = 0;
-    QString cena;
-    bool archiwum = false;
+    int Id = -1;     // tow_id; -1 for an item not stored yet
+    int Number = 0;  // tow_numer
+    QString Code;
+    QString Name;
+    int MinQty = 0;
+    int MaxQty = 0;
+    QDateTime EntryDate;
+    QString Ean;
+    int Rack = 0;
+    int Shelf = 0;
+    int Column = 0;
+    bool Archived = false;
+    QString Category;
+    QString Description;
+    double Price = 0;
 };
 
 // The employee as loaded into the editor; Id -1 while adding. An empty birth date stays empty.

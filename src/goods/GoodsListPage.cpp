@@ -7,6 +7,7 @@
 #include "common/KeyRelease.h"
 #include "common/MouseMove.h"
 #include "common/SortStates.h"
+#include "goods/GoodsCardPanel.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -68,13 +69,60 @@ int modelColumn(const QString &field) { return dm->qTowary->record().indexOf(fie
 GoodsListPage::GoodsListPage(TTMSForm3 &window) : Screen(window, QStringLiteral("GoodsListPage"))
 {
     buildGrid();
+    card = new GoodsCardPanel(window, *this, w.stsTowLista);
+    m_gridRow->addWidget(card->pnTowarEdit);
     buildFilterPanel();
     buildRibbon();
+    const std::pair<QAbstractButton *, void (GoodsListPage::*)()> commands[] = {
+        {TowarDodaj, &GoodsListPage::TowarDodajClick},     {TowDodajMini, &GoodsListPage::TowarDodajClick},
+        {AdvGlowButton27, &GoodsListPage::TowarDodajClick}, {TowarPodobny, &GoodsListPage::TowarPodobnyClick},
+        {TowPodobnyMini, &GoodsListPage::TowarPodobnyClick}, {AdvGlowButton26, &GoodsListPage::TowarPodobnyClick},
+        {TowarEdytuj, &GoodsListPage::TowarEdytujClick},   {TowEdytujMini, &GoodsListPage::TowarEdytujClick},
+        {AdvGlowButton25, &GoodsListPage::TowarEdytujClick}};
+    for (const auto &[button, command] : commands)
+        connect(button, &QAbstractButton::clicked, this, guarded([this, command = command] { (this->*command)(); }));
+    connect(DBAdvGrid1, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex &index) { runGuarded([&] { card->DBAdvGrid1Click(index); }); });
     connect(dm->qTowary, &ListQuery::afterOpen, this, [this] { qTowaryAfterOpen(); });
 
     auto *keys = new KeyRelease(this, [this](QObject *control, QKeyEvent *e) { return keyReleased(control, e->key()); });
     keys->watch({DBAdvGrid1, sEdit2, sEdit3, sEdit15, sEdit19, sEdit20, sEdit21, chbWszystkieTow, chbArchiwalneTow,
                  TowarFiltr, TowarFiltrWylacz});
+    auto *buttonKeys = new KeyRelease(this, [this](QObject *, QKeyEvent *e) { return TowarDodajKeyUp(e->key()); });
+    buttonKeys->watch({TowarDodaj, TowarPodobny, TowarEdytuj, TowarHistoria, TowarUsun, TowarArchiwum, TowarInwent,
+                       TowarAnaliza, TowarExcel, TowarWybierz, TowarPowrot, w.TowarImportXL, TowImportMini,
+                       TowPowrotMini, AdvGlowButton34, TowDodajMini, TowPodobnyMini, TowEdytujMini, AdvGlowButton25,
+                       AdvGlowButton26, AdvGlowButton27});
+}
+
+void GoodsListPage::TowarDodajClick() { card->TowarDodajClick(); }
+void GoodsListPage::TowarPodobnyClick() { card->TowarPodobnyClick(); }
+void GoodsListPage::TowarEdytujClick() { card->TowarEdytujClick(); }
+
+bool GoodsListPage::TowarDodajKeyUp(int key)
+{
+    if (key != Qt::Key_Escape)
+        return false;
+    runGuarded([this] { Image1Click(); });
+    return true;
+}
+
+bool GoodsListPage::mayLeave(int) { return card->mayClose(); }
+
+void GoodsListPage::standOn(int goodsId)
+{
+    const int row = dm->qTowary->findRow(QStringLiteral("tow_id"), goodsId);
+    if (row < 0)
+        return;
+    const QModelIndex current = DBAdvGrid1->currentIndex();
+    DBAdvGrid1->setCurrentIndex(dm->qTowary->index(row, current.isValid() ? current.column() : modelColumn(F::Code)));
+}
+
+void GoodsListPage::reloadStandingOn(int goodsId)
+{
+    dm->qTowary->reopen();
+    standOn(goodsId);
+    DBAdvGrid1->viewport()->update();
 }
 
 QList<int> GoodsListPage::modes() const { return {smGoodsList, smPickGoodsForNewDocument}; }
@@ -91,8 +139,10 @@ bool GoodsListPage::picking() const { return router().current() == this && w.Scr
 
 void GoodsListPage::enter(int mode, Entry how)
 {
-    if (how == Entry::Open)
+    if (how == Entry::Open) {
+        card->pnTowarEdit->hide();
         LoadGoodsList(true, false);
+    }
     if (mode == smGoodsList)
         layOutBrowse();
     else
@@ -132,11 +182,26 @@ void GoodsListPage::buildGrid()
     TowPowrotMini = new QPushButton(QStringLiteral("Powrót"), sPanel3);
     TowPowrotMini->setObjectName(QStringLiteral("TowPowrotMini"));
     mini->addWidget(TowPowrotMini);
+    auto miniButton = [](QWidget *parent, QHBoxLayout *row, const char *name, const QString &hint) {
+        auto *b = new QPushButton(hint, parent);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(hint);
+        // A mouse click leaves the focus where it is, so that it never counts as leaving the goods card.
+        b->setFocusPolicy(Qt::TabFocus);
+        row->addWidget(b);
+        return b;
+    };
+    TowDodajMini = miniButton(sPanel3, mini, "TowDodajMini", QStringLiteral("Dodaj towar"));
+    TowPodobnyMini = miniButton(sPanel3, mini, "TowPodobnyMini", QStringLiteral("Dodaj podobny"));
+    TowEdytujMini = miniButton(sPanel3, mini, "TowEdytujMini", QStringLiteral("Edytuj towar"));
     auto *pickMini = new QHBoxLayout(sPanel25);
     pickMini->setContentsMargins(0, 0, 0, 0);
     AdvGlowButton34 = new QPushButton(QStringLiteral("Powrót"), sPanel25);
     AdvGlowButton34->setObjectName(QStringLiteral("AdvGlowButton34"));
     pickMini->addWidget(AdvGlowButton34);
+    AdvGlowButton27 = miniButton(sPanel25, pickMini, "AdvGlowButton27", QStringLiteral("Dodaj towar"));
+    AdvGlowButton26 = miniButton(sPanel25, pickMini, "AdvGlowButton26", QStringLiteral("Dodaj podobny"));
+    AdvGlowButton25 = miniButton(sPanel25, pickMini, "AdvGlowButton25", QStringLiteral("Edytuj towar"));
     for (QPushButton *b : {TowPowrotMini, AdvGlowButton34})
         connect(b, &QPushButton::clicked, this, guarded([this] { Image1Click(); }));
     layout->addLayout(tools);
@@ -176,7 +241,9 @@ void GoodsListPage::buildGrid()
         if (index.isValid() && picking())
             runGuarded([this] { TowarWybierzClick(); });
     });
-    layout->addWidget(DBAdvGrid1, 1);
+    m_gridRow = new QHBoxLayout;
+    m_gridRow->addWidget(DBAdvGrid1, 1);
+    layout->addLayout(m_gridRow, 1);
 }
 
 void GoodsListPage::buildFilterPanel()
@@ -253,6 +320,10 @@ void GoodsListPage::buildRibbon()
 void GoodsListPage::Image1Click()
 {
     // From the browse list to the main window, from a picker back to the sheet that picks.
+    if (card->isOpen() && w.ScreenMode == smGoodsList) {
+        card->Image6Click();
+        return;
+    }
     if (router().current() == this)
         router().back();
 }

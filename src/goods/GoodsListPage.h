@@ -13,6 +13,8 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class QToolButton;
+class QHBoxLayout;
+class GoodsCardPanel;
 
 // The goods list page: the grid over dm->qTowary, its filter panel, the goods ribbon
 // tool bars and the header sort. Also the goods picker of the document sheets (mode 102,
@@ -29,6 +31,7 @@ public:
     QString title(int mode) const override;
     void enter(int mode, Entry how) override;
     void shown(int mode, Entry how) override;
+    bool mayLeave(int mode) override;
 
     void ShowGoodsList();
     // Builds the statement (filters when applyFilters) and, unless noOpen, opens it in the
@@ -45,6 +48,18 @@ public:
     void TowarFiltrWylaczClick();
     // Sizing rule run each time qTowary opens.
     void qTowaryAfterOpen();
+    // The goods card's commands (adding, similar, editing).
+    void TowarDodajClick();
+    void TowarPodobnyClick();
+    void TowarEdytujClick();
+    // Esc on a command button of the page is the back action.
+    bool TowarDodajKeyUp(int key);
+    // Reopens the list and makes this goods item the current row, when the list shows it.
+    void reloadStandingOn(int goodsId);
+    // Makes this goods item the current row, when the list shows it.
+    void standOn(int goodsId);
+
+    GoodsCardPanel *card;
 
     QTableView *DBAdvGrid1;
     QLabel *sPanelTowOdswiez;
@@ -55,6 +70,7 @@ public:
     QFrame *tbTowOperacje, *tbTowAnaliza, *tbTowWybierz, *tbTowPowrot;
     QToolButton *TowarPowrot;
     QPushButton *TowImportMini, *TowPowrotMini, *AdvGlowButton34;
+    QPushButton *TowDodajMini, *TowPodobnyMini, *TowEdytujMini, *AdvGlowButton25, *AdvGlowButton26, *AdvGlowButton27;
     QToolButton *TowarDodaj, *TowarPodobny, *TowarEdytuj, *TowarHistoria, *TowarUsun, *TowarArchiwum,
         *TowarInwent, *TowarAnaliza, *TowarExcel, *TowarWybierz;
 
@@ -75,6 +91,7 @@ private:
     void saveColumnWidths();
     void restoreColumnWidths();
 
+    QHBoxLayout *m_gridRow = nullptr;
     GoodsListRequest m_request;
     bool m_sizing = false;
     bool m_widthsRestored = false;

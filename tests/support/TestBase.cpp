@@ -14,6 +14,8 @@
 int ScriptedMessages::show(const MessageRecord &message)
 {
     records.append(message);
+    if (whileShown)
+        whileShown(message);
     if (!answers.empty()) {
         const int a = answers.front();
         answers.pop_front();

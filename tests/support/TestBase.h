@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <deque>
+#include <functional>
 #include <memory>
 
 // Records every message box and answers it from a queue. A box that asks a question
@@ -26,6 +27,8 @@ public:
     QList<MessageRecord> records;
     std::deque<int> answers;
     QStringList unexpected;
+    // Runs as each box is shown, before it is answered (what another workstation does meanwhile).
+    std::function<void(const MessageRecord &)> whileShown;
 };
 
 // Builds the real program on a fresh program folder: settings, data scripts, an

@@ -1,0 +1,532 @@
+#include "goods/GoodsCardPanel.h"
+
+#include "app/DataModule.h"
+#include "app/MainWindow.h"
+#include "common/Clock.h"
+#include "common/KeyRelease.h"
+#include "common/MessageService.h"
+#include "goods/GoodsListPage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGroupBox>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString caption = QStringLiteral("Towar");
+const QString dateFormat = QStringLiteral("yyyy-MM-dd");
+
+QString dateText(const QDateTime &value) { return value.isValid() ? value.toString(dateFormat) : QString(); }
+
+} // namespace
+
+GoodsCardPanel::GoodsCardPanel(TTMSForm3 &window, GoodsListPage &page, QWidget *parent)
+    : QObject(&page), w(window), m_page(page)
+{
+    build(parent);
+    auto *keys = new KeyRelease(this, [this](QObject *, QKeyEvent *e) { return TowAddKodKeyUp(e->key()); });
+    keys->watch({TowAddKod, TowAddNazwa, TowAddIloscMin, TowAddIloscMax, TowAddDataWpr, edtEAN, sEdit16, sEdit17,
+                 sEdit18});
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) { onFocusChanged(old, now); });
+}
+
+void GoodsCardPanel::build(QWidget *parent)
+{
+    pnTowarEdit = new QFrame(parent);
+    pnTowarEdit->setObjectName(QStringLiteral("pnTowarEdit"));
+    pnTowarEdit->setFrameShape(QFrame::StyledPanel);
+    pnTowarEdit->setFixedWidth(262);
+    pnTowarEdit->hide();
+    auto *column = new QVBoxLayout(pnTowarEdit);
+    auto *form = new QFormLayout;
+    column->addLayout(form);
+
+    auto edit = [this, form](const char *name, const QString &label, int maxLength) {
+        auto *e = new QLineEdit(pnTowarEdit);
+        e->setObjectName(QString::fromLatin1(name));
+        if (maxLength > 0)
+            e->setMaxLength(maxLength);
+        form->addRow(label, e);
+        return e;
+    };
+    // Lengths follow the columns of the goods table.
+    TowAddKod = edit("TowAddKod", QStringLiteral("Kod towaru"), 50);
+    TowAddNazwa = edit("TowAddNazwa", QStringLiteral("Nazwa towaru"), 255);
+    TowAddIloscMin = edit("TowAddIloscMin", QStringLiteral("Ilość min."), 0);
+    TowAddIloscMax = edit("TowAddIloscMax", QStringLiteral("Ilość max."), 0);
+    for (QLineEdit *e : {TowAddIloscMin, TowAddIloscMax}) {
+        e->setValidator(new QIntValidator(e));
+        e->setAlignment(Qt::AlignRight);
+    }
+    TowAddDataWpr = new QDateEdit(pnTowarEdit);
+    TowAddDataWpr->setObjectName(QStringLiteral("TowAddDataWpr"));
+    TowAddDataWpr->setDisplayFormat(dateFormat);
+    TowAddDataWpr->setEnabled(false);
+    form->addRow(QStringLiteral("Data wpr. "), TowAddDataWpr);
+    edtEAN = edit("edtEAN", QStringLiteral("EAN"), 50);
+    sEdit16 = edit("sEdit16", QStringLiteral("Regał"), 9);
+    sEdit17 = edit("sEdit17", QStringLiteral("Półka"), 9);
+    sEdit18 = edit("sEdit18", QStringLiteral("Kolumna"), 9);
+    for (QLineEdit *e : {sEdit16, sEdit17, sEdit18})
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), e));
+    towAddKat = new QComboBox(pnTowarEdit);
+    towAddKat->setObjectName(QStringLiteral("towAddKat"));
+    towAddKat->setEditable(false);
+    form->addRow(QStringLiteral("Kategoria"), towAddKat);
+    TowAddOpis = edit("TowAddOpis", QStringLiteral("Opis"), 1024);
+    speCena = new QDoubleSpinBox(pnTowarEdit);
+    speCena->setObjectName(QStringLiteral("speCena"));
+    speCena->setDecimals(2);
+    // The price column holds 13 digits before the point.
+    speCena->setRange(-9999999999999.99, 9999999999999.99);
+    speCena->setAlignment(Qt::AlignRight);
+    form->addRow(QStringLiteral("Cena"), speCena);
+    TowAddArchiwum = new QCheckBox(QStringLiteral("archiwalny"), pnTowarEdit);
+    TowAddArchiwum->setObjectName(QStringLiteral("TowAddArchiwum"));
+    form->addRow(QString(), TowAddArchiwum);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Modyfikacje"), pnTowarEdit);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto *audit = new QFormLayout(GroupBox1);
+    auto value = [this, audit](const char *name, const QString &label) {
+        auto *l = new QLabel(GroupBox1);
+        l->setObjectName(QString::fromLatin1(name));
+        audit->addRow(label, l);
+        return l;
+    };
+    Label14 = value("Label14", QStringLiteral("Wprowadził:"));
+    Label15 = value("Label15", QStringLiteral("Data wprowadzenia:"));
+    Label16 = value("Label16", QStringLiteral("Zmodyfikował:"));
+    Label17 = value("Label17", QStringLiteral("Data ost. modyfikacji:"));
+    GroupBox1->hide();
+    column->addWidget(GroupBox1);
+    column->addStretch(1);
+
+    // Hidden fields of the EAN generator.
+    auto hidden = [this](const char *name, const QString &text) {
+        auto *e = new QLineEdit(text, pnTowarEdit);
+        e->setObjectName(QString::fromLatin1(name));
+        e->hide();
+        return e;
+    };
+    Edit4 = hidden("Edit4", QStringLiteral("20"));
+    Edit5 = hidden("Edit5", QString());
+    Edit6 = hidden("Edit6", QStringLiteral("0"));
+
+    sPanel28 = new QFrame(pnTowarEdit);
+    sPanel28->setObjectName(QStringLiteral("sPanel28"));
+    sPanel28->setFixedHeight(36);
+    column->addWidget(sPanel28);
+    auto button = [this](const char *name, int left, const QString &text, const QString &hint) {
+        auto *b = new QToolButton(sPanel28);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        b->setToolTip(hint);
+        b->setGeometry(left, 2, 32, 32);
+        b->setCursor(Qt::PointingHandCursor);
+        b->hide();
+        return b;
+    };
+    Image15 = button("Image15", 58, QStringLiteral("Dr"), QStringLiteral("Zapisz i drukuj nalepkę"));
+    Image14 = button("Image14", 96, QStringLiteral("Kod"), QStringLiteral("Pokaż nalepke z kodem kreskowym"));
+    Image4 = button("Image4", 136, QStringLiteral("EAN"), QStringLiteral("Generuj kod EAN"));
+    Image5 = button("Image5", 176, QStringLiteral("OK"), QStringLiteral("Zapisz"));
+    Image8 = button("Image8", 15, QStringLiteral("OK"), QStringLiteral("Zapisz zmiany"));
+    Image6 = button("Image6", 216, QStringLiteral("X"), QStringLiteral("Anuluj"));
+    Image6->show();
+    connect(Image5, &QToolButton::clicked, this, guarded([this] { Image5Click(); }));
+    connect(Image8, &QToolButton::clicked, this, guarded([this] { Image8Click(); }));
+    connect(Image6, &QToolButton::clicked, this, guarded([this] { Image6Click(); }));
+    connect(TowAddKod, &QLineEdit::editingFinished, this, [this] { TowAddKodExit(); });
+    connect(TowAddNazwa, &QLineEdit::editingFinished, this, [this] { TowAddKodExit(); });
+
+    QWidget::setTabOrder(TowAddKod, TowAddNazwa);
+    QWidget::setTabOrder(TowAddNazwa, TowAddIloscMin);
+    QWidget::setTabOrder(TowAddIloscMin, TowAddIloscMax);
+    QWidget::setTabOrder(TowAddIloscMax, TowAddDataWpr);
+    QWidget::setTabOrder(TowAddDataWpr, edtEAN);
+    QWidget::setTabOrder(edtEAN, sEdit16);
+    QWidget::setTabOrder(sEdit16, sEdit17);
+    QWidget::setTabOrder(sEdit17, sEdit18);
+    QWidget::setTabOrder(sEdit18, towAddKat);
+    QWidget::setTabOrder(towAddKat, TowAddOpis);
+    QWidget::setTabOrder(TowAddOpis, TowAddArchiwum);
+    QWidget::setTabOrder(TowAddArchiwum, speCena);
+}
+
+bool GoodsCardPanel::isOpen() const { return !pnTowarEdit->isHidden(); }
+
+GoodsCardInput GoodsCardPanel::input() const
+{
+    GoodsCardInput in;
+    in.code = TowAddKod->text();
+    in.name = TowAddNazwa->text();
+    in.minQty = TowAddIloscMin->text();
+    in.maxQty = TowAddIloscMax->text();
+    in.entryDate = TowAddDataWpr->date();
+    in.ean = edtEAN->text();
+    in.rack = sEdit16->text();
+    in.shelf = sEdit17->text();
+    in.column = sEdit18->text();
+    in.category = towAddKat->currentText();
+    in.description = TowAddOpis->text();
+    in.price = speCena->value();
+    in.archived = TowAddArchiwum->isChecked();
+    return in;
+}
+
+bool GoodsCardPanel::differs(GoodsChange variant) const { return GoodsCard::differs(w.EditedGoods, input(), variant); }
+
+bool GoodsCardPanel::confirmCancel()
+{
+    if (!isOpen() || !differs(GoodsChange::Cancel))
+        return true;
+    const QString what = m_mode == Mode::Editing ? QStringLiteral("wprowadzone zmiany") : QStringLiteral("dodawanie towaru");
+    return messageBox(QStringLiteral("Czy na pewno chcesz anulować ") + what + QStringLiteral("?"), caption,
+                      MsgButtons::YesNo, MsgIcon::Question) == IdYes;
+}
+
+int GoodsCardPanel::currentGoodsId() const
+{
+    const int row = m_page.DBAdvGrid1->currentIndex().row();
+    if (row < 0 || row >= dm->qTowary->rowCount())
+        return -1;
+    return dm->qTowary->value(row, QStringLiteral("tow_id")).toInt();
+}
+
+void GoodsCardPanel::LoadCategoryCombo()
+{
+    towAddKat->clear();
+    towAddKat->addItems(GoodsCard(dm->ADQueryKat.connection()).categories());
+}
+
+void GoodsCardPanel::setCategory(const QString &name)
+{
+    int index = towAddKat->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    // A stored category that is no longer listed stays shown, so that saving keeps it.
+    if (index < 0 && !name.isEmpty()) {
+        towAddKat->addItem(name);
+        index = towAddKat->count() - 1;
+    }
+    towAddKat->setCurrentIndex(index);
+}
+
+void GoodsCardPanel::fill(const TTowar &g)
+{
+    TowAddKod->setText(g.Code);
+    TowAddNazwa->setText(g.Name);
+    TowAddIloscMin->setText(QString::number(g.MinQty));
+    TowAddIloscMax->setText(QString::number(g.MaxQty));
+    TowAddDataWpr->setDate(g.EntryDate.date());
+    edtEAN->setText(g.Ean);
+    sEdit16->setText(GoodsCard::IntToTextOrBlank(g.Rack));
+    sEdit17->setText(GoodsCard::IntToTextOrBlank(g.Shelf));
+    sEdit18->setText(GoodsCard::IntToTextOrBlank(g.Column));
+    setCategory(g.Category);
+    TowAddOpis->setText(g.Description);
+    TowAddArchiwum->setChecked(g.Archived);
+    speCena->setValue(g.Price);
+}
+
+void GoodsCardPanel::showAudit(const GoodsAudit &audit)
+{
+    Label14->setText(audit.enteredBy);
+    Label15->setText(dateText(audit.entered));
+    Label16->setText(audit.modifiedBy);
+    Label17->setText(dateText(audit.modified));
+}
+
+void GoodsCardPanel::showEanButtons()
+{
+    const bool hasEan = !edtEAN->text().trimmed().isEmpty();
+    Image4->setVisible(!hasEan);
+    Image14->setVisible(hasEan);
+    Image15->setVisible(hasEan);
+}
+
+void GoodsCardPanel::openAs(Mode mode, const QString &title)
+{
+    m_mode = mode;
+    const bool editing = mode == Mode::Editing;
+    Image5->setVisible(!editing);
+    Image8->setVisible(editing);
+    if (editing) {
+        Image8->move(176, Image8->y());
+        showEanButtons();
+    } else {
+        Image5->move(176, Image5->y());
+        Image14->hide();
+        Image15->hide();
+    }
+    TowAddDataWpr->setEnabled(false);
+    GroupBox1->setVisible(editing);
+    pnTowarEdit->show();
+    TowAddKod->setFocus();
+    w.setTitle(title);
+    w.LabelGoodsSaved = false;
+}
+
+bool GoodsCardPanel::loadForEditing(int id)
+{
+    GoodsAudit audit;
+    const std::optional<TTowar> goods = GoodsCard(dm->ADQueryModyf.connection()).read(id, &audit);
+    if (!goods) {
+        messageBox(QStringLiteral("Wybrany towar został usunięty na innym stanowisku."), caption, MsgButtons::Ok,
+                   MsgIcon::Warning);
+        return false;
+    }
+    w.EditedGoods = *goods;
+    LoadCategoryCombo();
+    fill(*goods);
+    showAudit(audit);
+    showEanButtons();
+    return true;
+}
+
+void GoodsCardPanel::TowarEdytujClick()
+{
+    if (dm->qTowary->rowCount() == 0 || currentGoodsId() < 0)
+        return;
+    if (!w.checkRights() || !confirmCancel())
+        return;
+    if (!loadForEditing(currentGoodsId())) {
+        close();
+        return;
+    }
+    openAs(Mode::Editing, QStringLiteral("Edycja towaru"));
+}
+
+void GoodsCardPanel::TowarDodajClick()
+{
+    if (!w.checkRights() || !confirmCancel())
+        return;
+    LoadCategoryCombo();
+    TTowar empty;
+    empty.EntryDate = QDateTime(Clock::today(), QTime(0, 0));
+    w.EditedGoods = empty;
+    fill(empty);
+    openAs(Mode::Adding, QStringLiteral("Dodawanie towaru"));
+}
+
+void GoodsCardPanel::TowarPodobnyClick()
+{
+    if (dm->qTowary->rowCount() == 0 || currentGoodsId() < 0)
+        return;
+    if (!w.checkRights() || !confirmCancel())
+        return;
+    const std::optional<TTowar> source = GoodsCard(dm->ADQueryModyf.connection()).read(currentGoodsId());
+    if (!source) {
+        messageBox(QStringLiteral("Wybrany towar został usunięty na innym stanowisku."), caption, MsgButtons::Ok,
+                   MsgIcon::Warning);
+        close();
+        return;
+    }
+    LoadCategoryCombo();
+    // A copy of code, name, quantities, category, description and price; the rest starts afresh.
+    TTowar copy;
+    copy.Number = source->Number;
+    copy.Code = source->Code;
+    copy.Name = source->Name;
+    copy.MinQty = source->MinQty;
+    copy.MaxQty = source->MaxQty;
+    copy.EntryDate = QDateTime(Clock::today(), QTime(0, 0));
+    copy.Category = source->Category;
+    copy.Description = source->Description;
+    copy.Price = source->Price;
+    w.EditedGoods = copy;
+    fill(copy);
+    openAs(Mode::Similar, QStringLiteral("Dodawanie podobnego towaru"));
+}
+
+void GoodsCardPanel::showRefusal(const GoodsRefusal &refusal)
+{
+    messageBox(refusal.text, caption, MsgButtons::Ok, refusal.icon);
+    if (!refusal.focus.isEmpty())
+        if (auto *field = pnTowarEdit->findChild<QWidget *>(refusal.focus))
+            field->setFocus();
+}
+
+void GoodsCardPanel::close()
+{
+    pnTowarEdit->hide();
+    w.setTitle(m_page.title(w.ScreenMode));
+}
+
+void GoodsCardPanel::Image5Click()
+{
+    if (!isOpen() || m_mode == Mode::Editing)
+        return;
+    const GoodsCardInput in = input();
+    if (const auto refusal = GoodsCard::checkNew(in)) {
+        showRefusal(*refusal);
+        return;
+    }
+    if (!differs(GoodsChange::Save)) {
+        close();
+        w.LabelGoodsSaved = false;
+        return;
+    }
+    // Stored already by a label print: the card's item is updated, never inserted a second time.
+    if (w.LabelGoodsSaved && w.EditedGoods.Id >= 0) {
+        if (saveEdits(w.EditedGoods.Id) == SaveEnd::Saved) {
+            close();
+            w.LabelGoodsSaved = false;
+        }
+        return;
+    }
+    if (messageBox(QStringLiteral("Czy na pewno chcesz dodać nowy towar ?"), caption, MsgButtons::YesNo,
+                   MsgIcon::Information) != IdYes) {
+        w.LabelGoodsSaved = false;
+        return;
+    }
+    const GoodsCard::Result result = GoodsCard(dm->qPom.connection()).insert(in, w.UserCode);
+    if (result.refusal) {
+        showRefusal(*result.refusal);
+        return;
+    }
+    m_page.reloadStandingOn(result.id);
+    w.setStatusPanel(1, QStringLiteral(" Zakończono dodawanie towaru."));
+    close();
+    w.LabelGoodsSaved = false;
+}
+
+GoodsCardPanel::SaveEnd GoodsCardPanel::saveEdits(int standOnId)
+{
+    const GoodsCardInput in = input();
+    if (!differs(GoodsChange::Save))
+        return SaveEnd::Unchanged;
+    if (messageBox(QStringLiteral("Czy na pewno chcesz zapisać wprowadzone zmiany?"), caption, MsgButtons::YesNo,
+                   MsgIcon::Information) != IdYes)
+        return SaveEnd::Declined;
+    const GoodsCard::Result result = GoodsCard(dm->qPom.connection()).update(w.EditedGoods, in, w.UserCode);
+    if (result.refusal) {
+        showRefusal(*result.refusal);
+        return SaveEnd::Refused;
+    }
+    m_page.reloadStandingOn(standOnId);
+    w.setStatusPanel(1, QStringLiteral(" Zakończono aktualizację towaru."));
+    return SaveEnd::Saved;
+}
+
+void GoodsCardPanel::Image8Click()
+{
+    if (!isOpen() || m_mode != Mode::Editing)
+        return;
+    const SaveEnd end = saveEdits(w.EditedGoods.Id);
+    if (end == SaveEnd::Declined || end == SaveEnd::Refused)
+        return;
+    close();
+    m_page.DBAdvGrid1->setFocus();
+}
+
+void GoodsCardPanel::DBAdvGrid1Click(const QModelIndex &index)
+{
+    if (!isOpen() || m_mode != Mode::Editing || !index.isValid())
+        return;
+    const int clicked = dm->qTowary->value(index.row(), QStringLiteral("tow_id")).toInt();
+    SaveEnd end = SaveEnd::Refused;
+    try {
+        end = saveEdits(clicked);
+    } catch (...) {
+        // A failed save leaves the card on its item: so does the list.
+        m_page.standOn(w.EditedGoods.Id);
+        throw;
+    }
+    if (end == SaveEnd::Refused) {
+        // The card still belongs to the item it shows: so does the list.
+        m_page.standOn(w.EditedGoods.Id);
+        return;
+    }
+    if (!loadForEditing(clicked))
+        close();
+}
+
+void GoodsCardPanel::Image6Click()
+{
+    if (!confirmCancel())
+        return;
+    close();
+    w.LabelGoodsSaved = false;
+}
+
+bool GoodsCardPanel::mayClose()
+{
+    if (!confirmCancel())
+        return false;
+    pnTowarEdit->hide();
+    return true;
+}
+
+void GoodsCardPanel::TowAddKodExit()
+{
+    if (!isOpen() || m_mode == Mode::Editing)
+        return;
+    Image4->setVisible(!TowAddKod->text().trimmed().isEmpty() && !TowAddNazwa->text().trimmed().isEmpty() &&
+                       edtEAN->text().trimmed().isEmpty());
+}
+
+bool GoodsCardPanel::TowAddKodKeyUp(int key)
+{
+    if (key == Qt::Key_Escape) {
+        runGuarded([this] { Image6Click(); });
+        return true;
+    }
+    if (isEnterKey(key)) {
+        runGuarded([this] {
+            if (m_mode == Mode::Editing)
+                Image8Click();
+            else
+                Image5Click();
+        });
+        return true;
+    }
+    return false;
+}
+
+void GoodsCardPanel::pnTowarEditEnter()
+{
+    w.setTitle(m_mode == Mode::Editing ? QStringLiteral("Edycja towaru") : QStringLiteral("Dodawanie towaru"));
+}
+
+void GoodsCardPanel::pnTowarEditExit()
+{
+    if (!isOpen() || m_mode == Mode::Editing)
+        return;
+    if (!differs(GoodsChange::Cancel)) {
+        w.setTitle(m_page.title(w.ScreenMode));
+        return;
+    }
+    if (messageBox(QStringLiteral("Czy na pewno chcesz anulować dodawanie towaru ?"), caption, MsgButtons::YesNo,
+                   MsgIcon::Question) == IdYes) {
+        close();
+        w.LabelGoodsSaved = false;
+    } else {
+        TowAddNazwa->setFocus();
+    }
+}
+
+void GoodsCardPanel::onFocusChanged(QWidget *old, QWidget *now)
+{
+    // Only moves between controls of the main window count: a message box taking the focus is no leaving.
+    if (!old || !now || old->window() != &w || now->window() != &w || !isOpen())
+        return;
+    const bool wasIn = pnTowarEdit->isAncestorOf(old);
+    const bool isIn = pnTowarEdit->isAncestorOf(now);
+    if (wasIn && !isIn)
+        runGuarded([this] { pnTowarEditExit(); });
+    else if (!wasIn && isIn)
+        runGuarded([this] { pnTowarEditEnter(); });
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "goods/GoodsCard.h"
+
+#include <QObject>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QDoubleSpinBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QModelIndex;
+class QToolButton;
+class QWidget;
+class GoodsListPage;
+class TTMSForm3;
+
+// The goods card on the goods list sheet: adding, adding a similar item and editing, with
+// its change test against the window's snapshot. The rules live in GoodsCard.
+class GoodsCardPanel : public QObject {
+    Q_OBJECT
+public:
+    enum class Mode { Adding, Similar, Editing };
+
+    GoodsCardPanel(TTMSForm3 &window, GoodsListPage &page, QWidget *parent);
+
+    bool isOpen() const;
+    Mode mode() const { return m_mode; }
+
+    void TowarDodajClick();
+    void TowarPodobnyClick();
+    void TowarEdytujClick();
+    void LoadCategoryCombo();
+    void Image5Click();
+    void Image8Click();
+    void Image6Click();
+    // A click on the goods list while the card is open for editing.
+    void DBAdvGrid1Click(const QModelIndex &index);
+    void pnTowarEditEnter();
+    void pnTowarEditExit();
+    void TowAddKodExit();
+    bool TowAddKodKeyUp(int key);
+    // Leaving the goods screen: asks the cancel question over a changed card; false keeps it.
+    bool mayClose();
+    void close();
+
+    GoodsCardInput input() const;
+
+    QFrame *pnTowarEdit;
+    QLineEdit *TowAddKod, *TowAddNazwa, *TowAddIloscMin, *TowAddIloscMax, *edtEAN, *sEdit16, *sEdit17, *sEdit18,
+        *TowAddOpis, *Edit4, *Edit5, *Edit6;
+    QDateEdit *TowAddDataWpr;
+    QComboBox *towAddKat;
+    QDoubleSpinBox *speCena;
+    QCheckBox *TowAddArchiwum;
+    QGroupBox *GroupBox1;
+    QLabel *Label14, *Label15, *Label16, *Label17;
+    QFrame *sPanel28;
+    QToolButton *Image15, *Image14, *Image4, *Image5, *Image8, *Image6;
+
+private:
+    void build(QWidget *parent);
+    bool differs(GoodsChange variant) const;
+    // The cancel question over an open, changed card; false when the card is to stay.
+    bool confirmCancel();
+    // Current row's goods id of the list, or -1.
+    int currentGoodsId() const;
+    void fill(const TTowar &goods);
+    void setCategory(const QString &name);
+    void showAudit(const GoodsAudit &audit);
+    void showEanButtons();
+    void openAs(Mode mode, const QString &title);
+    void showRefusal(const GoodsRefusal &refusal);
+    // Loads a stored item into the card for editing; false (after a message) when it is gone.
+    bool loadForEditing(int id);
+    // The one save of an edited card, for the button and the list click alike; the list then stands on standOnId.
+    enum class SaveEnd { Saved, Unchanged, Declined, Refused };
+    SaveEnd saveEdits(int standOnId);
+    void onFocusChanged(QWidget *old, QWidget *now);
+
+    TTMSForm3 &w;
+    GoodsListPage &m_page;
+    Mode m_mode = Mode::Adding;
+};

@@ -1,0 +1,840 @@
+// The goods card: opening for editing, the change test, adding and similar adding, saving
+// changes by the button and by a click on the list, driven through the real main window.
+#include "StoreBuilder.h"
+#include "TestBase.h"
+
+#include "common/ScreenMode.h"
+#include "goods/GoodsCard.h"
+#include "goods/GoodsCardPanel.h"
+#include "goods/GoodsListPage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QToolButton>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace {
+
+const QString cancelEdit = QStringLiteral("Czy na pewno chcesz anulować wprowadzone zmiany?");
+const QString cancelAdd = QStringLiteral("Czy na pewno chcesz anulować dodawanie towaru?");
+const QString saveEdit = QStringLiteral("Czy na pewno chcesz zapisać wprowadzone zmiany?");
+const QString addNew = QStringLiteral("Czy na pewno chcesz dodać nowy towar ?");
+const QString duplicateCode = QStringLiteral("Towar o podanym kodzie już istnieje.");
+const QString duplicateEan = QStringLiteral("Towar o podanym numerze EAN już istnieje.");
+const QString negative = QStringLiteral("Ilości minimalna i maksymalna nie mogą być ujemne\nWpisz wartość dodatnią");
+const QString minAboveMax = QStringLiteral("Ilość minimalna towaru nie może być większa od maksymalnej\n"
+                                           "Zmniejsz wartość minimalną lub zwiększ maksymalną");
+const QString onStock = QStringLiteral("Nie można przenieść zaznaczonego towaru do archiwum,\n"
+                                       "ponieważ jest jeszcze w zasobach magazynowych.");
+const QString injection = QStringLiteral("'); DROP TABLE towary; --");
+
+bool started(AppFixture &app)
+{
+    app.writeEmbeddedSettings();
+    return app.start();
+}
+
+int hammer(AppFixture &app) { return StoreBuilder(app.database()).goods({.code = "M-1", .name = "Młotek"}); }
+
+void openGoodsList(AppFixture &app);
+
+// A started program with one item, on the goods list; the item's id, or -1.
+int hammerOnList(AppFixture &app)
+{
+    if (!started(app))
+        return -1;
+    const int id = hammer(app);
+    openGoodsList(app);
+    return id;
+}
+
+GoodsListPage *page(AppFixture &app) { return app.window().screens.goodsList; }
+GoodsCardPanel *card(AppFixture &app) { return page(app)->card; }
+
+// Signs in and opens the goods list showing every item, stock or not.
+void openGoodsList(AppFixture &app)
+{
+    app.signInAdmin();
+    TTMSForm3 &w = app.window();
+    w.pgMainTabClick(w.pgMain->indexOf(w.pgTowary));
+    QCOMPARE(w.ScreenMode, int(smGoodsList));
+    app.find<QCheckBox>(QStringLiteral("chbWszystkieTow"))->setChecked(true);
+    app.click(QStringLiteral("TowarFiltr"));
+}
+
+int rowOf(int goodsId) { return dm->qTowary->findRow(QStringLiteral("tow_id"), goodsId); }
+
+void select(AppFixture &app, int goodsId)
+{
+    const int row = rowOf(goodsId);
+    QVERIFY(row >= 0);
+    page(app)->DBAdvGrid1->setCurrentIndex(dm->qTowary->index(row, 1));
+}
+
+int currentId(AppFixture &app)
+{
+    const int row = page(app)->DBAdvGrid1->currentIndex().row();
+    return row < 0 ? -1 : dm->qTowary->value(row, QStringLiteral("tow_id")).toInt();
+}
+
+// A mouse click on the list row of this item.
+void clickRow(AppFixture &app, int goodsId)
+{
+    QTableView *grid = page(app)->DBAdvGrid1;
+    const int row = rowOf(goodsId);
+    QVERIFY(row >= 0);
+    grid->scrollTo(dm->qTowary->index(row, 1));
+    const QRect rect = grid->visualRect(dm->qTowary->index(row, 1));
+    QVERIFY(rect.isValid());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+void edit(AppFixture &app, int goodsId)
+{
+    select(app, goodsId);
+    app.click(QStringLiteral("TowarEdytuj"));
+    QVERIFY(card(app)->isOpen());
+}
+
+// "Dodaj towar" with a code typed.
+GoodsCardPanel *newCard(AppFixture &app, const QString &code)
+{
+    app.click(QStringLiteral("TowarDodaj"));
+    card(app)->TowAddKod->setText(code);
+    return card(app);
+}
+
+std::optional<TTowar> stored(AppFixture &app, int goodsId) { return GoodsCard(app.database()).read(goodsId); }
+
+int goodsCount(AppFixture &app) { return app.database().scalar(QStringLiteral("SELECT COUNT(*) FROM towary")).toInt(); }
+
+int idOfCode(AppFixture &app, const QString &code)
+{
+    const QVariant id =
+        app.database().scalar(QStringLiteral("SELECT tow_id FROM towary WHERE tow_kod = :k"), {{QStringLiteral(":k"), code}});
+    return id.isValid() ? id.toInt() : -1;
+}
+
+void addCategory(AppFixture &app, const QString &name)
+{
+    app.database().exec(QStringLiteral("INSERT INTO Kategorie (kat_Kod, kat_Nazwa) VALUES (:k, :n)"),
+                        {{QStringLiteral(":k"), name.left(10)}, {QStringLiteral(":n"), name}});
+}
+
+// Warehouse stock by a receipt line of the given quantity.
+void receive(AppFixture &app, int goodsId, int quantity)
+{
+    StoreBuilder(app.database()).document({.type = dtDPZ, .lines = {{.goodsId = goodsId, .quantity = quantity}}});
+}
+
+QWidget *focused(AppFixture &app) { return app.window().focusWidget(); }
+
+} // namespace
+
+class GoodsCardTest : public QObject {
+    Q_OBJECT
+private slots:
+    void editingOpensFromOneReadOfTheRow()
+    {
+        AppFixture app;
+        QVERIFY(started(app));
+        StoreBuilder store(app.database());
+        const int id = store.goods({.code = "M-1", .name = "Młotek", .ean = "5901234123457", .rack = 3, .minimum = 1,
+                                    .maximum = 9, .price = 12.5, .entered = QDate(2020, 3, 4)});
+        app.database().exec(QStringLiteral("UPDATE towary SET tow_kategoria = 'Stal', tow_Opis = 'opis',"
+                                           " tow_WprUserKod = 'JAN', tow_ModUserKod = 'EWA' WHERE tow_id = :id"),
+                            {{QStringLiteral(":id"), id}});
+        addCategory(app, QStringLiteral("Drewno"));
+        openGoodsList(app);
+        // Changed since the list was read: the card shows what is stored now.
+        app.database().exec(QStringLiteral("UPDATE towary SET tow_nazwa = 'Młotek duży' WHERE tow_id = :id"),
+                            {{QStringLiteral(":id"), id}});
+        edit(app, id);
+        GoodsCardPanel *c = card(app);
+        TTMSForm3 &w = app.window();
+        QCOMPARE(c->TowAddKod->text(), QStringLiteral("M-1"));
+        QCOMPARE(c->TowAddNazwa->text(), QStringLiteral("Młotek duży"));
+        QCOMPARE(c->TowAddIloscMin->text(), QStringLiteral("1"));
+        QCOMPARE(c->TowAddIloscMax->text(), QStringLiteral("9"));
+        QCOMPARE(c->sEdit16->text(), QStringLiteral("3"));
+        QCOMPARE(c->sEdit17->text(), QString());
+        QCOMPARE(c->TowAddDataWpr->date(), QDate(2020, 3, 4));
+        QVERIFY(!c->TowAddDataWpr->isEnabled());
+        // A category missing from the category table stays shown.
+        QCOMPARE(c->towAddKat->currentText(), QStringLiteral("Stal"));
+        QCOMPARE(c->TowAddOpis->text(), QStringLiteral("opis"));
+        QCOMPARE(c->speCena->value(), 12.5);
+        QCOMPARE(c->Label14->text(), QStringLiteral("JAN"));
+        QCOMPARE(c->Label16->text(), QStringLiteral("EWA"));
+        QVERIFY(!c->GroupBox1->isHidden());
+        QVERIFY(!c->Image8->isHidden());
+        QVERIFY(c->Image5->isHidden());
+        QCOMPARE(c->Image8->x(), 176);
+        QVERIFY(!c->Image14->isHidden() && !c->Image15->isHidden() && c->Image4->isHidden());
+        QCOMPARE(w.title(), QStringLiteral("Edycja towaru"));
+        QCOMPARE(w.EditedGoods.Id, id);
+        QCOMPARE(w.EditedGoods.Name, QStringLiteral("Młotek duży"));
+        QCOMPARE(w.ScreenMode, int(smGoodsList));
+        QVERIFY(app.messages.records.isEmpty());
+    }
+
+    void editingAVanishedItemIsReported()
+    {
+        AppFixture app;
+        const int id = hammerOnList(app);
+        QVERIFY(id > 0);
+        select(app, id);
+        app.database().exec(QStringLiteral("DELETE FROM towary WHERE tow_id = :id"), {{QStringLiteral(":id"), id}});
+        app.click(QStringLiteral("TowarEdytuj"));
+        QCOMPARE(app.messages.records.size(), 1);
+        QVERIFY(!card(app)->isOpen());
+    }
+
+    // Each field edit of a stored item: whether cancel asks and whether the save asks.
+    void changeTest_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("cancelAsks");
+        QTest::addColumn<bool>("saveAsks");
+        // The item opens with an entry date carrying a time of day, a category missing from the list and 12.5.
+        QTest::newRow("untouched") << QString() << QString() << false << false;
+        QTest::newRow("0 in an empty rack") << "sEdit16" << "0" << false << true;
+        QTest::newRow("0 in an empty column") << "sEdit18" << "0" << false << true;
+        QTest::newRow("price 12.50") << "speCena" << "12.50" << false << false;
+        QTest::newRow("price 12.51") << "speCena" << "12.51" << true << true;
+        QTest::newRow("code") << "TowAddKod" << "M-2" << true << true;
+        QTest::newRow("code letter case") << "TowAddKod" << "m-1" << true << true;
+        QTest::newRow("EAN") << "edtEAN" << "1" << true << true;
+        QTest::newRow("minimum") << "TowAddIloscMin" << "2" << true << true;
+        QTest::newRow("category") << "towAddKat" << "Drewno" << true << true;
+        QTest::newRow("archived") << "TowAddArchiwum" << "1" << true << true;
+    }
+    void changeTest()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(bool, cancelAsks);
+        QFETCH(bool, saveAsks);
+        for (const bool cancel : {true, false}) {
+            AppFixture app;
+            QVERIFY(started(app));
+            const int id = StoreBuilder(app.database()).goods({.code = "M-1", .name = "Młotek", .price = 12.5});
+            app.database().exec(QStringLiteral("UPDATE towary SET tow_kategoria = 'Stal', tow_dataWpr = :d WHERE tow_id = :id"),
+                                {{QStringLiteral(":d"), app.database().dateTimeValue(QDateTime(QDate(2021, 5, 6), QTime(14, 35)))},
+                                 {QStringLiteral(":id"), id}});
+            addCategory(app, QStringLiteral("Drewno"));
+            openGoodsList(app);
+            edit(app, id);
+            GoodsCardPanel *c = card(app);
+            if (field == QLatin1String("speCena"))
+                c->speCena->setValue(value.toDouble());
+            else if (field == QLatin1String("towAddKat"))
+                c->towAddKat->setCurrentText(value);
+            else if (field == QLatin1String("TowAddArchiwum"))
+                c->TowAddArchiwum->setChecked(true);
+            else if (!field.isEmpty())
+                app.find<QLineEdit>(field)->setText(value);
+            const bool asks = cancel ? cancelAsks : saveAsks;
+            if (asks)
+                app.messages.answer(IdNo);
+            app.click(cancel ? QStringLiteral("Image6") : QStringLiteral("Image8"));
+            QCOMPARE(app.messages.texts(), asks ? QStringList{cancel ? cancelEdit : saveEdit} : QStringList{});
+            QCOMPARE(c->isOpen(), asks);
+            if (!asks)
+                QCOMPARE(app.window().title(), QStringLiteral("Lista towarów"));
+            QCOMPARE(stored(app, id)->Category, QStringLiteral("Stal"));
+        }
+    }
+
+    void untouchedSimilarCardClosesAndWritesNothing()
+    {
+        AppFixture app;
+        QVERIFY(started(app));
+        const int id = StoreBuilder(app.database()).goods({.code = "M-1", .name = "Młotek", .minimum = 2, .price = 3});
+        openGoodsList(app);
+        select(app, id);
+        app.click(QStringLiteral("TowarPodobny"));
+        GoodsCardPanel *c = card(app);
+        QVERIFY(c->isOpen());
+        QCOMPARE(app.window().title(), QStringLiteral("Dodawanie podobnego towaru"));
+        QCOMPARE(c->TowAddKod->text(), QStringLiteral("M-1"));
+        QCOMPARE(c->TowAddIloscMin->text(), QStringLiteral("2"));
+        QCOMPARE(c->speCena->value(), 3.0);
+        QCOMPARE(app.window().EditedGoods.Id, -1);
+        app.click(QStringLiteral("Image5"));
+        QVERIFY(app.messages.records.isEmpty());
+        QVERIFY(!c->isOpen());
+        QCOMPARE(goodsCount(app), 1);
+        // Changing only the name makes a duplicate code.
+        app.click(QStringLiteral("TowarPodobny"));
+        c->TowAddNazwa->setText(QStringLiteral("Młotek 2"));
+        app.messages.answer(IdYes);
+        app.click(QStringLiteral("Image5"));
+        QCOMPARE(app.messages.texts(), (QStringList{addNew, duplicateCode}));
+        QCOMPARE(goodsCount(app), 1);
+        QVERIFY(c->isOpen());
+    }
+
+    void addChecks_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("minimum");
+        QTest::addColumn<QString>("maximum");
+        QTest::addColumn<QString>("ean");
+        QTest::addColumn<QStringList>("texts"); // the boxes shown; the question answered Yes
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("saved");
+        const QString empty;
+        QTest::newRow("empty code") << "  " << "0" << "0" << empty
+                                    << QStringList{QStringLiteral("Proszę uzupełnić pole KOD ( pole wymagane ).")}
+                                    << empty << false;
+        QTest::newRow("minimum -1") << "N-1" << "-1" << "0" << empty << QStringList{negative} << "TowAddIloscMin" << false;
+        QTest::newRow("maximum -1") << "N-1" << "0" << "-1" << empty << QStringList{negative} << "TowAddIloscMin" << false;
+        QTest::newRow("5 over 3") << "N-1" << "5" << "3" << empty << QStringList{minAboveMax} << "TowAddIloscMin" << false;
+        QTest::newRow("empty minimum") << "N-1" << "" << "3" << empty
+                                       << QStringList{QStringLiteral("Pole \"Ilość min.\" musi zawierać liczbę całkowitą.")}
+                                       << "TowAddIloscMin" << false;
+        QTest::newRow("5 with maximum 0") << "N-1" << "5" << "0" << empty << QStringList{addNew} << empty << true;
+        QTest::newRow("duplicate code") << "M-1" << "0" << "0" << empty << QStringList{addNew, duplicateCode}
+                                        << "TowAddKod" << false;
+        QTest::newRow("duplicate code, other case") << "m-1" << "0" << "0" << empty
+                                                    << QStringList{addNew, duplicateCode} << "TowAddKod" << false;
+        QTest::newRow("duplicate code with blanks") << " M-1 " << "0" << "0" << empty
+                                                    << QStringList{addNew, duplicateCode} << "TowAddKod" << false;
+        QTest::newRow("duplicate EAN") << "N-1" << "0" << "0" << " 5901234123457 "
+                                       << QStringList{addNew, duplicateEan} << "edtEAN" << false;
+        QTest::newRow("second empty EAN") << "N-1" << "0" << "0" << "   " << QStringList{addNew} << empty << true;
+    }
+    void addChecks()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, minimum);
+        QFETCH(QString, maximum);
+        QFETCH(QString, ean);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, focus);
+        QFETCH(bool, saved);
+        AppFixture app;
+        QVERIFY(started(app));
+        StoreBuilder store(app.database());
+        store.goods({.code = "M-1", .name = "Młotek", .ean = "5901234123457"});
+        store.goods({.code = "E-0", .name = "Bez EAN"});
+        openGoodsList(app);
+        app.click(QStringLiteral("TowarDodaj"));
+        GoodsCardPanel *c = card(app);
+        QVERIFY(c->isOpen());
+        QCOMPARE(app.window().title(), QStringLiteral("Dodawanie towaru"));
+        QCOMPARE(c->TowAddIloscMin->text(), QStringLiteral("0"));
+        QCOMPARE(c->TowAddDataWpr->date(), QDate::currentDate());
+        c->TowAddKod->setText(code);
+        c->TowAddNazwa->setText(QStringLiteral("Nowy"));
+        c->TowAddIloscMin->setText(minimum);
+        c->TowAddIloscMax->setText(maximum);
+        c->edtEAN->setText(ean);
+        c->sEdit16->setText(QStringLiteral("7"));
+        c->speCena->setValue(12.5);
+        if (texts.contains(addNew))
+            app.messages.answer(IdYes);
+        app.click(QStringLiteral("Image5"));
+        QCOMPARE(app.messages.texts(), texts);
+        if (!focus.isEmpty())
+            QCOMPARE(focused(app)->objectName(), focus);
+        QCOMPARE(c->isOpen(), !saved);
+        QCOMPARE(goodsCount(app), saved ? 3 : 2);
+        if (!saved)
+            return;
+        const int id = idOfCode(app, code.trimmed());
+        QVERIFY(id > 0);
+        const TTowar t = *stored(app, id);
+        QCOMPARE(t.Code, code.trimmed());
+        QCOMPARE(t.Ean, ean.trimmed());
+        QCOMPARE(t.Rack, 7);
+        QCOMPARE(t.Price, 12.5);
+        QCOMPARE(t.EntryDate.date(), QDate::currentDate());
+        QCOMPARE(currentId(app), id);
+        QCOMPARE(app.window().statusPanel(1), QStringLiteral(" Zakończono dodawanie towaru."));
+        QCOMPARE(app.window().title(), QStringLiteral("Lista towarów"));
+        QVERIFY(!app.window().LabelGoodsSaved);
+    }
+
+    void textsAreStoredVerbatim()
+    {
+        AppFixture app;
+        QVERIFY(started(app));
+        addCategory(app, injection);
+        openGoodsList(app);
+        app.click(QStringLiteral("TowarDodaj"));
+        GoodsCardPanel *c = card(app);
+        for (QLineEdit *e : {c->TowAddKod, c->TowAddNazwa, c->edtEAN, c->TowAddOpis})
+            e->setText(injection);
+        c->towAddKat->setCurrentText(injection);
+        app.messages.answer(IdYes);
+        app.click(QStringLiteral("Image5"));
+        QCOMPARE(app.messages.texts(), QStringList{addNew});
+        const int id = idOfCode(app, injection);
+        QVERIFY(id > 0);
+        TTowar t = *stored(app, id);
+        QCOMPARE(t.Name, injection);
+        QCOMPARE(t.Ean, injection);
+        QCOMPARE(t.Category, injection);
+        QCOMPARE(t.Description, injection);
+        // And through an edit.
+        edit(app, id);
+        c->TowAddNazwa->setText(injection + QStringLiteral("'"));
+        app.messages.answer(IdYes);
+        app.click(QStringLiteral("Image8"));
+        QCOMPARE(stored(app, id)->Name, injection + QStringLiteral("'"));
+        QCOMPARE(stored(app, id)->Code, injection);
+    }
+
+    void anotherWorkstationAddsTheCodeWhileTheQuestionIsOpen()
+    {
+        AppFixture app;
+        QVERIFY(started(app));
+        openGoodsList(app);
+        db::Connection second(QStringLiteral("secondWorkstation"));
+        second.setParams(app.database().params());
+        second.open();
+        app.click(QStringLiteral("TowarDodaj"));
+        card(app)->TowAddKod->setText(QStringLiteral("N-1"));
+        app.messages.whileShown = [&second](const MessageRecord &m) {
+            if (m.text == addNew)
+                StoreBuilder(second).goods({.code = "n-1", .name = "Tamten"});
+        };
+        app.messages.answer(IdYes);
+        app.click(QStringLiteral("Image5"));
+        app.messages.whileShown = nullptr;
+        QCOMPARE(app.messages.texts(), (QStringList{addNew, duplicateCode}));
+        QCOMPARE(goodsCount(app), 1);
+        QVERIFY(card(app)->isOpen());
+    }
+
+    void editSaves_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("ean");
+        QTest::addColumn<QString>("storedCode");
+        QTest::addColumn<QString>("storedEan");
+        QTest::newRow("letter case of the code") << "m-1" << "5901234123457" << "m-1" << "5901234123457";
+        QTest::newRow("trailing blanks of the code") << "M-1  " << "5901234123457" << "M-1" << "5901234123457";
+        QTest::newRow("blanks-only EAN") << "M-1" << "   " << "M-1" << "";
+        QTest::newRow("EAN of an item with an empty EAN") << "M-1" << "" << "M-1" << "";
+    }
+    void editSaves()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, ean);
+        QFETCH(QString, storedCode);
+        QFETCH(QString, storedEan);
+        AppFixture app;
+        QVERIFY(started(app));
+        StoreBuilder store(app.database());
+        const int id = store.goods({.code = "M-1", .name = "Młotek", .ean = "5901234123457"});
+        store.goods({.code = "E-0", .name = "Bez EAN"});
+        openGoodsList(app);
+        edit(app, id);
+        card(app)->TowAddKod->setText(code);
+        card(app)->edtEAN->setText(ean);
+        app.messages.answer(IdYes);
+        app.click(QStringLiteral("Image8"));
+        QCOMPARE(app.messages.texts(), QStringList{saveEdit});
+        QCOMPARE(stored(app, id)->Code, storedCode);
+        QCOMPARE(stored(app, id)->Ean, storedEan);
+        QVERIFY(!card(app)->isOpen());
+        QCOMPARE(app.window().statusPanel(1), QStringLiteral(" Zakończono aktualizację towaru."));
+        QCOMPARE(currentId(app), id);
+    }
+
+    // Refusals of an edit, by the button and by a click on another row answered Yes.
+    void editRefusals_data()
+    {
+        QTest::addColumn<bool>("byListClick");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("text");
+        for (const bool click : {false, true}) {
+            const char *way = click ? "list click" : "button";
+            QTest::addRow("archiving with stock, %s", way) << click << "archive" << onStock;
+            QTest::addRow("minimum -1, %s", way) << click << "minimum" << negative;
+            QTest::addRow("duplicate code, %s", way) << click << "code" << duplicateCode;
+        }
+    }
+    void editRefusals()
+    {
+        QFETCH(bool, byListClick);
+        QFETCH(QString, what);
+        QFETCH(QString, text);
+        AppFixture app;
+        QVERIFY(started(app));
+        StoreBuilder store(app.database());
+        const int first = store.goods({.code = "A-1", .name = "Adapter"});
+        const int second = store.goods({.code = "B-1", .name = "Bit"});
+        receive(app, first, 3);
+        openGoodsList(app);
+        edit(app, first);
+        GoodsCardPanel *c = card(app);
+        if (what == QLatin1String("archive"))
+            c->TowAddArchiwum->setChecked(true);
+        else if (what == QLatin1String("minimum"))
+            c->TowAddIloscMin->setText(QStringLiteral("-1"));
+        else
+            c->TowAddKod->setText(QStringLiteral("b-1"));
+        const QString typedCode = c->TowAddKod->text();
+        app.messages.answer(IdYes);
+        if (byListClick)
+            clickRow(app, second);
+        else
+            app.click(QStringLiteral("Image8"));
+        QCOMPARE(app.messages.texts(), (QStringList{saveEdit, text}));
+        QVERIFY(c->isOpen());
+        QCOMPARE(app.window().EditedGoods.Id, first);
+        QCOMPARE(c->TowAddKod->text(), typedCode);
+        QCOMPARE(currentId(app), first);
+        const TTowar t = *stored(app, first);
+        QCOMPARE(t.Code, QStringLiteral("A-1"));
+        QCOMPARE(t.MinQty, 0);
+        QVERIFY(!t.Archived);
+    }
+
+    void anItemChangedOrDeletedMeanwhileIsNotOverwritten_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("deleted") << "DELETE FROM towary WHERE tow_id = :id";
+        QTest::newRow("changed") << "UPDATE towary SET tow_nazwa = 'Tamten' WHERE tow_id = :id";
+    }
+    void anItemChangedOrDeletedMeanwhileIsNotOverwritten()
+    {
+        QFETCH(QString, statement);
+        AppFixture app;
+        const int id = hammerOnList(app);
+        QVERIFY(id > 0);
+        edit(app, id);
+        card(app)->TowAddNazwa->setText(QStringLiteral("Mój"));
+        db::Connection second(QStringLiteral("secondWorkstation"));
+        second.setParams(app.database().params());
+        second.open();
+        second.exec(statement, {{QStringLiteral(":id"), id}});
+        app.window().setStatusPanel(1, QString());
+        app.messages.answer(IdYes);
+        app.click(QStringLiteral("Image8"));
+        QCOMPARE(app.messages.records.size(), 2);
+        QCOMPARE(app.messages.records.at(1).caption, QStringLiteral("Towar"));
+        QVERIFY(card(app)->isOpen());
+        QCOMPARE(card(app)->TowAddNazwa->text(), QStringLiteral("Mój"));
+        QCOMPARE(app.window().statusPanel(1), QString());
+        const std::optional<TTowar> t = stored(app, id);
+        QVERIFY(!t || t->Name == QStringLiteral("Tamten"));
+    }
+
+    void listClickFollowsTheList_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Yes saves") << int(IdYes);
+        QTest::newRow("No drops the changes") << int(IdNo);
+    }
+    void listClickFollowsTheList()
+    {
+        QFETCH(int, answer);
+        AppFixture app;
+        QVERIFY(started(app));
+        StoreBuilder store(app.database());
+        const int first = store.goods({.code = "A-1", .name = "Adapter"});
+        const int second = store.goods({.code = "B-1", .name = "Bit", .rack = 4});
+        openGoodsList(app);
+        edit(app, first);
+        GoodsCardPanel *c = card(app);
+        c->TowAddNazwa->setText(QStringLiteral("Adapter 2"));
+        app.messages.answer(answer);
+        clickRow(app, second);
+        QCOMPARE(app.messages.texts(), QStringList{saveEdit});
+        QCOMPARE(stored(app, first)->Name, answer == IdYes ? QStringLiteral("Adapter 2") : QStringLiteral("Adapter"));
+        QVERIFY(c->isOpen());
+        QCOMPARE(app.window().EditedGoods.Id, second);
+        QCOMPARE(c->TowAddKod->text(), QStringLiteral("B-1"));
+        QCOMPARE(c->sEdit16->text(), QStringLiteral("4"));
+        QCOMPARE(currentId(app), second);
+        // An untouched card follows the list without a question.
+        app.messages.clear();
+        clickRow(app, first);
+        QVERIFY(app.messages.records.isEmpty());
+        QCOMPARE(app.window().EditedGoods.Id, first);
+    }
+
+    void escapeAnsweredNoAsksOnce()
+    {
+        AppFixture app;
+        const int id = hammerOnList(app);
+        QVERIFY(id > 0);
+        edit(app, id);
+        GoodsCardPanel *c = card(app);
+        c->TowAddNazwa->setText(QStringLiteral("Inny"));
+        app.messages.answer(IdNo);
+        QTest::keyClick(c->TowAddNazwa, Qt::Key_Escape);
+        // The release of an Esc pressed elsewhere (the one that closed the box) does nothing.
+        QTest::keyRelease(c->TowAddNazwa, Qt::Key_Escape);
+        QCOMPARE(app.messages.texts(), QStringList{cancelEdit});
+        QVERIFY(c->isOpen());
+        // Enter saves.
+        app.messages.answer(IdYes);
+        QTest::keyClick(c->TowAddNazwa, Qt::Key_Return);
+        QCOMPARE(stored(app, id)->Name, QStringLiteral("Inny"));
+        QVERIFY(!c->isOpen());
+    }
+
+    void openersOverAChangedCardAskFirst()
+    {
+        AppFixture app;
+        const int id = hammerOnList(app);
+        QVERIFY(id > 0);
+        GoodsCardPanel *c = newCard(app, QStringLiteral("N-1"));
+        select(app, id);
+        app.messages.answer(IdNo);
+        app.click(QStringLiteral("TowarEdytuj"));
+        QCOMPARE(app.messages.texts(), QStringList{cancelAdd});
+        QCOMPARE(c->mode(), GoodsCardPanel::Mode::Adding);
+        QCOMPARE(c->TowAddKod->text(), QStringLiteral("N-1"));
+        app.messages.answer(IdYes);
+        app.click(QStringLiteral("TowarEdytuj"));
+        QCOMPARE(c->mode(), GoodsCardPanel::Mode::Editing);
+        QCOMPARE(c->TowAddKod->text(), QStringLiteral("M-1"));
+    }
+
+    void aStoredLabelItemIsUpdatedNotInsertedAgain()
+    {
+        AppFixture app;
+        QVERIFY(started(app));
+        openGoodsList(app);
+        GoodsCardPanel *c = newCard(app, QStringLiteral("N-1"));
+        // As a label print leaves it: the item stored, the snapshot holding it, the flag set.
+        const int id = StoreBuilder(app.database()).goods({.code = "N-1", .name = ""});
+        TTMSForm3 &w = app.window();
+        w.EditedGoods = *stored(app, id);
+        w.LabelGoodsSaved = true;
+        c->TowAddNazwa->setText(QStringLiteral("Nowa nazwa"));
+        app.messages.answer(IdYes);
+        app.click(QStringLiteral("Image5"));
+        QCOMPARE(app.messages.texts(), QStringList{saveEdit});
+        QCOMPARE(goodsCount(app), 1);
+        QCOMPARE(stored(app, id)->Name, QStringLiteral("Nowa nazwa"));
+        QVERIFY(!w.LabelGoodsSaved);
+        QVERIFY(!c->isOpen());
+    }
+
+    // The picker toolbar offers the same card; the mode never changes and the title follows it.
+    void addingWhilePickingGoods()
+    {
+        AppFixture app;
+        QVERIFY(started(app));
+        StoreBuilder store(app.database());
+        const int id = hammer(app);
+        receive(app, id, 5);
+        app.signInAdmin();
+        TTMSForm3 &w = app.window();
+        w.pgMainTabClick(w.pgMain->indexOf(w.pgDokumenty));
+        app.click(QStringLiteral("DocNowyDWT"));
+        app.click(QStringLiteral("DocTwrDodaj"));
+        QCOMPARE(w.ScreenMode, int(smPickGoodsForNewDocument));
+        app.click(QStringLiteral("AdvGlowButton27"));
+        GoodsCardPanel *c = card(app);
+        QVERIFY(c->isOpen());
+        QCOMPARE(w.title(), QStringLiteral("Dodawanie towaru"));
+        c->TowAddKod->setText(QStringLiteral("N-1"));
+        app.messages.answer(IdYes);
+        app.click(QStringLiteral("Image5"));
+        QCOMPARE(app.messages.texts(), QStringList{addNew});
+        QCOMPARE(w.title(), QStringLiteral("Wybór towaru"));
+        QCOMPARE(w.ScreenMode, int(smPickGoodsForNewDocument));
+        QVERIFY(idOfCode(app, QStringLiteral("N-1")) > 0);
+        select(app, id);
+        app.click(QStringLiteral("AdvGlowButton25"));
+        QCOMPARE(c->mode(), GoodsCardPanel::Mode::Editing);
+        QCOMPARE(w.title(), QStringLiteral("Edycja towaru"));
+        app.click(QStringLiteral("Image6"));
+        QCOMPARE(w.title(), QStringLiteral("Wybór towaru"));
+        // Back from the picker with a changed card asks the cancel question first.
+        app.click(QStringLiteral("AdvGlowButton26"));
+        QCOMPARE(w.title(), QStringLiteral("Dodawanie podobnego towaru"));
+        c->TowAddNazwa->setText(QStringLiteral("Inny"));
+        app.messages.clear();
+        app.messages.answer(IdNo);
+        app.click(QStringLiteral("AdvGlowButton34"));
+        QCOMPARE(app.messages.texts(), QStringList{cancelAdd});
+        QCOMPARE(w.ScreenMode, int(smPickGoodsForNewDocument));
+        app.messages.answer(IdYes);
+        app.click(QStringLiteral("AdvGlowButton34"));
+        QCOMPARE(w.ScreenMode, int(smNewDocument));
+        QVERIFY(!c->isOpen());
+    }
+
+    void escapeInTheListCancelsAnOpenCard()
+    {
+        AppFixture app;
+        const int id = hammerOnList(app);
+        QVERIFY(id > 0);
+        edit(app, id);
+        QTest::keyClick(page(app)->DBAdvGrid1, Qt::Key_Escape);
+        QVERIFY(!card(app)->isOpen());
+        QCOMPARE(app.window().ScreenMode, int(smGoodsList));
+        QCOMPARE(app.window().title(), QStringLiteral("Lista towarów"));
+        QTest::keyClick(app.find<QWidget>(QStringLiteral("TowarDodaj")), Qt::Key_Escape);
+        QCOMPARE(app.window().ScreenMode, int(smMainWindow));
+    }
+
+    void leavingAnAddingCard()
+    {
+        AppFixture app;
+        const int id = hammerOnList(app);
+        QVERIFY(id > 0);
+        TTMSForm3 &w = app.window();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        select(app, id);
+        app.click(QStringLiteral("TowarPodobny"));
+        GoodsCardPanel *c = card(app);
+        QCOMPARE(w.title(), QStringLiteral("Dodawanie podobnego towaru"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c->TowAddKod));
+        // Nothing typed: the card stays open, the title is the list's.
+        page(app)->DBAdvGrid1->setFocus();
+        QVERIFY(app.messages.records.isEmpty());
+        QVERIFY(c->isOpen());
+        QCOMPARE(w.title(), QStringLiteral("Lista towarów"));
+        c->TowAddOpis->setFocus();
+        QCOMPARE(w.title(), QStringLiteral("Dodawanie towaru"));
+        // Something typed: the question; No returns to the name.
+        c->TowAddOpis->setText(QStringLiteral("x"));
+        app.messages.answer(IdNo);
+        page(app)->DBAdvGrid1->setFocus();
+        QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Czy na pewno chcesz anulować dodawanie towaru ?")});
+        QVERIFY(c->isOpen());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c->TowAddNazwa));
+        app.messages.answer(IdYes);
+        page(app)->DBAdvGrid1->setFocus();
+        QVERIFY(!c->isOpen());
+        QCOMPARE(w.title(), QStringLiteral("Lista towarów"));
+    }
+
+    void generateButtonFollowsCodeAndName()
+    {
+        AppFixture app;
+        QVERIFY(started(app));
+        openGoodsList(app);
+        GoodsCardPanel *c = newCard(app, QStringLiteral("N-1"));
+        c->TowAddKodExit();
+        QVERIFY(c->Image4->isHidden());
+        c->TowAddNazwa->setText(QStringLiteral("Nowy"));
+        c->TowAddKodExit();
+        QVERIFY(!c->Image4->isHidden());
+        c->edtEAN->setText(QStringLiteral("1"));
+        c->TowAddKodExit();
+        QVERIFY(c->Image4->isHidden());
+    }
+
+    void openersRefuseWithoutRights_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Dodaj towar") << "TowarDodaj";
+        QTest::newRow("Dodaj podobny") << "TowPodobnyMini";
+        QTest::newRow("Edytuj towar") << "TowEdytujMini";
+    }
+    void openersRefuseWithoutRights()
+    {
+        QFETCH(QString, button);
+        AppFixture app;
+        const int id = hammerOnList(app);
+        QVERIFY(id > 0);
+        select(app, id);
+        app.window().AccessLevel = 0;
+        app.click(button);
+        QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Brak uprawnień do wykonania tej operacji.")});
+        QCOMPARE(app.messages.records.at(0).caption, QStringLiteral("Brak uprawnień."));
+        QVERIFY(!card(app)->isOpen());
+    }
+
+    void aCategoryLongerThanItsColumnIsRefused()
+    {
+        AppFixture app;
+        QVERIFY(started(app));
+        const QString longName = QString(60, QLatin1Char('k'));
+        addCategory(app, longName);
+        openGoodsList(app);
+        GoodsCardPanel *c = newCard(app, QStringLiteral("N-1"));
+        c->towAddKat->setCurrentText(longName);
+        app.click(QStringLiteral("Image5"));
+        QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Pole \"Kategoria\" może mieć najwyżej 50 znaków.")});
+        QCOMPARE(goodsCount(app), 0);
+        QVERIFY(c->isOpen());
+    }
+
+    // A failed update is reported; the card keeps what was typed and its item, and so does the list.
+    void aFailedUpdateKeepsTheCard_data()
+    {
+        QTest::addColumn<bool>("byListClick");
+        QTest::newRow("button") << false;
+        QTest::newRow("list click") << true;
+    }
+    void aFailedUpdateKeepsTheCard()
+    {
+        QFETCH(bool, byListClick);
+        AppFixture app;
+        QVERIFY(started(app));
+        StoreBuilder store(app.database());
+        const int first = store.goods({.code = "A-1", .name = "Adapter"});
+        const int second = store.goods({.code = "B-1", .name = "Bit"});
+        app.database().exec(QStringLiteral("CREATE TRIGGER towary_locked BEFORE UPDATE ON towary"
+                                           " BEGIN SELECT RAISE(ABORT, 'zablokowane'); END"));
+        openGoodsList(app);
+        edit(app, first);
+        card(app)->TowAddNazwa->setText(QStringLiteral("Mój"));
+        app.window().setStatusPanel(1, QString());
+        app.messages.answer(IdYes);
+        if (byListClick)
+            clickRow(app, second);
+        else
+            app.click(QStringLiteral("Image8"));
+        QCOMPARE(app.messages.records.size(), 2);
+        QCOMPARE(app.messages.records.at(1).kind, MsgKind::StandardError);
+        QVERIFY(app.messages.records.at(1).text.contains(QStringLiteral("zablokowane")));
+        QVERIFY(card(app)->isOpen());
+        QCOMPARE(card(app)->TowAddNazwa->text(), QStringLiteral("Mój"));
+        QCOMPARE(app.window().EditedGoods.Id, first);
+        QCOMPARE(currentId(app), first);
+        QCOMPARE(app.window().statusPanel(1), QString());
+        QCOMPARE(stored(app, first)->Name, QStringLiteral("Adapter"));
+    }
+
+    void conversions_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("orZero");   // TextOrZero
+        QTest::addColumn<int>("number");       // TextToIntOrZero; -999 when it refuses
+        QTest::newRow("empty") << "" << "0" << 0;
+        QTest::newRow("zero") << "0" << "0" << 0;
+        QTest::newRow("number") << "12" << "12" << 12;
+        QTest::newRow("negative") << "-3" << "-3" << -3;
+        QTest::newRow("letters") << "A1" << "A1" << -999;
+        QTest::newRow("beyond 32 bits") << "3000000000" << "3000000000" << -999;
+    }
+    void conversions()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, orZero);
+        QFETCH(int, number);
+        QCOMPARE(GoodsCard::TextOrZero(text), orZero);
+        if (number == -999) {
+            QVERIFY_THROWS_EXCEPTION(AppError, GoodsCard::TextToIntOrZero(text));
+        } else {
+            QCOMPARE(GoodsCard::TextToIntOrZero(text), number);
+            QCOMPARE(GoodsCard::IntToTextOrBlank(number), number == 0 ? QString() : text);
+        }
+    }
+};
+
+LOMVARA_TEST_MAIN(GoodsCardTest)
+#include "tst_goods_card.moc"

@@ -48,24 +48,12 @@ public:
 
     // Scratch queries of the program database.
     ScratchQuery qPom{"qPom", ADConnection1};
-    ScratchQuery adqpom{"adqpom", ADConnection1};
     ScratchQuery ADQuery1{"ADQuery1", ADConnection1};
-    ScratchQuery ADQueryAlter{"ADQueryAlter", ADConnection1};
-    ScratchQuery ADQueryCount{"ADQueryCount", ADConnection1};
-    ScratchQuery ADQuery14{"ADQuery14", ADConnection1};
     ScratchQuery ADQueryModyf{"ADQueryModyf", ADConnection1};
     ScratchQuery ADQueryKat{"ADQueryKat", ADConnection1};
-    ScratchQuery ADQTowDelete{"ADQTowDelete", ADConnection1};
-    ScratchQuery ADQuery16{"ADQuery16", ADConnection1};
-    ScratchQuery ADQuery5{"ADQuery5", ADConnection1};
-    ScratchQuery ADQuery7{"ADQuery7", ADConnection1};
     ScratchQuery ADQAnuluj{"ADQAnuluj", ADConnection1};
     ScratchQuery SearchEAN{"SearchEAN", ADConnection1};
     ScratchQuery ADQuery8{"ADQuery8", ADConnection1};
-    ScratchQuery ADQPracImieNazwisko{"ADQPracImieNazwisko", ADConnection1};
-    // Scratch queries of the ERP database.
-    ScratchQuery ADQueryImportXL{"ADQueryImportXL", ADConnection2};
-    ScratchQuery ADQuery11{"ADQuery11", ADConnection2};
 
     // After every successful connect of the program database: hides the sign-in panel.
     void ADConnection1AfterConnect();

@@ -2,32 +2,10 @@
 
 #include "app/DataModule.h"
 
-namespace {
-// Tables of the employees and document lines, for a program database that has none yet.
-void ensureTables(db::Connection &c)
-{
-    if (!c.tableExists(QStringLiteral("pracownicy")))
-        c.exec(QStringLiteral("CREATE TABLE pracownicy (prc_id INTEGER PRIMARY KEY AUTOINCREMENT,"
-                              " prc_kod VARCHAR(20) NOT NULL DEFAULT '', prc_Imie VARCHAR(50) NOT NULL DEFAULT '',"
-                              " prc_nazwisko VARCHAR(50) NOT NULL DEFAULT '', prc_dataUr DATE,"
-                              " prc_Stanowisko VARCHAR(100) DEFAULT '', prc_Archiwum INTEGER NOT NULL DEFAULT 0)"));
-    if (!c.tableExists(QStringLiteral("dokumenty")))
-        c.exec(QStringLiteral("CREATE TABLE dokumenty (dok_id INTEGER PRIMARY KEY AUTOINCREMENT,"
-                              " dok_typ INTEGER NOT NULL, dok_typstring VARCHAR(3) NOT NULL,"
-                              " dok_nrpelny VARCHAR(30) NOT NULL, dok_numer INTEGER NOT NULL, dok_rok INTEGER,"
-                              " dok_miesiac INTEGER, dok_dzien INTEGER, dok_datadok DATETIME,"
-                              " dok_towid INTEGER NOT NULL, dok_towkod VARCHAR(50), dok_townazwa VARCHAR(255),"
-                              " dok_ilosc INTEGER NOT NULL DEFAULT 0, dok_pracid INTEGER NOT NULL,"
-                              " dok_status INTEGER NOT NULL DEFAULT 0, dok_iloscold INTEGER NOT NULL DEFAULT 0,"
-                              " dok_dousuniecia INTEGER NOT NULL DEFAULT 0)"));
-}
-} // namespace
-
 EmployeeFixture::EmployeeFixture()
 {
     app.writeEmbeddedSettings();
     app.start();
-    ensureTables(app.database());
     // The row -1 stands for "no employee" and is never listed.
     app.database().exec(QStringLiteral("DELETE FROM pracownicy WHERE prc_id = -1"));
     app.database().exec(QStringLiteral("INSERT INTO pracownicy (prc_id, prc_kod, prc_Imie, prc_nazwisko, prc_Archiwum)"

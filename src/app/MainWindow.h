@@ -30,6 +30,7 @@ class DocumentListPage;
 class DocumentRibbon;
 class NewDocumentSheet;
 class StoredDocumentPage;
+class GoodsHistoryPage;
 class EmployeeListPage;
 class GeneralSettingsScreen;
 
@@ -38,6 +39,7 @@ struct ScreenSet {
     MainScreen *main = nullptr;
     InformationScreen *information = nullptr;
     GoodsListPage *goodsList = nullptr;
+    GoodsHistoryPage *goodsHistory = nullptr;
     DocumentListPage *documentList = nullptr;
     DocumentRibbon *documentRibbon = nullptr;
     NewDocumentSheet *newDocument = nullptr;

@@ -3,11 +3,15 @@
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
 #include "app/ScreenRouter.h"
+#include "common/FileDialogs.h"
 #include "common/MessageService.h"
+#include "common/XlsxExport.h"
 #include "common/KeyRelease.h"
 #include "common/MouseMove.h"
 #include "common/SortStates.h"
 #include "goods/GoodsCardPanel.h"
+#include "goods/GoodsHistoryPage.h"
+#include "goods/GoodsRemoval.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -78,21 +82,30 @@ GoodsListPage::GoodsListPage(TTMSForm3 &window) : Screen(window, QStringLiteral(
         {AdvGlowButton27, &GoodsListPage::TowarDodajClick}, {TowarPodobny, &GoodsListPage::TowarPodobnyClick},
         {TowPodobnyMini, &GoodsListPage::TowarPodobnyClick}, {AdvGlowButton26, &GoodsListPage::TowarPodobnyClick},
         {TowarEdytuj, &GoodsListPage::TowarEdytujClick},   {TowEdytujMini, &GoodsListPage::TowarEdytujClick},
-        {AdvGlowButton25, &GoodsListPage::TowarEdytujClick}};
+        {AdvGlowButton25, &GoodsListPage::TowarEdytujClick}, {TowarArchiwum, &GoodsListPage::TowarArchiwumClick},
+        {TowArchiwumMini, &GoodsListPage::TowarArchiwumClick}, {TowarUsun, &GoodsListPage::TowarUsunClick},
+        {TowUsunMini, &GoodsListPage::TowarUsunClick}, {TowarHistoria, &GoodsListPage::TowarHistoriaClick},
+        {TowarExcel, &GoodsListPage::TowarExcelClick}};
     for (const auto &[button, command] : commands)
         connect(button, &QAbstractButton::clicked, this, guarded([this, command = command] { (this->*command)(); }));
     connect(DBAdvGrid1, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &index) { runGuarded([&] { card->DBAdvGrid1Click(index); }); });
     connect(dm->qTowary, &ListQuery::afterOpen, this, [this] { qTowaryAfterOpen(); });
 
-    auto *keys = new KeyRelease(this, [this](QObject *control, QKeyEvent *e) { return keyReleased(control, e->key()); });
+    auto *keys = new KeyRelease(
+        this, [this](QObject *control, QKeyEvent *e) { return keyReleased(control, e->key(), e->modifiers()); });
+    // The grid's own Ctrl+Home / Ctrl+End (stopping at the last fetched row) give way to the key table.
+    keys->swallowPress([this](QObject *control, QKeyEvent *e) {
+        return control == DBAdvGrid1 && (e->key() == Qt::Key_Home || e->key() == Qt::Key_End) &&
+               (e->modifiers() & Qt::ControlModifier);
+    });
     keys->watch({DBAdvGrid1, sEdit2, sEdit3, sEdit15, sEdit19, sEdit20, sEdit21, chbWszystkieTow, chbArchiwalneTow,
                  TowarFiltr, TowarFiltrWylacz});
     auto *buttonKeys = new KeyRelease(this, [this](QObject *, QKeyEvent *e) { return TowarDodajKeyUp(e->key()); });
     buttonKeys->watch({TowarDodaj, TowarPodobny, TowarEdytuj, TowarHistoria, TowarUsun, TowarArchiwum, TowarInwent,
                        TowarAnaliza, TowarExcel, TowarWybierz, TowarPowrot, w.TowarImportXL, TowImportMini,
                        TowPowrotMini, AdvGlowButton34, TowDodajMini, TowPodobnyMini, TowEdytujMini, AdvGlowButton25,
-                       AdvGlowButton26, AdvGlowButton27});
+                       AdvGlowButton26, AdvGlowButton27, TowArchiwumMini, TowUsunMini});
 }
 
 void GoodsListPage::TowarDodajClick() { card->TowarDodajClick(); }
@@ -105,6 +118,73 @@ bool GoodsListPage::TowarDodajKeyUp(int key)
         return false;
     runGuarded([this] { Image1Click(); });
     return true;
+}
+
+int GoodsListPage::currentRow() const
+{
+    const int rows = dm->qTowary->rowCount();
+    if (rows == 0)
+        return -1;
+    const QModelIndex current = DBAdvGrid1->currentIndex();
+    return current.isValid() ? qBound(0, current.row(), rows - 1) : 0;
+}
+
+void GoodsListPage::standOnRow(int row)
+{
+    const int rows = dm->qTowary->rowCount();
+    if (rows == 0)
+        return;
+    const QModelIndex current = DBAdvGrid1->currentIndex();
+    const int column = current.isValid() ? current.column() : modelColumn(F::Code);
+    DBAdvGrid1->setCurrentIndex(dm->qTowary->index(qBound(0, row, rows - 1), column));
+}
+
+void GoodsListPage::TowarArchiwumClick()
+{
+    // Archiving is open to every access level.
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    if (messageBox(QStringLiteral("Czy na pewno chcesz przenieść zaznaczony towar do archiwum?"), QStringLiteral("Towar"),
+                   MsgButtons::YesNo, MsgIcon::Question) != IdYes)
+        return;
+    const int goodsId = dm->qTowary->value(row, QStringLiteral("tow_id")).toInt();
+    const QString refusal = GoodsRemoval::archive(dm->ADConnection1, goodsId, w.UserCode);
+    if (!refusal.isEmpty()) {
+        messageBox(refusal, QStringLiteral("Towar"), MsgButtons::Ok, MsgIcon::Information);
+        DBAdvGrid1->setFocus();
+        return;
+    }
+    dm->qTowary->reopen();
+    standOnRow(row);
+    DBAdvGrid1->viewport()->update();
+    DBAdvGrid1->setFocus();
+}
+
+void GoodsListPage::TowarUsunClick()
+{
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    if (!w.checkRights())
+        return;
+    if (messageBox(QStringLiteral("Czy na pewno chcesz usunąć towar ?\nOperacja jest nieodwracalna.\n"
+                                  "Usunięcie towaru spowoduje jego trwałe usunięcie z bazy."),
+                   QStringLiteral("Towar"), MsgButtons::YesNo, MsgIcon::Question) != IdYes)
+        return;
+    const int goodsId = dm->qTowary->value(row, QStringLiteral("tow_id")).toInt();
+    const QString refusal = GoodsRemoval::remove(dm->ADConnection1, goodsId);
+    if (!refusal.isEmpty()) {
+        messageBox(refusal, QStringLiteral("Towar"), MsgButtons::Ok, MsgIcon::Information);
+        DBAdvGrid1->setFocus();
+        return;
+    }
+    messageBox(QStringLiteral("Towar został usunięty pomyślnie."), QStringLiteral("Towar"), MsgButtons::Ok,
+               MsgIcon::Information);
+    dm->qTowary->reopen();
+    standOnRow(row);
+    DBAdvGrid1->viewport()->update();
+    DBAdvGrid1->setFocus();
 }
 
 bool GoodsListPage::mayLeave(int) { return card->mayClose(); }
@@ -194,6 +274,8 @@ void GoodsListPage::buildGrid()
     TowDodajMini = miniButton(sPanel3, mini, "TowDodajMini", QStringLiteral("Dodaj towar"));
     TowPodobnyMini = miniButton(sPanel3, mini, "TowPodobnyMini", QStringLiteral("Dodaj podobny"));
     TowEdytujMini = miniButton(sPanel3, mini, "TowEdytujMini", QStringLiteral("Edytuj towar"));
+    TowArchiwumMini = miniButton(sPanel3, mini, "TowArchiwumMini", QStringLiteral("Przenieś do archiwum"));
+    TowUsunMini = miniButton(sPanel3, mini, "TowUsunMini", QStringLiteral("Usuń towar"));
     auto *pickMini = new QHBoxLayout(sPanel25);
     pickMini->setContentsMargins(0, 0, 0, 0);
     AdvGlowButton34 = new QPushButton(QStringLiteral("Powrót"), sPanel25);
@@ -238,8 +320,12 @@ void GoodsListPage::buildGrid()
             saveColumnWidths();
     });
     connect(DBAdvGrid1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
-        if (index.isValid() && picking())
+        if (!index.isValid())
+            return;
+        if (picking())
             runGuarded([this] { TowarWybierzClick(); });
+        else if (router().current() == this && w.ScreenMode == smGoodsList)
+            runGuarded([this] { TowarHistoriaClick(); });
     });
     m_gridRow = new QHBoxLayout;
     m_gridRow->addWidget(DBAdvGrid1, 1);
@@ -317,8 +403,80 @@ void GoodsListPage::buildRibbon()
         onMouseMove(back, [this] { w.Image1MouseMove(); });
 }
 
+void GoodsListPage::leave()
+{
+    for (QWidget *c : std::initializer_list<QWidget *>{w.tbTowDane, TowarExcel, w.TowarImportXL, tbTowAnaliza, TowarAnaliza,
+                                                       sPanel25, sPanel3, tbTowOperacje, TowarDodaj, TowarPodobny,
+                                                       TowarEdytuj, TowarHistoria, TowarUsun, TowarArchiwum, TowarInwent,
+                                                       tbTowWybierz})
+        c->hide();
+}
+
+void GoodsListPage::TowarHistoriaClick()
+{
+    const int row = currentRow();
+    if (row < 0 || router().current() != this || w.ScreenMode != smGoodsList)
+        return;
+    // The history hides the card: its changes are settled first.
+    if (!card->mayClose())
+        return;
+    auto text = [row](const QString &field) { return dm->qTowary->value(row, field).toString(); };
+    GoodsHistoryItem item;
+    item.goodsId = dm->qTowary->value(row, QStringLiteral("tow_id")).toInt();
+    item.code = text(F::Code);
+    item.name = text(F::Name);
+    item.warehouse = text(F::Warehouse);
+    item.minimum = text(F::Min);
+    item.maximum = text(F::Max);
+    w.screens.goodsHistory->showFor(item);
+}
+
+void GoodsListPage::TowarExcelClick()
+{
+    if (!w.checkRights())
+        return;
+    struct FocusOnExit {
+        QWidget *grid;
+        ~FocusOnExit() { grid->setFocus(); }
+    } focus{DBAdvGrid1};
+    if (messageBox(QStringLiteral("Czy na pewno chcesz uruchomić zapis danych do pliku MS EXCEL (*.xls) ?\n"
+                                  "Proces zapisu może potrwać kilka minut !"),
+                   QStringLiteral("Zapis danych"), MsgButtons::YesNo, MsgIcon::Question) != IdYes)
+        return;
+    const QString chosen = fileDialogs().getSaveFileName(&w, QStringLiteral("Zapis danych"), QString(),
+                                                         QStringLiteral("Pliki MS EXCEL (*.xls *.xlsx)"));
+    if (chosen.isEmpty())
+        return;
+    // Every row of the open list, the visible columns in the grid's order.
+    ListQuery *q = dm->qTowary;
+    q->fetchAll();
+    const QSqlRecord rec = q->record();
+    QHeaderView *header = DBAdvGrid1->horizontalHeader();
+    QList<int> fields;
+    QList<XlsxExport::Column> columns;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (header->isSectionHidden(logical))
+            continue;
+        const QString name = rec.fieldName(logical);
+        XlsxExport::CellKind kind = XlsxExport::CellKind::Number;
+        if (name == F::Price)
+            kind = XlsxExport::CellKind::Money;
+        else if (name == F::Code || name == F::Ean || name == F::Name)
+            kind = XlsxExport::CellKind::Text;
+        fields.append(logical);
+        columns.append({q->headerData(logical, Qt::Horizontal).toString(), kind});
+    }
+    XlsxExport::write(XlsxExport::withXlsxSuffix(chosen), QStringLiteral("Towary"), columns, q->rowCount(),
+                      [&](int row, int column) { return q->data(q->index(row, fields.at(column))); });
+}
+
 void GoodsListPage::Image1Click()
 {
+    if (w.ScreenMode == smGoodsHistory) {
+        router().back();
+        return;
+    }
     // From the browse list to the main window, from a picker back to the sheet that picks.
     if (card->isOpen() && w.ScreenMode == smGoodsList) {
         card->Image6Click();
@@ -336,16 +494,10 @@ void GoodsListPage::TowarWybierzClick()
     router().choose(current.isValid() && current.row() < dm->qTowary->rowCount() ? current.row() : -1);
 }
 
-bool GoodsListPage::keyReleased(QObject *control, int key)
+bool GoodsListPage::keyReleased(QObject *control, int key, Qt::KeyboardModifiers modifiers)
 {
-    if (control == DBAdvGrid1) {
-        // Esc in the list is the back action; the other keys of the list come with its key table.
-        if (key == Qt::Key_Escape && router().current() == this) {
-            Image1Click();
-            return true;
-        }
-        return false;
-    }
+    if (control == DBAdvGrid1)
+        return DBAdvGrid1KeyUp(key, modifiers);
     // Enter in a filter field presses "Filtruj"; Esc in the filter panel is the back action.
     if (key == Qt::Key_Escape) {
         Image1Click();
@@ -357,6 +509,51 @@ bool GoodsListPage::keyReleased(QObject *control, int key)
         return true;
     }
     return false;
+}
+
+bool GoodsListPage::DBAdvGrid1KeyUp(int key, Qt::KeyboardModifiers modifiers)
+{
+    const int mode = w.ScreenMode;
+    if (router().current() != this || (mode != smGoodsList && mode != smPickGoodsForNewDocument && mode != smDocumentView))
+        return false;
+    const bool browse = mode == smGoodsList;
+    const bool ctrl = (modifiers & ~Qt::KeypadModifier) == Qt::ControlModifier;
+    if (ctrl) {
+        switch (key) {
+        case Qt::Key_Home: standOnRow(0); return true;
+        case Qt::Key_End:
+            dm->qTowary->fetchAll();
+            standOnRow(dm->qTowary->rowCount() - 1);
+            return true;
+        case Qt::Key_E:
+            if (browse)
+                runGuarded([this] { TowarExcelClick(); });
+            return browse;
+        case Qt::Key_I:
+            if (browse)
+                w.TowarImportXL->click();
+            return browse;
+        default: return false;
+        }
+    }
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (browse)
+            runGuarded([this] { TowarHistoriaClick(); });
+        return browse;
+    case Qt::Key_F4: runGuarded([this] { TowarEdytujClick(); }); return true;
+    case Qt::Key_F5: runGuarded([this] { TowarFiltrClick(); }); return true;
+    case Qt::Key_Insert: runGuarded([this] { TowarDodajClick(); }); return true;
+    case Qt::Key_Delete:
+        if (browse)
+            runGuarded([this] { TowarUsunClick(); });
+        return browse;
+    case Qt::Key_Escape: runGuarded([this] { Image1Click(); }); return true;
+    default: return false;
+    }
 }
 
 void GoodsListPage::ShowGoodsList() { router().open(smGoodsList); }
@@ -500,6 +697,7 @@ void GoodsListPage::applyColumnLayout()
 
 void GoodsListPage::qTowaryAfterOpen()
 {
+    standOnRow(0);
     m_sizing = true;
     applyColumnLayout();
     DBAdvGrid1->horizontalHeader()->setSortIndicatorShown(false);
@@ -589,4 +787,5 @@ void registerGoodsScreens(TTMSForm3 &window)
 {
     window.screens.goodsList = new GoodsListPage(window);
     window.router().add(window.screens.goodsList);
+    registerGoodsHistoryScreen(window);
 }

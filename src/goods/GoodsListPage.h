@@ -32,6 +32,8 @@ public:
     void enter(int mode, Entry how) override;
     void shown(int mode, Entry how) override;
     bool mayLeave(int mode) override;
+    // The history shows over the list on the same ribbon page: the list's commands go.
+    void leave() override;
 
     void ShowGoodsList();
     // Builds the statement (filters when applyFilters) and, unless noOpen, opens it in the
@@ -52,12 +54,25 @@ public:
     void TowarDodajClick();
     void TowarPodobnyClick();
     void TowarEdytujClick();
+    // Archiving and deleting the current row's goods item.
+    void TowarArchiwumClick();
+    void TowarUsunClick();
+    // The key table of the list, by screen mode; true when the key was taken.
+    bool DBAdvGrid1KeyUp(int key, Qt::KeyboardModifiers modifiers);
+    // Opens the history of the current row (first asking the card's cancel question).
+    void TowarHistoriaClick();
+    // Writes the list, as shown, to a spreadsheet file.
+    void TowarExcelClick();
     // Esc on a command button of the page is the back action.
     bool TowarDodajKeyUp(int key);
     // Reopens the list and makes this goods item the current row, when the list shows it.
     void reloadStandingOn(int goodsId);
     // Makes this goods item the current row, when the list shows it.
     void standOn(int goodsId);
+    // The current row of the list (clamped to it), or -1 when the list is empty.
+    int currentRow() const;
+    // Puts the given row (clamped to the list) current, keeping the column.
+    void standOnRow(int row);
 
     GoodsCardPanel *card;
 
@@ -70,12 +85,14 @@ public:
     QFrame *tbTowOperacje, *tbTowAnaliza, *tbTowWybierz, *tbTowPowrot;
     QToolButton *TowarPowrot;
     QPushButton *TowImportMini, *TowPowrotMini, *AdvGlowButton34;
+    QPushButton *TowArchiwumMini, *TowUsunMini;
     QPushButton *TowDodajMini, *TowPodobnyMini, *TowEdytujMini, *AdvGlowButton25, *AdvGlowButton26, *AdvGlowButton27;
     QToolButton *TowarDodaj, *TowarPodobny, *TowarEdytuj, *TowarHistoria, *TowarUsun, *TowarArchiwum,
         *TowarInwent, *TowarAnaliza, *TowarExcel, *TowarWybierz;
 
 private:
-    bool keyReleased(QObject *control, int key);
+    bool keyReleased(QObject *control, int key, Qt::KeyboardModifiers modifiers);
+
     bool picking() const;
     void layOutBrowse();
     void layOutPick();

@@ -1,0 +1,305 @@
+#include "goods/GoodsHistoryPage.h"
+
+#include "app/DataModule.h"
+#include "app/MainWindow.h"
+#include "app/ScreenRouter.h"
+#include "common/KeyRelease.h"
+#include "common/MessageService.h"
+#include "database/Dialect.h"
+#include "common/ListStatement.h"
+#include "documents/DocumentTypes.h"
+#include "employees/EmployeePickLists.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+// Sorts the loaded rows by value: dates and quantities as such, texts in the locale's order.
+class HistorySort : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override
+    {
+        const QVariant a = left.data(Qt::DisplayRole), b = right.data(Qt::DisplayRole);
+        if (a.isNull() || b.isNull())
+            return a.isNull() && !b.isNull();
+        const auto ordering = QVariant::compare(a, b);
+        if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+            return QString::localeAwareCompare(a.toString(), b.toString()) < 0;
+        return ordering == QPartialOrdering::Less;
+    }
+};
+
+} // namespace
+
+GoodsHistoryPage::GoodsHistoryPage(TTMSForm3 &window) : Screen(window, QStringLiteral("GoodsHistoryPage"))
+{
+    QWidget *sheet = w.stsTowPodglad;
+    auto *layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    sPanel27 = new QFrame(sheet);
+    sPanel27->setObjectName(QStringLiteral("sPanel27"));
+    sPanel27->setFrameShape(QFrame::StyledPanel);
+    auto *header = new QFormLayout(sPanel27);
+    auto value = [this, header](const char *name, const QString &caption) {
+        auto *l = new QLabel(sPanel27);
+        l->setObjectName(QString::fromLatin1(name));
+        header->addRow(caption, l);
+        return l;
+    };
+    lblKod = value("lblHistKod", QStringLiteral("Kod :"));
+    lblNazwa = value("lblHistNazwa", QStringLiteral("Nazwa :"));
+    lblMagazyn = value("lblHistMagazyn", QStringLiteral("Ilość w magazynie:"));
+    lblMin = value("lblHistMin", QStringLiteral("Ilość minimalna :"));
+    lblMax = value("lblHistMax", QStringLiteral("Ilość maksymalna :"));
+    layout->addWidget(sPanel27);
+
+    sPanel1 = new QFrame(sheet);
+    sPanel1->setObjectName(QStringLiteral("sPanel1"));
+    sPanel1->setFrameShape(QFrame::StyledPanel);
+    auto *filters = new QGridLayout(sPanel1);
+    sComboBox4 = new QComboBox(sPanel1);
+    sComboBox4->setObjectName(QStringLiteral("sComboBox4"));
+    sComboBox4->addItem(QStringLiteral("[ wszystkie dokumenty ]"));
+    for (int type : {dtDPT, dtDWT, dtDPZ, dtDRT})
+        sComboBox4->addItem(DocumentTypes::filterEntry(type));
+    sComboBox4->setCurrentIndex(-1);
+    filters->addWidget(new QLabel(QStringLiteral("Pokaż dokumenty"), sPanel1), 0, 0);
+    filters->addWidget(sComboBox4, 1, 0);
+    sCheckBox12 = new QCheckBox(QStringLiteral("Pracownik"), sPanel1);
+    sCheckBox12->setObjectName(QStringLiteral("sCheckBox12"));
+    sComboBox6 = new QComboBox(sPanel1);
+    sComboBox6->setObjectName(QStringLiteral("sComboBox6"));
+    sComboBox6->setEnabled(false);
+    EmployeePickLists::registerCombo(sComboBox6);
+    filters->addWidget(sCheckBox12, 0, 1);
+    filters->addWidget(sComboBox6, 1, 1);
+    sCheckBox7 = new QCheckBox(QStringLiteral("Data od"), sPanel1);
+    sCheckBox7->setObjectName(QStringLiteral("sCheckBox7"));
+    w.DateTimePicker4->setParent(sPanel1);
+    w.DateTimePicker5->setParent(sPanel1);
+    w.DateTimePicker4->setEnabled(false);
+    w.DateTimePicker5->setEnabled(false);
+    filters->addWidget(sCheckBox7, 0, 2);
+    filters->addWidget(w.DateTimePicker4, 1, 2);
+    filters->addWidget(new QLabel(QStringLiteral("Data do"), sPanel1), 0, 3);
+    filters->addWidget(w.DateTimePicker5, 1, 3);
+    TowHistFiltr = new QPushButton(QStringLiteral("Filtruj"), sPanel1);
+    TowHistFiltr->setObjectName(QStringLiteral("TowHistFiltr"));
+    TowHistFiltrWylacz = new QPushButton(QStringLiteral("Wyłącz filtr"), sPanel1);
+    TowHistFiltrWylacz->setObjectName(QStringLiteral("TowHistFiltrWylacz"));
+    filters->addWidget(TowHistFiltr, 0, 4);
+    filters->addWidget(TowHistFiltrWylacz, 1, 4);
+    filters->setColumnStretch(5, 1);
+    layout->addWidget(sPanel1);
+
+    DBAdvGrid2 = new QTableView(sheet);
+    DBAdvGrid2->setObjectName(QStringLiteral("DBAdvGrid2"));
+    m_sorted = new HistorySort(this);
+    m_sorted->setSourceModel(dm->ADQTDok);
+    DBAdvGrid2->setModel(m_sorted);
+    DBAdvGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBAdvGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBAdvGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBAdvGrid2->horizontalHeader()->setSectionsClickable(true);
+    DBAdvGrid2->horizontalHeader()->setCursor(Qt::PointingHandCursor);
+    layout->addWidget(DBAdvGrid2, 1);
+    connect(DBAdvGrid2->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { runGuarded([&] { sortByHeader(column); }); });
+
+    connect(sCheckBox7, &QCheckBox::toggled, this, [this](bool on) {
+        w.DateTimePicker4->setEnabled(on);
+        w.DateTimePicker5->setEnabled(on);
+    });
+    connect(sCheckBox12, &QCheckBox::toggled, this, [this](bool on) {
+        sComboBox6->setEnabled(on);
+        if (!on)
+            sComboBox6->setCurrentIndex(-1);
+    });
+    connect(TowHistFiltr, &QPushButton::clicked, this, guarded([this] { TowarDokumentyClick(); }));
+    connect(TowHistFiltrWylacz, &QPushButton::clicked, this, guarded([this] { TowHistFiltrWylaczClick(); }));
+
+    auto *filterKeys =
+        new KeyRelease(this, [this](QObject *control, QKeyEvent *e) { return filterKeyUp(control, e->key()); });
+    filterKeys->watch({sComboBox4, sCheckBox12, sComboBox6, sCheckBox7, w.DateTimePicker4, w.DateTimePicker5,
+                       TowHistFiltr, TowHistFiltrWylacz});
+    auto *gridKeys =
+        new KeyRelease(this, [this](QObject *, QKeyEvent *e) { return gridKeyUp(e->key(), e->modifiers()); });
+    gridKeys->watch(DBAdvGrid2);
+    gridKeys->swallowPress([](QObject *, QKeyEvent *e) {
+        return (e->key() == Qt::Key_Home || e->key() == Qt::Key_End) && (e->modifiers() & Qt::ControlModifier);
+    });
+}
+
+QList<int> GoodsHistoryPage::modes() const { return {smGoodsHistory}; }
+QWidget *GoodsHistoryPage::sheet(int) const { return w.stsTowPodglad; }
+QWidget *GoodsHistoryPage::ribbonPage(int) const { return w.pgTowary; }
+RibbonUse GoodsHistoryPage::ribbonUse(int) const { return RibbonUse::Alone; }
+QString GoodsHistoryPage::title(int) const { return QStringLiteral("Historia towaru"); }
+
+void GoodsHistoryPage::showFor(const GoodsHistoryItem &item)
+{
+    m_item = item;
+    router().openChild(smGoodsHistory, this);
+}
+
+void GoodsHistoryPage::enter(int, Entry how)
+{
+    if (how != Entry::Open)
+        return;
+    lblKod->setText(m_item.code);
+    lblNazwa->setText(m_item.name);
+    lblMagazyn->setText(m_item.warehouse);
+    lblMin->setText(m_item.minimum);
+    lblMax->setText(m_item.maximum);
+    refillEmployees();
+    dm->ADQTDok->close();
+    // A wrong date range opens the history empty, with its box.
+    LoadGoodsHistory(true, false);
+}
+
+void GoodsHistoryPage::shown(int, Entry) { DBAdvGrid2->setFocus(); }
+
+void GoodsHistoryPage::leave() { dm->ADQTDok->close(); }
+
+void GoodsHistoryPage::refillEmployees()
+{
+    // The refill keeps the chosen employee (by id) and the choice of all employees.
+    const int index = sComboBox6->currentIndex();
+    const std::optional<int> chosen = EmployeePickLists::chosenEmployeeId(sComboBox6);
+    w.FillEmployeeCombos();
+    if (chosen)
+        sComboBox6->setCurrentIndex(sComboBox6->findData(*chosen));
+    else if (index == 0)
+        sComboBox6->setCurrentIndex(0);
+}
+
+void GoodsHistoryPage::LoadGoodsHistory(bool applyFilters, bool noOpen)
+{
+    QDateEdit *from = w.DateTimePicker4, *to = w.DateTimePicker5;
+    if (sCheckBox7->isChecked() && to->date() < from->date()) {
+        messageBox(QStringLiteral("Zmniejsz datę od lub zwiększ datę do"), QStringLiteral("Błędny zakres dat"),
+                   MsgButtons::Ok, MsgIcon::Warning);
+        from->setFocus();
+        return;
+    }
+    const db::Connection &db = dm->ADConnection1;
+    const QString employee =
+        db.dialect().concat({QStringLiteral("prc_Nazwisko"), QStringLiteral("' '"), QStringLiteral("prc_imie")});
+    ListStatement s(QStringLiteral("SELECT dok_id AS id, dok_nrpelny AS \"Numer pełny\",\n"
+                                   "       dok_datadok AS \"Data dokumentu\",\n"
+                                   "       CASE WHEN dok_status = 0 THEN 'B' WHEN dok_status = 1 THEN 'Z' END AS \"Status\",\n"
+                                   "       dok_ilosc AS \"Ilość\", %1 AS \"Pracownik\"\n"
+                                   "  FROM dokumenty\n"
+                                   "  LEFT OUTER JOIN pracownicy ON dok_pracId = prc_id\n"
+                                   " WHERE dok_status <> -1")
+                        .arg(employee));
+    s.where(QStringLiteral("dok_towid = :towId"), {{QStringLiteral(":towId"), m_item.goodsId}});
+    if (applyFilters) {
+        if (sComboBox4->currentIndex() > 0)
+            s.where(QStringLiteral("dok_typ = :typ"), {{QStringLiteral(":typ"), sComboBox4->currentIndex()}});
+        if (sCheckBox12->isChecked()) {
+            const std::optional<int> chosen = EmployeePickLists::chosenEmployeeId(sComboBox6);
+            // Ticked with nobody chosen: nobody's lines, as on the document list.
+            if (sComboBox6->currentIndex() < 0)
+                s.where(QStringLiteral("1 = 0"));
+            else if (chosen)
+                s.where(QStringLiteral("dok_pracId = :prcId AND prc_Archiwum = 0"), {{QStringLiteral(":prcId"), *chosen}});
+        }
+        if (sCheckBox7->isChecked())
+            s.where(QStringLiteral("dok_datadok >= :od AND dok_datadok < :do"),
+                    {{QStringLiteral(":od"), db.dateValue(from->date())},
+                     {QStringLiteral(":do"), db.dateValue(to->date().addDays(1))}});
+    }
+    dm->ADQTDok->close();
+    if (noOpen)
+        return;
+    s.setOrderBy(QStringLiteral("dok_dataDok"));
+    m_sortColumn = -1;
+    m_sorted->sort(-1);
+    DBAdvGrid2->horizontalHeader()->setSortIndicatorShown(false);
+    dm->ADQTDok->open(s.sql(), s.binds());
+    DBAdvGrid2->resizeColumnsToContents();
+    for (int c = 0; c < dm->ADQTDok->columnCount(); ++c)
+        DBAdvGrid2->setColumnWidth(c, DBAdvGrid2->columnWidth(c) + 4);
+    const int id = dm->ADQTDok->record().indexOf(QStringLiteral("id"));
+    if (id >= 0)
+        DBAdvGrid2->setColumnHidden(id, true);
+    if (m_sorted->rowCount() > 0)
+        DBAdvGrid2->setCurrentIndex(m_sorted->index(0, id == 0 ? 1 : 0));
+    DBAdvGrid2->setFocus();
+    w.setStatusPanel(1, QStringLiteral(" Wczytano listę dokumentów."));
+}
+
+void GoodsHistoryPage::TowarDokumentyClick() { LoadGoodsHistory(true, false); }
+void GoodsHistoryPage::TowHistFiltrWylaczClick() { LoadGoodsHistory(false, false); }
+
+void GoodsHistoryPage::sortByHeader(int column)
+{
+    // The sort covers every row: the rest is fetched first.
+    dm->ADQTDok->fetchAll();
+    m_sortOrder = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    m_sortColumn = column;
+    m_sorted->sort(column, m_sortOrder);
+    DBAdvGrid2->horizontalHeader()->setSortIndicatorShown(true);
+    DBAdvGrid2->horizontalHeader()->setSortIndicator(column, m_sortOrder);
+}
+
+void GoodsHistoryPage::goBack()
+{
+    if (router().current() == this)
+        router().back();
+}
+
+bool GoodsHistoryPage::filterKeyUp(QObject *control, int key)
+{
+    if (key == Qt::Key_Escape) {
+        goBack();
+        return true;
+    }
+    if (isEnterKey(key) && control != TowHistFiltr && control != TowHistFiltrWylacz) {
+        TowarDokumentyClick();
+        return true;
+    }
+    return false;
+}
+
+bool GoodsHistoryPage::gridKeyUp(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (key == Qt::Key_Escape) {
+        goBack();
+        return true;
+    }
+    if ((modifiers & ~Qt::KeypadModifier) != Qt::ControlModifier || (key != Qt::Key_Home && key != Qt::Key_End))
+        return false;
+    if (key == Qt::Key_End)
+        dm->ADQTDok->fetchAll();
+    const int rows = m_sorted->rowCount();
+    if (rows > 0) {
+        const QModelIndex current = DBAdvGrid2->currentIndex();
+        DBAdvGrid2->setCurrentIndex(
+            m_sorted->index(key == Qt::Key_Home ? 0 : rows - 1, current.isValid() ? current.column() : 1));
+    }
+    return true;
+}
+
+void registerGoodsHistoryScreen(TTMSForm3 &window)
+{
+    window.screens.goodsHistory = new GoodsHistoryPage(window);
+    window.router().add(window.screens.goodsHistory);
+}

@@ -30,6 +30,7 @@ class DocumentRibbon;
 class NewDocumentSheet;
 class StoredDocumentPage;
 class EmployeeListPage;
+class AnalysesPage;
 
 // The screens as the composition registers them: typed references for the calls between screens.
 struct ScreenSet {
@@ -40,6 +41,7 @@ struct ScreenSet {
     NewDocumentSheet *newDocument = nullptr;
     StoredDocumentPage *storedDocument = nullptr;
     EmployeeListPage *employeeList = nullptr;
+    AnalysesPage *analyses = nullptr;
 };
 
 // The program's one main window: ribbon, work area, title line and status bar,
@@ -137,6 +139,10 @@ public:
     // "Wybierz" of the goods and employee lists in a pick mode.
     void TowarWybierzClick();
     void PracownikWybierzClick();
+    // "Analizy" of the employee list and "Analiza" of the goods list: the analyses page for the current row.
+    void PracownikAnalizyClick();
+    void TowarAnalizaClick();
+    void OpenAnalyses();
     // "Zapisz" of the document sheets (modes 101 and 105); true when the document was written.
     bool DocTwrZapiszClick(QObject *sender);
     // Refills the four employee drop-down lists (document list, goods history, analyses).

@@ -3,6 +3,8 @@
 #include "app/Screen.h"
 #include "employees/EmployeeListQuery.h"
 
+#include <optional>
+
 class QAbstractButton;
 class QCheckBox;
 class QFrame;
@@ -41,6 +43,8 @@ public:
 
     // Row of the list that the grid stands on, -1 when none.
     int currentRow() const;
+    // Id of the employee that the grid stands on.
+    std::optional<int> currentEmployeeId() const;
 
     QTableView *DBAdvGridPrac;
     QFrame *sPanel6, *sPanel7, *sPanel8, *sPanel12;

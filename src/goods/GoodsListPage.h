@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QHash>
+#include <optional>
 
 class QCheckBox;
 class QFrame;
@@ -45,6 +46,8 @@ public:
     void TowarFiltrWylaczClick();
     // Sizing rule run each time qTowary opens.
     void qTowaryAfterOpen();
+    // Id of the goods item that the grid stands on.
+    std::optional<int> currentGoodsId() const;
 
     QTableView *DBAdvGrid1;
     QLabel *sPanelTowOdswiez;

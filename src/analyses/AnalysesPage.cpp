@@ -278,11 +278,11 @@ void AnalysesPage::connectCommands()
     m_buttons = {AnalRun, AnalExcel, AnalPowrot, AdvGlowButton10, AdvGlowButton11, AdvGlowButton12};
     auto *keys = new KeyRelease(this, [this](QObject *control, QKeyEvent *e) { return keyReleased(control, e); });
     keys->watch(cbAnalizy);
-    for (QObject *o : m_runControls + m_buttons)
-        keys->watch(o);
-    // The editable lists take their key events in their line edits.
-    for (QComboBox *c : {sComboBox5, sComboBox8, sComboBox9, sComboBox91})
-        keys->watch(c->lineEdit());
+    for (QObject *o : m_runControls + m_buttons) {
+        // The editable lists take their keys in their line edits (a key passed on to the list would count twice).
+        auto *combo = qobject_cast<QComboBox *>(o);
+        keys->watch(combo && combo->lineEdit() ? static_cast<QObject *>(combo->lineEdit()) : o);
+    }
 }
 
 bool AnalysesPage::keyReleased(QObject *control, QKeyEvent *event)

@@ -2,7 +2,7 @@
 // "Uruchom" (checks, statement, result query, column layout) against the same statement
 // stepped through the sqlite3 library directly; then the export of each result to .xlsx.
 //
-//   bench_analyses <folder written by bench_generate_store> [repetitions]
+//   bench_analyses <folder written by bench_generate_store> [repetitions] [analyses, e.g. 0,2,5]
 //
 // "first rows": until the grid holds its first batch (direct: the statement stepped for as
 // many rows); "all rows": every row fetched (direct: stepped to the end). Best of the repetitions.
@@ -99,6 +99,7 @@ int main(int argc, char **argv)
     }
     const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     const int reps = argc > 2 ? qMax(1, atoi(argv[2])) : 3;
+    const QStringList only = argc > 3 ? QString::fromLatin1(argv[3]).split(QLatin1Char(',')) : QStringList();
     qputenv("LOMVARA_HOME", folder.toUtf8());
     PrintedMessages printed;
     setMessageService(&printed);
@@ -135,6 +136,8 @@ int main(int argc, char **argv)
     double worstFirst = 0, worstAll = 0;
     const QStringList titles = AnalysisQuery::titles();
     for (int kind = 0; kind < 8; ++kind) {
+        if (!only.isEmpty() && !only.contains(QString::number(kind)))
+            continue;
         page.cbAnalizy->setCurrentIndex(kind);
         QString input = QStringLiteral("all");
         switch (kind) {

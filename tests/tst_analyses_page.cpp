@@ -316,6 +316,13 @@ private slots:
         p.app.click(QStringLiteral("AdvGlowButton10"));
         QCOMPARE(p.w().ScreenMode, int(smGoodsList));
         QVERIFY(p.w().allRibbonTabsVisible());
+
+        // Signed out while locked to the list: the lock ends with the page.
+        p.app.click(QStringLiteral("TowarAnaliza"));
+        QCOMPARE(p.w().AnalysisReturnTarget, 2);
+        p.w().LogWylogujClick();
+        QCOMPARE(p.w().ScreenMode, int(smMainWindow));
+        QCOMPARE(p.w().AnalysisReturnTarget, 0);
     }
 
     void headerSortByValueAndUndo()

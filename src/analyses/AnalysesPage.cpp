@@ -330,6 +330,9 @@ bool AnalysesPage::back(int)
     return false; // the router returns to whoever opened the page
 }
 
+// The page opens nothing on top of itself: left means closed (back, another tab, sign-out).
+void AnalysesPage::leave() { w.AnalysisReturnTarget = 0; }
+
 void AnalysesPage::OpenAnalyses()
 {
     w.AnalysisReturnTarget = 0;

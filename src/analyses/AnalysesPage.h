@@ -35,6 +35,7 @@ public:
     void enter(int mode, Entry how) override;
     void shown(int mode, Entry how) override;
     bool back(int mode) override;
+    void leave() override;
 
     void OpenAnalyses();
     void cbAnalizyChange();

@@ -31,7 +31,7 @@ namespace {
 struct Page {
     AppFixture app;
     std::unique_ptr<StoreBuilder> b;
-    int nowak1 = 0, nowak2 = 0, ewa = 0, archived = 0, hammer = 0, hammer2 = 0, saw = 0;
+    int nowak1 = 0, nowak2 = 0, ewa = 0, archived = 0, hammer = 0, hammer2 = 0, saw = 0, quoted = 0, quotedGoods = 0;
 
     Page()
     {
@@ -46,9 +46,12 @@ struct Page {
         hammer = b->goods({.code = "MLT", .name = "Młotek", .minimum = 50, .price = 12.5});
         hammer2 = b->goods({.code = "MLT2", .name = "Młotek"});
         saw = b->goods({.code = "PIL", .name = "Piła łańcuchowa", .price = 3});
+        quoted = b->employee({.code = "P5", .firstName = "Seán", .surname = "O'Brien"});
+        quotedGoods = b->goods({.code = "K'1", .name = "Klucz 1/2\"", .price = 1});
         b->document({.type = dtDPZ, .date = {2026, 1, 2},
                      .lines = {{.goodsId = hammer, .quantity = 20}, {.goodsId = hammer2, .quantity = 20},
-                               {.goodsId = saw, .quantity = 20}}});
+                               {.goodsId = saw, .quantity = 20}, {.goodsId = quotedGoods, .quantity = 5}}});
+        b->document({.type = dtDWT, .date = {2026, 1, 6}, .employeeId = quoted, .lines = {{.goodsId = quotedGoods, .quantity = 2}}});
         b->document({.type = dtDWT, .date = {2026, 1, 3}, .employeeId = nowak1, .lines = {{.goodsId = hammer, .quantity = 2}}});
         b->document({.type = dtDWT, .date = {2026, 1, 4}, .employeeId = nowak2, .lines = {{.goodsId = saw, .quantity = 3}}});
         b->document({.type = dtDWT, .date = {2026, 1, 5}, .employeeId = nowak2, .lines = {{.goodsId = hammer2, .quantity = 1}}});
@@ -246,8 +249,25 @@ private slots:
         c->setCurrentIndex(0);
         emit c->activated(0);
         p.app.click(QStringLiteral("AnalRun"));
-        QCOMPARE(p.rows(), 4);
+        QCOMPARE(p.rows(), 5);
         QVERIFY(grid->columnWidth(p.columns().indexOf("Nazwisko i imię")) > 0);
+
+        // Quotes in names and in typed texts are values, never SQL.
+        p.choose(akEmployeeOutstanding);
+        p.pickEmployee("sComboBox8", p.quoted);
+        p.app.click(QStringLiteral("AnalRun"));
+        QCOMPARE(p.rows(), 1);
+        QCOMPARE(p.cell(0, "Nazwa towaru").toString(), QStringLiteral("Klucz 1/2\""));
+        p.choose(akGoodsTurnover);
+        p.find<QLineEdit>("sEdit22")->setText(QStringLiteral("K'"));
+        p.app.click(QStringLiteral("AnalRun"));
+        QCOMPARE(p.rows(), 1);
+        p.choose(akStockValue);
+        auto *code = p.find<QComboBox>("sComboBox91");
+        code->lineEdit()->setText(QStringLiteral("1/2\" OR '1'='1"));
+        p.app.click(QStringLiteral("AnalRun"));
+        QCOMPARE(p.rows(), 0);
+        QVERIFY(p.app.messages.records.isEmpty());
     }
 
     void employeeToolsWithoutItsFilesReportsInTheStatusBar()
@@ -317,6 +337,17 @@ private slots:
         QCOMPARE(p.w().ScreenMode, int(smGoodsList));
         QVERIFY(p.w().allRibbonTabsVisible());
 
+        // The goods pair is refilled when its analysis is chosen again, the choice kept by id.
+        p.app.click(QStringLiteral("TowarAnaliza"));
+        const int added = p.b->goods({.code = "AAA", .name = "Aaa nowy"});
+        p.choose(akStockShortage);
+        p.choose(akStockValue);
+        auto *names = p.find<QComboBox>("sComboBox91");
+        QVERIFY(names->findData(added) >= 0);
+        QCOMPARE(names->currentData().toInt(), p.hammer2);
+        QCOMPARE(p.find<QComboBox>("sComboBox9")->currentData().toInt(), p.hammer2);
+        p.app.click(QStringLiteral("AnalPowrot"));
+
         // Signed out while locked to the list: the lock ends with the page.
         p.app.click(QStringLiteral("TowarAnaliza"));
         QCOMPARE(p.w().AnalysisReturnTarget, 2);
@@ -333,18 +364,23 @@ private slots:
         p.app.click(QStringLiteral("AnalRun"));
         auto *header = p.find<QTableView>("DBAdvGridAnal0")->horizontalHeader();
         const int name = p.columns().indexOf("Nazwa towaru");
-        const QStringList original = {p.cell(0, "Nazwa towaru").toString(), p.cell(1, "Nazwa towaru").toString(),
-                                      p.cell(2, "Nazwa towaru").toString()};
+        auto names = [&p] {
+            QStringList n;
+            for (int r = 0; r < p.rows(); ++r)
+                n << p.cell(r, "Nazwa towaru").toString();
+            return n;
+        };
+        const QStringList original = names();
         emit header->sectionClicked(name);
-        QCOMPARE(p.cell(2, "Nazwa towaru").toString(), QStringLiteral("Piła łańcuchowa"));
+        QCOMPARE(names(), (QStringList{"Klucz 1/2\"", "Młotek", "Młotek", "Piła łańcuchowa"}));
         QCOMPARE(header->sortIndicatorSection(), name);
         emit header->sectionClicked(name);
         QCOMPARE(p.cell(0, "Nazwa towaru").toString(), QStringLiteral("Piła łańcuchowa"));
         QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
         emit header->sectionClicked(name);
-        QCOMPARE(p.cell(0, "Nazwa towaru").toString(), original.at(0));
-        QCOMPARE(p.cell(2, "Nazwa towaru").toString(), original.at(2));
-        QCOMPARE(p.cell(0, "Cena").toString(), QStringLiteral("12.50"));
+        QCOMPARE(names(), original);
+        QCOMPARE(header->sortIndicatorSection(), -1);
+        QCOMPARE(p.cell(1, "Cena").toString(), QStringLiteral("12.50"));
     }
 
     void exportRefusalsWriteNothing()

@@ -273,10 +273,8 @@ void TTMSForm3::buildWorkArea()
         s->setValue(value);
         return s;
     };
-    // Employee lists of the goods history and the analyses, filled with the others at each fill.
-    for (const auto &[parent, name, editable] : {std::tuple{stsTowPodglad, "sComboBox6", false},
-                                                 std::tuple{tsAnalizy, "sComboBox5", true},
-                                                 std::tuple{tsAnalizy, "sComboBox8", true}}) {
+    // Employee list of the goods history, filled with the others at each fill.
+    for (const auto &[parent, name, editable] : {std::tuple{stsTowPodglad, "sComboBox6", false}}) {
         auto *combo = new QComboBox(parent);
         combo->setObjectName(QString::fromLatin1(name));
         combo->setEditable(editable);

@@ -32,6 +32,7 @@ class NewDocumentSheet;
 class StoredDocumentPage;
 class EmployeeListPage;
 class GeneralSettingsScreen;
+class AnalysesPage;
 
 // The screens as the composition registers them: typed references for the calls between screens.
 struct ScreenSet {
@@ -44,6 +45,7 @@ struct ScreenSet {
     StoredDocumentPage *storedDocument = nullptr;
     EmployeeListPage *employeeList = nullptr;
     GeneralSettingsScreen *generalSettings = nullptr;
+    AnalysesPage *analyses = nullptr;
 };
 
 // The program's one main window: ribbon, work area, title line and status bar,
@@ -148,6 +150,10 @@ public:
     // "Wybierz" of the goods and employee lists in a pick mode.
     void TowarWybierzClick();
     void PracownikWybierzClick();
+    // "Analizy" of the employee list and "Analiza" of the goods list: the analyses page for the current row.
+    void PracownikAnalizyClick();
+    void TowarAnalizaClick();
+    void OpenAnalyses();
     // "Zapisz" of the document sheets (modes 101 and 105); true when the document was written.
     bool DocTwrZapiszClick(QObject *sender);
     // Refills the four employee drop-down lists (document list, goods history, analyses).

@@ -309,6 +309,7 @@ void GoodsListPage::buildRibbon()
     TowarWybierz = w.addToolButton(tbTowWybierz, QStringLiteral("TowarWybierz"), QStringLiteral("Wybierz"));
     tbTowWybierz->hide();
     connect(TowarWybierz, &QToolButton::clicked, this, guarded([this] { TowarWybierzClick(); }));
+    connect(TowarAnaliza, &QToolButton::clicked, this, guarded([this] { w.TowarAnalizaClick(); }));
     tbTowPowrot = w.addToolBar(page, QStringLiteral("tbTowPowrot"), QStringLiteral("Powrót"));
     TowarPowrot = w.addToolButton(tbTowPowrot, QStringLiteral("TowarPowrot"), QStringLiteral("Powrót"));
     connect(TowarPowrot, &QToolButton::clicked, this, guarded([this] { Image1Click(); }));
@@ -326,6 +327,15 @@ void GoodsListPage::Image1Click()
     }
     if (router().current() == this)
         router().back();
+}
+
+std::optional<int> GoodsListPage::currentGoodsId() const
+{
+    const QModelIndex current = DBAdvGrid1->currentIndex();
+    if (!current.isValid() || current.row() >= dm->qTowary->rowCount())
+        return std::nullopt;
+    const QVariant id = dm->qTowary->value(current.row(), QStringLiteral("tow_id"));
+    return id.isNull() ? std::nullopt : std::optional<int>(id.toInt());
 }
 
 void GoodsListPage::TowarWybierzClick()

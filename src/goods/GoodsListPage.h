@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QHash>
+#include <optional>
 
 class QCheckBox;
 class QFrame;
@@ -60,6 +61,8 @@ public:
     void standOn(int goodsId);
 
     GoodsCardPanel *card;
+    // Id of the goods item that the grid stands on.
+    std::optional<int> currentGoodsId() const;
 
     QTableView *DBAdvGrid1;
     QLabel *sPanelTowOdswiez;

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/DataModule.h"
+#include "common/CollectorDevice.h"
 #include "common/MessageService.h"
 #include "common/ProgramFolder.h"
 #include "common/SortStates.h"
@@ -13,6 +14,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -75,11 +77,23 @@ TTMSForm3::TTMSForm3(QWidget *parent) : QMainWindow(parent)
 
 TTMSForm3::~TTMSForm3()
 {
+    if (m_collectorDevice && &collectorDevice() == m_collectorDevice.get())
+        setCollectorDevice(nullptr);
     if (TMSForm3 == this)
         TMSForm3 = nullptr;
 }
 
 IniFile &TTMSForm3::settings() { return *m_settings; }
+
+void TTMSForm3::useCollectorFolder()
+{
+    // No key: no link at all; a folder that is not there yet: no device attached yet.
+    const QString folder = settings().readString(QStringLiteral("kolektor")).trimmed();
+    auto device = std::make_unique<FolderCollectorDevice>(
+        folder.isEmpty() ? QString() : QDir(ProgramFolder::path()).absoluteFilePath(folder));
+    setCollectorDevice(device.get());
+    m_collectorDevice = std::move(device);
+}
 
 void TTMSForm3::buildFrame()
 {
@@ -548,6 +562,7 @@ bool TTMSForm3::FormCreate()
             m_terminate = true;
             return false;
         }
+        useCollectorFolder();
         // Step 6: date-filter defaults.
         setDateFilterDefaults();
         // Step 7: grid sort states.

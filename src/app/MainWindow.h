@@ -23,6 +23,7 @@ class QTableView;
 class QToolButton;
 class QDateEdit;
 class IniFile;
+class FolderCollectorDevice;
 class MainScreen;
 class InformationScreen;
 class GoodsListPage;
@@ -225,6 +226,9 @@ private:
     bool m_signedInForWork = false;
     ScreenRouter *m_router = nullptr;
     std::unique_ptr<IniFile> m_settings;
+    // The collector's device folder named by the settings (key kolektor).
+    std::unique_ptr<FolderCollectorDevice> m_collectorDevice;
+    void useCollectorFolder();
 };
 
 extern TTMSForm3 *TMSForm3;

@@ -25,6 +25,7 @@ class QDateEdit;
 class IniFile;
 class MainScreen;
 class InformationScreen;
+class LendingScreen;
 class GoodsListPage;
 class DocumentListPage;
 class DocumentRibbon;
@@ -44,6 +45,7 @@ struct ScreenSet {
     StoredDocumentPage *storedDocument = nullptr;
     EmployeeListPage *employeeList = nullptr;
     GeneralSettingsScreen *generalSettings = nullptr;
+    LendingScreen *lending = nullptr;
 };
 
 // The program's one main window: ribbon, work area, title line and status bar,

@@ -26,14 +26,18 @@ struct Store {
     int nowak = 0;
 };
 
+int addKowalski(StoreBuilder &store)
+{
+    return store.employee({.code = QStringLiteral("P1"), .firstName = QStringLiteral("Jan"), .surname = QStringLiteral("Kowalski")});
+}
+
 Store fillStore(const db::Connection &c)
 {
     StoreBuilder store(c);
     store.user(QStringLiteral("LEND"), QStringLiteral("l"), 3);
     Store s;
     s.goods = store.goods({.code = QStringLiteral("MLT-1"), .name = QStringLiteral("Młotek")});
-    s.kowalski = store.employee({.code = QStringLiteral("P1"), .firstName = QStringLiteral("Jan"),
-                                 .surname = QStringLiteral("Kowalski")});
+    s.kowalski = addKowalski(store);
     s.nowak = store.employee({.code = QStringLiteral("P2"), .firstName = QStringLiteral("Ewa"),
                               .surname = QStringLiteral("Nowak")});
     store.document({.type = dtDPZ, .lines = {{.goodsId = s.goods, .quantity = 5}}});
@@ -204,8 +208,7 @@ private slots:
         StoreBuilder store(c);
         store.user(QStringLiteral("LEND"), QStringLiteral("l"), 3);
         const int g = store.goods({.code = QStringLiteral("K"), .name = QStringLiteral("Klucz")});
-        const int e = store.employee({.code = QStringLiteral("P1"), .firstName = QStringLiteral("Jan"),
-                                      .surname = QStringLiteral("Kowalski")});
+        const int e = addKowalski(store);
         store.document({.type = dtDPZ, .lines = {{.goodsId = g, .quantity = 50}}});
         for (int n : live)
             store.document({.type = dtDWT, .number = n, .employeeId = e, .lines = {{.goodsId = g, .quantity = 1}}});
@@ -233,7 +236,7 @@ private slots:
         store.user(QStringLiteral("LEND"), QStringLiteral("l"), 3);
         const int upper = store.goods({.code = QStringLiteral("KLUCZ"), .name = QStringLiteral("Klucz duży")});
         const int lower = store.goods({.code = QStringLiteral("klucz"), .name = QStringLiteral("Klucz mały")});
-        store.employee({.code = QStringLiteral("P1"), .firstName = QStringLiteral("Jan"), .surname = QStringLiteral("Kowalski")});
+        addKowalski(store);
         store.document({.type = dtDPZ, .lines = {{.goodsId = upper, .quantity = 4}, {.goodsId = lower, .quantity = 1}}});
         app.signIn(QStringLiteral("LEND"), QStringLiteral("l"));
         // By name: "Klucz duży" then "Klucz mały"; the partial code moves to the first.
@@ -409,8 +412,7 @@ private slots:
         StoreBuilder store(c);
         store.user(QStringLiteral("LEND"), QStringLiteral("l"), 3);
         const int g = store.goods({.code = QStringLiteral("O'B-1"), .name = QStringLiteral("O'Brien klucz")});
-        const int e = store.employee({.code = QStringLiteral("P1"), .firstName = QStringLiteral("Jan"),
-                                      .surname = QStringLiteral("Kowalski")});
+        const int e = addKowalski(store);
         store.document({.type = dtDPZ, .lines = {{.goodsId = g, .quantity = 1}}});
         store.document({.type = dtDWT, .employeeId = e, .lines = {{.goodsId = g, .quantity = 1}}});
         app.signIn(QStringLiteral("LEND"), QStringLiteral("l"));

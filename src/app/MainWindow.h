@@ -26,6 +26,7 @@ class IniFile;
 class FolderCollectorDevice;
 class MainScreen;
 class InformationScreen;
+class LendingScreen;
 class GoodsListPage;
 class DocumentListPage;
 class DocumentRibbon;
@@ -47,6 +48,7 @@ struct ScreenSet {
     EmployeeListPage *employeeList = nullptr;
     GeneralSettingsScreen *generalSettings = nullptr;
     AnalysesPage *analyses = nullptr;
+    LendingScreen *lending = nullptr;
 };
 
 // The program's one main window: ribbon, work area, title line and status bar,

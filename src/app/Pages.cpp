@@ -8,6 +8,7 @@
 #include "app/SignIn.h"
 #include "documents/DocumentListPage.h"
 #include "documents/DocumentScreens.h"
+#include "documents/LendingScreen.h"
 #include "employees/EmployeeListPage.h"
 #include "employees/EmployeePickLists.h"
 #include "goods/GoodsListPage.h"
@@ -24,6 +25,7 @@ void TTMSForm3::buildPages()
     registerGoodsScreens(*this);
     registerEmployeeScreens(*this);
     registerDocumentScreens(*this);
+    registerLendingScreen(*this);
     registerUserScreens(*this);
     registerAnalysesScreens(*this);
 }

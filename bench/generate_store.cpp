@@ -190,7 +190,7 @@ int main(int argc, char **argv)
         Statement ins(h, "INSERT INTO dokumenty (dok_typ, dok_typstring, dok_nrpelny, dok_numer, dok_rok, dok_miesiac, "
                          "dok_dzien, dok_datadok, dok_towid, dok_towkod, dok_townazwa, dok_ilosc, dok_pracid, dok_status, "
                          "dok_iloscold, dok_dousuniecia, dok_WprData, dok_WprUserKod, dok_ModData, dok_ModUserKod) "
-                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, '', ?11, ?12, ?13, ?14, ?15, ?8, 'ADMIN', ?8, 'ADMIN')");
+                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, (SELECT tow_nazwa FROM towary WHERE tow_id = ?9), ?11, ?12, ?13, ?14, ?15, ?8, 'ADMIN', ?8, 'ADMIN')");
         int numbers[6] = {0, 0, 0, 0, 0, 0};
         qint64 written = 0;
         while (written < lines) {

@@ -24,74 +24,12 @@
 #include <cstdio>
 #include <sqlite3.h>
 
+#include "BenchSupport.h"
+
 namespace {
+using bench::Direct;
+using bench::PrintedMessages;
 
-// Message boxes are printed and answered Yes/OK.
-class PrintedMessages : public MessageService {
-public:
-    int show(const MessageRecord &m) override
-    {
-        std::fprintf(stderr, "message: %s\n", qPrintable(m.text));
-        return m.buttons == MsgButtons::Ok ? IdOk : IdYes;
-    }
-};
-
-
-// The statement run through the sqlite3 library: prepared, bound, stepped for at most
-// `rows` rows (all when negative), every column read. Milliseconds.
-class Direct {
-public:
-    explicit Direct(const QString &file)
-    {
-        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
-            std::exit(1);
-        }
-        db::configureSqliteConnection(m_db);
-    }
-    ~Direct() { sqlite3_close(m_db); }
-
-    double run(const QString &sql, const db::Binds &binds, int rows, int *count = nullptr) const
-    {
-        QElapsedTimer t;
-        t.start();
-        sqlite3_stmt *s = nullptr;
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &s, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "%s\n%s\n", sqlite3_errmsg(m_db), text.constData());
-            std::exit(1);
-        }
-        for (const auto &[name, value] : binds) {
-            const int i = sqlite3_bind_parameter_index(s, name.toUtf8().constData());
-            if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
-                sqlite3_bind_int64(s, i, value.toLongLong());
-            else {
-                const QByteArray v = value.toString().toUtf8();
-                sqlite3_bind_text(s, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-            }
-        }
-        int n = 0;
-        volatile qint64 sink = 0;
-        while ((rows < 0 || n < rows) && sqlite3_step(s) == SQLITE_ROW) {
-            for (int c = 0, cols = sqlite3_column_count(s); c < cols; ++c) {
-                switch (sqlite3_column_type(s, c)) {
-                case SQLITE_INTEGER: sink = sink + sqlite3_column_int64(s, c); break;
-                case SQLITE_FLOAT: sink = sink + qint64(sqlite3_column_double(s, c)); break;
-                case SQLITE_TEXT: sink = sink + sqlite3_column_bytes(s, c) + (sqlite3_column_text(s, c) ? 1 : 0); break;
-                default: break;
-                }
-            }
-            ++n;
-        }
-        sqlite3_finalize(s);
-        if (count)
-            *count = n;
-        return t.nsecsElapsed() / 1e6;
-    }
-
-private:
-    sqlite3 *m_db = nullptr;
-};
 
 // The browse list as the original program sent it: a correlated sum per figure and row,
 // the available quantity summed again for the restriction.

@@ -1,5 +1,6 @@
 // The goods card: opening for editing, the change test, adding and similar adding, saving
 // changes by the button and by a click on the list, driven through the real main window.
+#include "GoodsFixture.h"
 #include "StoreBuilder.h"
 #include "TestBase.h"
 
@@ -43,8 +44,6 @@ bool started(AppFixture &app)
 
 int hammer(AppFixture &app) { return StoreBuilder(app.database()).goods({.code = "M-1", .name = "Młotek"}); }
 
-void openGoodsList(AppFixture &app);
-
 // A started program with one item, on the goods list; the item's id, or -1.
 int hammerOnList(AppFixture &app)
 {
@@ -57,17 +56,6 @@ int hammerOnList(AppFixture &app)
 
 GoodsListPage *page(AppFixture &app) { return app.window().screens.goodsList; }
 GoodsCardPanel *card(AppFixture &app) { return page(app)->card; }
-
-// Signs in and opens the goods list showing every item, stock or not.
-void openGoodsList(AppFixture &app)
-{
-    app.signInAdmin();
-    TTMSForm3 &w = app.window();
-    w.pgMainTabClick(w.pgMain->indexOf(w.pgTowary));
-    QCOMPARE(w.ScreenMode, int(smGoodsList));
-    app.find<QCheckBox>(QStringLiteral("chbWszystkieTow"))->setChecked(true);
-    app.click(QStringLiteral("TowarFiltr"));
-}
 
 int rowOf(int goodsId) { return dm->qTowary->findRow(QStringLiteral("tow_id"), goodsId); }
 

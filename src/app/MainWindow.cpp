@@ -1,10 +1,10 @@
 #include "app/MainWindow.h"
 
 #include "app/DataModule.h"
+#include "common/CollectorDevice.h"
 #include "common/MessageService.h"
 #include "common/ProgramFolder.h"
 #include "common/SortStates.h"
-#include "employees/EmployeePickLists.h"
 #include "database/IniFile.h"
 #include "database/PasswordScrambler.h"
 
@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -75,11 +76,23 @@ TTMSForm3::TTMSForm3(QWidget *parent) : QMainWindow(parent)
 
 TTMSForm3::~TTMSForm3()
 {
+    if (m_collectorDevice && &collectorDevice() == m_collectorDevice.get())
+        setCollectorDevice(nullptr);
     if (TMSForm3 == this)
         TMSForm3 = nullptr;
 }
 
 IniFile &TTMSForm3::settings() { return *m_settings; }
+
+void TTMSForm3::useCollectorFolder()
+{
+    // No key: no link at all; a folder that is not there yet: no device attached yet.
+    const QString folder = settings().readString(QStringLiteral("kolektor")).trimmed();
+    auto device = std::make_unique<FolderCollectorDevice>(
+        folder.isEmpty() ? QString() : QDir(ProgramFolder::path()).absoluteFilePath(folder));
+    setCollectorDevice(device.get());
+    m_collectorDevice = std::move(device);
+}
 
 void TTMSForm3::buildFrame()
 {
@@ -273,15 +286,6 @@ void TTMSForm3::buildWorkArea()
         s->setValue(value);
         return s;
     };
-    // Employee lists of the analyses, filled with the others at each fill.
-    for (const auto &[parent, name, editable] : {std::tuple{tsAnalizy, "sComboBox5", true},
-                                                 std::tuple{tsAnalizy, "sComboBox8", true}}) {
-        auto *combo = new QComboBox(parent);
-        combo->setObjectName(QString::fromLatin1(name));
-        combo->setEditable(editable);
-        combo->hide();
-        EmployeePickLists::registerCombo(combo);
-    }
     const QDate today = QDate::currentDate();
     speDokDzien = spin(TabSheet12, "speDokDzien", 1, 31, today.day());
     speDokMiesiac = spin(TabSheet12, "speDokMiesiac", 1, 12, today.month());
@@ -549,6 +553,7 @@ bool TTMSForm3::FormCreate()
             m_terminate = true;
             return false;
         }
+        useCollectorFolder();
         // Step 6: date-filter defaults.
         setDateFilterDefaults();
         // Step 7: grid sort states.

@@ -23,8 +23,10 @@ class QTableView;
 class QToolButton;
 class QDateEdit;
 class IniFile;
+class FolderCollectorDevice;
 class MainScreen;
 class InformationScreen;
+class LendingScreen;
 class GoodsListPage;
 class DocumentListPage;
 class DocumentRibbon;
@@ -33,6 +35,7 @@ class StoredDocumentPage;
 class GoodsHistoryPage;
 class EmployeeListPage;
 class GeneralSettingsScreen;
+class AnalysesPage;
 
 // The screens as the composition registers them: typed references for the calls between screens.
 struct ScreenSet {
@@ -46,6 +49,8 @@ struct ScreenSet {
     StoredDocumentPage *storedDocument = nullptr;
     EmployeeListPage *employeeList = nullptr;
     GeneralSettingsScreen *generalSettings = nullptr;
+    AnalysesPage *analyses = nullptr;
+    LendingScreen *lending = nullptr;
 };
 
 // The program's one main window: ribbon, work area, title line and status bar,
@@ -150,6 +155,10 @@ public:
     // "Wybierz" of the goods and employee lists in a pick mode.
     void TowarWybierzClick();
     void PracownikWybierzClick();
+    // "Analizy" of the employee list and "Analiza" of the goods list: the analyses page for the current row.
+    void PracownikAnalizyClick();
+    void TowarAnalizaClick();
+    void OpenAnalyses();
     // "Zapisz" of the document sheets (modes 101 and 105); true when the document was written.
     bool DocTwrZapiszClick(QObject *sender);
     // Refills the four employee drop-down lists (document list, goods history, analyses).
@@ -221,6 +230,9 @@ private:
     bool m_signedInForWork = false;
     ScreenRouter *m_router = nullptr;
     std::unique_ptr<IniFile> m_settings;
+    // The collector's device folder named by the settings (key kolektor).
+    std::unique_ptr<FolderCollectorDevice> m_collectorDevice;
+    void useCollectorFolder();
 };
 
 extern TTMSForm3 *TMSForm3;

@@ -1,5 +1,6 @@
 // Composition of the main window: each subsystem registers its screens with the router,
 // and the commands that the main window names call the screen that owns them.
+#include "analyses/AnalysesPage.h"
 #include "app/DataModule.h"
 #include "app/InformationScreen.h"
 #include "app/MainScreen.h"
@@ -7,6 +8,7 @@
 #include "app/SignIn.h"
 #include "documents/DocumentListPage.h"
 #include "documents/DocumentScreens.h"
+#include "documents/LendingScreen.h"
 #include "employees/EmployeeListPage.h"
 #include "employees/EmployeePickLists.h"
 #include "goods/GoodsListPage.h"
@@ -23,7 +25,9 @@ void TTMSForm3::buildPages()
     registerGoodsScreens(*this);
     registerEmployeeScreens(*this);
     registerDocumentScreens(*this);
+    registerLendingScreen(*this);
     registerUserScreens(*this);
+    registerAnalysesScreens(*this);
 }
 
 void TTMSForm3::ShowGoodsList() { m_router->open(smGoodsList); }
@@ -34,6 +38,19 @@ void TTMSForm3::Image2Click() { screens.documentList->Image2Click(); }
 void TTMSForm3::Image3Click() { screens.employeeList->Image3Click(); }
 void TTMSForm3::TowarWybierzClick() { screens.goodsList->TowarWybierzClick(); }
 void TTMSForm3::PracownikWybierzClick() { screens.employeeList->PracownikWybierzClick(); }
+void TTMSForm3::OpenAnalyses() { m_router->open(smAnalyses); }
+
+void TTMSForm3::PracownikAnalizyClick()
+{
+    if (const auto id = screens.employeeList->currentEmployeeId())
+        screens.analyses->PracownikAnalizyClick(*id);
+}
+
+void TTMSForm3::TowarAnalizaClick()
+{
+    if (const auto id = screens.goodsList->currentGoodsId())
+        screens.analyses->TowarAnalizaClick(*id);
+}
 bool TTMSForm3::DocTwrZapiszClick(QObject *sender) { return documentSave(*this, sender); }
 void TTMSForm3::Image1MouseMove() { setStatusPanel(1, QStringLiteral(" Wstecz")); }
 void TTMSForm3::Image2MouseMove() { Image1MouseMove(); }

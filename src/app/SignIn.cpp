@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "common/MessageService.h"
 #include "common/PasswordHash.h"
+#include "documents/LendingScreen.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -92,21 +93,25 @@ void TTMSForm3::SignIn()
     UserId = match.userId;
 
     if (level == alSimplifiedLending) {
-        showSheet(TabSheet25);
         try {
-            dm->Qprac->open(QStringLiteral("SELECT 0 AS prc_id, '' AS Pracownik"
-                                           " UNION"
-                                           " SELECT prc_id, %1 AS Pracownik"
+            // The blank row first, then the employees in Polish order.
+            const QString collate = dm->ADConnection1.isEmbedded() ? QStringLiteral(" COLLATE PL") : QString();
+            dm->Qprac->open(QStringLiteral("SELECT 0 AS prc_id, '' AS Pracownik, 0 AS kolejnosc"
+                                           " UNION ALL"
+                                           " SELECT prc_id, %1 AS Pracownik, 1 AS kolejnosc"
                                            " FROM pracownicy"
-                                           " WHERE prc_id <> -1 AND prc_archiwum <> 1")
+                                           " WHERE prc_id <> -1 AND prc_archiwum <> 1"
+                                           " ORDER BY kolejnosc, Pracownik%2")
                                 .arg(dm->ADConnection1.dialect().concat(
-                                    {QStringLiteral("prc_nazwisko"), QStringLiteral("' '"), QStringLiteral("prc_imie")})));
+                                         {QStringLiteral("prc_nazwisko"), QStringLiteral("' '"), QStringLiteral("prc_imie")}),
+                                     collate));
         } catch (const std::exception &e) {
             showMessage(QStringLiteral("Błąd listy pracowników (moduł uproszczony) : ") + QString::fromUtf8(e.what()));
         }
         tbInformacje->hide();
         tbLogowanie->show();
         LogWyloguj->show();
+        screens.lending->open();
         // The level-3 user reaches "Wyloguj" on the sign-in page shown without its tab.
         showRibbonPageWithoutTab(pgLogowanie);
         setTitle(QStringLiteral("Moduł uproszczonej Lomvary"));

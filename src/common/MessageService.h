@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/AppError.h"
+#include "common/MessageKinds.h"
 
 #include <QString>
 #include <functional>
@@ -11,12 +12,6 @@ class QWidget;
 
 // Every message box of the program goes through one service, so that a test can
 // replace it, read the exact text and answer.
-enum class MsgIcon { None, Information, Warning, Error, Question, Stop };
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
-
-// Answers as the Windows message box gives them.
-enum MsgResult { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7 };
-
 enum class MsgKind {
     Box,          // message box: caption, text, buttons and icon given by the caller
     Simple,       // simple message dialog: the text, OK, the program title as caption

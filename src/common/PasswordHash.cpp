@@ -1,6 +1,7 @@
 #include "common/PasswordHash.h"
 
-#include "common/MessageService.h"
+#include "common/AppError.h"
+#include "common/MessageKinds.h"
 
 #include <QByteArray>
 #include <sodium.h>

@@ -127,6 +127,8 @@ void setPaper(QPrinter &printer, const PrintJob &job)
         printer.setResolution(job.resolution);
     if (job.page)
         printer.setPageLayout(*job.page);
+    if (job.manualFeed)
+        printer.setPaperSource(QPrinter::Manual);
 }
 
 bool PrinterService::prepare(QPrinter &printer, const PrintJob &job)

@@ -49,6 +49,7 @@ struct PrintJob {
     bool showDialog = false;         // printer only: let the user choose the printer and settings
     std::optional<QPageLayout> page; // empty: the printer's own paper and margins
     int resolution = 0;              // dots per inch; 0: the printer's high resolution
+    bool manualFeed = false;         // paper from the manual feed
 };
 
 using PagePainter = std::function<void(QPainter &painter, const QRectF &page)>;

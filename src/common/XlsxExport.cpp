@@ -2,102 +2,190 @@
 
 #include "common/AppError.h"
 
-#include <QDate>
+#include <QAbstractItemModel>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+#include <QRandomGenerator>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <xlsxwriter.h>
 
 namespace XlsxExport {
 
-QString withXlsxSuffix(const QString &fileName)
-{
-    const QString suffix = QFileInfo(fileName).suffix();
-    if (suffix.compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0)
-        return fileName;
-    if (suffix.compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
-        return fileName + QLatin1Char('x');
-    return fileName + QStringLiteral(".xlsx");
-}
-
 namespace {
 
-[[noreturn]] void fail(const QString &fileName, lxw_error error)
+QString failure(const QString &path, const QString &reason)
 {
-    QFile::remove(fileName);
-    throw AppError(QString::fromUtf8(lxw_strerror(error)));
+    return QStringLiteral("Nie można zapisać pliku %1.\n%2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+QDateTime dateTimeOf(const QVariant &v)
+{
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.metaType().id() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0));
+    QString text = v.toString().trimmed();
+    if (text.size() > 10 && text.at(10) == QLatin1Char(' '))
+        text[10] = QLatin1Char('T');
+    QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!dt.isValid())
+        dt = QDateTime(QDate::fromString(text.left(10), Qt::ISODate), QTime(0, 0));
+    return dt;
+}
+
+
+bool isDate(const QVariant &v)
+{
+    return v.metaType().id() == QMetaType::QDate || v.metaType().id() == QMetaType::QDateTime;
+}
+
+class Workbook {
+public:
+    Workbook(const QString &path)
+    {
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        m_path = QFile::encodeName(path);
+        m_book = workbook_new_opt(m_path.constData(), &options);
+    }
+    ~Workbook()
+    {
+        if (m_book)
+            workbook_close(m_book);
+    }
+    lxw_workbook *book() const { return m_book; }
+    lxw_error close()
+    {
+        lxw_workbook *b = m_book;
+        m_book = nullptr;
+        return workbook_close(b);
+    }
+
+private:
+    QByteArray m_path;
+    lxw_workbook *m_book = nullptr;
+};
+
+void check(lxw_error error, const QString &path)
+{
+    if (error != LXW_NO_ERROR)
+        throw AppError(failure(path, QString::fromUtf8(lxw_strerror(error))));
+}
+
+void writeRows(const QString &temp, const QString &target, const QAbstractItemModel &model, const QList<Column> &columns)
+{
+    Workbook workbook(temp);
+    if (!workbook.book())
+        throw AppError(failure(target, QStringLiteral("Nie można utworzyć pliku.")));
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook.book(), nullptr);
+    lxw_format *bold = workbook_add_format(workbook.book());
+    format_set_bold(bold);
+    lxw_format *decimal = workbook_add_format(workbook.book());
+    format_set_num_format(decimal, "0.00");
+    lxw_format *date = workbook_add_format(workbook.book());
+    format_set_num_format(date, "yyyy-mm-dd");
+    lxw_format *dateTime = workbook_add_format(workbook.book());
+    format_set_num_format(dateTime, "yyyy-mm-dd hh:mm:ss");
+
+    for (int c = 0; c < columns.size(); ++c) {
+        const double width = std::clamp<double>(columns.at(c).header.size() + 2, 10, 60);
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), width, nullptr);
+        check(worksheet_write_string(sheet, 0, lxw_col_t(c), columns.at(c).header.toUtf8().constData(), bold), target);
+    }
+    const int rows = model.rowCount();
+    for (int r = 0; r < rows; ++r) {
+        const auto row = lxw_row_t(r + 1);
+        for (int c = 0; c < columns.size(); ++c) {
+            const Column &column = columns.at(c);
+            const QVariant v = model.data(model.index(r, column.section), Qt::EditRole);
+            if (v.isNull() || !v.isValid())
+                continue;
+            const auto col = lxw_col_t(c);
+            lxw_error error = LXW_NO_ERROR;
+            if ((column.kind == CellKind::Date || (column.kind == CellKind::Auto && isDate(v)))) {
+                const QDateTime dt = dateTimeOf(v);
+                if (dt.isValid()) {
+                    lxw_datetime cell{dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(),
+                                      dt.time().minute(), dt.time().second() + dt.time().msec() / 1000.0};
+                    error = worksheet_write_datetime(sheet, row, col, &cell, dt.time() == QTime(0, 0) ? date : dateTime);
+                } else {
+                    error = worksheet_write_string(sheet, row, col, v.toString().toUtf8().constData(), nullptr);
+                }
+            } else if (column.kind != CellKind::Text && isNumber(v)) {
+                error = worksheet_write_number(sheet, row, col, v.toDouble(),
+                                               column.kind == CellKind::Decimal ? decimal : nullptr);
+            } else {
+                error = worksheet_write_string(sheet, row, col, v.toString().toUtf8().constData(), nullptr);
+            }
+            check(error, target);
+        }
+    }
+    check(workbook.close(), target);
 }
 
 } // namespace
 
-void write(const QString &fileName, const QString &sheetName, const QList<Column> &columns, int rowCount,
-           const std::function<QVariant(int row, int column)> &value)
+bool isNumber(const QVariant &v)
 {
-    // The library's row files go to a folder of their own, removed afterwards.
-    QTemporaryDir scratch;
-    const QByteArray tmpdir = QDir::toNativeSeparators(scratch.path()).toLocal8Bit();
-    const QByteArray path = QFile::encodeName(fileName);
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    options.tmpdir = scratch.isValid() ? const_cast<char *>(tmpdir.constData()) : nullptr;
-    lxw_workbook *book = workbook_new_opt(path.constData(), &options);
-    if (!book)
-        fail(fileName, LXW_ERROR_MEMORY_MALLOC_FAILED);
-    const QByteArray name = sheetName.toUtf8();
-    lxw_worksheet *sheet = workbook_add_worksheet(book, name.constData());
-    lxw_format *bold = workbook_add_format(book);
-    format_set_bold(bold);
-    lxw_format *money = workbook_add_format(book);
-    format_set_num_format(money, "0.00");
-    lxw_error error = LXW_NO_ERROR;
-    auto keep = [&](lxw_error e) {
-        if (error == LXW_NO_ERROR)
-            error = e;
-    };
-    for (int c = 0; c < columns.size(); ++c)
-        keep(worksheet_write_string(sheet, 0, lxw_col_t(c), columns.at(c).header.toUtf8().constData(), bold));
-    for (int r = 0; r < rowCount && error == LXW_NO_ERROR; ++r) {
-        const lxw_row_t row = lxw_row_t(r + 1);
-        for (int c = 0; c < columns.size(); ++c) {
-            const QVariant v = value(r, c);
-            if (v.isNull())
-                continue;
-            const lxw_col_t col = lxw_col_t(c);
-            bool numeric = false;
-            const double number = v.toDouble(&numeric);
-            const bool isNumberType = v.typeId() != QMetaType::QString && v.typeId() != QMetaType::QByteArray;
-            switch (columns.at(c).kind) {
-            case CellKind::Money:
-                if (numeric) {
-                    keep(worksheet_write_number(sheet, row, col, number, money));
-                    continue;
-                }
-                break;
-            case CellKind::Number:
-                if (numeric && isNumberType) {
-                    keep(worksheet_write_number(sheet, row, col, number, nullptr));
-                    continue;
-                }
-                break;
-            case CellKind::Text: break;
-            }
-            QString text;
-            if (v.typeId() == QMetaType::QDateTime)
-                text = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            else if (v.typeId() == QMetaType::QDate)
-                text = v.toDate().toString(Qt::ISODate);
-            else
-                text = v.toString();
-            keep(worksheet_write_string(sheet, row, col, text.toUtf8().constData(), nullptr));
-        }
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
     }
-    const lxw_error closed = workbook_close(book);
-    keep(closed);
-    if (error != LXW_NO_ERROR)
-        fail(fileName, error);
+}
+
+QList<Column> columnsOf(const QAbstractItemModel &model)
+{
+    QList<Column> columns;
+    for (int c = 0; c < model.columnCount(); ++c)
+        columns.push_back({c, model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), CellKind::Auto});
+    return columns;
+}
+
+QString withXlsxSuffix(const QString &path)
+{
+    if (path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        return path;
+    if (path.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
+        return path + QLatin1Char('x');
+    return path + QStringLiteral(".xlsx");
+}
+
+void write(const QString &path, const QAbstractItemModel &model, const QList<Column> &columns)
+{
+    if (model.rowCount() > MaxRows)
+        throw AppError(failure(path, QStringLiteral("Arkusz mieści najwyżej %1 wierszy danych, a wynik ma ich %2.")
+                                         .arg(MaxRows)
+                                         .arg(model.rowCount())));
+    const QFileInfo target(path);
+    if (!target.absoluteDir().exists())
+        throw AppError(failure(path, QStringLiteral("Folder nie istnieje.")));
+    const QString temp = target.absoluteDir().filePath(
+        QStringLiteral(".%1.%2.tmp").arg(target.fileName()).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+    try {
+        writeRows(temp, path, model, columns);
+    } catch (...) {
+        QFile::remove(temp);
+        throw;
+    }
+    // rename() replaces the old file in one step.
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(temp);
+        throw AppError(failure(path, reason));
+    }
 }
 
 } // namespace XlsxExport

@@ -3,29 +3,37 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
-#include <functional>
 
-// Writes a table to a new .xlsx workbook (one sheet, a header row, then the rows) in the
-// library's constant-memory mode: rows go to the file as they are written.
+class QAbstractItemModel;
+
+// Writes a grid's rows to a new .xlsx workbook (libxlsxwriter): the header row, then every
+// row of the model in its order. The file is written beside the target and renamed over it,
+// so a failure keeps the old file and throws AppError with the reason.
 namespace XlsxExport {
 
 enum class CellKind {
-    Text,   // always text (codes with leading zeros stay as typed)
-    Number, // a number when the value is one, else text
-    Money,  // a number with two decimals
+    Auto,    // by the value: numbers as numbers, dates as dates, the rest as text
+    Text,
+    Decimal, // a number shown with two places
+    Date,    // a date (and time) cell, also from the database's date text
 };
 
 struct Column {
+    int section = 0;  // model column
     QString header;
-    CellKind kind = CellKind::Text;
+    CellKind kind = CellKind::Auto;
 };
 
-// The file name with the .xlsx extension (an .xls or missing extension replaced or added).
-QString withXlsxSuffix(const QString &fileName);
+// Rows of a sheet below its header row.
+inline constexpr int MaxRows = 1048575;
 
-// Writes rowCount rows; value(row, column) gives each cell. On failure throws AppError with
-// the library's error text and leaves no file behind.
-void write(const QString &fileName, const QString &sheetName, const QList<Column> &columns, int rowCount,
-           const std::function<QVariant(int row, int column)> &value);
+// Whether a value is written as a number (integers and floating point).
+bool isNumber(const QVariant &value);
+// Every column of the model, headed by its header text.
+QList<Column> columnsOf(const QAbstractItemModel &model);
+// The name with the .xlsx extension (".xls" becomes ".xlsx"; readers refuse xlsx named .xls).
+QString withXlsxSuffix(const QString &path);
+// Writes the rows that the model holds (fetch them all first).
+void write(const QString &path, const QAbstractItemModel &model, const QList<Column> &columns);
 
 } // namespace XlsxExport

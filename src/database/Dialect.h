@@ -15,6 +15,8 @@ public:
     virtual bool columnExists(QSqlDatabase &db, const QString &table, const QString &column) const = 0;
     // Concatenation of SQL expressions.
     virtual QString concat(const QStringList &parts) const = 0;
+    // A number with a fixed number of decimal places (SQLite keeps a real; the grid shows the places).
+    virtual QString decimal(const QString &expr, int precision, int scale) const = 0;
     // The server's current date and time, and today's date at midnight.
     virtual QString now() const = 0;
     virtual QString today() const = 0;

@@ -9,6 +9,10 @@ public:
     bool tableExists(QSqlDatabase &db, const QString &table) const override;
     bool columnExists(QSqlDatabase &db, const QString &table, const QString &column) const override;
     QString concat(const QStringList &parts) const override;
+    QString decimal(const QString &e, int, int scale) const override
+    {
+        return QStringLiteral("ROUND(CAST(%1 AS REAL), %2)").arg(e).arg(scale);
+    }
     QString now() const override { return QStringLiteral("datetime('now','localtime')"); }
     QString today() const override { return QStringLiteral("datetime('now','localtime','start of day')"); }
     QString year(const QString &e) const override { return QStringLiteral("CAST(strftime('%Y',%1) AS INTEGER)").arg(e); }
@@ -28,6 +32,10 @@ public:
     bool tableExists(QSqlDatabase &db, const QString &table) const override;
     bool columnExists(QSqlDatabase &db, const QString &table, const QString &column) const override;
     QString concat(const QStringList &parts) const override;
+    QString decimal(const QString &e, int precision, int scale) const override
+    {
+        return QStringLiteral("CAST(%1 AS DECIMAL(%2,%3))").arg(e).arg(precision).arg(scale);
+    }
     QString now() const override { return QStringLiteral("GETDATE()"); }
     QString today() const override { return QStringLiteral("DATEADD(dd, 0, DATEDIFF(dd, 0, GETDATE()))"); }
     QString year(const QString &e) const override { return QStringLiteral("YEAR(%1)").arg(e); }

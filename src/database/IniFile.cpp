@@ -1,6 +1,7 @@
 #include "database/IniFile.h"
 
-#include "common/MessageService.h"
+#include "common/AppError.h"
+#include "common/MessageKinds.h"
 #include "database/PasswordScrambler.h"
 
 #include <QFile>

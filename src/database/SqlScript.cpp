@@ -1,6 +1,7 @@
 #include "database/SqlScript.h"
 
-#include "common/MessageService.h"
+#include "common/AppError.h"
+#include "common/MessageKinds.h"
 #include "database/Connection.h"
 
 #include <QDir>

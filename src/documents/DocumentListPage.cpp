@@ -6,6 +6,8 @@
 #include "common/ProgramFolder.h"
 #include "common/SortStates.h"
 #include "documents/DocumentListQuery.h"
+#include "documents/DocumentPrint.h"
+#include "users/GeneralSettingsScreen.h"
 #include "documents/DocumentRibbon.h"
 #include "common/KeyRelease.h"
 #include "common/MouseMove.h"
@@ -102,8 +104,9 @@ void DocumentListPage::shown(int, Entry)
 
 void DocumentListPage::connectRibbon()
 {
-    // The new-document buttons, DocEdit, DocDodajzRW and btnWydrukDok are commanded by the
-    // sheets that they open; here only the list's own commands are connected.
+    // The new-document buttons, DocEdit and DocDodajzRW are commanded by the sheets that they
+    // open; here the list's own commands and the print of its current document are connected.
+    connect(m_ribbon.btnWydrukDok, &QToolButton::clicked, this, guarded([this] { btnWydrukDokClick(); }));
     connect(m_ribbon.DocAnuluj, &QToolButton::clicked, this, guarded([this] { DocAnulujClick(); }));
     connect(m_ribbon.DocPowrot, &QToolButton::clicked, this, guarded([this] { Image2Click(); }));
     onMouseMove(m_ribbon.DocPowrot, [this] { w.Image2MouseMove(); });
@@ -516,4 +519,22 @@ bool DocumentListPage::filterKey(QObject *control, int key)
         return true;
     }
     return false;
+}
+
+void DocumentListPage::btnWydrukDokClick()
+{
+    const int mode = w.ScreenMode;
+    if (mode != smDocumentList && mode != smNewDocument && mode != smDocumentView)
+        return;
+    const PrintSettings settings = w.screens.generalSettings->printSettings();
+    if (settings.copies < 0)
+        return;
+    // A sheet's document is saved once first, so that what prints is what is stored; a refused save prints nothing.
+    if (mode != smDocumentList && !m_ribbon.DocTwrZapiszClick(m_ribbon.btnWydrukDok))
+        return;
+    DocumentKey key;
+    if (!currentDocument(key))
+        return;
+    DocumentPrint::print(dm->ADConnection1, key,
+                         {settings.reportFile, settings.copies, settings.exportPdf, settings.choosePrinter});
 }

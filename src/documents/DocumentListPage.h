@@ -39,6 +39,8 @@ public:
     // Header click on a column: the server sorts, three states per column.
     void DBAdvGridListaDokCanSort(int column);
     void DocAnulujClick();
+    // Prints the list's current document, a sheet's document after saving it.
+    void btnWydrukDokClick();
     // Back command of the documents page, by screen mode.
     void Image2Click();
     // Reloads the list as it stands and puts the current row on the document (type, number).

@@ -1,6 +1,7 @@
 #include "documents/NewDocumentSave.h"
 
-#include "common/MessageService.h"
+#include "common/AppError.h"
+#include "common/MessageKinds.h"
 #include "documents/DocumentNumbering.h"
 #include "documents/DocumentTypes.h"
 #include "documents/StockFigures.h"

@@ -6,6 +6,7 @@
 #include "common/KeyRelease.h"
 #include "documents/DocumentListPage.h"
 #include "documents/DocumentTypes.h"
+#include "documents/NewDocumentCollector.h"
 #include "documents/NewDocumentLines.h"
 #include "documents/NewDocumentSave.h"
 
@@ -150,6 +151,8 @@ void NewDocumentSheet::buildSheet()
     bar->addStretch(1);
     layout->addWidget(sPanel10);
 
+    m_collector = new NewDocumentCollector(w, *this, sheet);
+
     Edit1->installEventFilter(this); // the double click picks the employee
     auto *keys = new KeyRelease(this, [this](QObject *control, QKeyEvent *e) { return keyReleased(control, e); });
     keys->watch({AdvStringGrid1, Edit1, sEdit14});
@@ -162,6 +165,7 @@ void NewDocumentSheet::buildSheet()
 
 void NewDocumentSheet::connectCommands()
 {
+    connect(sBitBtn14, &QAbstractButton::clicked, this, guarded([this] { sBitBtn14Click(); }));
     // The sheet's small buttons run the edit bar's commands.
     connect(AdvGlowButton14, &QAbstractButton::clicked, this, guarded([this] { m_ribbon.DocTwrDodajClick(); }));
     connect(AdvGlowButton15, &QAbstractButton::clicked, this, guarded([this] { m_ribbon.DocPracDodajClick(); }));
@@ -203,8 +207,42 @@ void NewDocumentSheet::shown(int, Entry how)
         AdvStringGrid1->setFocus();
 }
 
+void NewDocumentSheet::addGoods()
+{
+    if (!m_collector->isOpen())
+        DocTwrDodajClick();
+}
+
+void NewDocumentSheet::removeLine()
+{
+    if (!m_collector->isOpen())
+        DocTwrDeleteClick();
+}
+
+void NewDocumentSheet::addEmployee()
+{
+    if (!m_collector->isOpen())
+        DocPracDodajClick();
+}
+
+void NewDocumentSheet::cancelEdit()
+{
+    if (!m_collector->isOpen())
+        DocTwrAnulujClick();
+}
+
+bool NewDocumentSheet::save(QObject *) { return !m_collector->isOpen() && SaveNewDocument(); }
+
+void NewDocumentSheet::sBitBtn14Click()
+{
+    if (w.ScreenMode == smNewDocument)
+        m_collector->Button1Click();
+}
+
 bool NewDocumentSheet::back(int)
 {
+    if (m_collector->isOpen())
+        return true;
     // The page's back command drops the new document, with its question.
     m_ribbon.DocTwrAnuluj->click();
     return true;

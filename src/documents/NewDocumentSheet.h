@@ -16,6 +16,7 @@ class QTableView;
 class QToolButton;
 class DocumentListPage;
 class NewDocumentLines;
+class NewDocumentCollector;
 class NewDocumentLineEditor;
 class ListQuery;
 struct NewDocumentData;
@@ -37,16 +38,20 @@ public:
     bool back(int mode) override;
 
     // The edit bar's commands on this sheet.
-    void addGoods() override { DocTwrDodajClick(); }
-    void removeLine() override { DocTwrDeleteClick(); }
-    void addEmployee() override { DocPracDodajClick(); }
-    void cancelEdit() override { DocTwrAnulujClick(); }
-    bool save(QObject *) override { return SaveNewDocument(); }
+    // While the collector panel is open they wait.
+    void addGoods() override;
+    void removeLine() override;
+    void addEmployee() override;
+    void cancelEdit() override;
+    bool save(QObject *) override;
 
     // Opening a new document of a type (the four list buttons).
     void DocNowyClick(int type);
     // Empties the sheet for a new document and lays out the page for it.
     void PrepareNewDocument();
+    // "Dodaj towar z kolektora": the collector's readings in a panel over the lines.
+    void sBitBtn14Click();
+    NewDocumentCollector *collector() const { return m_collector; }
     void AppendNewDocLine(const QString &goodsId, const QString &code, const QString &name, const QString &quantity);
 
     void DocPracDodajClick();
@@ -93,4 +98,5 @@ private:
     DocumentListPage &m_list;
     NewDocumentLines *m_lines;
     NewDocumentLineEditor *m_editor;
+    NewDocumentCollector *m_collector;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "common/ListStatement.h"
-#include "common/MessageService.h"
+#include "common/AppError.h"
+#include "common/MessageKinds.h"
 #include "common/Records.h"
 #include "database/Connection.h"
 #include "documents/DocumentCancel.h"

@@ -219,6 +219,7 @@ void EmployeeListPage::connectCommands()
         else if (wasIn && !isIn && now)
             runGuarded([&] { sPanel12Exit(now); });
     });
+    connect(PracownikAnalizy, &QAbstractButton::clicked, this, guarded([this] { w.PracownikAnalizyClick(); }));
     for (QToolButton *b : {PracownikPowrot, PracownikPowrotMini, AdvGlowButton8})
         connect(b, &QAbstractButton::clicked, this, guarded([this] { Image3Click(); }));
     connect(PracownikFiltruj, &QAbstractButton::clicked, this, guarded([this] { PracownikFiltrujClick(); }));
@@ -390,6 +391,15 @@ int EmployeeListPage::currentRow() const
 {
     const QModelIndex index = DBAdvGridPrac->currentIndex();
     return index.isValid() ? index.row() : -1;
+}
+
+std::optional<int> EmployeeListPage::currentEmployeeId() const
+{
+    const int row = currentRow();
+    if (row < 0 || !dm->ADQPrac->isOpen())
+        return std::nullopt;
+    const QVariant id = dm->ADQPrac->value(row, QStringLiteral("id"));
+    return id.isNull() ? std::nullopt : std::optional<int>(id.toInt());
 }
 
 void EmployeeListPage::showPleaseWait()

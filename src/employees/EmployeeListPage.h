@@ -4,6 +4,8 @@
 #include "employees/EmployeeEditor.h"
 #include "employees/EmployeeListQuery.h"
 
+#include <optional>
+
 class QAbstractButton;
 class QCheckBox;
 class QDateEdit;
@@ -64,6 +66,8 @@ public:
 
     // Row of the list that the grid stands on, -1 when none.
     int currentRow() const;
+    // Id of the employee that the grid stands on.
+    std::optional<int> currentEmployeeId() const;
 
     QTableView *DBAdvGridPrac;
     QFrame *sPanel6, *sPanel7, *sPanel8, *sPanel12;

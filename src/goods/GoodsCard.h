@@ -1,6 +1,7 @@
 #pragma once
 
-#include "common/MessageService.h"
+#include "common/AppError.h"
+#include "common/MessageKinds.h"
 #include "common/Records.h"
 
 #include <QDate>

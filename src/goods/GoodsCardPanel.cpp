@@ -4,7 +4,13 @@
 #include "app/MainWindow.h"
 #include "common/Clock.h"
 #include "common/KeyRelease.h"
+#include "common/AppWindows.h"
 #include "common/MessageService.h"
+#include "common/ProgramFolder.h"
+#include "common/ReportPrinter.h"
+#include "goods/BarcodeWindow.h"
+#include "goods/Ean.h"
+#include "goods/GoodsLabel.h"
 #include "goods/GoodsListPage.h"
 
 #include <QApplication>
@@ -28,6 +34,14 @@ namespace {
 
 const QString caption = QStringLiteral("Towar");
 const QString dateFormat = QStringLiteral("yyyy-MM-dd");
+
+// The bar-code window, made with the main window when the program starts it no other way.
+TForm2 &barcodeWindow(QWidget *mainWindow)
+{
+    if (!Form2)
+        createSecondaryWindows(mainWindow);
+    return *Form2;
+}
 
 QString dateText(const QDateTime &value) { return value.isValid() ? value.toString(dateFormat) : QString(); }
 
@@ -150,6 +164,9 @@ void GoodsCardPanel::build(QWidget *parent)
     connect(Image5, &QToolButton::clicked, this, guarded([this] { Image5Click(); }));
     connect(Image8, &QToolButton::clicked, this, guarded([this] { Image8Click(); }));
     connect(Image6, &QToolButton::clicked, this, guarded([this] { Image6Click(); }));
+    connect(Image4, &QToolButton::clicked, this, guarded([this] { Image4Click(); }));
+    connect(Image14, &QToolButton::clicked, this, guarded([this] { Image14Click(); }));
+    connect(Image15, &QToolButton::clicked, this, guarded([this] { Image15Click(); }));
     connect(TowAddKod, &QLineEdit::editingFinished, this, [this] { TowAddKodExit(); });
     connect(TowAddNazwa, &QLineEdit::editingFinished, this, [this] { TowAddKodExit(); });
 
@@ -529,4 +546,132 @@ void GoodsCardPanel::onFocusChanged(QWidget *old, QWidget *now)
         runGuarded([this] { pnTowarEditExit(); });
     else if (!wasIn && isIn)
         runGuarded([this] { pnTowarEditEnter(); });
+}
+
+void GoodsCardPanel::Image4Click()
+{
+    if (!isOpen())
+        return;
+    // A new item gets the next free id; the insert may be given another one, the code stays.
+    const qint64 id = w.EditedGoods.Id >= 0
+                          ? w.EditedGoods.Id
+                          : dm->qPom.connection().scalar(QStringLiteral("SELECT COALESCE(MAX(tow_id), 0) + 1 FROM towary"))
+                                .toLongLong();
+    Edit5->setText(Ean::itemField(id));
+    QString code = Edit4->text() + Edit5->text() + Edit6->text();
+    Ean::EanCheckDigit(code);
+    edtEAN->setText(code);
+    EncodeEan();
+    Image14->show();
+    Image15->show();
+    Image4->hide();
+}
+
+bool GoodsCardPanel::EncodeEan()
+{
+    TForm2 &window = barcodeWindow(&w);
+    QString code = edtEAN->text().trimmed();
+    if (!Ean::isEanCode(code)) {
+        // No other item's bars may stay in the window or reach a label.
+        QImage blank(TForm2::PictureWidth, TForm2::PictureHeight, QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        window.setPicture(blank);
+        messageBox(QStringLiteral("Kod EAN musi mieć 8 lub 13 cyfr."), caption, MsgButtons::Ok, MsgIcon::Warning);
+        edtEAN->setFocus();
+        return false;
+    }
+    Ean::EanCheckDigit(code);
+    if (edtEAN->text() != code)
+        edtEAN->setText(code);
+    window.setPicture(PaintEanBars(Ean::pattern(code), code));
+    return true;
+}
+
+void GoodsCardPanel::Image14Click()
+{
+    if (!isOpen() || edtEAN->text().trimmed().isEmpty())
+        return;
+    if (!EncodeEan())
+        return;
+    edtEAN->selectAll();
+    TForm2 &window = barcodeWindow(&w);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+bool GoodsCardPanel::saveForLabel()
+{
+    const GoodsCardInput in = input();
+    const bool inserting = w.EditedGoods.Id < 0;
+    if (inserting) {
+        if (const auto refusal = GoodsCard::checkNew(in)) {
+            showRefusal(*refusal);
+            return false;
+        }
+    }
+    if (!differs(GoodsChange::Save))
+        return true;
+    GoodsCard card(dm->qPom.connection());
+    const GoodsCard::Result result = inserting ? card.insert(in, w.UserCode) : card.update(w.EditedGoods, in, w.UserCode);
+    if (result.refusal) {
+        showRefusal(*result.refusal);
+        return false;
+    }
+    // The snapshot is the stored item, so that the next label print or save starts from it.
+    if (const std::optional<TTowar> stored = card.read(result.id))
+        w.EditedGoods = *stored;
+    else
+        w.EditedGoods.Id = result.id;
+    m_page.reloadStandingOn(result.id);
+    if (inserting)
+        w.LabelGoodsSaved = true;
+    return true;
+}
+
+void GoodsCardPanel::Image15Click()
+{
+    if (!isOpen())
+        return;
+    // The check digit is corrected before the save: the stored EAN is the one the label encodes.
+    if (!EncodeEan())
+        return;
+    if (!saveForLabel())
+        return;
+    printLabel();
+}
+
+void GoodsCardPanel::printLabel()
+{
+    if (w.EditedGoods.Id < 0)
+        return;
+    dm->ADQuery15->open(QStringLiteral("SELECT tow_kod, tow_Nazwa,\n"
+                                       "       CASE WHEN tow_Regal = 0 THEN '' ELSE CAST(tow_Regal AS VARCHAR(10)) END AS tow_Regal,\n"
+                                       "       CASE WHEN tow_Polka = 0 THEN '' ELSE CAST(tow_Polka AS VARCHAR(10)) END AS tow_Polka,\n"
+                                       "       CASE WHEN tow_Aleja = 0 THEN '' ELSE CAST(tow_Aleja AS VARCHAR(10)) END AS tow_Aleja,\n"
+                                       "       tow_Ean\n"
+                                       "  FROM towary\n"
+                                       " WHERE tow_id = :id"),
+                        {{QStringLiteral(":id"), w.EditedGoods.Id}});
+    if (dm->ADQuery15->rowCount() == 0) {
+        messageBox(QStringLiteral("Wybrany towar został usunięty na innym stanowisku."), caption, MsgButtons::Ok,
+                   MsgIcon::Warning);
+        return;
+    }
+    GoodsLabel label;
+    label.code = dm->ADQuery15->value(0, QStringLiteral("tow_kod")).toString();
+    label.name = dm->ADQuery15->value(0, QStringLiteral("tow_Nazwa")).toString();
+    label.rack = dm->ADQuery15->value(0, QStringLiteral("tow_Regal")).toString();
+    label.shelf = dm->ADQuery15->value(0, QStringLiteral("tow_Polka")).toString();
+    label.column = dm->ADQuery15->value(0, QStringLiteral("tow_Aleja")).toString();
+    label.ean = dm->ADQuery15->value(0, QStringLiteral("tow_Ean")).toString().trimmed();
+    if (!Ean::isEanCode(label.ean)) {
+        messageBox(QStringLiteral("Kod EAN musi mieć 8 lub 13 cyfr."), caption, MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
+    const QString file = ProgramFolder::file(QStringLiteral("barcode.bmp"));
+    if (!barcodeWindow(&w).picture().save(file, "BMP"))
+        messageBox(QStringLiteral("Nie udało się zapisać pliku \"%1\".").arg(file), caption, MsgButtons::Ok,
+                   MsgIcon::Warning);
+    printGoodsLabel(label);
 }

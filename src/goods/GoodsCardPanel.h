@@ -39,6 +39,13 @@ public:
     void Image6Click();
     // A click on the goods list while the card is open for editing.
     void DBAdvGrid1Click(const QModelIndex &index);
+    // The bar code: an internal code for an item without EAN, the bar-code window, the saved label.
+    void Image4Click();
+    void Image14Click();
+    void Image15Click();
+    // Corrects the check digit of the card's EAN and draws it into the bar-code window; a code that is
+    // not 8 or 13 digits clears the picture and is refused with a message (false).
+    bool EncodeEan();
     void pnTowarEditEnter();
     void pnTowarEditExit();
     void TowAddKodExit();
@@ -80,6 +87,10 @@ private:
     enum class SaveEnd { Saved, Unchanged, Declined, Refused };
     SaveEnd saveEdits(int standOnId);
     void onFocusChanged(QWidget *old, QWidget *now);
+    // Saves the card for a label print: an insert while the snapshot has no item yet, else an update.
+    // False when the save was refused.
+    bool saveForLabel();
+    void printLabel();
 
     TTMSForm3 &w;
     GoodsListPage &m_page;

@@ -395,6 +395,7 @@ void GoodsListPage::buildRibbon()
     TowarWybierz = w.addToolButton(tbTowWybierz, QStringLiteral("TowarWybierz"), QStringLiteral("Wybierz"));
     tbTowWybierz->hide();
     connect(TowarWybierz, &QToolButton::clicked, this, guarded([this] { TowarWybierzClick(); }));
+    connect(TowarAnaliza, &QToolButton::clicked, this, guarded([this] { w.TowarAnalizaClick(); }));
     tbTowPowrot = w.addToolBar(page, QStringLiteral("tbTowPowrot"), QStringLiteral("Powrót"));
     TowarPowrot = w.addToolButton(tbTowPowrot, QStringLiteral("TowarPowrot"), QStringLiteral("Powrót"));
     connect(TowarPowrot, &QToolButton::clicked, this, guarded([this] { Image1Click(); }));
@@ -452,23 +453,20 @@ void GoodsListPage::TowarExcelClick()
     q->fetchAll();
     const QSqlRecord rec = q->record();
     QHeaderView *header = DBAdvGrid1->horizontalHeader();
-    QList<int> fields;
     QList<XlsxExport::Column> columns;
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
         if (header->isSectionHidden(logical))
             continue;
         const QString name = rec.fieldName(logical);
-        XlsxExport::CellKind kind = XlsxExport::CellKind::Number;
+        XlsxExport::CellKind kind = XlsxExport::CellKind::Auto;
         if (name == F::Price)
-            kind = XlsxExport::CellKind::Money;
+            kind = XlsxExport::CellKind::Decimal;
         else if (name == F::Code || name == F::Ean || name == F::Name)
             kind = XlsxExport::CellKind::Text;
-        fields.append(logical);
-        columns.append({q->headerData(logical, Qt::Horizontal).toString(), kind});
+        columns.append({logical, q->headerData(logical, Qt::Horizontal).toString(), kind});
     }
-    XlsxExport::write(XlsxExport::withXlsxSuffix(chosen), QStringLiteral("Towary"), columns, q->rowCount(),
-                      [&](int row, int column) { return q->data(q->index(row, fields.at(column))); });
+    XlsxExport::write(XlsxExport::withXlsxSuffix(chosen), *q, columns);
 }
 
 void GoodsListPage::Image1Click()
@@ -484,6 +482,15 @@ void GoodsListPage::Image1Click()
     }
     if (router().current() == this)
         router().back();
+}
+
+std::optional<int> GoodsListPage::currentGoodsId() const
+{
+    const QModelIndex current = DBAdvGrid1->currentIndex();
+    if (!current.isValid() || current.row() >= dm->qTowary->rowCount())
+        return std::nullopt;
+    const QVariant id = dm->qTowary->value(current.row(), QStringLiteral("tow_id"));
+    return id.isNull() ? std::nullopt : std::optional<int>(id.toInt());
 }
 
 void GoodsListPage::TowarWybierzClick()

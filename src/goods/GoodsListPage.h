@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QHash>
+#include <optional>
 
 class QCheckBox;
 class QFrame;
@@ -75,6 +76,8 @@ public:
     void standOnRow(int row);
 
     GoodsCardPanel *card;
+    // Id of the goods item that the grid stands on.
+    std::optional<int> currentGoodsId() const;
 
     QTableView *DBAdvGrid1;
     QLabel *sPanelTowOdswiez;

@@ -1,7 +1,8 @@
 #include "goods/GoodsListQuery.h"
 
 #include "common/ScreenMode.h"
-#include "common/MessageService.h"
+#include "common/AppError.h"
+#include "common/MessageKinds.h"
 #include "documents/DocumentTypes.h"
 #include "documents/StockFigures.h"
 

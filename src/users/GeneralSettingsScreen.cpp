@@ -2,13 +2,24 @@
 
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
+#include "common/FileDialogs.h"
 #include "common/MessageService.h"
+#include "common/ProgramFolder.h"
+#include "database/OdbcRegistration.h"
 #include "users/Categories.h"
 #include "users/CategoryDialog.h"
 #include "users/GridColumns.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QFrame>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -21,6 +32,8 @@ GeneralSettingsScreen::GeneralSettingsScreen(TTMSForm3 &window) : Screen(window,
     // Above the closing stretch of the page.
     layout->insertWidget(layout->count() - 1, btnZmienHaslo);
     buildCategoryPanel();
+    buildRibbon();
+    buildPrintoutPage();
     connect(w.btnUserConfig, &QPushButton::clicked, this, guarded([this] { w.btnUserConfigClick(); }));
     connect(btnZmienHaslo, &QPushButton::clicked, this, guarded([this] { w.btnZmienHasloClick(); }));
 }
@@ -51,13 +64,101 @@ void GeneralSettingsScreen::buildCategoryPanel()
     connect(AdvGlowButton6, &QToolButton::clicked, this, guarded([this] { w.AdvGlowButton6Click(); }));
 }
 
-QList<int> GeneralSettingsScreen::modes() const { return {smGeneralSettings}; }
-QWidget *GeneralSettingsScreen::sheet(int) const { return w.tsKonf; }
+void GeneralSettingsScreen::buildRibbon()
+{
+    tbKonfiguracja = w.addToolBar(w.pgKonf, QStringLiteral("tbKonfiguracja"), QStringLiteral("Konfiguracja"));
+    btnKonfOgolne = w.addToolButton(tbKonfiguracja, QStringLiteral("btnKonfOgolne"), QStringLiteral("Ogólne"));
+    AdvGlowButton22 = w.addToolButton(tbKonfiguracja, QStringLiteral("AdvGlowButton22"), QStringLiteral("Wydruki"));
+    AdvToolBar1 = w.addToolBar(w.pgKonf, QStringLiteral("AdvToolBar1"), QStringLiteral("Powrót"));
+    KonfPowrot = w.addToolButton(AdvToolBar1, QStringLiteral("KonfPowrot"), QStringLiteral("Powrót"));
+    connect(btnKonfOgolne, &QToolButton::clicked, this, guarded([this] { btnKonfOgolneClick(); }));
+    connect(AdvGlowButton22, &QToolButton::clicked, this, guarded([this] { AdvGlowButton22Click(); }));
+    connect(KonfPowrot, &QToolButton::clicked, this, guarded([this] { KonfPowrotClick(); }));
+}
+
+void GeneralSettingsScreen::buildPrintoutPage()
+{
+    auto *layout = new QVBoxLayout(w.tsKonfWydruki);
+    auto *form = new QFormLayout;
+    AdvEdit1 = new QLineEdit(ProgramFolder::file(QStringLiteral("data/raport_dokument.html")), w.tsKonfWydruki);
+    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
+    AdvGlowButton21 = new QPushButton(QStringLiteral("..."), w.tsKonfWydruki);
+    AdvGlowButton21->setObjectName(QStringLiteral("AdvGlowButton21"));
+    auto *fileRow = new QHBoxLayout;
+    fileRow->addWidget(AdvEdit1, 1);
+    fileRow->addWidget(AdvGlowButton21);
+    form->addRow(QStringLiteral("Plik wydruku dokumentu"), fileRow);
+    AdvEdit2 = new QLineEdit(QStringLiteral("Lomvara_DSN"), w.tsKonfWydruki);
+    AdvEdit2->setObjectName(QStringLiteral("AdvEdit2"));
+    AdvEdit2->setReadOnly(true);
+    btnutworzODBC = new QPushButton(QStringLiteral("utwórz ODBC"), w.tsKonfWydruki);
+    btnutworzODBC->setObjectName(QStringLiteral("btnutworzODBC"));
+    auto *odbcRow = new QHBoxLayout;
+    odbcRow->addWidget(AdvEdit2, 1);
+    odbcRow->addWidget(btnutworzODBC);
+    form->addRow(QString(), odbcRow);
+    AdvSpinEdit1 = new QSpinBox(w.tsKonfWydruki);
+    AdvSpinEdit1->setObjectName(QStringLiteral("AdvSpinEdit1"));
+    AdvSpinEdit1->setRange(0, 99);
+    AdvSpinEdit1->setValue(0);
+    form->addRow(QStringLiteral("Ilość kopii:"), AdvSpinEdit1);
+    layout->addLayout(form);
+    chbExportPDF = new QCheckBox(QStringLiteral("Eksportuj wydruk do PDF (jeśli zaznaczone, to program dodatkowo "
+                                                "wyeksportuje wydruk do pliku pdf w podkatalogu PDF)"),
+                                 w.tsKonfWydruki);
+    chbExportPDF->setObjectName(QStringLiteral("chbExportPDF"));
+    chbWyborDrukarki = new QCheckBox(QStringLiteral("Pokaż okno wyboru drukarki (jeśli nie zaznaczone, to wydrukuje "
+                                                    "na drukarkę domyślną)"),
+                                     w.tsKonfWydruki);
+    chbWyborDrukarki->setObjectName(QStringLiteral("chbWyborDrukarki"));
+    layout->addWidget(chbExportPDF);
+    layout->addWidget(chbWyborDrukarki);
+    layout->addStretch(1);
+    connect(AdvGlowButton21, &QPushButton::clicked, this, guarded([this] { AdvGlowButton21Click(); }));
+    connect(btnutworzODBC, &QPushButton::clicked, this, guarded([this] { btnutworzODBCClick(); }));
+}
+
+QList<int> GeneralSettingsScreen::modes() const { return {smGeneralSettings, smPrintSettings}; }
+QWidget *GeneralSettingsScreen::sheet(int mode) const
+{
+    return mode == smPrintSettings ? w.tsKonfWydruki : w.tsKonf;
+}
 QWidget *GeneralSettingsScreen::ribbonPage(int) const { return w.pgKonf; }
 RibbonUse GeneralSettingsScreen::ribbonUse(int) const { return RibbonUse::All; }
-QString GeneralSettingsScreen::title(int) const { return QStringLiteral("Konfiguracja ogólna"); }
+QString GeneralSettingsScreen::title(int mode) const
+{
+    return mode == smPrintSettings ? QStringLiteral("Konfiguracja wydruków") : QStringLiteral("Konfiguracja ogólna");
+}
 
-void GeneralSettingsScreen::enter(int, Entry) { LoadCategoryList(); }
+void GeneralSettingsScreen::enter(int mode, Entry)
+{
+    if (mode == smGeneralSettings)
+        LoadCategoryList();
+}
+
+void GeneralSettingsScreen::btnKonfOgolneClick() { w.router().open(smGeneralSettings); }
+void GeneralSettingsScreen::AdvGlowButton22Click() { w.router().open(smPrintSettings); }
+void GeneralSettingsScreen::KonfPowrotClick() { w.router().open(smMainWindow); }
+
+void GeneralSettingsScreen::AdvGlowButton21Click()
+{
+    const QString chosen = fileDialogs().getOpenFileName(&w, QString(), ProgramFolder::path(),
+                                                         QStringLiteral("Pliki wydruku (*.html *.htm)"));
+    if (!chosen.isEmpty())
+        AdvEdit1->setText(QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath()));
+}
+
+void GeneralSettingsScreen::btnutworzODBCClick()
+{
+    const QString error = db::registerUserDataSource(db::programDataSource(dm->ADConnection1, AdvEdit2->text()));
+    showMessage(error.isEmpty() ? QStringLiteral("Utworzono poprawnie ODBC") : error);
+}
+
+PrintSettings GeneralSettingsScreen::printSettings() const
+{
+    return {AdvEdit1->text(), AdvEdit2->text(), AdvSpinEdit1->value(), chbExportPDF->isChecked(),
+            chbWyborDrukarki->isChecked()};
+}
 
 void GeneralSettingsScreen::LoadCategoryList()
 {

@@ -2,11 +2,25 @@
 
 #include "app/Screen.h"
 
+class QCheckBox;
+class QFrame;
+class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QTableView;
 class QToolButton;
 
-// The general settings page: the account and password buttons and the goods categories.
+// What a print reads from the printout settings page.
+struct PrintSettings {
+    QString reportFile;
+    QString dataSource;
+    int copies = 0;
+    bool exportPdf = false;
+    bool choosePrinter = false;
+};
+
+// The configuration pages: general settings (the account and password buttons and the goods
+// categories) and printout settings (report file, data source, copies, PDF and printer options).
 class GeneralSettingsScreen : public Screen {
     Q_OBJECT
 public:
@@ -25,12 +39,30 @@ public:
     void AdvGlowButton3Click(QObject *sender);
     void AdvGlowButton6Click();
 
+    void btnKonfOgolneClick();
+    void AdvGlowButton22Click();
+    void KonfPowrotClick();
+    // Chooses the report file; a cancelled dialog leaves it as it was.
+    void AdvGlowButton21Click();
+    // Registers the report's ODBC data source for this user.
+    void btnutworzODBCClick();
+    PrintSettings printSettings() const;
+
+    QFrame *tbKonfiguracja, *AdvToolBar1;
+    QToolButton *btnKonfOgolne, *AdvGlowButton22, *KonfPowrot;
+    QLineEdit *AdvEdit1, *AdvEdit2;
+    QPushButton *AdvGlowButton21, *btnutworzODBC;
+    QSpinBox *AdvSpinEdit1;
+    QCheckBox *chbExportPDF, *chbWyborDrukarki;
+
     QPushButton *btnZmienHaslo;
     QTableView *DBAdvGrid4;
     QToolButton *AdvGlowButton2, *AdvGlowButton3, *AdvGlowButton6;
 
 private:
     void buildCategoryPanel();
+    void buildRibbon();
+    void buildPrintoutPage();
     int currentCategoryRow() const;
 };
 

@@ -1,0 +1,329 @@
+#include "analyses/AnalysisQuery.h"
+
+#include "common/AppError.h"
+#include "common/ProgramFolder.h"
+#include "documents/StockFigures.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace AnalysisQuery {
+
+namespace {
+
+const QString kLive = QStringLiteral("d.dok_status <> -1");
+
+QString employeeName(const db::Dialect &dialect)
+{
+    return dialect.concat({QStringLiteral("p.prc_nazwisko"), QStringLiteral("' '"), QStringLiteral("p.prc_Imie")});
+}
+
+// Half-open period on bound days: the last day counts whatever its time of day.
+void period(const AnalysisRequest &r, const db::Connection &c, db::Binds &binds)
+{
+    binds.emplace_back(QStringLiteral(":od"), c.dateValue(*r.from));
+    binds.emplace_back(QStringLiteral(":do"), c.dateValue(r.to->addDays(1)));
+}
+
+// Issues (0) and take-backs (1) of one employee or of all, one row per line.
+AnalysisStatement issuedOrReceived(const AnalysisRequest &r, const db::Connection &c, bool issued)
+{
+    const db::Dialect &dialect = c.dialect();
+    AnalysisStatement st;
+    const QString order =
+        QStringLiteral("d.dok_datadok, d.dok_numer, d.dok_nrpelny, d.dok_towkod, d.dok_townazwa, d.dok_id");
+    QStringList columns;
+    columns << QStringLiteral("ROW_NUMBER() OVER (ORDER BY %1) AS \"Lp\"").arg(order)
+            << QStringLiteral("d.dok_nrpelny AS \"Dokument\"") << QStringLiteral("d.dok_datadok AS \"Data dokumentu\"");
+    if (!r.employeeId)
+        columns << employeeName(dialect) + QStringLiteral(" AS \"Pracownik\"");
+    QString from = QStringLiteral("FROM dokumenty d\nJOIN pracownicy p ON p.prc_id = d.dok_pracid\n");
+    if (issued) {
+        columns << QStringLiteral("RTRIM(t.tow_kod) AS \"Kod towaru\"") << QStringLiteral("RTRIM(t.tow_nazwa) AS \"Nazwa towaru\"")
+                << dialect.decimal(QStringLiteral("-d.dok_ilosc"), 8, 2) + QStringLiteral(" AS \"Ilość wypożyczona\"")
+                << dialect.decimal(QStringLiteral("COALESCE(t.tow_Cena, 0)"), 15, 2) + QStringLiteral(" AS \"Cena\"")
+                << dialect.decimal(QStringLiteral("-d.dok_ilosc * COALESCE(t.tow_Cena, 0)"), 15, 2) +
+                       QStringLiteral(" AS \"Wartość\"");
+        from += QStringLiteral("JOIN towary t ON t.tow_id = d.dok_towid\n");
+        st.decimalColumns = {QStringLiteral("Ilość wypożyczona"), QStringLiteral("Cena"), QStringLiteral("Wartość")};
+    } else {
+        columns << QStringLiteral("RTRIM(d.dok_towkod) AS \"Kod towaru\"")
+                << QStringLiteral("RTRIM(d.dok_townazwa) AS \"Nazwa towaru\"")
+                << dialect.decimal(QStringLiteral("d.dok_ilosc"), 8, 2) + QStringLiteral(" AS \"Ilość przyjęta\"");
+        st.decimalColumns = {QStringLiteral("Ilość przyjęta")};
+    }
+    QString where = QStringLiteral("WHERE %1 AND d.dok_typ = %2").arg(kLive).arg(issued ? 2 : 1);
+    if (r.from && r.to) {
+        where += QStringLiteral("\n  AND d.dok_datadok >= :od AND d.dok_datadok < :do");
+        period(r, c, st.binds);
+    }
+    if (r.employeeId) {
+        where += QStringLiteral("\n  AND d.dok_pracid = :prac");
+        st.binds.emplace_back(QStringLiteral(":prac"), *r.employeeId);
+    }
+    st.sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(",\n       ")) + QLatin1Char('\n') + from + where +
+             QStringLiteral("\nORDER BY ") + order;
+    return st;
+}
+
+AnalysisStatement employeeTools(const AnalysisRequest &r)
+{
+    AnalysisStatement st;
+    st.sql = r.toolsHead.trimmed();
+    if (r.employeeId) {
+        st.sql += QStringLiteral("\n AND p.prc_id = :prac");
+        st.binds.emplace_back(QStringLiteral(":prac"), *r.employeeId);
+    }
+    st.sql += QLatin1Char('\n') + r.toolsTail.trimmed();
+    return st;
+}
+
+AnalysisStatement stockShortage(const AnalysisRequest &r)
+{
+    AnalysisStatement st;
+    const QString available = QStringLiteral("COALESCE(s.%1, 0)").arg(QLatin1String(StockFigures::TotalAvailable));
+    st.sql = QStringLiteral(
+                 "SELECT ROW_NUMBER() OVER (ORDER BY t.tow_id) AS \"Lp\",\n"
+                 "       RTRIM(t.tow_kod) AS \"Kod towaru\",\n"
+                 "       t.tow_nazwa AS \"Nazwa towaru\",\n"
+                 "       COALESCE(s.%2, 0) AS \"Ilosc w magazynie\",\n"
+                 "       %1 AS \"Dostępne\",\n"
+                 "       COALESCE(s.%3, 0) AS \"Ilosc wydana\",\n"
+                 "       t.tow_min AS \"Ilosc min.\",\n"
+                 "       t.tow_max AS \"Ilosc max.\",\n"
+                 "       t.tow_min - %1 AS \"Ilość brakująca do min.\",\n"
+                 "       CASE WHEN COALESCE(t.tow_max, 0) <= 0 THEN 0 ELSE t.tow_max - %1 END AS \"Ilość brakująca do max.\"\n"
+                 "FROM towary t\n"
+                 "LEFT JOIN %4 s ON s.dok_towid = t.tow_id\n"
+                 "WHERE t.tow_id > -1 AND %1 < t.tow_min")
+                 .arg(available, QLatin1String(StockFigures::TotalWarehouse), QLatin1String(StockFigures::TotalHeld),
+                      StockFigures::totalsByGoods());
+    if (!r.archived)
+        st.sql += QStringLiteral(" AND COALESCE(t.tow_archiwum, 0) = 0");
+    st.sql += QStringLiteral("\nORDER BY t.tow_id");
+    return st;
+}
+
+// Take-backs are credited to the oldest issues first, in (date, number, line) order, so the
+// listed quantities of an employee add up to what the employee holds.
+AnalysisStatement employeesWithGoods(const AnalysisRequest &r)
+{
+    AnalysisStatement st;
+    const QString order = QStringLiteral("p.prc_nazwisko, p.prc_Imie, p.prc_kod, p.prc_id, i.dok_datadok, i.dok_numer, i.dok_id");
+    // Credit left for the issue: all take-backs less the older issues (issues are negative).
+    const QString credit = QStringLiteral("(COALESCE(b.zwrocono, 0) + COALESCE(i.wczesniej, 0))");
+    st.sql = QStringLiteral(
+                 "WITH i AS (\n"
+                 "  SELECT d.dok_id, d.dok_pracid, d.dok_nrpelny, d.dok_numer, d.dok_datadok, d.dok_ilosc,\n"
+                 "         SUM(d.dok_ilosc) OVER (PARTITION BY d.dok_pracid ORDER BY d.dok_datadok, d.dok_numer, d.dok_id\n"
+                 "                                ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) AS wczesniej\n"
+                 "  FROM dokumenty d\n"
+                 "  WHERE %1 AND d.dok_typ = 2 AND d.dok_towid = :tow),\n"
+                 "b AS (\n"
+                 "  SELECT d.dok_pracid, SUM(d.dok_ilosc) AS zwrocono\n"
+                 "  FROM dokumenty d\n"
+                 "  WHERE %1 AND d.dok_typ = 1 AND d.dok_towid = :tow\n"
+                 "  GROUP BY d.dok_pracid)\n"
+                 "SELECT ROW_NUMBER() OVER (ORDER BY %2) AS \"Lp\",\n"
+                 "       p.prc_nazwisko AS \"Nazwisko pracownika\",\n"
+                 "       p.prc_Imie AS \"Imię pracownika\",\n"
+                 "       i.dok_nrpelny AS \"Dokument\",\n"
+                 "       i.dok_datadok AS \"Data dokumentu\",\n"
+                 "       -(CASE WHEN %3 > 0 THEN %3 ELSE 0 END + i.dok_ilosc) AS \"Ilość u pracownika\"\n"
+                 "FROM i\n"
+                 "JOIN pracownicy p ON p.prc_id = i.dok_pracid\n"
+                 "LEFT JOIN b ON b.dok_pracid = i.dok_pracid\n"
+                 "WHERE %3 + i.dok_ilosc < 0\n"
+                 "ORDER BY %2")
+                 .arg(kLive, order, credit);
+    st.binds.emplace_back(QStringLiteral(":tow"), r.goodsId);
+    return st;
+}
+
+QString sumWhen(const QString &condition, bool negative = false)
+{
+    return QStringLiteral("%1SUM(CASE WHEN %2 THEN dok_ilosc ELSE 0 END)")
+        .arg(negative ? QStringLiteral("-") : QString(), condition);
+}
+
+void goodsTexts(const AnalysisRequest &r, AnalysisStatement &st)
+{
+    st.binds.emplace_back(QStringLiteral(":kod"), QLatin1Char('%') + r.codeText + QLatin1Char('%'));
+    st.binds.emplace_back(QStringLiteral(":nazwa"), QLatin1Char('%') + r.nameText + QLatin1Char('%'));
+}
+
+AnalysisStatement goodsTurnover(const AnalysisRequest &r, const db::Connection &c)
+{
+    AnalysisStatement st;
+    const QString received = QStringLiteral("(dok_typ = 3 OR (dok_typ = 5 AND dok_ilosc > 0))");
+    const QString before = QStringLiteral("dok_datadok < :od");
+    const QString upToEnd = QStringLiteral("dok_datadok < :do");
+    const QString within = QStringLiteral("dok_datadok >= :od AND dok_datadok < :do");
+    const QStringList sums = {
+        sumWhen(QStringLiteral("dok_typ = 3")) + QStringLiteral(" AS przyjeto3"),
+        sumWhen(received) + QStringLiteral(" AS zakupiono"),
+        sumWhen(before + QStringLiteral(" AND dok_typ IN (3, 4, 5)")) + QStringLiteral(" AS obieg_pocz"),
+        sumWhen(before) + QStringLiteral(" AS dostepne_pocz"),
+        sumWhen(before + QStringLiteral(" AND dok_typ IN (1, 2)"), true) + QStringLiteral(" AS prac_pocz"),
+        sumWhen(within + QStringLiteral(" AND dok_typ = 1")) + QStringLiteral(" AS przyjeto"),
+        sumWhen(within + QStringLiteral(" AND dok_typ = 2"), true) + QStringLiteral(" AS wydano"),
+        sumWhen(within + QStringLiteral(" AND ") + received) + QStringLiteral(" AS zakupiono_okres"),
+        sumWhen(within + QStringLiteral(" AND (dok_typ = 4 OR (dok_typ = 5 AND dok_ilosc < 0))"), true) +
+            QStringLiteral(" AS zniszczono"),
+        sumWhen(upToEnd + QStringLiteral(" AND dok_typ IN (3, 4, 5)")) + QStringLiteral(" AS obieg_kon"),
+        sumWhen(upToEnd) + QStringLiteral(" AS dostepne_kon"),
+        sumWhen(upToEnd + QStringLiteral(" AND dok_typ IN (1, 2)"), true) + QStringLiteral(" AS prac_kon"),
+    };
+    const QString order = QStringLiteral("CASE WHEN COALESCE(s.przyjeto3, 0) > 0 THEN 0 ELSE 1 END, t.tow_nazwa, t.tow_id");
+    st.sql = QStringLiteral(
+                 "SELECT ROW_NUMBER() OVER (ORDER BY %1) AS \"Lp\",\n"
+                 "       RTRIM(t.tow_kod) AS \"Kod towaru\",\n"
+                 "       t.tow_nazwa AS \"Nazwa towaru\",\n"
+                 "       COALESCE(s.zakupiono, 0) AS \"Razem zakupiono\",\n"
+                 "       COALESCE(s.obieg_pocz, 0) AS \"W obiegu na pocz.\",\n"
+                 "       COALESCE(s.dostepne_pocz, 0) AS \"Dostępne na pocz.\",\n"
+                 "       COALESCE(s.prac_pocz, 0) AS \"U pracownika na pocz.\",\n"
+                 "       COALESCE(s.przyjeto, 0) AS \"Przyjęto w okresie\",\n"
+                 "       COALESCE(s.wydano, 0) AS \"Wydano w okresie\",\n"
+                 "       COALESCE(s.zakupiono_okres, 0) AS \"Zakupiono w okresie\",\n"
+                 "       COALESCE(s.zniszczono, 0) AS \"Zniszczonych w okresie\",\n"
+                 "       COALESCE(s.obieg_kon, 0) AS \"W obiegu na koniec\",\n"
+                 "       COALESCE(s.dostepne_kon, 0) AS \"Dostępne na koniec\",\n"
+                 "       COALESCE(s.prac_kon, 0) AS \"U pracownika na koniec\"\n"
+                 "FROM towary t\n"
+                 "LEFT JOIN (SELECT dok_towid,\n"
+                 "                  %2\n"
+                 "           FROM dokumenty\n"
+                 "           WHERE dok_status <> -1\n"
+                 "           GROUP BY dok_towid) s ON s.dok_towid = t.tow_id\n"
+                 "WHERE t.tow_kod LIKE :kod AND t.tow_nazwa LIKE :nazwa\n"
+                 "ORDER BY %1")
+                 .arg(order, sums.join(QStringLiteral(",\n                  ")));
+    period(r, c, st.binds);
+    goodsTexts(r, st);
+    return st;
+}
+
+AnalysisStatement stockValue(const AnalysisRequest &r, const db::Dialect &dialect)
+{
+    AnalysisStatement st;
+    const QString order = QStringLiteral("CASE WHEN COALESCE(s.zakupiono, 0) > 0 THEN 0 ELSE 1 END, t.tow_nazwa, t.tow_id");
+    st.sql = QStringLiteral(
+                 "SELECT ROW_NUMBER() OVER (ORDER BY %1) AS \"Lp\",\n"
+                 "       RTRIM(t.tow_kod) AS \"Kod towaru\",\n"
+                 "       t.tow_nazwa AS \"Nazwa towaru\",\n"
+                 "       COALESCE(s.magazyn, 0) AS \"Ilość w magazynie\",\n"
+                 "       %2 AS \"Cena\",\n"
+                 "       %3 AS \"Wartość\"\n"
+                 "FROM towary t\n"
+                 "LEFT JOIN (SELECT dok_towid,\n"
+                 "                  %4 AS magazyn,\n"
+                 "                  %5 AS zakupiono\n"
+                 "           FROM dokumenty\n"
+                 "           WHERE dok_status <> -1\n"
+                 "           GROUP BY dok_towid) s ON s.dok_towid = t.tow_id\n"
+                 "WHERE t.tow_kod LIKE :kod AND t.tow_nazwa LIKE :nazwa\n"
+                 "ORDER BY %1")
+                 .arg(order, dialect.decimal(QStringLiteral("COALESCE(t.tow_Cena, 0)"), 15, 2),
+                      dialect.decimal(QStringLiteral("COALESCE(t.tow_Cena, 0) * COALESCE(s.magazyn, 0)"), 15, 2),
+                      sumWhen(QStringLiteral("dok_typ IN (3, 4, 5)")),
+                      sumWhen(QStringLiteral("(dok_typ = 3 OR (dok_typ = 5 AND dok_ilosc > 0))")));
+    st.decimalColumns = {QStringLiteral("Cena"), QStringLiteral("Wartość")};
+    goodsTexts(r, st);
+    return st;
+}
+
+// Grouped by goods id: an item renamed between an issue and its return is one row, named as now.
+AnalysisStatement employeeOutstanding(const AnalysisRequest &r, const db::Dialect &dialect)
+{
+    AnalysisStatement st;
+    const QString name = QStringLiteral("COALESCE(t.tow_nazwa, MAX(d.dok_townazwa))");
+    const QString order = name + QStringLiteral(", p.prc_nazwisko, p.prc_Imie, p.prc_id, d.dok_towid");
+    st.sql = QStringLiteral(
+                 "SELECT ROW_NUMBER() OVER (ORDER BY %1) AS \"Lp\",\n"
+                 "       %2 AS \"Nazwisko i imię\",\n"
+                 "       COALESCE(RTRIM(t.tow_kod), MAX(d.dok_towkod)) AS \"Kod towaru\",\n"
+                 "       %3 AS \"Nazwa towaru\",\n"
+                 "       -SUM(d.dok_ilosc) AS \"Ilość\"\n"
+                 "FROM dokumenty d\n"
+                 "JOIN pracownicy p ON p.prc_id = d.dok_pracid\n"
+                 "LEFT JOIN towary t ON t.tow_id = d.dok_towid\n"
+                 "WHERE %4 AND d.dok_typ IN (1, 2) AND d.dok_pracid = :prac\n"
+                 "GROUP BY d.dok_towid, t.tow_kod, t.tow_nazwa, p.prc_id, p.prc_nazwisko, p.prc_Imie\n"
+                 "HAVING SUM(d.dok_ilosc) < 0\n"
+                 "ORDER BY %1")
+                 .arg(order, employeeName(dialect), name, kLive);
+    st.binds.emplace_back(QStringLiteral(":prac"), r.employeeId.value_or(-1));
+    return st;
+}
+
+} // namespace
+
+QStringList titles()
+{
+    return {
+        QStringLiteral("Zestawienie wypożyczonych pracownikowi towarów ( historycznie)"),
+        QStringLiteral("Zestawienie przyjętych od pracownika towarów ( historycznie )"),
+        QStringLiteral("Pracownik - lista posiadanych narzędzi"),
+        QStringLiteral("Braki zasobów magazynowych (na aktualny dzień)"),
+        QStringLiteral("Analiza pracowników z danym towarem"),
+        QStringLiteral("Towary - zestawienie obrotów za okres"),
+        QStringLiteral("Wartość magazynu"),
+        QStringLiteral("Pracownik - sumaryczna lista nieoddanych narzędzi"),
+    };
+}
+
+QString employeeToolsHeadFile(const db::Dialect &dialect)
+{
+    return ProgramFolder::file(QStringLiteral("data/%1/AN1800.dat").arg(dialect.scriptFolder()));
+}
+
+QString employeeToolsTailFile(const db::Dialect &dialect)
+{
+    return ProgramFolder::file(QStringLiteral("data/%1/AN1800B.dat").arg(dialect.scriptFolder()));
+}
+
+QString readStatementFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Nie można odczytać pliku %1").arg(path));
+    const QByteArray bytes = file.readAll();
+    const auto bom = QStringConverter::encodingForData(bytes);
+    QStringDecoder decode(bom.value_or(QStringConverter::Utf8));
+    QString text = decode(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QStringList kept;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        if (!line.trimmed().startsWith(QLatin1String("--")))
+            kept << line;
+    return kept.join(QLatin1Char('\n'));
+}
+
+AnalysisStatement build(const AnalysisRequest &r, const db::Connection &connection)
+{
+    const db::Dialect &dialect = connection.dialect();
+    switch (r.kind) {
+    case akIssuedToEmployee:
+        return issuedOrReceived(r, connection, true);
+    case akReceivedFromEmployee:
+        return issuedOrReceived(r, connection, false);
+    case akEmployeeTools:
+        return employeeTools(r);
+    case akStockShortage:
+        return stockShortage(r);
+    case akEmployeesWithGoods:
+        return employeesWithGoods(r);
+    case akGoodsTurnover:
+        return goodsTurnover(r, connection);
+    case akStockValue:
+        return stockValue(r, dialect);
+    case akEmployeeOutstanding:
+        return employeeOutstanding(r, dialect);
+    default:
+        throw AppError(QStringLiteral("Proszę wybrać analizę."));
+    }
+}
+
+} // namespace AnalysisQuery

@@ -1,0 +1,116 @@
+#include "documents/DocumentPrint.h"
+
+#include "common/AppError.h"
+#include "common/Clock.h"
+#include "common/ProgramFolder.h"
+#include "common/ReportPrinter.h"
+#include "database/Connection.h"
+#include "documents/DocumentTypes.h"
+#include "documents/StoredDocumentEdit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTextDocument>
+
+namespace DocumentPrint {
+
+namespace {
+QString typeName(int type)
+{
+    switch (type) {
+    case dtDPT: return QStringLiteral("Dokument przyjęcia towaru");
+    case dtDWT: return QStringLiteral("Dokument wydania towaru");
+    case dtDPZ: return QStringLiteral("Dokument przyjęcia zewnętrznego");
+    case dtDRT: return QStringLiteral("Dokument rozchodu towaru");
+    case dtDRM: return QStringLiteral("Dokument różnic magazynowych");
+    default: return DocumentTypes::letters(type);
+    }
+}
+
+QString dateText(const QVariant &value)
+{
+    const QDateTime moment = value.toDateTime();
+    return moment.isValid() ? moment.date().toString(QStringLiteral("yyyy-MM-dd")) : value.toString().left(10);
+}
+} // namespace
+
+ReportData documentData(const db::Connection &connection, const DocumentKey &key)
+{
+    QFile file(StoredDocumentEdit::linesFile(connection));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw AppError(QStringLiteral("Nie można odczytać pliku %1.").arg(QDir::toNativeSeparators(file.fileName())));
+    const ListStatement statement = StoredDocumentEdit::linesStatement(QString::fromUtf8(file.readAll()), key);
+    QSqlQuery q = connection.exec(statement.sql(), statement.binds());
+
+    ReportData data;
+    data.lineFields = {QStringLiteral("lp"), QStringLiteral("kod"), QStringLiteral("nazwa"), QStringLiteral("ilosc")};
+    while (q.next()) {
+        auto v = [&q](const char *field) { return q.value(QString::fromUtf8(field)); };
+        if (data.lines.isEmpty()) {
+            data.fields = {
+                {QStringLiteral("dokNumer"), key.fullNumber.trimmed()},
+                {QStringLiteral("typNazwa"), typeName(key.type)},
+                {QStringLiteral("data"), dateText(v("Data dokumentu"))},
+                {QStringLiteral("pracownik"),
+                 (v("prc_imie").toString().trimmed() + QLatin1Char(' ') + v("prc_nazwisko").toString().trimmed()).trimmed()},
+                {QStringLiteral("pracownikKod"), v("prc_kod").toString().trimmed()},
+                {QStringLiteral("wystawil"), v("dok_WprUserKod").toString().trimmed()},
+                {QStringLiteral("wydrukowano"), Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm"))},
+            };
+        }
+        data.lines.append({{QStringLiteral("lp"), QString::number(data.lines.size() + 1)},
+                           {QStringLiteral("kod"), v("Kod towaru").toString().trimmed()},
+                           {QStringLiteral("nazwa"), v("Nazwa towaru").toString().trimmed()},
+                           {QStringLiteral("ilosc"), v("Ilość").toString()}});
+    }
+    return data;
+}
+
+QString pdfFileName(const QString &fullNumber, int copy)
+{
+    const QString number = fullNumber.trimmed().replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QString stamp = Clock::now().toString(QStringLiteral("yyyyMMddHHmmss"));
+    const QString prefix = copy == 0 ? QStringLiteral("dokument_") : QStringLiteral("kopia%1_dokument_").arg(copy);
+    return ProgramFolder::file(QStringLiteral("PDF/") + prefix + number + QLatin1Char('_') + stamp + QStringLiteral(".pdf"));
+}
+
+bool print(const db::Connection &connection, const DocumentKey &key, const DocumentPrintOptions &options)
+{
+    if (options.copies < 0)
+        return true;
+    const ReportTemplate report = ReportTemplate::fromFile(options.reportFile);
+    const ReportData data = documentData(connection, key);
+    if (data.lines.isEmpty())
+        return true;
+    QTextDocument document;
+    loadReport(document, report, data);
+
+    if (options.exportPdf) {
+        const QString folder = ProgramFolder::file(QStringLiteral("PDF"));
+        // A file named like the folder makes mkpath fail too.
+        if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+            throw AppError(QStringLiteral("Nie można utworzyć ") + QDir::toNativeSeparators(folder));
+    }
+    const QString title = key.fullNumber.trimmed();
+    // One printer job for the document and its copies: the printer dialog shows once.
+    PrintJob job;
+    job.title = title;
+    job.copies = options.copies + 1;
+    job.showDialog = options.choosePrinter;
+    if (!printerService().print(document, job))
+        return false;
+    if (options.exportPdf) {
+        for (int copy = 0; copy <= options.copies; ++copy) {
+            PrintJob pdf;
+            pdf.title = title;
+            pdf.pdfFile = pdfFileName(key.fullNumber, copy);
+            printerService().print(document, pdf);
+        }
+    }
+    return true;
+}
+
+} // namespace DocumentPrint

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "documents/DocumentCancel.h"
+
+#include <QString>
+
+namespace db {
+class Connection;
+}
+struct ReportData;
+
+// What one print of a stored document uses: its report file, the copies beside the document,
+// the PDF copies and the printer dialog.
+struct DocumentPrintOptions {
+    QString reportFile;
+    int copies = 0;
+    bool exportPdf = false;
+    bool choosePrinter = false;
+};
+
+namespace DocumentPrint {
+// The report values of a document: its header and its live lines; no lines when none is live.
+ReportData documentData(const db::Connection &connection, const DocumentKey &key);
+// The PDF file of copy index `copy` (0: the document itself), stamped with the clock's now.
+QString pdfFileName(const QString &fullNumber, int copy);
+// Renders the document once and prints it copies + 1 times, also as PDF files when asked.
+// Nothing happens for negative copies or a document without lines; false when the printer dialog was cancelled.
+bool print(const db::Connection &connection, const DocumentKey &key, const DocumentPrintOptions &options);
+} // namespace DocumentPrint

@@ -1,0 +1,97 @@
+#include "documents/LendingDocument.h"
+
+#include "common/AppError.h"
+#include "documents/DocumentNumbering.h"
+#include "documents/DocumentTypes.h"
+#include "documents/NewDocumentSave.h"
+
+#include <QDate>
+
+namespace LendingDocument {
+
+WriteRefusal shortfall(int type, const QString &goodsName, qint64 missing)
+{
+    if (type == dtDWT)
+        return {QStringLiteral("Nie ma tyle dostępnego towaru:\n") + goodsName + QStringLiteral(" - jest mniej o ") +
+                    QString::number(missing) + QStringLiteral(" sztuk.") + QStringLiteral("\nZmniejsz ilość wydanego towaru."),
+                QStringLiteral("Brak dostępnego towaru"), MsgIcon::Warning};
+    return {QStringLiteral("Pracownikowi wydano mniejszą ilość towaru:\n") + goodsName + QStringLiteral(" - o ") +
+                QString::number(missing) + QStringLiteral(" sztuk.") + QStringLiteral("\nZmniejsz ilość przyjętego towaru."),
+            QStringLiteral("Nie wydano tyle towaru"), MsgIcon::Warning};
+}
+
+namespace {
+
+// The figure that the request is checked against, read so that it holds until the transaction ends.
+qint64 figure(const db::Connection &connection, const LendingRequest &r)
+{
+    const QString hint = connection.dialect().lockingReadHint();
+    if (r.type == dtDWT)
+        return connection
+            .scalar(QStringLiteral("SELECT COALESCE(SUM(CAST(dok_ilosc AS BIGINT)), 0) FROM dokumenty%1"
+                                   " WHERE dok_towid = :towId AND dok_status <> -1")
+                        .arg(hint),
+                    {{QStringLiteral(":towId"), r.goodsId}})
+            .toLongLong();
+    return connection
+        .scalar(QStringLiteral("SELECT COALESCE(-SUM(CAST(dok_ilosc AS BIGINT)), 0) FROM dokumenty%1"
+                               " WHERE dok_towid = :towId AND dok_status <> -1 AND dok_typ IN (1, 2)"
+                               " AND dok_pracid = :pracId")
+                    .arg(hint),
+                {{QStringLiteral(":towId"), r.goodsId}, {QStringLiteral(":pracId"), r.employeeId}})
+        .toLongLong();
+}
+
+} // namespace
+
+LendingOutcome write(const db::Connection &connection, const LendingRequest &r)
+{
+    if (r.type != dtDWT && r.type != dtDPT)
+        throw AppError(QStringLiteral("Nieznany rodzaj dokumentu: %1").arg(r.type));
+    if (r.quantity <= 0)
+        throw AppError(QStringLiteral("Błędna ilość towaru: %1").arg(r.quantity));
+    LendingOutcome out;
+    connection.transaction([&] {
+        const qint64 have = figure(connection, r);
+        if (have < r.quantity) {
+            out.refusal = shortfall(r.type, r.goodsName, r.quantity - have);
+            return;
+        }
+        out.number = nextDocumentNumber(connection, r.type);
+        const ServerDate date = NewDocumentSave::readServerDate(connection);
+        out.fullNumber = DocumentTypes::fullNumber(r.type, out.number, date.month, date.year);
+        const QVariant day = connection.dateValue(QDate(date.year, date.month, date.day));
+        connection.exec(QStringLiteral("INSERT INTO dokumenty"
+                                       " (dok_typ, dok_typstring, dok_nrpelny, dok_numer,"
+                                       " dok_rok, dok_miesiac, dok_dzien, dok_datadok, dok_towid, dok_towkod,"
+                                       " dok_townazwa, dok_ilosc, dok_pracid, dok_status, dok_iloscold, dok_dousuniecia,"
+                                       " dok_WprData, dok_WprUserKod, dok_ModData, dok_ModUserKod)"
+                                       " VALUES (:typ, :typString, :nrPelny, :numer, :rok, :miesiac, :dzien, :dataDok,"
+                                       " :towId, :towKod, :towNazwa, :ilosc, :pracId, :status, 0, 0,"
+                                       " :wprData, :userKod, :modData, :userKod2)"),
+                        {
+                            {QStringLiteral(":typ"), r.type},
+                            {QStringLiteral(":typString"), DocumentTypes::letters(r.type)},
+                            {QStringLiteral(":nrPelny"), out.fullNumber},
+                            {QStringLiteral(":numer"), out.number},
+                            {QStringLiteral(":rok"), date.year},
+                            {QStringLiteral(":miesiac"), date.month},
+                            {QStringLiteral(":dzien"), date.day},
+                            {QStringLiteral(":dataDok"), day},
+                            {QStringLiteral(":towId"), r.goodsId},
+                            {QStringLiteral(":towKod"), r.goodsCode},
+                            {QStringLiteral(":towNazwa"), r.goodsName},
+                            {QStringLiteral(":ilosc"), qint64(DocumentTypes::sign(r.type)) * r.quantity},
+                            {QStringLiteral(":pracId"), r.employeeId},
+                            {QStringLiteral(":status"), int(docBuffer)},
+                            {QStringLiteral(":wprData"), day},
+                            {QStringLiteral(":userKod"), r.userCode},
+                            {QStringLiteral(":modData"), day},
+                            {QStringLiteral(":userKod2"), r.userCode},
+                        });
+        out.written = true;
+    });
+    return out;
+}
+
+} // namespace LendingDocument

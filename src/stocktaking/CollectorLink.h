@@ -1,0 +1,46 @@
+#pragma once
+
+#include "common/AppError.h"
+#include "common/CollectorDevice.h"
+
+#include <QString>
+
+// A failed copy of a device file; its text is the link's own (English), callers show theirs.
+class ERAPI2Exception : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// The handheld collector as the readers use it: connect, copy the readings file, delete it
+// on the device, archive the local copy. Works over the installed collector device.
+class CollectorLink {
+public:
+    // Without a device the link uses the one installed at the time of each call.
+    CollectorLink() = default;
+    explicit CollectorLink(CollectorDevice &device) : m_device(&device) {}
+
+    // Waits up to timeoutMs for the device; false at once when there is no link.
+    bool ConnectCollector(int timeoutMs);
+    void CeRapiUninit();
+    // Copies the device file to localPath (through a temporary file) and keeps what was copied.
+    DeviceFileStamp CopyFileFromDevice(const QString &localPath, const QString &devicePath);
+    // Deletes the device file only when it is unchanged since the last copy; false otherwise.
+    bool CeDeleteFile(const QString &devicePath);
+    const DeviceFileStamp &copied() const { return m_copied; }
+    bool deviceHas(const QString &devicePath) const { return device().exists(devicePath); }
+
+    // The readings file on the device and its local copy in the program folder.
+    static QString deviceFile();
+    static QString localCopy();
+    static QString archiveFolder();
+    // Moves the local copy into the archive folder as "YYYYMMDDhhnnss.txt" (a taken name gets
+    // a suffix) and returns its new path. Throws AppError when the folder cannot be made or the
+    // copy cannot be moved; the local copy then stays.
+    static QString ArchiveCollectorReadings();
+
+private:
+    CollectorDevice &device() const { return m_device ? *m_device : collectorDevice(); }
+
+    CollectorDevice *m_device = nullptr;
+    DeviceFileStamp m_copied;
+};

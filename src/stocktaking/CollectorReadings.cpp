@@ -1,0 +1,118 @@
+#include "CollectorReadings.h"
+
+#include "database/PasswordScrambler.h"
+
+#include <QStringDecoder>
+#include <limits>
+
+namespace {
+
+bool hasControlCharacter(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            return true;
+    return false;
+}
+
+// A quantity of ASCII digits from 1 to 2147483647; 0 when the text is not one.
+qint64 quantityOf(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 10)
+        return 0;
+    qint64 value = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value <= std::numeric_limits<qint32>::max() ? value : 0;
+}
+
+} // namespace
+
+QString CollectorReadings::decode(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QStringDecoder(QStringDecoder::Utf8)(bytes.mid(3));
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringDecoder(QStringDecoder::Utf16BE)(bytes.mid(2));
+    return passwords::fromCp1250(bytes);
+}
+
+QStringList CollectorReadings::splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.append(text.mid(start));
+    return lines;
+}
+
+QString CollectorReadings::GetDelimitedField(const QString &s, QChar delimiter, int index)
+{
+    int passed = 0;
+    QString field;
+    for (const QChar c : s) {
+        if (c == delimiter) {
+            if (passed == index)
+                return field;
+            field.clear();
+            ++passed;
+        } else {
+            field.append(c);
+        }
+    }
+    return passed == index ? field : QString();
+}
+
+CollectorReadings CollectorReadings::parse(const QByteArray &bytes, Format format)
+{
+    CollectorReadings result;
+    const QStringList lines = splitLines(decode(bytes));
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString &text = lines.at(i);
+        if (text.trimmed().isEmpty())
+            continue;
+        CollectorReading reading;
+        reading.line = i + 1;
+        if (format == Format::Goods) {
+            reading.ean = GetDelimitedField(text, QLatin1Char('.'), 0).trimmed();
+            const QString quantity = GetDelimitedField(text, QLatin1Char('.'), 1).trimmed();
+            reading.quantity = quantity.isEmpty() ? 1 : quantityOf(quantity);
+        } else {
+            reading.ean = text.trimmed();
+        }
+        if (reading.ean.isEmpty() || reading.ean.size() > MaxEanLength || hasControlCharacter(reading.ean) ||
+            reading.quantity < 1)
+            result.rejected.append({reading.line, text});
+        else
+            result.readings.append(reading);
+    }
+    return result;
+}
+
+QString CollectorReadings::rejectedMessage() const
+{
+    if (rejected.isEmpty())
+        return QString();
+    QStringList numbers;
+    for (int i = 0; i < rejected.size() && i < 20; ++i)
+        numbers.append(QString::number(rejected.at(i).line));
+    QString text = QStringLiteral("Pominięto błędne wiersze pliku z kolektora (%1): ").arg(rejected.size()) +
+                   numbers.join(QStringLiteral(", "));
+    if (rejected.size() > 20)
+        text += QStringLiteral(", …");
+    return text;
+}

@@ -1,0 +1,155 @@
+// Export of the goods list to a workbook, read back by a real spreadsheet reader.
+#include "ScriptedFileDialogs.h"
+#include "StoreBuilder.h"
+#include "TestBase.h"
+
+#include "goods/GoodsListPage.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QSqlRecord>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTableView>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString question = QStringLiteral("Czy na pewno chcesz uruchomić zapis danych do pliku MS EXCEL (*.xls) ?\n"
+                                        "Proces zapisu może potrwać kilka minut !");
+
+// The first sheet's cells as JSON rows (values as openpyxl reads them, with their types).
+QJsonArray readBack(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import json,sys,openpyxl\n"
+                            "ws=openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                            "print(json.dumps([[[type(c.value).__name__, c.value if c.value is None or "
+                            "isinstance(c.value,(int,float,str)) else str(c.value), c.number_format] for c in r] "
+                            "for r in ws.iter_rows()]))"),
+             path});
+    p.waitForFinished(60000);
+    if (p.exitCode() != 0)
+        qWarning("%s", p.readAllStandardError().constData());
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+}
+
+void openGoods(AppFixture &app)
+{
+    TTMSForm3 &w = app.window();
+    w.pgMainTabClick(w.pgMain->indexOf(w.pgTowary));
+    w.screens.goodsList->chbWszystkieTow->setChecked(true);
+    app.click(QStringLiteral("TowarFiltr"));
+}
+
+} // namespace
+
+class GoodsExportTest : public QObject {
+    Q_OBJECT
+private slots:
+    void levelZeroIsRefused()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        ScriptedFileDialogs dialogs;
+        StoreBuilder(app.database()).user(QStringLiteral("U"), QStringLiteral("u"), alArchived);
+        app.signIn(QStringLiteral("U"), QStringLiteral("u"));
+        openGoods(app);
+        app.messages.clear();
+        QTest::keyClick(app.window().screens.goodsList->DBAdvGrid1, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Brak uprawnień do wykonania tej operacji.")});
+        QVERIFY(dialogs.asked.isEmpty());
+    }
+
+    void noWritesNothing()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        ScriptedFileDialogs dialogs;
+        app.signInAdmin();
+        openGoods(app);
+        app.messages.answer(IdNo);
+        app.click(QStringLiteral("TowarExcel"));
+        QCOMPARE(app.messages.texts(), QStringList{question});
+        QVERIFY(dialogs.asked.isEmpty());
+    }
+
+    void yesWritesEveryRowAndTheVisibleColumns()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        StoreBuilder store(app.database());
+        store.goods({.code = QStringLiteral("007"), .name = QStringLiteral("Żmija"), .ean = QStringLiteral("0012345678905"),
+                     .price = 12.5});
+        for (int i = 0; i < 300; ++i)
+            store.goods({.code = QStringLiteral("G-%1").arg(i, 3, 10, QLatin1Char('0')), .name = QStringLiteral("Towar")});
+        app.signInAdmin();
+        openGoods(app);
+        QTableView *grid = app.window().screens.goodsList->DBAdvGrid1;
+        QVERIFY(dm->qTowary->rowCount() < 301);
+        // A column moved by the user is written where the grid shows it.
+        QHeaderView *header = grid->horizontalHeader();
+        const int nameColumn = dm->qTowary->record().indexOf(QStringLiteral("Nazwa towaru"));
+        header->moveSection(header->visualIndex(nameColumn), 0);
+        QTemporaryDir dir;
+        ScriptedFileDialogs dialogs;
+        dialogs.setNextFileName(dir.filePath(QStringLiteral("towary")));
+        app.messages.answer(IdYes);
+        app.click(QStringLiteral("TowarExcel"));
+        QVERIFY2(app.messages.records.size() == 1, qPrintable(app.messages.texts().join('|')));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("towary.xlsx"))));
+        const QJsonArray rows = readBack(dir.filePath(QStringLiteral("towary.xlsx")));
+        QCOMPARE(rows.size(), 302);
+        QStringList headers, shown;
+        for (const QJsonValue &c : rows.at(0).toArray())
+            headers << c.toArray().at(1).toString();
+        for (int visual = 0; visual < header->count(); ++visual)
+            if (!header->isSectionHidden(header->logicalIndex(visual)))
+                shown << dm->qTowary->headerData(header->logicalIndex(visual), Qt::Horizontal).toString();
+        QCOMPARE(headers, shown);
+        QCOMPARE(headers.first(), QStringLiteral("Nazwa towaru"));
+        QVERIFY(headers.contains(QStringLiteral("Cena")));
+        int item = -1;
+        for (int r = 1; r < rows.size(); ++r)
+            if (rows.at(r).toArray().at(0).toArray().at(1).toString() == QStringLiteral("Żmija"))
+                item = r;
+        QVERIFY(item > 0);
+        const QJsonArray cells = rows.at(item).toArray();
+        auto cell = [&](const QString &h) { return cells.at(headers.indexOf(h)).toArray(); };
+        QCOMPARE(cell(QStringLiteral("EAN")).at(0).toString(), QStringLiteral("str"));
+        QCOMPARE(cell(QStringLiteral("EAN")).at(1).toString(), QStringLiteral("0012345678905"));
+        QCOMPARE(cell(QStringLiteral("Kod towaru")).at(1).toString(), QStringLiteral("007"));
+        QCOMPARE(cell(QStringLiteral("Cena")).at(0).toString(), QStringLiteral("float"));
+        QCOMPARE(cell(QStringLiteral("Cena")).at(1).toDouble(), 12.5);
+        QCOMPARE(cell(QStringLiteral("Cena")).at(2).toString(), QStringLiteral("0.00"));
+        QCOMPARE(cell(QStringLiteral("Ilosc w magazynie")).at(0).toString(), QStringLiteral("int"));
+    }
+
+    void anUnwritableFolderReportsAnError()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        StoreBuilder(app.database()).goods({.code = QStringLiteral("A"), .name = QStringLiteral("A")});
+        app.signInAdmin();
+        openGoods(app);
+        ScriptedFileDialogs dialogs;
+        const QString path = QStringLiteral("/nonexistent-folder/sub/towary.xlsx");
+        dialogs.setNextFileName(path);
+        app.messages.answer(IdYes);
+        app.click(QStringLiteral("TowarExcel"));
+        QCOMPARE(app.messages.records.size(), 2);
+        QVERIFY(!app.messages.lastText().isEmpty());
+        QVERIFY(!QFile::exists(path));
+    }
+};
+
+LOMVARA_TEST_MAIN(GoodsExportTest)
+#include "tst_goods_export.moc"

@@ -1,0 +1,267 @@
+// The collector panel of the new-document sheet: reading a device folder, the panel's rows
+// and ticks, taking the ticked readings, and what stays on the device and in the archive.
+#include "NewDocumentFixture.h"
+
+#include "database/IniFile.h"
+#include "documents/DocumentTypes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QRandomGenerator>
+#include <QTableView>
+
+using namespace newdocfixture;
+
+namespace {
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+int kolektorRows(const db::Connection &c) { return c.scalar(QStringLiteral("SELECT COUNT(*) FROM Kolektor")).toInt(); }
+} // namespace
+
+class NewDocumentCollectorTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AppFixture> app;
+    int a = 0, b = 0, b2 = 0;
+    int leftover = 0;
+
+    QString deviceFolder() const { return app->path(QStringLiteral("urzadzenie")); }
+    QString deviceFile() const { return deviceFolder() + QStringLiteral("/odczyty.txt"); }
+    QString localCopy() const { return app->path(QStringLiteral("odczyty.txt")); }
+    QStringList archived() const
+    {
+        return QDir(app->path(QStringLiteral("archiwumOdczyty"))).entryList(QDir::Files, QDir::Name);
+    }
+    QTableView *panelGrid() const { return app->find<QTableView>(QStringLiteral("DBAdvGrid7")); }
+    bool panelShown() const { return !app->find<QFrame>(QStringLiteral("pnDodajZKolekt"))->isHidden(); }
+    int lineCount() const { return lineGrid(*app)->model()->rowCount(); }
+    QString lineCell(int row, int column) const { return lineGrid(*app)->model()->index(row, column).data().toString(); }
+    QString panelCell(int row, int column) const { return panelGrid()->model()->index(row, column).data().toString(); }
+
+    // A fresh program whose settings name the device folder (or none), with a new DWT open.
+    void openNew(bool withKey = true, bool deviceThere = true)
+    {
+        app = std::make_unique<AppFixture>();
+        app->writeEmbeddedSettings();
+        if (withKey) {
+            IniFile ini(app->path(QStringLiteral("settings.ini")));
+            ini.load();
+            ini.writeString(QStringLiteral("kolektor"), deviceFolder());
+            ini.save();
+        }
+        if (deviceThere)
+            QVERIFY(QDir().mkpath(deviceFolder()));
+        QVERIFY(app->start());
+        const db::Connection &db = app->database();
+        a = insertGoods(db, QStringLiteral("A-1"), QStringLiteral("Wiertarka"), QStringLiteral("1111"));
+        b = insertGoods(db, QStringLiteral("B-2"), QStringLiteral("Szlifierka"), QStringLiteral("2222"));
+        b2 = insertGoods(db, QStringLiteral("B-3"), QStringLiteral("Szlifierka druga"), QStringLiteral("2222"));
+        for (int g : {a, b, b2})
+            insertLine(db, dtDPZ, 1, g, 10, 1);
+        // Rows of earlier readings left in the staging table under many session numbers.
+        db.transaction([&] {
+            for (int s = 0; s < 2000; ++s)
+                db.exec(QStringLiteral("INSERT INTO Kolektor (kol_Sesja, kol_EAN, kol_Ilosc) VALUES (:s, '1111', 7)"),
+                        {{QStringLiteral(":s"), s * 50}});
+        });
+        leftover = kolektorRows(db);
+        openDocuments(*app);
+        app->click(QStringLiteral("DocNowyDWT"));
+        QCOMPARE(app->window().ScreenMode, int(smNewDocument));
+        app->messages.clear();
+    }
+
+    void read(const QByteArray &bytes)
+    {
+        writeFile(deviceFile(), bytes);
+        app->click(QStringLiteral("sBitBtn14"));
+    }
+
+private slots:
+    void cleanup() { app.reset(); }
+
+    void readingOffersOneRowPerReadingAndTakesTheTicked()
+    {
+        openNew();
+        read("1111.2\r\n9876\r\n2222\r\n\r\n1111.\r\n");
+        QVERIFY(app->messages.records.isEmpty());
+        QVERIFY(panelShown());
+        QCOMPARE(app->window().title(), QStringLiteral("Dodawanie pozycji z kolektora"));
+        QCOMPARE(panelGrid()->model()->rowCount(), 4);
+        QStringList codes, quantities;
+        for (int r = 0; r < 4; ++r) {
+            codes << panelCell(r, 3);
+            quantities << panelCell(r, 4);
+            QCOMPARE(panelGrid()->model()->index(r, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        }
+        QCOMPARE(codes, (QStringList{"A-1", "<brak w bazie>", "B-2", "A-1"}));
+        QCOMPARE(quantities, (QStringList{"2", "1", "1", "1"}));
+        QCOMPARE(kolektorRows(app->database()), leftover + 4);
+        // The sheet's own commands wait while the panel is open.
+        QVERIFY(!lineGrid(*app)->isEnabled());
+        QVERIFY(!app->find<QWidget>(QStringLiteral("sBitBtn14"))->isEnabled());
+
+        // Untick B-2; the unknown EAN is skipped though ticked.
+        QVERIFY(panelGrid()->model()->setData(panelGrid()->model()->index(2, 1), Qt::Unchecked, Qt::CheckStateRole));
+        app->messages.answer(IdYes);
+        app->click(QStringLiteral("sBitBtn10"));
+        QCOMPARE(app->messages.records.size(), 1);
+        QCOMPARE(app->messages.records.first().text, QStringLiteral("Czy na pewno chesz dodać wybrane towary?"));
+        QCOMPARE(app->messages.records.first().caption, QStringLiteral("Dodaj z kolektora"));
+        QCOMPARE(lineCount(), 2);
+        for (int r = 0; r < 2; ++r) {
+            QCOMPARE(lineCell(r, NewDocumentLines::colId), QString::number(a));
+            QCOMPARE(lineCell(r, NewDocumentLines::colCode), QStringLiteral("A-1"));
+        }
+        QCOMPARE(lineCell(0, NewDocumentLines::colQuantity), QStringLiteral("2"));
+        QCOMPARE(lineCell(1, NewDocumentLines::colQuantity), QStringLiteral("1"));
+        QCOMPARE(app->window().NewDocLineCount, 2);
+        QVERIFY(!panelShown());
+        QCOMPARE(app->window().title(), QStringLiteral("Dodawanie dokumentu"));
+        QVERIFY(!QFile::exists(deviceFile()));
+        QVERIFY(!QFile::exists(localCopy()));
+        QCOMPARE(archived().size(), 1);
+        QCOMPARE(kolektorRows(app->database()), leftover);
+        QVERIFY(lineGrid(*app)->isEnabled());
+    }
+
+    void noReturnsToThePanelAndAnulujKeepsBothFiles()
+    {
+        openNew();
+        read("1111.3\r\n");
+        QVERIFY(panelShown());
+        app->messages.answer(IdNo);
+        app->click(QStringLiteral("sBitBtn10"));
+        QVERIFY(panelShown());
+        QCOMPARE(lineCount(), 0);
+        QVERIFY(QFile::exists(deviceFile()));
+
+        app->click(QStringLiteral("sBitBtn11"));
+        QVERIFY(!panelShown());
+        QCOMPARE(app->window().title(), QStringLiteral("Dodawanie dokumentu"));
+        QVERIFY(QFile::exists(deviceFile()));
+        QVERIFY(QFile::exists(localCopy()));
+        QVERIFY(archived().isEmpty());
+        QCOMPARE(kolektorRows(app->database()), leftover);
+
+        // The next reading offers the same scans again; Esc released in the grid closes it.
+        app->click(QStringLiteral("sBitBtn14"));
+        QVERIFY(panelShown());
+        QCOMPARE(panelCell(0, 4), QStringLiteral("3"));
+        panelGrid()->setFocus();
+        QTest::keyClick(panelGrid(), Qt::Key_Escape);
+        QVERIFY(!panelShown());
+        QCOMPARE(lineCount(), 0);
+    }
+
+    void untickedAllTakesNothingButArchives()
+    {
+        openNew();
+        read("1111\r\n2222\r\n");
+        app->click(QStringLiteral("sBitBtn13"));
+        app->messages.answer(IdYes);
+        app->click(QStringLiteral("sBitBtn10"));
+        QCOMPARE(lineCount(), 0);
+        QVERIFY(!QFile::exists(deviceFile()));
+        QCOMPARE(archived().size(), 1);
+    }
+
+    void aFileChangedAfterTheReadingStaysOnTheDevice()
+    {
+        openNew();
+        read("1111\r\n");
+        writeFile(deviceFile(), "1111\r\n2222\r\n");
+        app->messages.answer(IdYes);
+        app->click(QStringLiteral("sBitBtn10"));
+        QCOMPARE(lineCount(), 1);
+        QVERIFY(QFile::exists(deviceFile()));
+        QCOMPARE(archived().size(), 1);
+        QCOMPARE(app->messages.records.size(), 2);
+    }
+
+    void aFailedArchiveTakesNothing()
+    {
+        openNew();
+        writeFile(app->path(QStringLiteral("archiwumOdczyty")), "not a folder");
+        read("1111\r\n");
+        app->messages.answer(IdYes);
+        app->click(QStringLiteral("sBitBtn10"));
+        QCOMPARE(lineCount(), 0);
+        QVERIFY(panelShown());
+        QVERIFY(QFile::exists(deviceFile()));
+        QVERIFY(app->messages.lastText().startsWith(QStringLiteral("Nie można utworzyć ")));
+    }
+
+    void readingFailures_data()
+    {
+        QTest::addColumn<bool>("withKey");
+        QTest::addColumn<bool>("deviceThere");
+        QTest::addColumn<QByteArray>("bytes"); // null: no device file
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no key") << false << true << QByteArray("1111") << "Nie podłączono kolektora";
+        QTest::newRow("no device") << true << false << QByteArray() << "Nie podłączono kolektora";
+        QTest::newRow("no file") << true << true << QByteArray() << "Na Kolektorze nie ma nowych danych";
+        QTest::newRow("empty file") << true << true << QByteArray("") << "Nie ma żadnych danych do odczytu";
+        QTest::newRow("blank lines") << true << true << QByteArray("\r\n  \r\n") << "Nie ma żadnych danych do odczytu";
+        QTest::newRow("no usable line") << true << true << QByteArray("1111.0\r\n.5\r\n") << "Nie ma żadnych danych do odczytu";
+    }
+
+    void readingFailures()
+    {
+        QFETCH(bool, withKey);
+        QFETCH(bool, deviceThere);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        openNew(withKey, deviceThere);
+        if (!bytes.isNull() && deviceThere)
+            writeFile(deviceFile(), bytes);
+        app->click(QStringLiteral("sBitBtn14"));
+        QCOMPARE(app->messages.lastText(), message);
+        QVERIFY(!panelShown());
+        QCOMPARE(kolektorRows(app->database()), leftover);
+        if (!bytes.isNull() && deviceThere)
+            QVERIFY(QFile::exists(deviceFile()));
+    }
+
+    void rejectedLinesAreNamedAndTheRestGoesAhead()
+    {
+        openNew();
+        read("1111.x\r\n2222.4\r\n12'3\r\n1111.99999999999\r\n");
+        QCOMPARE(app->messages.records.size(), 1);
+        QVERIFY(app->messages.lastText().contains(QStringLiteral("(2)")));
+        QVERIFY(app->messages.lastText().contains(QStringLiteral("1, 4")));
+        QVERIFY(panelShown());
+        QCOMPARE(panelGrid()->model()->rowCount(), 2);
+        QCOMPARE(panelCell(1, 2), QStringLiteral("12'3"));
+    }
+
+    void randomFilesLeaveNothingPartial()
+    {
+        openNew();
+        QRandomGenerator random(7);
+        for (int round = 0; round < 6; ++round) {
+            QByteArray bytes;
+            const int size = int(random.bounded(400));
+            for (int i = 0; i < size; ++i)
+                bytes.append(round % 2 ? char(random.bounded(256)) : "12.\r\n '"[random.bounded(7)]);
+            app->messages.clear();
+            read(bytes);
+            if (panelShown()) {
+                app->messages.answer(IdYes);
+                app->click(QStringLiteral("sBitBtn10"));
+                QVERIFY(!panelShown());
+            }
+            QCOMPARE(kolektorRows(app->database()), leftover);
+        }
+    }
+};
+
+LOMVARA_TEST_MAIN(NewDocumentCollectorTest)
+#include "tst_new_document_collector.moc"

@@ -1,0 +1,214 @@
+// Goods export and goods history on a large store.
+//
+//   bench_goods_export <folder written by bench_generate_store> [repetitions]
+//
+// Export: the goods list's "Eksport do Excel" command on the default list (the open list
+// fetched to its end, the visible columns written), against one run of the same statement
+// through sqlite3 with libxlsxwriter writing the same cells directly. The peak resident
+// memory is read before and after the writes: in constant-memory mode the writer holds one
+// row, so only the list's own rows add to it.
+// History: the goods item with the most document lines, its history opened through the
+// goods list's command until the grid holds its first rows, against the same statement
+// stepped directly for as many rows as the grid shows; then a header sort on each column.
+#include "app/DataModule.h"
+#include "app/MainWindow.h"
+#include "common/FileDialogs.h"
+#include "goods/GoodsHistoryPage.h"
+#include "goods/GoodsListPage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sqlite3.h>
+#include <xlsxwriter.h>
+
+#include "BenchSupport.h"
+
+namespace {
+using bench::Direct;
+using bench::PrintedMessages;
+
+// The save dialog answers with a fixed file.
+class FixedFile : public FileDialogService {
+public:
+    QString path;
+    QString getSaveFileName(QWidget *, const QString &, const QString &, const QString &) override { return path; }
+};
+
+// Peak resident set size of this process, in MB.
+double peakMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+// The statement stepped through sqlite3 and every cell written by libxlsxwriter in
+// constant-memory mode: the floor for the program's export. Milliseconds.
+double directExport(const QString &dbFile, const QString &sql, const db::Binds &binds, const QString &target)
+{
+    QElapsedTimer t;
+    t.start();
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(dbFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    db::configureSqliteConnection(db);
+    sqlite3_stmt *s = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &s, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    for (const auto &[name, value] : binds) {
+        const int i = sqlite3_bind_parameter_index(s, name.toUtf8().constData());
+        if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
+            sqlite3_bind_int64(s, i, value.toLongLong());
+        else {
+            const QByteArray v = value.toString().toUtf8();
+            sqlite3_bind_text(s, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+        }
+    }
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    const QByteArray file = QFile::encodeName(target);
+    lxw_workbook *book = workbook_new_opt(file.constData(), &options);
+    lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+    const int cols = sqlite3_column_count(s);
+    for (int c = 0; c < cols; ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), sqlite3_column_name(s, c), nullptr);
+    lxw_row_t row = 1;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        for (int c = 0; c < cols; ++c) {
+            switch (sqlite3_column_type(s, c)) {
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT:
+                worksheet_write_number(sheet, row, lxw_col_t(c), sqlite3_column_double(s, c), nullptr);
+                break;
+            case SQLITE_TEXT:
+                worksheet_write_string(sheet, row, lxw_col_t(c), reinterpret_cast<const char *>(sqlite3_column_text(s, c)),
+                                       nullptr);
+                break;
+            default:
+                break;
+            }
+        }
+        ++row;
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    workbook_close(book);
+    return t.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <store folder> [repetitions]\n", argv[0]);
+        return 2;
+    }
+    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const int reps = argc > 2 ? qMax(1, atoi(argv[2])) : 3;
+    qputenv("LOMVARA_HOME", folder.toUtf8());
+    PrintedMessages printed;
+    setMessageService(&printed);
+    FixedFile files;
+    setFileDialogService(&files);
+    QTemporaryDir out;
+
+    Tdm data;
+    TTMSForm3 window;
+    if (!window.FormCreate() || !dm->ADConnection1.isOpen()) {
+        std::fprintf(stderr, "the program did not start on %s\n", qPrintable(folder));
+        return 1;
+    }
+    window.resize(1175, 920);
+    window.show();
+    QApplication::processEvents();
+    // Signed in as the administrator (the export checks the rights).
+    window.AccessLevel = 1;
+    const QString dbFile = QDir(folder).filePath(QStringLiteral("db/Lomvara.sqlite"));
+    const Direct direct(dbFile);
+    GoodsListPage *list = window.screens.goodsList;
+
+    // Export of the default list.
+    double program = 1e100, floor = 1e100, growth = 0;
+    int listRows = 0;
+    for (int i = 0; i < reps; ++i) {
+        window.router().reset();
+        window.ShowGoodsList();
+        QApplication::processEvents();
+        files.path = out.filePath(QStringLiteral("program.xlsx"));
+        const double before = peakMb();
+        QElapsedTimer t;
+        t.start();
+        list->TowarExcelClick();
+        program = qMin(program, t.nsecsElapsed() / 1e6);
+        growth = peakMb() - before;
+        listRows = dm->qTowary->rowCount();
+        floor = qMin(floor, directExport(dbFile, dm->qTowary->sql(), dm->qTowary->binds(),
+                                         out.filePath(QStringLiteral("direct.xlsx"))));
+    }
+    const double peakAfterExport = peakMb();
+    std::printf("export: %d rows, program %.0f ms, direct %.0f ms, ratio %.2fx (target <= 1.3x)\n", listRows, program, floor,
+                program / floor);
+    std::printf("        peak memory %.0f MB; growth during the last export (list already in memory once) %.1f MB\n",
+                peakAfterExport, growth);
+
+    // History of the item with the most lines.
+    int goodsId = 0, lines = 0;
+    {
+        QSqlQuery q = dm->ADConnection1.exec(
+            QStringLiteral("SELECT dok_towid, COUNT(*) AS n FROM dokumenty GROUP BY dok_towid ORDER BY n DESC LIMIT 1"));
+        if (q.next()) {
+            goodsId = q.value(0).toInt();
+            lines = q.value(1).toInt();
+        }
+    }
+    GoodsHistoryPage *history = window.screens.goodsHistory;
+    QTableView *grid = history->DBAdvGrid2;
+    GoodsHistoryItem item;
+    item.goodsId = goodsId;
+    double opened = 1e100, same = 1e100, sorts = 1e100;
+    int visible = 0, historyRows = 0;
+    for (int i = 0; i < reps; ++i) {
+        window.router().reset();
+        window.ShowGoodsList();
+        QApplication::processEvents();
+        dm->ADQTDok->close();
+        QElapsedTimer t;
+        t.start();
+        history->showFor(item);
+        opened = qMin(opened, t.nsecsElapsed() / 1e6);
+        QApplication::processEvents();
+        visible = grid->rowAt(grid->viewport()->height() - 1) + 1;
+        if (visible <= 0)
+            visible = dm->ADQTDok->rowCount();
+        same = qMin(same, direct.run(dm->ADQTDok->sql(), dm->ADQTDok->binds(), visible));
+        t.start();
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (!grid->isColumnHidden(c))
+                emit grid->horizontalHeader()->sectionClicked(c);
+        sorts = qMin(sorts, t.nsecsElapsed() / 1e6);
+        historyRows = dm->ADQTDok->rowCount();
+    }
+    std::printf("history: item %d with %d lines (%d in the history), first screen (%d rows) program %.1f ms, direct %.1f ms, "
+                "ratio %.2fx (target <= 3x); a sort on each column %.0f ms in all\n",
+                goodsId, lines, historyRows, visible, opened, same, opened / same, sorts);
+    setFileDialogService(nullptr);
+    setMessageService(nullptr);
+    return 0;
+}

@@ -323,11 +323,28 @@ private slots:
         app.writeEmbeddedSettings();
         QVERIFY(app.start());
         TTMSForm3 &w = fillAdminSignIn(app);
-        QTest::keyRelease(w.edtHaslo, Qt::Key_A);
+        QTest::keyClick(w.edtHaslo, Qt::Key_A);
         QCOMPARE(w.AccessLevel, 0);
-        QTest::keyRelease(w.edtHaslo, Qt::Key_Return);
+        w.edtHaslo->setText("quorb");
+        QTest::keyClick(w.edtHaslo, Qt::Key_Return);
         QCOMPARE(w.AccessLevel, 1);
         QVERIFY(w.edtHaslo->text().isEmpty());
+    }
+
+    // The Enter that closes the error box is pressed in the box: its release in the password
+    // edit is not a second attempt (which would show the box again, and again).
+    void enterReleasedAfterTheErrorBoxDoesNothing()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        TTMSForm3 &w = fillAdminSignIn(app);
+        app.database().exec("ALTER TABLE Users RENAME TO UsersOld");
+        QTest::keyClick(w.edtHaslo, Qt::Key_Return);
+        QCOMPARE(app.messages.records.size(), 1);
+        QTest::keyRelease(w.edtHaslo, Qt::Key_Return);
+        QCOMPARE(app.messages.records.size(), 1);
+        QCOMPARE(w.AccessLevel, 0);
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
+#include "common/KeyRelease.h"
 #include "common/MessageService.h"
 #include "common/PasswordHash.h"
 #include "documents/LendingScreen.h"
@@ -180,33 +181,19 @@ void TTMSForm3::LogWylogujClick()
     setTitle(QStringLiteral("Logowanie"));
 }
 
-namespace {
-// Enter released in the password edit signs in.
-class PasswordKeyUp : public QObject {
-public:
-    PasswordKeyUp(TTMSForm3 &window) : QObject(window.edtHaslo), m_window(window) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyRelease) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter)
-                runGuarded([this] { m_window.edtHasloKeyUp(13); });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    TTMSForm3 &m_window;
-};
-} // namespace
-
 void buildSignIn(TTMSForm3 &w)
 {
     QObject::connect(w.LogZaloguj, &QAbstractButton::clicked, &w, guarded([&w] { w.LogZalogujClick(); }));
     QObject::connect(w.LogWyloguj, &QAbstractButton::clicked, &w, guarded([&w] { w.LogWylogujClick(); }));
     QObject::connect(w.btnZaloguj, &QAbstractButton::clicked, &w, guarded([&w] { w.btnZalogujClick(); }));
     QObject::connect(w.cbUzytkownicy, &QComboBox::currentIndexChanged, &w, guarded([&w] { w.cbUzytkownicyChange(); }));
-    w.edtHaslo->installEventFilter(new PasswordKeyUp(w));
+    // Enter released in the password edit signs in; the release of the Enter that closed the
+    // failure box is not a new attempt.
+    auto *keys = new KeyRelease(w.edtHaslo, [&w](QObject *, QKeyEvent *e) {
+        if (!isEnterKey(e->key()))
+            return false;
+        runGuarded([&w] { w.edtHasloKeyUp(13); });
+        return true;
+    });
+    keys->watch(w.edtHaslo);
 }

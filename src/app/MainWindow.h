@@ -32,6 +32,7 @@ class DocumentListPage;
 class DocumentRibbon;
 class NewDocumentSheet;
 class StoredDocumentPage;
+class ErpReceiptScreen;
 class EmployeeListPage;
 class GeneralSettingsScreen;
 class AnalysesPage;
@@ -45,6 +46,7 @@ struct ScreenSet {
     DocumentRibbon *documentRibbon = nullptr;
     NewDocumentSheet *newDocument = nullptr;
     StoredDocumentPage *storedDocument = nullptr;
+    ErpReceiptScreen *erpReceipts = nullptr;
     EmployeeListPage *employeeList = nullptr;
     GeneralSettingsScreen *generalSettings = nullptr;
     AnalysesPage *analyses = nullptr;

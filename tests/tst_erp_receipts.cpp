@@ -118,7 +118,7 @@ private slots:
         QVERIFY(w.currentSheet() == w.TsDodajZDokRW);
         for (int i = 0; i < w.pgMain->count(); ++i)
             QVERIFY(!w.pgMain->isTabVisible(i));
-        for (const char *bar : {"tbDokOperacje", "tbDokPowrot", "tbDokEdycja", "tbDokDane"})
+        for (const char *bar : {"tbDokOperacje", "tbDokPowrot", "tbDokEdycja", "tbDokDane", "tbDrukuj"})
             QVERIFY2(!app->find<QWidget>(QString::fromLatin1(bar))->isVisible(), bar);
         QVERIFY(log().isEmpty());
 
@@ -180,7 +180,7 @@ private slots:
         QVERIFY(w.currentSheet() == w.TabSheet12);
         QCOMPARE(w.title(), QStringLiteral("Lista dokumentów"));
         QVERIFY(w.allRibbonTabsVisible());
-        for (const char *bar : {"tbDokOperacje", "tbDokPowrot", "tbDokDane", "DocDodajzRW"})
+        for (const char *bar : {"tbDokOperacje", "tbDokPowrot", "tbDokDane", "DocDodajzRW", "tbDrukuj"})
             QVERIFY2(app->find<QWidget>(QString::fromLatin1(bar))->isVisible(), bar);
         auto *grid = app->find<QTableView>(QStringLiteral("DBAdvGridListaDok"));
         QStringList shown;

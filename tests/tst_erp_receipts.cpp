@@ -299,6 +299,30 @@ private slots:
         QCOMPARE(receiptLines().first().full, receiptNumber(1));
     }
 
+    void aCodeHeldTwiceTakesTheLowestIdAndALineWithoutCodeStops()
+    {
+        start();
+        insertGoods(db(), QStringLiteral("a-1"), QStringLiteral("Wiertarka druga"), QString());
+        typeNumber(QStringLiteral("RW-11/10/WB"));
+        QCOMPARE(receiptLines().first().goods, a1);
+        QCOMPARE(receiptLines().size(), 2);
+
+        // An ERP line without a goods code: no goods item can take it, and nothing of the document stays.
+        const db::Connection &erp = app->data().ADConnection2;
+        erp.exec(QStringLiteral("INSERT INTO cdn.tranag (trn_gidnumer, trn_gidtyp, trn_trntyp, trn_trnNumer, trn_trnRok,"
+                                " trn_trnseria) VALUES (3, 1616, 1616, 13, 2010, 'WB')"));
+        erp.exec(QStringLiteral("INSERT INTO cdn.traelem (tre_gidnumer, tre_gidlp, tre_twrkod, tre_twrnazwa, tre_ilosc)"
+                                " VALUES (3, 1, 'NOWY-9', 'Nowy', 1), (3, 2, NULL, 'Bez kodu', 1)"));
+        const int goodsBefore = goodsCount();
+        typeNumber(QStringLiteral("RW-13/10/WB"));
+        QCOMPARE(app->messages.records.size(), 1);
+        QVERIFY2(app->messages.lastText().startsWith(
+                     QStringLiteral("Błąd zapytania dodającego nowe towary z pozycji dokumentu: ")),
+                 qPrintable(app->messages.lastText()));
+        QCOMPARE(goodsCount(), goodsBefore);
+        QCOMPARE(receiptLines().size(), 2);
+    }
+
     void aDocumentReadFailureIsReported()
     {
         start();

@@ -20,13 +20,6 @@ const QString kReadDocument = QStringLiteral("Błąd zapytania pobierającego do
 const QString kNewGoods = QStringLiteral("Błąd zapytania dodającego nowe towary z pozycji dokumentu: ");
 const QString kNumber = QStringLiteral("Błąd zapytania pobierającego numer dokumentu: ");
 const QString kReadLines = QStringLiteral("Błąd zapytania pobierającego pozycje dokumentu z XL: ");
-
-QString errorText(const std::exception &e)
-{
-    if (const auto *app = dynamic_cast<const AppError *>(&e))
-        return app->text();
-    return QString::fromUtf8(e.what());
-}
 } // namespace
 
 ErpDocumentImport::ErpDocumentImport(const db::Connection &erp, const db::Connection &program, QString userCode,
@@ -122,7 +115,7 @@ ErpImportOutcome ErpDocumentImport::run(const QString &reference, int kind)
     try {
         lines = readLines(m_erp, reference, kind);
     } catch (const std::exception &e) {
-        throw AppError(kReadDocument + errorText(e));
+        throw AppError(kReadDocument + QString::fromUtf8(e.what()));
     }
     if (lines.isEmpty()) {
         m_log(QStringLiteral("Nie znaleziono dokumentu o numerze: ") + reference.toUpper() +
@@ -178,7 +171,7 @@ ErpImportOutcome ErpDocumentImport::run(const QString &reference, int kind)
             out.lines = int(lines.size());
         });
     } catch (const std::exception &e) {
-        throw AppError(step + errorText(e));
+        throw AppError(step + QString::fromUtf8(e.what()));
     }
     for (const QString &line : std::as_const(written))
         m_log(line);

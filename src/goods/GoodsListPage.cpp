@@ -515,8 +515,7 @@ void GoodsListPage::TowarImportXLClick()
                              Clock::today()});
         TowarFiltrClick();
     } catch (const std::exception &e) {
-        const auto *app = dynamic_cast<const AppError *>(&e);
-        showMessage(QStringLiteral("Błąd importu towarów : ") + (app ? app->text() : QString::fromUtf8(e.what())));
+        showMessage(QStringLiteral("Błąd importu towarów : ") + QString::fromUtf8(e.what()));
     }
     DBAdvGrid1->setFocus();
 }

@@ -1,6 +1,7 @@
 // The collector panel of the new-document sheet: reading a device folder, the panel's rows
 // and ticks, taking the ticked readings, and what stays on the device and in the archive.
 #include "NewDocumentFixture.h"
+#include "TestFiles.h"
 
 #include "database/IniFile.h"
 #include "documents/DocumentTypes.h"
@@ -15,13 +16,6 @@
 using namespace newdocfixture;
 
 namespace {
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 int kolektorRows(const db::Connection &c) { return c.scalar(QStringLiteral("SELECT COUNT(*) FROM Kolektor")).toInt(); }
 } // namespace
 

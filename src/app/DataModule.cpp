@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "common/MessageService.h"
+#include "database/ErpStandIn.h"
 
 
 Tdm *dm = nullptr;
@@ -29,6 +30,8 @@ Tdm::Tdm(QObject *parent) : QObject(parent)
         connect(q, &ListQuery::fetchFailed, this, [](const QString &text) { showStandardError(text); });
     ADConnection1.afterConnect = [this] { ADConnection1AfterConnect(); };
     ADConnection2.setAttachedSchema(QStringLiteral("cdn"));
+    // The embedded ERP stand-in answers the ERP's two functions on every (re)connect.
+    ADConnection2.configureEmbedded = db::registerErpStandIn;
 }
 
 Tdm::~Tdm()

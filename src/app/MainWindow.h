@@ -33,6 +33,7 @@ class DocumentRibbon;
 class NewDocumentSheet;
 class StoredDocumentPage;
 class GoodsHistoryPage;
+class ErpReceiptScreen;
 class EmployeeListPage;
 class GeneralSettingsScreen;
 class AnalysesPage;
@@ -47,6 +48,7 @@ struct ScreenSet {
     DocumentRibbon *documentRibbon = nullptr;
     NewDocumentSheet *newDocument = nullptr;
     StoredDocumentPage *storedDocument = nullptr;
+    ErpReceiptScreen *erpReceipts = nullptr;
     EmployeeListPage *employeeList = nullptr;
     GeneralSettingsScreen *generalSettings = nullptr;
     AnalysesPage *analyses = nullptr;

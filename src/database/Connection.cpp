@@ -132,8 +132,11 @@ void Connection::open()
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
         if (!db.open())
             throw DbError(errorText(db.lastError()));
-        if (sqlite3 *h = sqliteHandle(db))
+        if (sqlite3 *h = sqliteHandle(db)) {
             configureSqliteConnection(h);
+            if (configureEmbedded)
+                configureEmbedded(h);
+        }
         if (!master && !m_attachedSchema.isEmpty()) {
             QSqlQuery q(db);
             q.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + m_attachedSchema);

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+struct sqlite3;
+
 namespace db {
 
 // The six settings from which a connection is formed.
@@ -92,6 +94,9 @@ public:
 
     // Called after every successful open.
     std::function<void()> afterConnect;
+    // Called on every open of the embedded engine with its handle, before afterConnect
+    // (functions of the engine that the connection's statements call).
+    std::function<void(sqlite3 *)> configureEmbedded;
 
     // Program folder root of the embedded server ("db" under the program folder).
     static QString embeddedServerFolder();

@@ -34,6 +34,11 @@ public:
     // Name of the outside-script folder under data/ for this engine.
     virtual QString scriptFolder() const = 0;
     virtual bool isEmbedded() const = 0;
+    // A function of the ERP (schema cdn) as a statement calls it: SQLite cannot qualify a
+    // function by schema, so its stand-in functions go by their bare names.
+    virtual QString erpFunction(const QString &name) const = 0;
+    // Two texts equal without regard to case, as the server compares them (trailing blanks ignored).
+    virtual QString equalsIgnoringCase(const QString &a, const QString &b) const = 0;
     // Why this engine cannot hold a database of this name, in the user's words; empty when it can.
     virtual QString databaseNameProblem(const QString &name) const = 0;
 };

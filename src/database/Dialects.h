@@ -23,6 +23,12 @@ public:
     QString lastInsertIdQuery() const override { return QStringLiteral("SELECT last_insert_rowid()"); }
     QString scriptFolder() const override { return QStringLiteral("sqlite"); }
     bool isEmbedded() const override { return true; }
+    QString erpFunction(const QString &name) const override { return name; }
+    // SQLite's upper() folds ASCII letters only: the Polish collation folds every letter.
+    QString equalsIgnoringCase(const QString &a, const QString &b) const override
+    {
+        return QStringLiteral("%1 = %2 COLLATE PL").arg(a, b);
+    }
     // A database is the file <name>.sqlite in the server folder.
     QString databaseNameProblem(const QString &name) const override;
 };
@@ -46,6 +52,11 @@ public:
     QString lastInsertIdQuery() const override { return QStringLiteral("SELECT CAST(SCOPE_IDENTITY() AS int)"); }
     QString scriptFolder() const override { return QStringLiteral("mssql"); }
     bool isEmbedded() const override { return false; }
+    QString erpFunction(const QString &name) const override { return QStringLiteral("cdn.") + name; }
+    QString equalsIgnoringCase(const QString &a, const QString &b) const override
+    {
+        return QStringLiteral("UPPER(%1) = UPPER(%2)").arg(a, b);
+    }
     QString databaseNameProblem(const QString &name) const override;
 };
 

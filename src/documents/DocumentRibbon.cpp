@@ -61,6 +61,8 @@ void DocumentRibbon::layOut(Layout layout, DocumentSheet *sheet)
     for (QWidget *b : std::initializer_list<QWidget *>{tbDokDane, DocDodajzRW})
         b->setVisible(erp);
     tbDokPowrot->setVisible(list || layout == StoredView);
+    // The receipts sheet shows no document of its own to print.
+    tbDrukuj->setVisible(layout != ErpReceipts);
     const bool editing = layout == NewDocument || layout == StoredEdit;
     for (QWidget *b : std::initializer_list<QWidget *>{tbDokEdycja, DocTwrDodaj, DocTwrDelete, DocTwrAnuluj, DocTwrZapisz})
         b->setVisible(editing);

@@ -25,7 +25,8 @@ public:
 class DocumentRibbon : public QObject {
     Q_OBJECT
 public:
-    enum Layout { List, NewDocument, StoredEdit, StoredView };
+    // ErpReceipts: the receipts sheet of ERP documents, with none of the page's own tool bars.
+    enum Layout { List, NewDocument, StoredEdit, StoredView, ErpReceipts };
 
     explicit DocumentRibbon(TTMSForm3 &window);
 

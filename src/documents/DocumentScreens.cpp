@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "documents/DocumentListPage.h"
 #include "documents/DocumentRibbon.h"
+#include "documents/ErpReceiptScreen.h"
 #include "documents/NewDocumentSheet.h"
 #include "documents/StoredDocumentPage.h"
 
@@ -15,6 +16,8 @@ void registerDocumentScreens(TTMSForm3 &w)
     s.storedDocument = new StoredDocumentPage(w, *s.documentRibbon, *s.documentList, *s.newDocument);
     for (Screen *screen : std::initializer_list<Screen *>{s.documentList, s.newDocument, s.storedDocument})
         w.router().add(screen);
+    // Opened over the list, without a mode of its own.
+    s.erpReceipts = new ErpReceiptScreen(w, *s.documentRibbon);
 }
 
 bool documentSave(TTMSForm3 &w, QObject *sender) { return w.screens.documentRibbon->DocTwrZapiszClick(sender); }

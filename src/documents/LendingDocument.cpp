@@ -1,6 +1,7 @@
 #include "documents/LendingDocument.h"
 
 #include "common/AppError.h"
+#include "documents/DocumentLineInsert.h"
 #include "documents/DocumentNumbering.h"
 #include "documents/DocumentTypes.h"
 #include "documents/NewDocumentSave.h"
@@ -61,34 +62,10 @@ LendingOutcome write(const db::Connection &connection, const LendingRequest &r)
         const ServerDate date = NewDocumentSave::readServerDate(connection);
         out.fullNumber = DocumentTypes::fullNumber(r.type, out.number, date.month, date.year);
         const QVariant day = connection.dateValue(QDate(date.year, date.month, date.day));
-        connection.exec(QStringLiteral("INSERT INTO dokumenty"
-                                       " (dok_typ, dok_typstring, dok_nrpelny, dok_numer,"
-                                       " dok_rok, dok_miesiac, dok_dzien, dok_datadok, dok_towid, dok_towkod,"
-                                       " dok_townazwa, dok_ilosc, dok_pracid, dok_status, dok_iloscold, dok_dousuniecia,"
-                                       " dok_WprData, dok_WprUserKod, dok_ModData, dok_ModUserKod)"
-                                       " VALUES (:typ, :typString, :nrPelny, :numer, :rok, :miesiac, :dzien, :dataDok,"
-                                       " :towId, :towKod, :towNazwa, :ilosc, :pracId, :status, 0, 0,"
-                                       " :wprData, :userKod, :modData, :userKod2)"),
-                        {
-                            {QStringLiteral(":typ"), r.type},
-                            {QStringLiteral(":typString"), DocumentTypes::letters(r.type)},
-                            {QStringLiteral(":nrPelny"), out.fullNumber},
-                            {QStringLiteral(":numer"), out.number},
-                            {QStringLiteral(":rok"), date.year},
-                            {QStringLiteral(":miesiac"), date.month},
-                            {QStringLiteral(":dzien"), date.day},
-                            {QStringLiteral(":dataDok"), day},
-                            {QStringLiteral(":towId"), r.goodsId},
-                            {QStringLiteral(":towKod"), r.goodsCode},
-                            {QStringLiteral(":towNazwa"), r.goodsName},
-                            {QStringLiteral(":ilosc"), qint64(DocumentTypes::sign(r.type)) * r.quantity},
-                            {QStringLiteral(":pracId"), r.employeeId},
-                            {QStringLiteral(":status"), int(docBuffer)},
-                            {QStringLiteral(":wprData"), day},
-                            {QStringLiteral(":userKod"), r.userCode},
-                            {QStringLiteral(":modData"), day},
-                            {QStringLiteral(":userKod2"), r.userCode},
-                        });
+        insertDocumentLine(connection, {r.type, out.fullNumber, out.number, date.year, date.month, date.day, day,
+                                        r.goodsId, r.goodsCode, r.goodsName,
+                                        qint64(DocumentTypes::sign(r.type)) * r.quantity, r.employeeId,
+                                        int(docBuffer), day, r.userCode});
         out.written = true;
     });
     return out;

@@ -2,6 +2,7 @@
 
 #include "common/AppError.h"
 #include "common/MessageKinds.h"
+#include "documents/DocumentLineInsert.h"
 #include "documents/DocumentNumbering.h"
 #include "documents/DocumentTypes.h"
 #include "documents/StockFigures.h"
@@ -165,17 +166,6 @@ ServerDate readServerDate(const db::Connection &connection)
 NewDocumentOutcome save(const db::Connection &connection, const NewDocumentData &doc)
 {
     NewDocumentOutcome out;
-    const QString insert = QStringLiteral(
-        "INSERT INTO dokumenty"
-        " (dok_typ, dok_typstring, dok_nrpelny, dok_numer,"
-        " dok_rok, dok_miesiac, dok_dzien, dok_datadok, dok_towid, dok_towkod,"
-        " dok_townazwa, dok_ilosc, dok_pracid, dok_status, dok_iloscold, dok_dousuniecia,"
-        " dok_WprData, dok_WprUserKod, dok_ModData, dok_ModUserKod)"
-        " VALUES"
-        " (:typ, :typString, :nrPelny, :numer,"
-        " :rok, :miesiac, :dzien, :dataDok, :towId, :towKod,"
-        " :towNazwa, :ilosc, :pracId, :status, 0, 0,"
-        " :wprData, :userKod, :modData, :userKod2)");
     const QVariant documentDate = connection.dateValue(doc.documentDate);
     const QVariant workstationDate = connection.dateValue(QDate::currentDate());
     const int status = doc.buffer ? docBuffer : docApproved;
@@ -204,26 +194,9 @@ NewDocumentOutcome save(const db::Connection &connection, const NewDocumentData 
             out.scrapFullNumber = DocumentTypes::fullNumber(dtDRT, out.scrapNumber, date.month, date.year);
 
         auto writeRow = [&](int type, const QString &fullNumber, int number, const NewDocLine &line, qint64 quantity) {
-            connection.exec(insert, {
-                                        {QStringLiteral(":typ"), type},
-                                        {QStringLiteral(":typString"), DocumentTypes::letters(type)},
-                                        {QStringLiteral(":nrPelny"), fullNumber},
-                                        {QStringLiteral(":numer"), number},
-                                        {QStringLiteral(":rok"), date.year},
-                                        {QStringLiteral(":miesiac"), date.month},
-                                        {QStringLiteral(":dzien"), date.day},
-                                        {QStringLiteral(":dataDok"), documentDate},
-                                        {QStringLiteral(":towId"), goodsIdOf(line)},
-                                        {QStringLiteral(":towKod"), line.code},
-                                        {QStringLiteral(":towNazwa"), line.name},
-                                        {QStringLiteral(":ilosc"), quantity},
-                                        {QStringLiteral(":pracId"), doc.employeeId.trimmed().toInt()},
-                                        {QStringLiteral(":status"), status},
-                                        {QStringLiteral(":wprData"), workstationDate},
-                                        {QStringLiteral(":userKod"), doc.userCode},
-                                        {QStringLiteral(":modData"), workstationDate},
-                                        {QStringLiteral(":userKod2"), doc.userCode},
-                                    });
+            insertDocumentLine(connection, {type, fullNumber, number, date.year, date.month, date.day, documentDate,
+                                            goodsIdOf(line), line.code, line.name, quantity,
+                                            doc.employeeId.trimmed().toInt(), status, workstationDate, doc.userCode});
         };
         for (const NewDocLine &line : doc.lines) {
             qint64 quantity = 0;

@@ -9,6 +9,8 @@
 #include "common/KeyRelease.h"
 #include "common/MouseMove.h"
 #include "common/SortStates.h"
+#include "common/Clock.h"
+#include "goods/ErpGoodsImport.h"
 #include "goods/GoodsCardPanel.h"
 #include "goods/GoodsHistoryPage.h"
 #include "goods/GoodsRemoval.h"
@@ -88,6 +90,8 @@ GoodsListPage::GoodsListPage(TTMSForm3 &window) : Screen(window, QStringLiteral(
         {TowarExcel, &GoodsListPage::TowarExcelClick}};
     for (const auto &[button, command] : commands)
         connect(button, &QAbstractButton::clicked, this, guarded([this, command = command] { (this->*command)(); }));
+    for (QAbstractButton *button : {static_cast<QAbstractButton *>(w.TowarImportXL), static_cast<QAbstractButton *>(TowImportMini)})
+        connect(button, &QAbstractButton::clicked, this, guarded([this] { TowarImportXLClick(); }));
     connect(DBAdvGrid1, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &index) { runGuarded([&] { card->DBAdvGrid1Click(index); }); });
     connect(dm->qTowary, &ListQuery::afterOpen, this, [this] { qTowaryAfterOpen(); });
@@ -254,9 +258,9 @@ void GoodsListPage::buildGrid()
     tools->addStretch(1);
     auto *mini = new QHBoxLayout(sPanel3);
     mini->setContentsMargins(0, 0, 0, 0);
-    // The ERP import shortcut; its command comes with the import.
     TowImportMini = new QPushButton(QStringLiteral("Import z XL"), sPanel3);
     TowImportMini->setObjectName(QStringLiteral("TowImportMini"));
+    TowImportMini->setToolTip(QStringLiteral("Import z CDN XL"));
     TowImportMini->hide();
     mini->addWidget(TowImportMini);
     TowPowrotMini = new QPushButton(QStringLiteral("Powrót"), sPanel3);
@@ -687,6 +691,26 @@ void GoodsListPage::TowarFiltrClick()
 void GoodsListPage::TowarFiltrWylaczClick()
 {
     LoadGoodsList(false, false);
+    DBAdvGrid1->setFocus();
+}
+
+void GoodsListPage::TowarImportXLClick()
+{
+    if (!w.checkRights())
+        return;
+    HideOnExit hide{sPanelTowOdswiez};
+    showWaitPanel();
+    sPanelTowOdswiez->setText(QStringLiteral("Proszę czekać ... Trwa importowanie listy towarów z Comarch CDN XL ..."));
+    sPanelTowOdswiez->repaint();
+    try {
+        // The names of the two databases as the connections hold them (the configuration page mirrors them).
+        ErpGoodsImport::run(dm->ADConnection2, dm->ADConnection1,
+                            {dm->ADConnection1.params().database, dm->ADConnection2.params().database, w.UserCode,
+                             Clock::today()});
+        TowarFiltrClick();
+    } catch (const std::exception &e) {
+        showMessage(QStringLiteral("Błąd importu towarów : ") + QString::fromUtf8(e.what()));
+    }
     DBAdvGrid1->setFocus();
 }
 

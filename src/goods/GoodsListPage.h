@@ -49,6 +49,8 @@ public:
     void TowarWybierzClick();
     void TowarFiltrClick();
     void TowarFiltrWylaczClick();
+    // "Import z CDN XL": the ERP's goods that the register lacks are added; the list reloads with its filters.
+    void TowarImportXLClick();
     // Sizing rule run each time qTowary opens.
     void qTowaryAfterOpen();
     // The goods card's commands (adding, similar, editing).

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace db {
+class Connection;
+}
+
+// One row of the document table: a line of a document with the document's header values.
+struct DocumentLineRow {
+    int type = 0;            // its letters are written as dok_typstring
+    QString fullNumber;
+    int number = 0;
+    int year = 0, month = 0, day = 0;
+    QVariant documentDate;   // as the connection stores dates
+    int goodsId = 0;
+    QString goodsCode;
+    QString goodsName;
+    qint64 quantity = 0;     // signed as stored
+    int employeeId = 0;
+    int status = 0;
+    QVariant entryDate;      // entry and change date
+    QString userCode;        // entry and change user
+};
+
+// Inserts the line (no previous quantity, no pending edit).
+void insertDocumentLine(const db::Connection &connection, const DocumentLineRow &row);

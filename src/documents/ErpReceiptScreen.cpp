@@ -1,0 +1,180 @@
+#include "documents/ErpReceiptScreen.h"
+
+#include "app/DataModule.h"
+#include "app/MainWindow.h"
+#include "common/KeyRelease.h"
+#include "common/MessageService.h"
+#include "documents/DocumentRibbon.h"
+#include "documents/ErpDocumentImport.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+template <typename T>
+T *named(T *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// Marks an import running for as long as the scope lasts.
+struct Importing {
+    bool &flag;
+    explicit Importing(bool &f) : flag(f) { flag = true; }
+    ~Importing() { flag = false; }
+};
+} // namespace
+
+ErpReceiptScreen::ErpReceiptScreen(TTMSForm3 &window, DocumentRibbon &ribbon)
+    : Screen(window, QStringLiteral("ErpReceiptScreen")), m_ribbon(ribbon)
+{
+    QWidget *sheet = w.TsDodajZDokRW;
+    auto *outer = new QVBoxLayout(sheet);
+    outer->setContentsMargins(2, 2, 2, 2);
+    sPanel30 = named(new QFrame(sheet), "sPanel30");
+    outer->addWidget(sPanel30);
+    auto *layout = new QVBoxLayout(sPanel30);
+    auto *numberRow = new QHBoxLayout;
+    sLabel30 = named(new QLabel(QStringLiteral("Numer dokumentu (np. PM-11/10/WB) "), sPanel30), "sLabel30");
+    Edit11 = named(new QLineEdit(sPanel30), "Edit11");
+    Edit11->setMinimumWidth(220);
+    sLabel30->setBuddy(Edit11);
+    numberRow->addWidget(sLabel30);
+    numberRow->addWidget(Edit11);
+    numberRow->addStretch(1);
+    layout->addLayout(numberRow);
+    Memo3 = named(new QPlainTextEdit(sPanel30), "Memo3");
+    Memo3->setReadOnly(true);
+    layout->addWidget(Memo3, 1);
+    auto *buttons = new QHBoxLayout;
+    sBitBtn15 = named(new QPushButton(QStringLiteral("Dodaj z kolektora"), sPanel30), "sBitBtn15");
+    btnPowrot = named(new QPushButton(QStringLiteral("Powrót"), sPanel30), "btnPowrot");
+    buttons->addWidget(sBitBtn15);
+    buttons->addStretch(1);
+    buttons->addWidget(btnPowrot);
+    layout->addLayout(buttons);
+
+    // The ribbon button (and its small twin on the list, which presses it) opens the sheet.
+    connect(m_ribbon.DocDodajzRW, &QToolButton::clicked, this, guarded([this] { DocDodajzRWClick(); }));
+    connect(sBitBtn15, &QPushButton::clicked, this, guarded([this] { sBitBtn15Click(); }));
+    connect(btnPowrot, &QPushButton::clicked, this, guarded([this] { btnPowrotClick(); }));
+    (new KeyRelease(this, [this](QObject *, QKeyEvent *e) {
+        bool taken = false;
+        runGuarded([&] { taken = Edit11KeyUp(e->key()); });
+        return taken;
+    }))->watch(Edit11);
+}
+
+QList<int> ErpReceiptScreen::modes() const { return {}; }
+QWidget *ErpReceiptScreen::sheet(int) const { return w.TsDodajZDokRW; }
+QWidget *ErpReceiptScreen::ribbonPage(int) const { return w.pgDokumenty; }
+RibbonUse ErpReceiptScreen::ribbonUse(int) const { return RibbonUse::Keep; }
+QString ErpReceiptScreen::title(int) const { return QStringLiteral("Dodawanie pozycji z dokumentów PM / RW"); }
+
+void ErpReceiptScreen::enter(int, Entry)
+{
+    m_ribbon.layOut(DocumentRibbon::ErpReceipts);
+    for (QWidget *page : {w.pgLogowanie, w.pgTowary, w.pgDokumenty, w.pgPracownicy, w.pgAnalizy, w.pgKonf})
+        w.setRibbonTabVisible(page, false);
+}
+
+void ErpReceiptScreen::shown(int, Entry)
+{
+    // Every tab is hidden; the documents page stays on screen without its tab.
+    w.showRibbonPageWithoutTab(w.pgDokumenty);
+    w.repaint();
+    Edit11->setFocus();
+}
+
+void ErpReceiptScreen::leave()
+{
+    if (w.signedInForWork())
+        for (QWidget *page : {w.pgLogowanie, w.pgTowary, w.pgDokumenty, w.pgPracownicy, w.pgAnalizy, w.pgKonf})
+            w.setRibbonTabVisible(page, true);
+}
+
+bool ErpReceiptScreen::back(int)
+{
+    btnPowrotClick();
+    return true;
+}
+
+void ErpReceiptScreen::DocDodajzRWClick()
+{
+    // Only from the document list itself: not while a document sheet is up.
+    if (m_importing || router().current() == this || router().current() != router().owner(smDocumentList))
+        return;
+    if (!w.checkRights())
+        return;
+    Memo3->clear();
+    Edit11->clear();
+    router().openOver(this);
+}
+
+bool ErpReceiptScreen::Edit11KeyUp(int key)
+{
+    if (!isEnterKey(key))
+        return false;
+    if (m_importing || router().current() != this)
+        return true;
+    const QString reference = Edit11->text();
+    const QString kind = reference.left(2).toUpper();
+    if ((kind == QLatin1String("RW") || kind == QLatin1String("PM")) && w.checkRights())
+        ImportErpDocument(reference, kind == QLatin1String("RW") ? erpTradeDocument : erpWarehouseDocument);
+    Edit11->clear();
+    return true;
+}
+
+void ErpReceiptScreen::sBitBtn15Click()
+{
+    if (m_importing || router().current() != this || !w.checkRights())
+        return;
+    const Importing running(m_importing);
+    if (!m_reading.read(CollectorReadings::Format::Whole))
+        return;
+    struct EndLink {
+        CollectorReadingSequence &reading;
+        ~EndLink() { reading.close(); }
+    } endLink{m_reading};
+    // The readings are kept in the archive before any import: a bar code whose import fails stays there.
+    m_reading.archive();
+    for (const CollectorReading &reading : m_reading.readings().readings)
+        ImportErpDocument(reading.ean, erpBarcode);
+    m_reading.removeDeviceFile();
+}
+
+void ErpReceiptScreen::btnPowrotClick()
+{
+    if (m_importing || router().current() != this)
+        return;
+    router().open(smDocumentList);
+}
+
+void ErpReceiptScreen::ImportErpDocument(const QString &reference, int kind)
+{
+    const bool outer = !m_importing;
+    m_importing = true;
+    try {
+        ErpDocumentImport(dm->ADConnection2, dm->ADConnection1, w.UserCode, [this](const QString &line) { log(line); })
+            .run(reference, kind);
+    } catch (const AppError &e) {
+        showMessage(e.text());
+    }
+    if (outer)
+        m_importing = false;
+}
+
+void ErpReceiptScreen::log(const QString &line)
+{
+    Memo3->appendPlainText(line);
+    // The log is painted as it grows; no events are taken meanwhile, so nothing else can start.
+    Memo3->viewport()->repaint();
+}

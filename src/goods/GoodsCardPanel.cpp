@@ -673,5 +673,5 @@ void GoodsCardPanel::printLabel()
     if (!barcodeWindow(&w).picture().save(file, "BMP"))
         messageBox(QStringLiteral("Nie udało się zapisać pliku \"%1\".").arg(file), caption, MsgButtons::Ok,
                    MsgIcon::Warning);
-    printGoodsLabel(label);
+    previewGoodsLabel(label, &w);
 }

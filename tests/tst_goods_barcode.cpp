@@ -261,6 +261,13 @@ private slots:
 
         Form2->findChild<QPushButton *>(QStringLiteral("sBitBtn1"))->click();
         QVERIFY(Form2->isHidden());
+        // The window's own close button only hides it: the next drawing shows in the same window.
+        TForm2 *window = Form2;
+        QVERIFY(app.click(QStringLiteral("Image14")));
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->close());
+        QVERIFY(window->isHidden());
+        QCOMPARE(Form2, window);
     }
 
     // After a label print, a cancelled card and a new one: the new item is inserted, not written over the first.
@@ -411,6 +418,8 @@ private slots:
         ScriptedFileDialogs files;
         QTemporaryDir out;
         GoodsCardPanel *c = newCard(app, QStringLiteral("P/1"));
+        const QString name = QStringLiteral("Klucz 'płaski' 13\"");
+        c->TowAddNazwa->setText(name);
         c->sEdit16->setText(QStringLiteral("3"));
         c->sEdit18->setText(QStringLiteral("12"));
         QVERIFY(app.click(QStringLiteral("Image4")));
@@ -436,7 +445,8 @@ private slots:
         QCOMPARE(decodePdf(pdf, 96), stored);
         QCOMPARE(decodePdf(pdf, 300), stored);
         const QString text = pdfText(pdf);
-        for (const QString &expected : {QStringLiteral("P/1"), QStringLiteral("Nowy P/1"), QStringLiteral("Regał:"),
+        QCOMPARE(GoodsCard(app.database()).read(idOfCode(app, QStringLiteral("P/1")))->Name, name);
+        for (const QString &expected : {QStringLiteral("P/1"), name, QStringLiteral("Regał:"),
                                         QStringLiteral("Kolumna:"), QStringLiteral("12")})
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in ") + text));
     }

@@ -575,10 +575,15 @@ private slots:
                         return true;
             return false;
         };
+        const int end = 21 + pattern.size() - 3;
         QCOMPARE(inkBetween(0, 21), code.size() == 13);
         QVERIFY(inkBetween(24, centre));
-        QVERIFY(inkBetween(centre + 5, 21 + pattern.size() - 3));
-        QVERIFY(!inkBetween(21 + pattern.size() + 8, picture.width()));
+        QVERIFY(inkBetween(centre + 5, end));
+        QVERIFY(!inkBetween(end + 8, picture.width()));
+        // Each group stays between its guard bars (Arial's metrics: Liberation Sans stands in for it).
+        QVERIFY(!inkBetween(21, 24));
+        QVERIFY(!inkBetween(centre, centre + 5));
+        QVERIFY(!inkBetween(end, end + 3));
     }
 
     // The label as a PDF, drawn to scale, rendered at screen and office-printer resolutions, still scans.

@@ -239,6 +239,8 @@ private slots:
         QCOMPARE(label.job.resolution, 203);
         QCOMPARE(label.job.copies, 1);
         QVERIFY(label.job.manualFeed);
+        QVERIFY(label.job.showDialog);
+        QVERIFY(label.job.pdfFile.isEmpty());
         QCOMPARE(label.job.page->pageSize().size(QPageSize::Millimeter), QSizeF(100.0, 74.9));
         QCOMPARE(label.job.page->margins(), QMarginsF());
         QCOMPARE(decode(label.image), code);
@@ -370,6 +372,55 @@ private slots:
         QVERIFY(!QFile::exists(barcodeFile()));
     }
 
+    // The insert path checks the card before anything is written or printed; a maximum of 0 means none.
+    void labelInsertChecks_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("minimum");
+        QTest::addColumn<QString>("maximum");
+        QTest::addColumn<QString>("message"); // empty: saved and printed
+        QTest::newRow("blank code") << "  " << "0" << "0" << "Proszę uzupełnić pole KOD ( pole wymagane ).";
+        QTest::newRow("code in use") << "M-1" << "0" << "0" << "Towar o podanym kodzie już istnieje.";
+        QTest::newRow("minimum above maximum") << "N-1" << "5" << "3"
+                                               << "Ilość minimalna towaru nie może być większa od maksymalnej\n"
+                                                  "Zmniejsz wartość minimalną lub zwiększ maksymalną";
+        QTest::newRow("negative maximum") << "N-1" << "0" << "-1"
+                                          << "Ilości minimalna i maksymalna nie mogą być ujemne\nWpisz wartość dodatnią";
+        QTest::newRow("no maximum") << "N-1" << "5" << "0" << "";
+    }
+    void labelInsertChecks()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, minimum);
+        QFETCH(QString, maximum);
+        QFETCH(QString, message);
+        AppFixture app;
+        QVERIFY(started(app));
+        StoreBuilder(app.database()).goods({.code = "M-1", .name = "Młotek"});
+        RecordingPrinter printer;
+        GoodsCardPanel *c = labelCard(app, QStringLiteral("N-1"), QStringLiteral("5901234123457"));
+        c->TowAddKod->setText(code);
+        c->TowAddIloscMin->setText(minimum);
+        c->TowAddIloscMax->setText(maximum);
+        printFromPreview();
+        QVERIFY(app.click(QStringLiteral("Image15")));
+        if (message.isEmpty()) {
+            QVERIFY(app.messages.records.isEmpty());
+            QCOMPARE(goodsCount(app), 2);
+            const std::optional<TTowar> stored = GoodsCard(app.database()).read(idOfCode(app, code));
+            QVERIFY(stored);
+            QCOMPARE(stored->MinQty, 5);
+            QCOMPARE(stored->MaxQty, 0);
+            QCOMPARE(printer.jobs.size(), 1);
+        } else {
+            QCOMPARE(app.messages.texts(), QStringList{message});
+            QCOMPARE(goodsCount(app), 1);
+            QCOMPARE(DialogRunner::pendingHandlers(), 1);
+            QVERIFY(printer.jobs.isEmpty());
+            QVERIFY(!app.window().LabelGoodsSaved);
+        }
+    }
+
     // The insert path refuses an EAN in use, before anything is written or printed.
     void duplicateEanRefusedOnInsert()
     {
@@ -446,6 +497,10 @@ private slots:
         QCOMPARE(decodePdf(pdf, 300), stored);
         const QString text = pdfText(pdf);
         QCOMPARE(GoodsCard(app.database()).read(idOfCode(app, QStringLiteral("P/1")))->Name, name);
+        // The blank shelf is stored as 0 and printed blank.
+        QCOMPARE(GoodsCard(app.database()).read(idOfCode(app, QStringLiteral("P/1")))->Shelf, 0);
+        QCOMPARE(dm->ADQuery15->value(0, QStringLiteral("tow_Polka")).toString(), QString());
+        QCOMPARE(dm->ADQuery15->value(0, QStringLiteral("tow_Aleja")).toString(), QStringLiteral("12"));
         for (const QString &expected : {QStringLiteral("P/1"), name, QStringLiteral("Regał:"),
                                         QStringLiteral("Kolumna:"), QStringLiteral("12")})
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in ") + text));

@@ -2,9 +2,7 @@
 
 #include "common/FileDialogs.h"
 #include "common/MessageService.h"
-#include "common/ProgramFolder.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>

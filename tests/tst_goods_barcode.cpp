@@ -270,6 +270,16 @@ private slots:
         QVERIFY(!window->close());
         QVERIFY(window->isHidden());
         QCOMPARE(Form2, window);
+
+        // The card's own add save then updates the stored item, never refusing it as a duplicate of itself.
+        c->TowAddNazwa->setText(QStringLiteral("Trzecia nazwa"));
+        app.messages.answer(IdYes);
+        QVERIFY(app.click(QStringLiteral("Image5")));
+        QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Czy na pewno chcesz zapisać wprowadzone zmiany?")});
+        QVERIFY(!c->isOpen());
+        QCOMPARE(goodsCount(app), 2);
+        QCOMPARE(GoodsCard(app.database()).read(id)->Name, QStringLiteral("Trzecia nazwa"));
+        QVERIFY(!app.window().LabelGoodsSaved);
     }
 
     // After a label print, a cancelled card and a new one: the new item is inserted, not written over the first.

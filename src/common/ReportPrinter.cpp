@@ -5,6 +5,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -129,6 +130,24 @@ void setPaper(QPrinter &printer, const PrintJob &job)
         printer.setPageLayout(*job.page);
     if (job.manualFeed)
         printer.setPaperSource(QPrinter::Manual);
+}
+
+QImage paintedPage(const PagePainter &paint, const PrintJob &job)
+{
+    PrintJob shown = job;
+    if (shown.resolution <= 0)
+        shown.resolution = 150;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    setPaper(printer, shown);
+    QImage image(printer.pageRect(QPrinter::DevicePixel).size().toSize(), QImage::Format_RGB32);
+    const int dotsPerMetre = qRound(printer.resolution() / 0.0254);
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paint(painter, QRectF(QPointF(0, 0), image.size()));
+    return image;
 }
 
 bool PrinterService::prepare(QPrinter &printer, const PrintJob &job)

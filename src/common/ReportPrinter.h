@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class QImage;
 class QPainter;
 class QPrinter;
 class QRectF;
@@ -78,5 +79,7 @@ void setPrinterService(PrinterService *service);
 void loadReport(QTextDocument &document, const ReportTemplate &report, const ReportData &data);
 // Puts the job's paper and resolution on a printer.
 void setPaper(QPrinter &printer, const PrintJob &job);
+// The page of a painted job drawn on a white picture at the job's resolution (150 dpi when it names none).
+QImage paintedPage(const PagePainter &paint, const PrintJob &job);
 // A copy of the document laid out on the printer's paper, in the pages that it prints as.
 std::unique_ptr<QTextDocument> paginate(const QTextDocument &document, QPrinter &printer);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 
 TForm2::TForm2(QWidget *mainWindow)
     : QWidget(mainWindow, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -25,6 +26,8 @@ TForm2::TForm2(QWidget *mainWindow)
     sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
     sBitBtn1->setGeometry(272, 272, 75, 25);
     connect(sBitBtn1, &QPushButton::clicked, this, [this] { sBitBtn1Click(); });
+    if (const QScreen *s = screen())
+        move(s->availableGeometry().center() - rect().center());
     hide();
 }
 

@@ -379,6 +379,7 @@ void GoodsCardPanel::showRefusal(const GoodsRefusal &refusal)
 void GoodsCardPanel::close()
 {
     pnTowarEdit->hide();
+    w.LabelGoodsSaved = false;
     w.setTitle(m_page.title(w.ScreenMode));
 }
 
@@ -393,15 +394,12 @@ void GoodsCardPanel::Image5Click()
     }
     if (!differs(GoodsChange::Save)) {
         close();
-        w.LabelGoodsSaved = false;
         return;
     }
-    // Stored already by a label print: the card's item is updated, never inserted a second time.
-    if (w.LabelGoodsSaved && w.EditedGoods.Id >= 0) {
-        if (saveEdits(w.EditedGoods.Id) == SaveEnd::Saved) {
+    // Stored already by a label print (the snapshot has its id): the item is updated, never inserted a second time.
+    if (w.EditedGoods.Id >= 0) {
+        if (saveEdits(w.EditedGoods.Id) == SaveEnd::Saved)
             close();
-            w.LabelGoodsSaved = false;
-        }
         return;
     }
     if (messageBox(QStringLiteral("Czy na pewno chcesz dodać nowy towar ?"), caption, MsgButtons::YesNo,
@@ -417,7 +415,6 @@ void GoodsCardPanel::Image5Click()
     m_page.reloadStandingOn(result.id);
     w.setStatusPanel(1, QStringLiteral(" Zakończono dodawanie towaru."));
     close();
-    w.LabelGoodsSaved = false;
 }
 
 GoodsCardPanel::SaveEnd GoodsCardPanel::saveEdits(int standOnId)
@@ -476,7 +473,6 @@ void GoodsCardPanel::Image6Click()
     if (!confirmCancel())
         return;
     close();
-    w.LabelGoodsSaved = false;
 }
 
 bool GoodsCardPanel::mayClose()
@@ -484,6 +480,7 @@ bool GoodsCardPanel::mayClose()
     if (!confirmCancel())
         return false;
     pnTowarEdit->hide();
+    w.LabelGoodsSaved = false;
     return true;
 }
 
@@ -529,7 +526,6 @@ void GoodsCardPanel::pnTowarEditExit()
     if (messageBox(QStringLiteral("Czy na pewno chcesz anulować dodawanie towaru ?"), caption, MsgButtons::YesNo,
                    MsgIcon::Question) == IdYes) {
         close();
-        w.LabelGoodsSaved = false;
     } else {
         TowAddNazwa->setFocus();
     }
@@ -673,5 +669,5 @@ void GoodsCardPanel::printLabel()
     if (!barcodeWindow(&w).picture().save(file, "BMP"))
         messageBox(QStringLiteral("Nie udało się zapisać pliku \"%1\".").arg(file), caption, MsgButtons::Ok,
                    MsgIcon::Warning);
-    printGoodsLabel(label);
+    previewGoodsLabel(label, &w);
 }

@@ -1,14 +1,17 @@
 #include "goods/GoodsLabel.h"
 
-#include "common/ReportPrinter.h"
+#include "common/PagePreview.h"
+#include "common/ProgramFolder.h"
 #include "goods/BarcodeWindow.h"
 #include "goods/Ean.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPaintDevice>
+#include <QPrinter>
 #include <cmath>
 
 namespace {
@@ -16,6 +19,14 @@ namespace {
 constexpr qreal mmPerInch = 25.4;
 // The bar-code picture is a 96 dpi image.
 constexpr qreal pictureDpi = 96.0;
+
+// A PDF file is read at any resolution: its bars are drawn to scale. A printer or a picture makes
+// whole dots, where modules of fractional dots come out of unequal widths that scanners misread.
+bool drawnToScale(const QPaintDevice *device)
+{
+    return device->devType() == QInternal::Printer &&
+           static_cast<const QPrinter *>(device)->outputFormat() == QPrinter::PdfFormat;
+}
 
 } // namespace
 
@@ -30,9 +41,10 @@ void paintGoodsLabel(QPainter &p, const QRectF &page, const GoodsLabel &label)
     if (Ean::isEanCode(label.ean)) {
         p.save();
         p.setClipRect(pictureBox);
-        // Whole device dots per picture pixel: bars of unequal widths do not scan on a 203 dpi label printer.
-        const qreal pixel = qMax(1.0, std::floor(dpi / pictureDpi));
-        const QPointF origin(std::round(pictureBox.left()), std::round(pictureBox.top()));
+        const bool toScale = drawnToScale(p.device());
+        const qreal pixel = toScale ? dpi / pictureDpi : qMax(1.0, std::round(dpi / pictureDpi));
+        const QPointF origin = toScale ? pictureBox.topLeft()
+                                       : QPointF(std::round(pictureBox.left()), std::round(pictureBox.top()));
         drawEanBars(p, origin, pixel, Ean::pattern(label.ean), label.ean);
         p.restore();
     }
@@ -60,16 +72,23 @@ void paintGoodsLabel(QPainter &p, const QRectF &page, const GoodsLabel &label)
     text(2.1, 29.6, 93.4, 4.5, font(10, false), label.name, true);
 }
 
-void printGoodsLabel(const GoodsLabel &label)
+PrintJob goodsLabelJob(const GoodsLabel &label)
 {
     PrintJob job;
-    job.title = QStringLiteral("Nalepka ") + label.code;
+    job.title = QStringLiteral("Nalepka ") + label.code.trimmed();
     job.copies = 1;
-    job.showDialog = true;
-    job.page = QPageLayout(QPageSize(QSizeF(100.0, 74.9), QPageSize::Millimeter, QString(), QPageSize::ExactMatch), QPageLayout::Portrait,
-                           QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    job.page = QPageLayout(QPageSize(QSizeF(100.0, 74.9), QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                           QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     job.resolution = 203;
     job.manualFeed = true;
-    printerService().printPainted([&label](QPainter &painter, const QRectF &page) { paintGoodsLabel(painter, page, label); },
-                                  job);
+    return job;
+}
+
+void previewGoodsLabel(const GoodsLabel &label, QWidget *parent)
+{
+    const QString name = QStringLiteral("nalepka_") + safeFileName(label.code) + QStringLiteral(".pdf");
+    const QString pdfFolder = ProgramFolder::file(QStringLiteral("PDF"));
+    const QString pdfName = QFileInfo(pdfFolder).isDir() ? pdfFolder + QLatin1Char('/') + name : ProgramFolder::file(name);
+    previewPainted([&label](QPainter &painter, const QRectF &page) { paintGoodsLabel(painter, page, label); },
+                   goodsLabelJob(label), pdfName, parent);
 }

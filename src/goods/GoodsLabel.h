@@ -1,18 +1,23 @@
 #pragma once
 
+#include "common/ReportPrinter.h"
+
 #include <QString>
 
 class QPainter;
 class QRectF;
+class QWidget;
 
 // What the goods label prints, as the label query gives it (a location of 0 blank).
 struct GoodsLabel {
-    QString code, name, ean;
-    QString rack, shelf, column;
+    QString code{}, name{}, ean{};
+    QString rack{}, shelf{}, column{};
 };
 
-// Draws the label on a page of 100.0 x 74.9 mm: the bar code at its picture's size, the
-// location and the item's code and name.
+// Draws the label on a page of 100.0 x 74.9 mm: the bar code at its picture's size (one picture
+// pixel 25.4/96 mm), the location and the item's code and name.
 void paintGoodsLabel(QPainter &painter, const QRectF &page, const GoodsLabel &label);
-// Prints the label through the printer service: the user chooses the printer or a PDF file.
-void printGoodsLabel(const GoodsLabel &label);
+// The printer job of a label: 100.0 x 74.9 mm without margins, one copy, 203 dpi, manual feed.
+PrintJob goodsLabelJob(const GoodsLabel &label);
+// Shows the label in the modal print preview, from which the user prints it or saves it as a PDF file.
+void previewGoodsLabel(const GoodsLabel &label, QWidget *parent);

@@ -36,19 +36,6 @@ QStringList pageTexts(const QTextDocument &document, const PrintJob &job)
     return texts;
 }
 
-QImage pageImage(const PagePainter &paint, const PrintJob &job)
-{
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    setPaper(printer, job);
-    QImage image(printer.pageRect(QPrinter::DevicePixel).size().toSize(), QImage::Format_RGB32);
-    image.setDotsPerMeterX(qRound(printer.resolution() / 0.0254));
-    image.setDotsPerMeterY(qRound(printer.resolution() / 0.0254));
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    paint(painter, QRectF(QPointF(0, 0), image.size()));
-    return image;
-}
 } // namespace
 
 RecordingPrinter::RecordingPrinter() { setPrinterService(this); }
@@ -93,7 +80,7 @@ bool RecordingPrinter::printPainted(const PagePainter &paint, const PrintJob &jo
         job, [&] { PrinterService::printPainted(paint, job); },
         [&](Printed &p) {
             p.painted = true;
-            p.image = pageImage(paint, job);
+            p.image = paintedPage(paint, job);
         });
 }
 

@@ -17,7 +17,7 @@ public:
         PrintJob job;
         bool painted = false;
         QStringList pages;                       // plain text of each page (documents)
-        QImage image;                            // the drawn page (painted jobs), at the job's resolution
+        QImage image;                            // the drawn page (painted jobs), as paintedPage draws it
         std::shared_ptr<QTextDocument> document; // a copy of what was printed (documents)
     };
 

@@ -17,4 +17,6 @@ void registerDocumentScreens(TTMSForm3 &w)
         w.router().add(screen);
 }
 
-bool documentSave(TTMSForm3 &w, QObject *sender) { return w.screens.documentRibbon->DocTwrZapiszClick(sender); }
+bool documentSave(TTMSForm3 &w, QObject *sender) {
+    return w.screens.documentRibbon->DocTwrZapiszClick(sender).has_value();
+}

@@ -6,6 +6,7 @@
 #include "TestBase.h"
 
 #include "common/Clock.h"
+#include "database/OdbcRegistration.h"
 #include "documents/StoredDocumentPage.h"
 
 #include <QCheckBox>
@@ -64,10 +65,14 @@ private slots:
     void sheetPrintsNothing_data();
     void sheetPrintsNothing();
     void cancelledTwinIsLeftOut();
+    void printerDialog_data();
+    void printerDialog();
     void printEscapesValues();
     void pdfFolderBlockedByFile();
     void odbcSource();
     void odbcEmptyName();
+    void odbcRefusals_data();
+    void odbcRefusals();
 };
 
 void TestPrintSettings::pageSwitching_data()
@@ -419,6 +424,34 @@ void TestPrintSettings::cancelledTwinIsLeftOut()
     QVERIFY(!pdfText(app.path("PDF/" + pdfs.first()), false).contains(QStringLiteral("Klucz anulowany")));
 }
 
+void TestPrintSettings::printerDialog_data()
+{
+    QTest::addColumn<bool>("declined");
+    QTest::newRow("printer chosen") << false;
+    QTest::newRow("dialog cancelled") << true;
+}
+
+// The printer dialog shows once for the document and its copies; cancelled, nothing prints and no PDF is written.
+void TestPrintSettings::printerDialog()
+{
+    QFETCH(bool, declined);
+    AppFixture app;
+    QVERIFY(startedAsAdmin(app));
+    RecordingPrinter printer;
+    app.find<QCheckBox>("chbWyborDrukarki")->setChecked(true);
+    listedDocument(app, 2, true, QStringLiteral("Młotek"));
+    if (declined)
+        printer.declineNextDialog();
+    QVERIFY(app.click("btnWydrukDok"));
+    QVERIFY(app.messages.records.isEmpty());
+    QCOMPARE(printer.printerJobs().size(), declined ? 0 : 1);
+    if (!declined) {
+        QVERIFY(printer.printerJobs().first().job.showDialog);
+        QCOMPARE(printer.printerJobs().first().job.copies, 3);
+    }
+    QCOMPARE(QDir(app.path("PDF")).entryList(QDir::Files).size(), declined ? 0 : 3);
+}
+
 void TestPrintSettings::printEscapesValues()
 {
     AppFixture app;
@@ -492,6 +525,17 @@ void TestPrintSettings::odbcSource()
     QVERIFY2(shown.contains("Database=" + QFileInfo(database).absoluteFilePath()), qPrintable(shown));
     QVERIFY2(shown.contains("Trusted_Connection=No"), qPrintable(shown));
     QVERIFY(odbcinst({"-q", "-s", "-n", "Inne_DSN"}).contains("Server=serwer"));
+
+    // An outside reader, in a process of its own, reaches the program database through the source.
+    QProcess reader;
+    reader.start(QStringLiteral("isql"), {QStringLiteral("-b"), QStringLiteral("-x0x7c"), QStringLiteral("Lomvara_DSN")});
+    QVERIFY(reader.waitForStarted(30000));
+    reader.write("SELECT 'liczba' || '=' || COUNT(*) FROM Users\n");
+    reader.closeWriteChannel();
+    QVERIFY(reader.waitForFinished(30000));
+    const QString answer = QString::fromUtf8(reader.readAllStandardOutput() + reader.readAllStandardError());
+    const QString expected = QStringLiteral("liczba=%1").arg(app.database().scalar("SELECT COUNT(*) FROM Users").toInt());
+    QVERIFY2(answer.contains(expected), qPrintable(answer));
 }
 
 void TestPrintSettings::odbcEmptyName()
@@ -505,6 +549,38 @@ void TestPrintSettings::odbcEmptyName()
     QVERIFY(!app.messages.lastText().isEmpty());
     QVERIFY(app.messages.lastText() != QStringLiteral("Utworzono poprawnie ODBC"));
     QVERIFY(odbcinst({"-q", "-s"}).contains("[Inne_DSN]"));
+}
+
+void TestPrintSettings::odbcRefusals_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("driver not installed") << "Nowe_DSN" << "Brak sterownika" << "/tmp/baza.sqlite"
+                                          << "Nie zainstalowano sterownika ODBC \"Brak sterownika\".";
+    QTest::newRow("line break in a value") << "Nowe_DSN" << "SQLite3" << "/tmp/baza\n[Inne_DSN]\nDriver=X"
+                                           << "Wartość Database nie może zawierać znaku końca wiersza.";
+    QTest::newRow("line break in the name") << "Nowe_DSN\nDriver=X" << "SQLite3" << "/tmp/baza.sqlite"
+                                            << "Nazwa źródła danych ODBC nie może zawierać znaku końca wiersza.";
+}
+
+// A refused source is not written, and the other sources stay as they were.
+void TestPrintSettings::odbcRefusals()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, driver);
+    QFETCH(QString, database);
+    QFETCH(QString, message);
+    UserOdbcIni ini;
+    QFile before(ini.file);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray original = before.readAll();
+    before.close();
+    QCOMPARE(db::registerUserDataSource({name, driver, {{QStringLiteral("Database"), database}}}), message);
+    QFile after(ini.file);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), original);
 }
 
 LOMVARA_TEST_MAIN(TestPrintSettings)

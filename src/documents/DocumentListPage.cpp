@@ -551,6 +551,7 @@ void DocumentListPage::btnWydrukDokClick()
         if (w.ScreenMode != smDocumentView)
             stored.openDocument(key);
     }
-    DocumentPrint::print(dm->ADConnection1, key,
+    DocumentPrint::print(dm->ADConnection1,
+                         {settings.dataSource, w.edtBaza->text(), w.edtUser->text(), w.edtPassword->text()}, key,
                          {settings.reportFile, settings.copies, settings.exportPdf, settings.choosePrinter});
 }

@@ -5,6 +5,7 @@
 #include "common/ProgramFolder.h"
 #include "common/ReportPrinter.h"
 #include "database/Connection.h"
+#include "database/Dialects.h"
 #include "documents/DocumentTypes.h"
 #include "documents/StoredDocumentEdit.h"
 
@@ -111,6 +112,20 @@ bool print(const db::Connection &connection, const DocumentKey &key, const Docum
         }
     }
     return true;
+}
+
+bool print(const db::Connection &program, const ReportLogOn &logOn, const DocumentKey &key,
+           const DocumentPrintOptions &options)
+{
+    if (program.isEmbedded())
+        return print(program, key, options);
+    // Without the source the name would be taken for a server's.
+    if (!db::odbcDataSources().contains(logOn.dataSource.trimmed()))
+        throw AppError(QStringLiteral("Nie znaleziono źródła danych ODBC „%1”.").arg(logOn.dataSource));
+    db::Connection report(QStringLiteral("report"));
+    report.setParams({logOn.database, logOn.user, logOn.password, logOn.dataSource, false});
+    report.open();
+    return print(report, key, options);
 }
 
 } // namespace DocumentPrint

@@ -67,6 +67,8 @@ private slots:
     void cancelledTwinIsLeftOut();
     void printerDialog_data();
     void printerDialog();
+    void reportTemplates_data();
+    void reportTemplates();
     void printEscapesValues();
     void pdfFolderBlockedByFile();
     void odbcSource();
@@ -450,6 +452,55 @@ void TestPrintSettings::printerDialog()
         QCOMPARE(printer.printerJobs().first().job.copies, 3);
     }
     QCOMPARE(QDir(app.path("PDF")).entryList(QDir::Files).size(), declined ? 0 : 3);
+}
+
+void TestPrintSettings::reportTemplates_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("error"); // empty: it prints
+    const QString stamp = QStringLiteral("<!--Pieczatka firmy--><p>Firma {{dokNumer}}</p><!--/Pieczatka firmy-->");
+    const QString lines = QStringLiteral("<!--lines--><p>{{lines.kod}} {{lines.ilosc}}</p><!--/lines-->");
+    const QString noStamp = QStringLiteral("Plik raportu „%1” nie zawiera części z pieczątką firmy "
+                                           "(<!--Pieczatka firmy--> … <!--/Pieczatka firmy-->).");
+    QTest::newRow("stamp part and the parameter dodawanie")
+        << "<p>Dodawanie: {{dodawanie}}</p>" + lines + stamp << QString();
+    QTest::newRow("no stamp part") << "<p>{{dokNumer}}</p>" + lines << noStamp;
+    QTest::newRow("stamp part not closed") << "<!--Pieczatka firmy--><p>Firma</p>" + lines << noStamp;
+    QTest::newRow("unknown field") << "<p>{{cena}}</p>" + lines + stamp
+                                   << QStringLiteral("Plik raportu „%1” zawiera nieznane pole {{cena}}.");
+}
+
+// A template without the company's stamp part or with a field the document does not give is
+// refused with a message naming it, and nothing is printed or written.
+void TestPrintSettings::reportTemplates()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, error);
+    AppFixture app;
+    QVERIFY(startedAsAdmin(app));
+    RecordingPrinter printer;
+    const QString file = app.path("data/inny.html");
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(html.toUtf8());
+    f.close();
+    app.find<QLineEdit>("AdvEdit1")->setText(file);
+    const StoreBuilder::Written doc = listedDocument(app, 1, true, QStringLiteral("Młotek"));
+    QVERIFY(app.click("btnWydrukDok"));
+    if (error.isEmpty()) {
+        QVERIFY(app.messages.records.isEmpty());
+        QCOMPARE(printer.printerJobs().size(), 1);
+        const QString printed = printer.printerJobs().first().pages.join('\n');
+        QVERIFY2(printed.contains(QStringLiteral("Dodawanie: -1")) && printed.contains("Firma " + doc.fullNumber),
+                 qPrintable(printed));
+        QCOMPARE(QDir(app.path("PDF")).entryList(QDir::Files).size(), 2);
+        return;
+    }
+    QCOMPARE(app.messages.records.size(), 1);
+    QCOMPARE(app.messages.records.first().kind, MsgKind::StandardError);
+    QCOMPARE(app.messages.lastText(), error.arg(file));
+    QVERIFY(printer.jobs.isEmpty());
+    QCOMPARE(QDir(app.path("PDF")).entryList(QDir::Files).size(), 0);
 }
 
 void TestPrintSettings::printEscapesValues()

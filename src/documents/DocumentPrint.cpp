@@ -48,11 +48,14 @@ ReportData documentData(const db::Connection &connection, const DocumentKey &key
 
     ReportData data;
     data.lineFields = {QStringLiteral("lp"), QStringLiteral("kod"), QStringLiteral("nazwa"), QStringLiteral("ilosc")};
+    data.requiredParts = {{QStringLiteral("Pieczatka firmy"), QStringLiteral("z pieczątką firmy")}};
     while (q.next()) {
         auto v = [&q](const char *field) { return q.value(QString::fromUtf8(field)); };
         if (data.lines.isEmpty()) {
             data.fields = {
                 {QStringLiteral("dokNumer"), key.fullNumber.trimmed()},
+                // Printed from the list or a document sheet.
+                {QStringLiteral("dodawanie"), QStringLiteral("-1")},
                 {QStringLiteral("typNazwa"), typeName(key.type)},
                 {QStringLiteral("data"), dateText(v("Data dokumentu"))},
                 {QStringLiteral("pracownik"),

@@ -69,10 +69,12 @@ private slots:
     void printerDialog();
     void reportTemplates_data();
     void reportTemplates();
+    void emptyListPrintsNothing();
     void printEscapesValues();
     void pdfFolderBlockedByFile();
     void odbcSource();
     void odbcEmptyName();
+    void odbcSourceForServer();
     void odbcRefusals_data();
     void odbcRefusals();
 };
@@ -503,6 +505,20 @@ void TestPrintSettings::reportTemplates()
     QCOMPARE(QDir(app.path("PDF")).entryList(QDir::Files).size(), 0);
 }
 
+void TestPrintSettings::emptyListPrintsNothing()
+{
+    AppFixture app;
+    QVERIFY(startedAsAdmin(app));
+    RecordingPrinter printer;
+    setPrintout(app, 1, true);
+    QCOMPARE(app.window().ScreenMode, int(smDocumentList));
+    QCOMPARE(app.data().qDokumenty->rowCount(), 0);
+    QVERIFY(app.click("btnWydrukDok"));
+    QVERIFY(app.messages.records.isEmpty());
+    QVERIFY(printer.jobs.isEmpty());
+    QVERIFY(!QFileInfo::exists(app.path("PDF")));
+}
+
 void TestPrintSettings::printEscapesValues()
 {
     AppFixture app;
@@ -599,6 +615,23 @@ void TestPrintSettings::odbcEmptyName()
     QVERIFY(app.click("btnutworzODBC"));
     QVERIFY(!app.messages.lastText().isEmpty());
     QVERIFY(app.messages.lastText() != QStringLiteral("Utworzono poprawnie ODBC"));
+    QVERIFY(odbcinst({"-q", "-s"}).contains("[Inne_DSN]"));
+}
+
+// A program database on a server: the FreeTDS source names the server, port and database as the
+// program's own connection does, and logs on with the SQL user even under Windows sign-in.
+void TestPrintSettings::odbcSourceForServer()
+{
+    UserOdbcIni ini;
+    db::Connection server(QStringLiteral("serwer"));
+    server.setParams({QStringLiteral("Magazyn"), QStringLiteral("sa"), QStringLiteral("tajne"),
+                      QStringLiteral("serwer.firma.pl, 1433"), true});
+    QCOMPARE(db::registerUserDataSource(db::programDataSource(server, QStringLiteral("Lomvara_DSN"))), QString());
+    const QString shown = odbcinst({"-q", "-s", "-n", "Lomvara_DSN"});
+    for (const char *line : {"Driver=FreeTDS", "Server=serwer.firma.pl", "Port=1433", "Database=Magazyn",
+                             "ClientCharset=UTF-8", "Trusted_Connection=No"})
+        QVERIFY2(shown.contains(QLatin1String(line)), qPrintable(shown));
+    QVERIFY(!shown.contains(QStringLiteral("tajne")));
     QVERIFY(odbcinst({"-q", "-s"}).contains("[Inne_DSN]"));
 }
 

@@ -90,6 +90,12 @@ void FormStorageTest::valuesSurviveARestart()
     w.setGeometry(normal);
     if (maximized)
         w.showMaximized();
+    {
+        // Written by someone else while the program runs.
+        IniFile other(app.path("settings.ini"));
+        other.writeString(QStringLiteral("kolektor"), QStringLiteral("/media/kolektor"));
+        other.save();
+    }
     const QString mainBefore = IniFile(app.path("settings.ini")).readString(QStringLiteral("baza"));
     QVERIFY(closeAnswering(app, IdYes));
 
@@ -99,6 +105,7 @@ void FormStorageTest::valuesSurviveARestart()
     QCOMPARE(file.readString(QStringLiteral("Form\\speDokRok_Value")), QStringLiteral("2015"));
     QCOMPARE(file.readString(QStringLiteral("Inna\\klucz")), QStringLiteral("wartość"));
     QCOMPARE(file.readString(QStringLiteral("baza")), mainBefore);
+    QCOMPARE(file.readString(QStringLiteral("kolektor")), QStringLiteral("/media/kolektor"));
     QCOMPARE(file.readString(QStringLiteral("Form\\AdvSpinEdit1_Value")), QStringLiteral("7"));
     QCOMPARE(file.readString(QStringLiteral("Form\\chbExportPDF_Checked")), QStringLiteral("TRUE"));
     QCOMPARE(file.readString(QStringLiteral("Form\\AdvOfficeCheckBox1_Checked")), QStringLiteral("FALSE"));

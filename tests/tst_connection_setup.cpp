@@ -1,5 +1,6 @@
 // The connection dialog, the connection strings of the SQL Server engine, and the
 // reconnect from the configuration page.
+#include "StoreBuilder.h"
 #include "TestBase.h"
 
 #include "database/Connection.h"
@@ -466,6 +467,7 @@ private slots:
         AppFixture app;
         app.writeEmbeddedSettings();
         QVERIFY(app.start());
+        app.signInAdmin();
         TTMSForm3 &w = app.window();
         app.data().ADConnection1.createDatabase(QStringLiteral("Drugi"));
         QLineEdit *baza = erp ? w.Edit17 : w.edtBaza;
@@ -511,6 +513,7 @@ private slots:
         AppFixture app;
         app.writeEmbeddedSettings();
         QVERIFY(app.start());
+        app.signInAdmin();
         DialogRunner::pushHandler([](QDialog &d) {
             static_cast<TForm3 &>(d).ComboBox2->setEditText(QStringLiteral("Inna"));
             d.reject();
@@ -520,6 +523,46 @@ private slots:
         QCOMPARE(app.window().edtBaza->text(), QStringLiteral("Lomvara"));
         QVERIFY(app.database().isOpen());
         QCOMPARE(settingsOf(app).readString(QStringLiteral("baza")), QStringLiteral("Lomvara"));
+    }
+
+    // The administrators' commands check the level themselves, not only by their hidden buttons.
+    void configurationCommandsRefuseOthers_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("level");
+        for (const char *command : {"btnKonfSQL", "btnKonfSQLERP", "btnUserConfig"})
+            for (int level : {0, 2})
+                QTest::newRow(qPrintable(QStringLiteral("%1, level %2").arg(QLatin1String(command)).arg(level)))
+                    << QString::fromLatin1(command) << level;
+    }
+    void configurationCommandsRefuseOthers()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, level);
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        StoreBuilder(app.database()).user(QStringLiteral("JAN"), QStringLiteral("j1"), level);
+        app.signIn(QStringLiteral("JAN"), QStringLiteral("j1"));
+        TTMSForm3 &w = app.window();
+        QCOMPARE(w.AccessLevel, level);
+        bool opened = false;
+        DialogRunner::pushHandler([&opened](QDialog &d) {
+            opened = true;
+            d.reject();
+            return d.result();
+        });
+        app.messages.clear();
+        if (command == QLatin1String("btnKonfSQL"))
+            w.btnKonfSQLClick();
+        else if (command == QLatin1String("btnKonfSQLERP"))
+            w.btnKonfSQLERPClick();
+        else
+            w.btnUserConfigClick();
+        QVERIFY(!opened);
+        QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Brak uprawnień do wykonania tej operacji.")});
+        DialogRunner::clearHandlers();
+        QVERIFY(app.database().isOpen());
     }
 
 private:

@@ -2,9 +2,12 @@
 #include "RecordingPrinter.h"
 #include "ScriptedFileDialogs.h"
 #include "StoreBuilder.h"
+#include "NewDocumentFixture.h"
 #include "TestBase.h"
 
 #include "common/Clock.h"
+#include "database/OdbcRegistration.h"
+#include "documents/StoredDocumentPage.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -18,6 +21,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QSqlQuery>
 
 namespace {
 
@@ -55,10 +60,23 @@ private slots:
     void reportFileDialog();
     void printFromList_data();
     void printFromList();
+    void printFromSheet_data();
+    void printFromSheet();
+    void sheetPrintsNothing_data();
+    void sheetPrintsNothing();
+    void cancelledTwinIsLeftOut();
+    void printerDialog_data();
+    void printerDialog();
+    void reportTemplates_data();
+    void reportTemplates();
+    void emptyListPrintsNothing();
     void printEscapesValues();
     void pdfFolderBlockedByFile();
     void odbcSource();
     void odbcEmptyName();
+    void odbcSourceForServer();
+    void odbcRefusals_data();
+    void odbcRefusals();
 };
 
 void TestPrintSettings::pageSwitching_data()
@@ -114,6 +132,24 @@ void TestPrintSettings::reportFileDialog()
 }
 
 namespace {
+// The printout page set to copies and PDF, then the documents page on its list.
+void setPrintout(AppFixture &app, int copies, bool pdf)
+{
+    TTMSForm3 &w = app.window();
+    w.pgMainTabClick(w.pgMain->indexOf(w.pgKonf));
+    app.click("AdvGlowButton22");
+    app.find<QSpinBox>("AdvSpinEdit1")->setValue(copies);
+    app.find<QCheckBox>("chbExportPDF")->setChecked(pdf);
+    w.pgMainTabClick(w.pgMain->indexOf(w.pgDokumenty));
+}
+
+void standOnDocument(AppFixture &app, const QString &fullNumber)
+{
+    const int row = app.data().qDokumenty->findRow(QStringLiteral("Dokument"), fullNumber);
+    QVERIFY2(row >= 0, qPrintable(fullNumber));
+    app.find<QTableView>("DBAdvGridListaDok")->setCurrentIndex(app.data().qDokumenty->index(row, 1));
+}
+
 // A document on the list, current, with the printout page set to copies and PDF.
 StoreBuilder::Written listedDocument(AppFixture &app, int copies, bool pdf, const QString &goodsName)
 {
@@ -123,15 +159,53 @@ StoreBuilder::Written listedDocument(AppFixture &app, int copies, bool pdf, cons
     const int drill = store.goods({.code = "WRT-22", .name = "Wiertarka udarowa"});
     StoreBuilder::Written doc =
         store.document({.type = dtDPT, .employeeId = employee, .lines = {{hammer, 5}, {drill, 12}}});
-    TTMSForm3 &w = app.window();
-    w.pgMainTabClick(w.pgMain->indexOf(w.pgKonf));
-    app.click("AdvGlowButton22");
-    app.find<QSpinBox>("AdvSpinEdit1")->setValue(copies);
-    app.find<QCheckBox>("chbExportPDF")->setChecked(pdf);
-    w.pgMainTabClick(w.pgMain->indexOf(w.pgDokumenty));
-    const int row = app.data().qDokumenty->findRow(QStringLiteral("Dokument"), doc.fullNumber);
-    app.find<QTableView>("DBAdvGridListaDok")->setCurrentIndex(app.data().qDokumenty->index(row, 1));
+    setPrintout(app, copies, pdf);
+    standOnDocument(app, doc.fullNumber);
     return doc;
+}
+} // namespace
+
+namespace {
+// One printer job of copies + 1 printouts; with the PDF box, one file per printout named by the
+// full number (a list of names with "DPT_01_03_2026" standing for it), each line of the document
+// one text line in it, with and without the layout of the page.
+void verifyPrinted(AppFixture &app, const RecordingPrinter &printer, const QString &fullNumber, int copies, bool pdf,
+                   QStringList files)
+{
+    QCOMPARE(printer.printerJobs().size(), 1);
+    QCOMPARE(printer.printerJobs().first().job.copies, copies + 1);
+    files.replaceInStrings(QStringLiteral("DPT_01_03_2026"), QString(fullNumber).replace('/', '_'));
+    files.sort();
+    const QStringList written = QDir(app.path("PDF")).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(written, files);
+    QCOMPARE(QFileInfo::exists(app.path("PDF")), pdf);
+    for (const QString &file : written) {
+        for (bool layout : {false, true}) {
+            const QString text = pdfText(app.path("PDF/" + file), layout);
+            QVERIFY2(text.contains(QRegularExpression(QStringLiteral("1\\.\\s+MLT-1\\s+Młotek ślusarski\\s+5\\n"))),
+                     qPrintable(text));
+            QVERIFY2(text.contains(QRegularExpression(QStringLiteral("2\\.\\s+WRT-22\\s+Wiertarka udarowa\\s+12\\n"))),
+                     qPrintable(text));
+            QVERIFY(text.contains(fullNumber));
+            QVERIFY(text.contains(QStringLiteral("Jan Kowalski")));
+        }
+    }
+}
+
+// The names of the PDF files for copies 0 and 2, in the form verifyPrinted takes.
+void addCopiesAndPdfRows(const QString &prefix)
+{
+    const QString stamp = QStringLiteral("_20260305140709.pdf");
+    for (int copies : {0, 2}) {
+        for (bool pdf : {false, true}) {
+            QStringList files;
+            for (int copy = 0; pdf && copy <= copies; ++copy)
+                files << (copy == 0 ? QStringLiteral("dokument_DPT_01_03_2026") + stamp
+                                    : QStringLiteral("kopia%1_dokument_DPT_01_03_2026").arg(copy) + stamp);
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2 copies, %3").arg(prefix).arg(copies).arg(pdf ? "PDF" : "no PDF")))
+                << prefix << copies << pdf << files;
+        }
+    }
 }
 } // namespace
 
@@ -161,29 +235,288 @@ void TestPrintSettings::printFromList()
     const int linesBefore = app.database().scalar("SELECT COUNT(*) FROM dokumenty").toInt();
     QVERIFY(app.click("btnWydrukDok"));
 
-    QCOMPARE(printer.printerJobs().size(), 1);
-    QCOMPARE(printer.printerJobs().first().job.copies, copies + 1);
-    QStringList expected = files;
-    expected.replaceInStrings(QStringLiteral("DPT_01_03_2026"), QString(doc.fullNumber).replace('/', '_'));
-    QStringList written = QDir(app.path("PDF")).entryList(QDir::Files, QDir::Name);
-    expected.sort();
-    QCOMPARE(written, expected);
-    QCOMPARE(QFileInfo::exists(app.path("PDF")), pdf);
-    // Each line of the document is one text line, with and without the layout of the page.
-    for (const QString &file : written) {
-        for (bool layout : {false, true}) {
-            const QString text = pdfText(app.path("PDF/" + file), layout);
-            QVERIFY2(text.contains(QRegularExpression(QStringLiteral("1\\.\\s+MLT-1\\s+Młotek ślusarski\\s+5\\n"))),
-                     qPrintable(text));
-            QVERIFY2(text.contains(QRegularExpression(QStringLiteral("2\\.\\s+WRT-22\\s+Wiertarka udarowa\\s+12\\n"))),
-                     qPrintable(text));
-            QVERIFY(text.contains(doc.fullNumber));
-            QVERIFY(text.contains(QStringLiteral("Jan Kowalski")));
-        }
-    }
+    verifyPrinted(app, printer, doc.fullNumber, copies, pdf, files);
     // Printing from the list writes nothing.
     QCOMPARE(app.database().scalar("SELECT COUNT(*) FROM dokumenty").toInt(), linesBefore);
     QVERIFY(app.messages.records.isEmpty());
+}
+
+namespace {
+// Every column of every document line, in one text: what a print must leave as it was.
+QString documentTable(const db::Connection &c)
+{
+    QSqlQuery q = c.exec(QStringLiteral("SELECT * FROM dokumenty ORDER BY dok_id"));
+    QStringList rows;
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i)
+            values << q.value(i).toString();
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows.join(QLatin1Char('\n'));
+}
+
+// The documents of the sheet tests: an approved receipt (the list's other row) and, for the
+// stored-document sheet, a receipt of the two goods in the buffer or approved.
+struct SheetStore {
+    int employee = 0, hammer = 0, drill = 0;
+    StoreBuilder::Written other, stored;
+};
+
+SheetStore sheetStore(AppFixture &app, std::optional<int> storedStatus)
+{
+    StoreBuilder store(app.database());
+    SheetStore s;
+    s.employee = store.employee({.code = "P1", .firstName = "Jan", .surname = "Kowalski"});
+    s.hammer = store.goods({.code = "MLT-1", .name = "Młotek ślusarski"});
+    s.drill = store.goods({.code = "WRT-22", .name = "Wiertarka udarowa"});
+    const int other = store.goods({.code = "INNY", .name = "Inny towar"});
+    s.other = store.document({.type = dtDPZ, .employeeId = s.employee, .lines = {{other, 3}}});
+    if (storedStatus) {
+        // A line marked by an edit left unfinished elsewhere: a commit would remove it, a view leaves it.
+        s.stored = store.document({.type = dtDPZ,
+                                   .status = *storedStatus,
+                                   .employeeId = s.employee,
+                                   .lines = {{s.hammer, 5}, {s.drill, 12}, {other, 1, lesDeletedInEdit}}});
+    }
+    return s;
+}
+
+// A new receipt of the two goods in the buffer, on a list that hides buffered documents.
+void fillNewReceipt(AppFixture &app, const SheetStore &s, bool withEmployee)
+{
+    app.find<QCheckBox>("chbPokazDokWBuf")->setChecked(false);
+    app.click("DocFiltr");
+    app.click("DocNowyDPZ");
+    QCOMPARE(app.window().ScreenMode, int(smNewDocument));
+    if (withEmployee)
+        newdocfixture::pickEmployee(app, s.employee);
+    newdocfixture::pickGoods(app, s.hammer);
+    newdocfixture::pickGoods(app, s.drill);
+    newdocfixture::typeQuantity(app, 0, QStringLiteral("5"));
+    newdocfixture::typeQuantity(app, 1, QStringLiteral("12"));
+    app.find<QCheckBox>("chbDokDodajBufor")->setChecked(true);
+}
+
+// The stored receipt opened on its sheet; in the buffer it is edited: its "Bufor" box unticked.
+void openStored(AppFixture &app, const SheetStore &s)
+{
+    standOnDocument(app, s.stored.fullNumber);
+    app.click("DocEdit");
+    QCOMPARE(app.window().ScreenMode, int(smDocumentView));
+    if (app.window().screens.storedDocument->openedForEditing())
+        app.window().screens.storedDocument->sCheckBox2->setChecked(false);
+}
+} // namespace
+
+void TestPrintSettings::printFromSheet_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("pdf");
+    QTest::addColumn<QStringList>("files");
+    for (const char *source : {"new document", "commit", "view"})
+        addCopiesAndPdfRows(QString::fromLatin1(source));
+}
+
+// A sheet's document is saved or committed once, "wydruk" shows once, the document stays open on
+// the stored-document sheet and prints copies + 1 times; a view writes nothing.
+void TestPrintSettings::printFromSheet()
+{
+    QFETCH(QString, source);
+    QFETCH(int, copies);
+    QFETCH(bool, pdf);
+    QFETCH(QStringList, files);
+    AppFixture app;
+    QVERIFY(startedAsAdmin(app));
+    RecordingPrinter printer;
+    const bool isNew = source == QLatin1String("new document");
+    const SheetStore s = sheetStore(app, isNew ? std::nullopt : std::optional<int>(source == "commit" ? docBuffer : docApproved));
+    setPrintout(app, copies, pdf);
+    QStringList expectedMessages{QStringLiteral("wydruk")};
+    if (isNew) {
+        fillNewReceipt(app, s, true);
+    } else {
+        openStored(app, s);
+        if (source == QLatin1String("commit")) {
+            app.messages.answer(IdYes);
+            expectedMessages.prepend(QStringLiteral("Czy na pewno chcesz zapisać zmiany wprowadzone w dokumencie ?"));
+        }
+    }
+    const QString before = documentTable(app.database());
+    QVERIFY(app.click("btnWydrukDok"));
+
+    QCOMPARE(app.messages.texts(), expectedMessages);
+    QString fullNumber = s.stored.fullNumber;
+    if (isNew) {
+        // Saved once, in the buffer, hidden by the list's filter: printed by its own key all the same.
+        QSqlQuery q = app.database().exec(
+            QStringLiteral("SELECT DISTINCT dok_nrpelny, dok_status FROM dokumenty WHERE dok_typ = 3 AND dok_numer = 2"));
+        QVERIFY(q.next());
+        fullNumber = q.value(0).toString();
+        QCOMPARE(q.value(1).toInt(), int(docBuffer));
+        QVERIFY(!q.next());
+        QCOMPARE(app.database().scalar("SELECT COUNT(*) FROM dokumenty").toInt(), 3);
+        QCOMPARE(app.data().qDokumenty->findRow(QStringLiteral("Dokument"), fullNumber), -1);
+    } else if (source == QLatin1String("commit")) {
+        QCOMPARE(app.database().scalar("SELECT COUNT(*) FROM dokumenty WHERE dok_status = 1").toInt(), 3);
+    } else {
+        QCOMPARE(documentTable(app.database()), before);
+    }
+    QCOMPARE(app.window().ScreenMode, int(smDocumentView));
+    QCOMPARE(app.window().screens.storedDocument->sLabel42->text(), fullNumber);
+    verifyPrinted(app, printer, fullNumber, copies, pdf, files);
+}
+
+void TestPrintSettings::sheetPrintsNothing_data()
+{
+    QTest::addColumn<bool>("isNew");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("refused save of a new document") << true << "Proszę dodać pracownika do dokumentu.";
+    QTest::newRow("declined commit") << false << "Czy na pewno chcesz zapisać zmiany wprowadzone w dokumencie ?";
+}
+
+void TestPrintSettings::sheetPrintsNothing()
+{
+    QFETCH(bool, isNew);
+    QFETCH(QString, message);
+    AppFixture app;
+    QVERIFY(startedAsAdmin(app));
+    RecordingPrinter printer;
+    const SheetStore s = sheetStore(app, isNew ? std::nullopt : std::optional<int>(docBuffer));
+    setPrintout(app, 1, true);
+    if (isNew) {
+        fillNewReceipt(app, s, false);
+    } else {
+        openStored(app, s);
+        app.messages.answer(IdNo);
+    }
+    const QString before = documentTable(app.database());
+    QVERIFY(app.click("btnWydrukDok"));
+    QCOMPARE(app.messages.texts(), QStringList{message});
+    QCOMPARE(documentTable(app.database()), before);
+    QVERIFY(printer.jobs.isEmpty());
+    QVERIFY(!QFileInfo::exists(app.path("PDF")));
+    QCOMPARE(app.window().ScreenMode, int(isNew ? smNewDocument : smDocumentView));
+}
+
+// A cancelled document whose number was given again has the same full number: only the live lines print.
+void TestPrintSettings::cancelledTwinIsLeftOut()
+{
+    AppFixture app;
+    QVERIFY(startedAsAdmin(app));
+    RecordingPrinter printer;
+    StoreBuilder store(app.database());
+    const int employee = store.employee({.code = "P1", .firstName = "Jan", .surname = "Kowalski"});
+    const int old = store.goods({.code = "STARY", .name = "Klucz anulowany"});
+    const int hammer = store.goods({.code = "MLT-1", .name = "Młotek ślusarski"});
+    const StoreBuilder::Written cancelled =
+        store.document({.type = dtDPT, .number = 1, .status = docCancelled, .employeeId = employee, .lines = {{old, 4}}});
+    const StoreBuilder::Written live =
+        store.document({.type = dtDPT, .number = 1, .employeeId = employee, .lines = {{hammer, 5}}});
+    QCOMPARE(live.fullNumber, cancelled.fullNumber);
+    setPrintout(app, 0, true);
+    standOnDocument(app, live.fullNumber);
+    QVERIFY(app.click("btnWydrukDok"));
+    QCOMPARE(printer.printerJobs().size(), 1);
+    const QString printed = printer.printerJobs().first().pages.join('\n');
+    QVERIFY2(printed.contains(QStringLiteral("Młotek ślusarski")), qPrintable(printed));
+    QVERIFY2(!printed.contains(QStringLiteral("Klucz anulowany")) && !printed.contains(QStringLiteral("STARY")),
+             qPrintable(printed));
+    const QStringList pdfs = QDir(app.path("PDF")).entryList(QDir::Files);
+    QCOMPARE(pdfs.size(), 1);
+    QVERIFY(!pdfText(app.path("PDF/" + pdfs.first()), false).contains(QStringLiteral("Klucz anulowany")));
+}
+
+void TestPrintSettings::printerDialog_data()
+{
+    QTest::addColumn<bool>("declined");
+    QTest::newRow("printer chosen") << false;
+    QTest::newRow("dialog cancelled") << true;
+}
+
+// The printer dialog shows once for the document and its copies; cancelled, nothing prints and no PDF is written.
+void TestPrintSettings::printerDialog()
+{
+    QFETCH(bool, declined);
+    AppFixture app;
+    QVERIFY(startedAsAdmin(app));
+    RecordingPrinter printer;
+    app.find<QCheckBox>("chbWyborDrukarki")->setChecked(true);
+    listedDocument(app, 2, true, QStringLiteral("Młotek"));
+    if (declined)
+        printer.declineNextDialog();
+    QVERIFY(app.click("btnWydrukDok"));
+    QVERIFY(app.messages.records.isEmpty());
+    QCOMPARE(printer.printerJobs().size(), declined ? 0 : 1);
+    if (!declined) {
+        QVERIFY(printer.printerJobs().first().job.showDialog);
+        QCOMPARE(printer.printerJobs().first().job.copies, 3);
+    }
+    QCOMPARE(QDir(app.path("PDF")).entryList(QDir::Files).size(), declined ? 0 : 3);
+}
+
+void TestPrintSettings::reportTemplates_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("error"); // empty: it prints
+    const QString stamp = QStringLiteral("<!--Pieczatka firmy--><p>Firma {{dokNumer}}</p><!--/Pieczatka firmy-->");
+    const QString lines = QStringLiteral("<!--lines--><p>{{lines.kod}} {{lines.ilosc}}</p><!--/lines-->");
+    const QString noStamp = QStringLiteral("Plik raportu „%1” nie zawiera części z pieczątką firmy "
+                                           "(<!--Pieczatka firmy--> … <!--/Pieczatka firmy-->).");
+    QTest::newRow("stamp part and the parameter dodawanie")
+        << "<p>Dodawanie: {{dodawanie}}</p>" + lines + stamp << QString();
+    QTest::newRow("no stamp part") << "<p>{{dokNumer}}</p>" + lines << noStamp;
+    QTest::newRow("stamp part not closed") << "<!--Pieczatka firmy--><p>Firma</p>" + lines << noStamp;
+    QTest::newRow("unknown field") << "<p>{{cena}}</p>" + lines + stamp
+                                   << QStringLiteral("Plik raportu „%1” zawiera nieznane pole {{cena}}.");
+}
+
+// A template without the company's stamp part or with a field the document does not give is
+// refused with a message naming it, and nothing is printed or written.
+void TestPrintSettings::reportTemplates()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, error);
+    AppFixture app;
+    QVERIFY(startedAsAdmin(app));
+    RecordingPrinter printer;
+    const QString file = app.path("data/inny.html");
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(html.toUtf8());
+    f.close();
+    app.find<QLineEdit>("AdvEdit1")->setText(file);
+    const StoreBuilder::Written doc = listedDocument(app, 1, true, QStringLiteral("Młotek"));
+    QVERIFY(app.click("btnWydrukDok"));
+    if (error.isEmpty()) {
+        QVERIFY(app.messages.records.isEmpty());
+        QCOMPARE(printer.printerJobs().size(), 1);
+        const QString printed = printer.printerJobs().first().pages.join('\n');
+        QVERIFY2(printed.contains(QStringLiteral("Dodawanie: -1")) && printed.contains("Firma " + doc.fullNumber),
+                 qPrintable(printed));
+        QCOMPARE(QDir(app.path("PDF")).entryList(QDir::Files).size(), 2);
+        return;
+    }
+    QCOMPARE(app.messages.records.size(), 1);
+    QCOMPARE(app.messages.records.first().kind, MsgKind::StandardError);
+    QCOMPARE(app.messages.lastText(), error.arg(file));
+    QVERIFY(printer.jobs.isEmpty());
+    QCOMPARE(QDir(app.path("PDF")).entryList(QDir::Files).size(), 0);
+}
+
+void TestPrintSettings::emptyListPrintsNothing()
+{
+    AppFixture app;
+    QVERIFY(startedAsAdmin(app));
+    RecordingPrinter printer;
+    setPrintout(app, 1, true);
+    QCOMPARE(app.window().ScreenMode, int(smDocumentList));
+    QCOMPARE(app.data().qDokumenty->rowCount(), 0);
+    QVERIFY(app.click("btnWydrukDok"));
+    QVERIFY(app.messages.records.isEmpty());
+    QVERIFY(printer.jobs.isEmpty());
+    QVERIFY(!QFileInfo::exists(app.path("PDF")));
 }
 
 void TestPrintSettings::printEscapesValues()
@@ -259,6 +592,17 @@ void TestPrintSettings::odbcSource()
     QVERIFY2(shown.contains("Database=" + QFileInfo(database).absoluteFilePath()), qPrintable(shown));
     QVERIFY2(shown.contains("Trusted_Connection=No"), qPrintable(shown));
     QVERIFY(odbcinst({"-q", "-s", "-n", "Inne_DSN"}).contains("Server=serwer"));
+
+    // An outside reader, in a process of its own, reaches the program database through the source.
+    QProcess reader;
+    reader.start(QStringLiteral("isql"), {QStringLiteral("-b"), QStringLiteral("-x0x7c"), QStringLiteral("Lomvara_DSN")});
+    QVERIFY(reader.waitForStarted(30000));
+    reader.write("SELECT 'liczba' || '=' || COUNT(*) FROM Users\n");
+    reader.closeWriteChannel();
+    QVERIFY(reader.waitForFinished(30000));
+    const QString answer = QString::fromUtf8(reader.readAllStandardOutput() + reader.readAllStandardError());
+    const QString expected = QStringLiteral("liczba=%1").arg(app.database().scalar("SELECT COUNT(*) FROM Users").toInt());
+    QVERIFY2(answer.contains(expected), qPrintable(answer));
 }
 
 void TestPrintSettings::odbcEmptyName()
@@ -272,6 +616,55 @@ void TestPrintSettings::odbcEmptyName()
     QVERIFY(!app.messages.lastText().isEmpty());
     QVERIFY(app.messages.lastText() != QStringLiteral("Utworzono poprawnie ODBC"));
     QVERIFY(odbcinst({"-q", "-s"}).contains("[Inne_DSN]"));
+}
+
+// A program database on a server: the FreeTDS source names the server, port and database as the
+// program's own connection does, and logs on with the SQL user even under Windows sign-in.
+void TestPrintSettings::odbcSourceForServer()
+{
+    UserOdbcIni ini;
+    db::Connection server(QStringLiteral("serwer"));
+    server.setParams({QStringLiteral("Magazyn"), QStringLiteral("sa"), QStringLiteral("tajne"),
+                      QStringLiteral("serwer.firma.pl, 1433"), true});
+    QCOMPARE(db::registerUserDataSource(db::programDataSource(server, QStringLiteral("Lomvara_DSN"))), QString());
+    const QString shown = odbcinst({"-q", "-s", "-n", "Lomvara_DSN"});
+    for (const char *line : {"Driver=FreeTDS", "Server=serwer.firma.pl", "Port=1433", "Database=Magazyn",
+                             "ClientCharset=UTF-8", "Trusted_Connection=No"})
+        QVERIFY2(shown.contains(QLatin1String(line)), qPrintable(shown));
+    QVERIFY(!shown.contains(QStringLiteral("tajne")));
+    QVERIFY(odbcinst({"-q", "-s"}).contains("[Inne_DSN]"));
+}
+
+void TestPrintSettings::odbcRefusals_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("driver not installed") << "Nowe_DSN" << "Brak sterownika" << "/tmp/baza.sqlite"
+                                          << "Nie zainstalowano sterownika ODBC \"Brak sterownika\".";
+    QTest::newRow("line break in a value") << "Nowe_DSN" << "SQLite3" << "/tmp/baza\n[Inne_DSN]\nDriver=X"
+                                           << "Wartość Database nie może zawierać znaku końca wiersza.";
+    QTest::newRow("line break in the name") << "Nowe_DSN\nDriver=X" << "SQLite3" << "/tmp/baza.sqlite"
+                                            << "Nazwa źródła danych ODBC nie może zawierać znaku końca wiersza.";
+}
+
+// A refused source is not written, and the other sources stay as they were.
+void TestPrintSettings::odbcRefusals()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, driver);
+    QFETCH(QString, database);
+    QFETCH(QString, message);
+    UserOdbcIni ini;
+    QFile before(ini.file);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray original = before.readAll();
+    before.close();
+    QCOMPARE(db::registerUserDataSource({name, driver, {{QStringLiteral("Database"), database}}}), message);
+    QFile after(ini.file);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), original);
 }
 
 LOMVARA_TEST_MAIN(TestPrintSettings)

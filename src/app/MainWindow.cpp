@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -346,6 +347,13 @@ void TTMSForm3::buildConfigurationControls()
     AdvGroupBox2->hide();
     layout->addWidget(AdvGroupBox2);
 
+    JvFormStorage1.addChecked(AdvOfficeCheckBox1);
+    for (QLineEdit *e : {Edit16, Edit17, Edit18})
+        JvFormStorage1.addText(e);
+    // The ERP password stays plain in its control; the file holds it scrambled.
+    JvFormStorage1.addText(Edit19, passwords::storedForm, passwords::plainFromStored);
+    JvFormStorage1.addChecked(AdvOfficeCheckBox2);
+
     btnUserConfig = new QPushButton(QStringLiteral("Konfiguracja użytkowników programu"), tsKonf);
     btnUserConfig->setObjectName(QStringLiteral("btnUserConfig"));
     btnUserConfig->hide();
@@ -477,8 +485,28 @@ void TTMSForm3::resizeEvent(QResizeEvent *event)
     CenterPanels();
 }
 
+void TTMSForm3::showEvent(QShowEvent *event)
+{
+    if (!m_formRestored && !event->spontaneous()) {
+        m_formRestored = true;
+        JvFormStorage1.restore(settings(), *this);
+    }
+    QMainWindow::showEvent(event);
+}
+
+void TTMSForm3::saveFormStorage()
+{
+    IniFile &ini = settings();
+    // Keys that others wrote into the file meanwhile stay as they are.
+    ini.load();
+    JvFormStorage1.save(ini, *this);
+    ini.save();
+}
+
 void TTMSForm3::closeEvent(QCloseEvent *event)
 {
+    // The values are written before the question, whatever its answer; a failed write is reported first.
+    runGuarded([this] { saveFormStorage(); });
     if (askYesNo(QStringLiteral("Czy na pewno zakończyć pracę z programem Lomvara by TLV?"),
                  QStringLiteral("Zamykanie programu")))
         event->accept();

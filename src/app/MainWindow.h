@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FormStorage.h"
 #include "app/ScreenRouter.h"
 #include "common/ScreenMode.h"
 #include "common/Records.h"
@@ -111,6 +112,11 @@ public:
 
     // Settings file of the program folder.
     IniFile &settings();
+    // Chosen values of the configuration pages and the window placement, kept in section Form:
+    // restored at the first showing, written when the window is asked to close.
+    FormStorage JvFormStorage1{QStringLiteral("Form")};
+    // Writes the storage's keys into settings.ini; throws AppError when the file cannot be written.
+    void saveFormStorage();
 
     // Caption and version.
     static bool GetVersionText(int &major, int &minor, int &release, QString &text);
@@ -213,6 +219,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -228,6 +235,7 @@ private:
     void initSortStates();          // start-up step 7
 
     bool m_terminate = false;
+    bool m_formRestored = false;
     int m_screenMode = smMainWindow;
     bool m_signedInForWork = false;
     ScreenRouter *m_router = nullptr;

@@ -146,6 +146,8 @@ namespace {
 // the connection is opened again with them (a failure leaves it closed, shown by the caller's guard).
 void reconfigure(TTMSForm3 &w, bool erp)
 {
+    if (!w.checkAdministrator())
+        return;
     const SettingsControls c = controlsOf(w, erp);
     TForm3 dialog(w.settings(), &w);
     dialog.ErpDatabase = erp;

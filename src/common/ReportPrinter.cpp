@@ -79,6 +79,14 @@ QString ReportTemplate::render(const ReportData &data) const
         return line.value(name);
     };
 
+    for (const auto &[part, what] : data.requiredParts) {
+        const QString begin = QStringLiteral("<!--%1-->").arg(part), end = QStringLiteral("<!--/%1-->").arg(part);
+        const qsizetype at = m_html.indexOf(begin);
+        if (at < 0 || m_html.indexOf(end, at + begin.size()) < 0)
+            throw AppError(QStringLiteral("Plik raportu %1 nie zawiera części %2 (%3 … %4).")
+                               .arg(quoted(m_name), what, begin, end));
+    }
+
     QString out;
     bool hasLinesPart = false;
     qsizetype from = 0;

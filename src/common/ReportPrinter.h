@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QPageLayout>
 #include <QString>
 #include <QStringList>
@@ -21,12 +22,16 @@ struct ReportData {
     QHash<QString, QString> fields;
     QStringList lineFields;                // empty: the report has no lines
     QList<QHash<QString, QString>> lines;  // a name missing from a line prints empty
+    // Named parts "<!--name-->…<!--/name-->" the template must hold (name, what it is in a message);
+    // they print as they stand, with the report's fields.
+    QList<QPair<QString, QString>> requiredParts;
 };
 
 // A report file: HTML with named fields "{{name}}". The document lines are the part
 // between "<!--lines-->" and "<!--/lines-->", repeated once per line, whose fields are
 // "{{lines.name}}". Every value is HTML-escaped. A template with a field the report does not
-// give, or without the lines part of a report that has lines, is refused (AppError naming it).
+// give, or without the lines part of a report that has lines or a required part, is refused
+// (AppError naming it).
 class ReportTemplate {
 public:
     static ReportTemplate fromFile(const QString &path);

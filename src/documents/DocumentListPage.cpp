@@ -9,6 +9,7 @@
 #include "documents/DocumentPrint.h"
 #include "users/GeneralSettingsScreen.h"
 #include "documents/DocumentRibbon.h"
+#include "documents/StoredDocumentPage.h"
 #include "common/KeyRelease.h"
 #include "common/MouseMove.h"
 #include "documents/DocumentTypes.h"
@@ -529,12 +530,28 @@ void DocumentListPage::btnWydrukDokClick()
     const PrintSettings settings = w.screens.generalSettings->printSettings();
     if (settings.copies < 0)
         return;
-    // A sheet's document is saved once first, so that what prints is what is stored; a refused save prints nothing.
-    if (mode != smDocumentList && !m_ribbon.DocTwrZapiszClick(m_ribbon.btnWydrukDok))
-        return;
     DocumentKey key;
-    if (!currentDocument(key))
-        return;
-    DocumentPrint::print(dm->ADConnection1, key,
+    if (mode == smDocumentList) {
+        if (!currentDocument(key))
+            return;
+    } else {
+        StoredDocumentPage &stored = *w.screens.storedDocument;
+        if (mode == smDocumentView && !stored.openedForEditing()) {
+            // A document opened for viewing prints as it is stored: nothing is written.
+            key = stored.header().key;
+        } else {
+            // Saved or committed once, so that what prints is what is stored; a refused or declined
+            // save prints nothing. The saved document is printed by its key, whatever row the list stands on.
+            const std::optional<DocumentKey> saved = m_ribbon.DocTwrZapiszClick(m_ribbon.btnWydrukDok);
+            if (!saved)
+                return;
+            key = *saved;
+        }
+        showMessage(QStringLiteral("wydruk"));
+        if (w.ScreenMode != smDocumentView)
+            stored.openDocument(key);
+    }
+    DocumentPrint::print(dm->ADConnection1,
+                         {settings.dataSource, w.edtBaza->text(), w.edtUser->text(), w.edtPassword->text()}, key,
                          {settings.reportFile, settings.copies, settings.exportPdf, settings.choosePrinter});
 }

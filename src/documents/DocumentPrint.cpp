@@ -5,6 +5,7 @@
 #include "common/ProgramFolder.h"
 #include "common/ReportPrinter.h"
 #include "database/Connection.h"
+#include "database/Dialects.h"
 #include "documents/DocumentTypes.h"
 #include "documents/StoredDocumentEdit.h"
 
@@ -47,11 +48,14 @@ ReportData documentData(const db::Connection &connection, const DocumentKey &key
 
     ReportData data;
     data.lineFields = {QStringLiteral("lp"), QStringLiteral("kod"), QStringLiteral("nazwa"), QStringLiteral("ilosc")};
+    data.requiredParts = {{QStringLiteral("Pieczatka firmy"), QStringLiteral("z pieczątką firmy")}};
     while (q.next()) {
         auto v = [&q](const char *field) { return q.value(QString::fromUtf8(field)); };
         if (data.lines.isEmpty()) {
             data.fields = {
                 {QStringLiteral("dokNumer"), key.fullNumber.trimmed()},
+                // Printed from the list or a document sheet.
+                {QStringLiteral("dodawanie"), QStringLiteral("-1")},
                 {QStringLiteral("typNazwa"), typeName(key.type)},
                 {QStringLiteral("data"), dateText(v("Data dokumentu"))},
                 {QStringLiteral("pracownik"),
@@ -111,6 +115,20 @@ bool print(const db::Connection &connection, const DocumentKey &key, const Docum
         }
     }
     return true;
+}
+
+bool print(const db::Connection &program, const ReportLogOn &logOn, const DocumentKey &key,
+           const DocumentPrintOptions &options)
+{
+    if (program.isEmbedded())
+        return print(program, key, options);
+    // Without the source the name would be taken for a server's.
+    if (!db::odbcDataSources().contains(logOn.dataSource.trimmed()))
+        throw AppError(QStringLiteral("Nie znaleziono źródła danych ODBC „%1”.").arg(logOn.dataSource));
+    db::Connection report(QStringLiteral("report"));
+    report.setParams({logOn.database, logOn.user, logOn.password, logOn.dataSource, false});
+    report.open();
+    return print(report, key, options);
 }
 
 } // namespace DocumentPrint

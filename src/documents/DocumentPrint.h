@@ -18,6 +18,15 @@ struct DocumentPrintOptions {
     bool choosePrinter = false;
 };
 
+// How the report logs on where the program database is on a server: its ODBC data source and the
+// program's database, SQL user and password.
+struct ReportLogOn {
+    QString dataSource;
+    QString database;
+    QString user;
+    QString password;
+};
+
 namespace DocumentPrint {
 // The report values of a document: its header and its live lines; no lines when none is live.
 ReportData documentData(const db::Connection &connection, const DocumentKey &key);
@@ -26,4 +35,9 @@ QString pdfFileName(const QString &fullNumber, int copy);
 // Renders the document once and prints it copies + 1 times, also as PDF files when asked.
 // Nothing happens for negative copies or a document without lines; false when the printer dialog was cancelled.
 bool print(const db::Connection &connection, const DocumentKey &key, const DocumentPrintOptions &options);
+// The same, reading the document where the report reads it: through the program connection on the
+// embedded engine (outside ODBC readers cannot compare with its Polish collation), else through
+// the report's data source logged on with the program's SQL user.
+bool print(const db::Connection &program, const ReportLogOn &logOn, const DocumentKey &key,
+           const DocumentPrintOptions &options);
 } // namespace DocumentPrint

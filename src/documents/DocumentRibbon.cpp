@@ -104,7 +104,9 @@ void DocumentRibbon::DocTwrAnulujClick()
         m_sheet->cancelEdit();
 }
 
-bool DocumentRibbon::DocTwrZapiszClick(QObject *sender)
+std::optional<DocumentKey> DocumentRibbon::DocTwrZapiszClick(QObject *sender)
 {
-    return mayRun() && m_sheet && m_sheet->save(sender);
+    if (!mayRun() || !m_sheet)
+        return std::nullopt;
+    return m_sheet->save(sender);
 }

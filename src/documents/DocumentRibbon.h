@@ -1,6 +1,9 @@
 #pragma once
 
+#include "documents/DocumentCancel.h"
+
 #include <QObject>
+#include <optional>
 
 class QFrame;
 class QToolButton;
@@ -16,7 +19,8 @@ public:
     virtual void removeLine() = 0;           // "Usuń towar"
     virtual void addEmployee() {}            // "Dodaj pracownika"
     virtual void cancelEdit() = 0;           // "Anuluj"
-    virtual bool save(QObject *sender) = 0;  // "Zapisz"; true when the document was written
+    // "Zapisz"; the key of the document written, none when nothing was.
+    virtual std::optional<DocumentKey> save(QObject *sender) = 0;
 };
 
 // The tool bars of the ribbon page "Dokumenty", shared by the document list and the two
@@ -38,7 +42,7 @@ public:
     void DocTwrDeleteClick();
     void DocPracDodajClick();
     void DocTwrAnulujClick();
-    bool DocTwrZapiszClick(QObject *sender);
+    std::optional<DocumentKey> DocTwrZapiszClick(QObject *sender);
 
     QFrame *tbDokOperacje, *tbDokDane, *tbDokPowrot, *tbDrukuj, *tbDokEdycja;
     QToolButton *DocNowyDPT, *DocNowyDWT, *DocNowyDPZ, *DocNowyDRT, *DocEdit, *DocAnuluj, *DocDodajzRW, *DocPowrot,

@@ -20,4 +20,6 @@ void registerDocumentScreens(TTMSForm3 &w)
     s.erpReceipts = new ErpReceiptScreen(w, *s.documentRibbon);
 }
 
-bool documentSave(TTMSForm3 &w, QObject *sender) { return w.screens.documentRibbon->DocTwrZapiszClick(sender); }
+bool documentSave(TTMSForm3 &w, QObject *sender) {
+    return w.screens.documentRibbon->DocTwrZapiszClick(sender).has_value();
+}

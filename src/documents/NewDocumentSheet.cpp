@@ -231,7 +231,12 @@ void NewDocumentSheet::cancelEdit()
         DocTwrAnulujClick();
 }
 
-bool NewDocumentSheet::save(QObject *) { return !m_collector->isOpen() && SaveNewDocument(); }
+std::optional<DocumentKey> NewDocumentSheet::save(QObject *)
+{
+    if (m_collector->isOpen())
+        return std::nullopt;
+    return SaveNewDocument();
+}
 
 void NewDocumentSheet::sBitBtn14Click()
 {
@@ -447,18 +452,18 @@ void NewDocumentSheet::returnToList(bool afterSave)
     router().returnTo(smDocumentList);
 }
 
-bool NewDocumentSheet::SaveNewDocument()
+std::optional<DocumentKey> NewDocumentSheet::SaveNewDocument()
 {
     m_editor->commitOpenEditor();
     if (Edit1->text().isEmpty()) {
         messageBox(QStringLiteral("Proszę dodać pracownika do dokumentu."), QStringLiteral("Nowy dokument"),
                    MsgButtons::Ok, MsgIcon::Warning);
-        return false;
+        return std::nullopt;
     }
     if (m_lines->rowCount() == 0) {
         messageBox(QStringLiteral("Nie dodano żadnego towaru do dokumentu."), QStringLiteral("Nowy dokument"),
                    MsgButtons::Ok, MsgIcon::Warning);
-        return false;
+        return std::nullopt;
     }
     NewDocumentData doc;
     doc.type = checkedType();
@@ -475,13 +480,13 @@ bool NewDocumentSheet::SaveNewDocument()
                    MsgIcon::Warning);
         AdvStringGrid1->setFocus();
         AdvStringGrid1->setCurrentIndex(m_lines->index(bad, NewDocumentLines::colQuantity));
-        return false;
+        return std::nullopt;
     }
     const db::Connection &connection = dm->ADConnection1;
     QString report, caption;
     if (!NewDocumentSave::checkStock(connection, doc, report, caption)) {
         messageBox(report, caption, MsgButtons::Ok, MsgIcon::Warning);
-        return false;
+        return std::nullopt;
     }
     if (doc.type == dtDPT)
         doc.withScrapping = messageBox(QStringLiteral("Czy stworzyć dokument złomowania (DRT)?"),
@@ -490,13 +495,13 @@ bool NewDocumentSheet::SaveNewDocument()
     const NewDocumentOutcome saved = NewDocumentSave::save(connection, doc);
     if (!saved.written) {
         messageBox(saved.refusal, saved.refusalCaption, MsgButtons::Ok, MsgIcon::Warning);
-        return false;
+        return std::nullopt;
     }
     w.setStatusPanel(1, QStringLiteral("Zakończono dodawanie nowego dokumentu."));
     returnToList(true);
     // The list, reloaded as last built, stands on the saved document when its filters show it.
     m_list.reloadAndStandOn(doc.type, saved.number);
-    return true;
+    return DocumentKey{doc.type, saved.number, saved.fullNumber};
 }
 
 void NewDocumentSheet::gridKeyReleased(int key, Qt::KeyboardModifiers modifiers)

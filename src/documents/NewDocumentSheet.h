@@ -43,7 +43,7 @@ public:
     void removeLine() override;
     void addEmployee() override;
     void cancelEdit() override;
-    bool save(QObject *) override;
+    std::optional<DocumentKey> save(QObject *) override;
 
     // Opening a new document of a type (the four list buttons).
     void DocNowyClick(int type);
@@ -63,7 +63,8 @@ public:
     void sEdit14Enter();
     void DocTwrDeleteClick();
     void DocTwrAnulujClick();
-    bool SaveNewDocument();
+    // The key of the saved document; none when a check refused it.
+    std::optional<DocumentKey> SaveNewDocument();
 
     int checkedType() const;
     // Marks the type's button (1 DPT ... 5 DRM) as the opened document's type.

@@ -354,9 +354,6 @@ void StoredDocumentPage::DocEditClick()
     if (listRow < 0)
         return;
 
-    // The line grid is emptied.
-    dm->ADQuery6->close();
-
     DocumentKey key;
     QString listStatus;
     QVariant listDate;
@@ -373,13 +370,22 @@ void StoredDocumentPage::DocEditClick()
         key.fullNumber = field(QStringLiteral("Dokument")).toString().trimmed();
         listDate = field(QStringLiteral("Data dokumentu"));
         listStatus = field(QStringLiteral("Status")).toString().trimmed();
-        w.OpenDocType = QString::number(key.type);
-        w.OpenDocNumber = QString::number(key.number);
-        sLabel42->setText(key.fullNumber);
-        sLabel43->setText(sheetDate(listDate));
     } catch (const std::exception &e) {
         showMessage(QStringLiteral("Błąd pobierania danych: ") + QString::fromUtf8(e.what()));
     }
+    openDocument(key, listDate, listStatus);
+}
+
+void StoredDocumentPage::openDocument(const DocumentKey &key) { openDocument(key, QVariant(), QString()); }
+
+void StoredDocumentPage::openDocument(const DocumentKey &key, const QVariant &listDate, const QString &listStatus)
+{
+    // The line grid is emptied.
+    dm->ADQuery6->close();
+    w.OpenDocType = QString::number(key.type);
+    w.OpenDocNumber = QString::number(key.number);
+    sLabel42->setText(key.fullNumber);
+    sLabel43->setText(sheetDate(listDate));
 
     QFile file(StoredDocumentEdit::linesFile(dm->ADConnection1));
     if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -410,6 +416,10 @@ void StoredDocumentPage::DocEditClick()
     m_header.documentDate = lines->value(0, QStringLiteral("Data dokumentu"));
     m_header.employeeId = lines->value(0, QStringLiteral("prc_id")).toInt();
     m_header.status = lines->value(0, QStringLiteral("status")).toInt();
+    // Opened by its key, not from a list row: the date and the status come from its lines.
+    const bool fromList = !listStatus.isEmpty() || listDate.isValid();
+    if (!fromList)
+        sLabel43->setText(sheetDate(m_header.documentDate));
 
     sCheckBox2->setChecked(m_header.status == docBuffer);
     m_newDocument.setCheckedType(lines->value(0, QStringLiteral("typnr")).toInt());
@@ -426,7 +436,7 @@ void StoredDocumentPage::DocEditClick()
     m_lastAcceptedLine = 0;
     DataSource5StateChange();
 
-    m_editing = listStatus == QLatin1String("B") && key.type != dtDRM;
+    m_editing = (fromList ? listStatus == QLatin1String("B") : m_header.status == docBuffer) && key.type != dtDRM;
     m_lines->writable = m_editing;
     sCheckBox2->setEnabled(m_editing);
     if (m_editing)

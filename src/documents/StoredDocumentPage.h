@@ -55,10 +55,15 @@ public:
     void addGoods() override { DocTwrDodajClick(); }
     void removeLine() override { DocTwrDeleteClick(); }
     void cancelEdit() override { UndoDocumentEdit(); }
-    bool save(QObject *) override { return CommitDocumentEdit(); }
+    std::optional<DocumentKey> save(QObject *) override
+    {
+        return CommitDocumentEdit() ? std::optional(m_header.key) : std::nullopt;
+    }
 
     // Opens the current row of the document list.
     void DocEditClick();
+    // Opens a document by its key, whatever row the list stands on (a saved document its filters hide).
+    void openDocument(const DocumentKey &key);
     // The change test against the snapshot taken at the opening.
     bool DocumentLinesChanged(const TDokument &snapshot) const;
     // Quantity edit: the text typed into a quantity cell, then the end of the typing.
@@ -100,6 +105,7 @@ public:
 
 private:
     void buildSheet();
+    void openDocument(const DocumentKey &key, const QVariant &listDate, const QString &listStatus);
     bool settleTypedQuantity();
     // The undo of a pending edit, with its question; true when nothing stays pending.
     bool discardEdit();

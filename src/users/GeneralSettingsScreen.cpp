@@ -114,6 +114,11 @@ void GeneralSettingsScreen::buildPrintoutPage()
     layout->addWidget(chbExportPDF);
     layout->addWidget(chbWyborDrukarki);
     layout->addStretch(1);
+    for (QLineEdit *e : {AdvEdit1, AdvEdit2})
+        w.JvFormStorage1.addText(e);
+    w.JvFormStorage1.addValue(AdvSpinEdit1);
+    w.JvFormStorage1.addChecked(chbExportPDF);
+    w.JvFormStorage1.addChecked(chbWyborDrukarki);
     connect(AdvGlowButton21, &QPushButton::clicked, this, guarded([this] { AdvGlowButton21Click(); }));
     connect(btnutworzODBC, &QPushButton::clicked, this, guarded([this] { btnutworzODBCClick(); }));
 }

@@ -94,6 +94,13 @@ bool AppFixture::start()
     return ok;
 }
 
+bool AppFixture::restart()
+{
+    m_window.reset();
+    m_dm.reset();
+    return start();
+}
+
 void AppFixture::signIn(const QString &code, const QString &password)
 {
     // After a sign-out the panel is up already; at start "Zaloguj" on the ribbon brings it.

@@ -42,6 +42,8 @@ public:
     void writeEmbeddedSettings(const QString &database = QStringLiteral("Lomvara"));
     // Creates the data module and the main window and runs the start-up sequence.
     bool start();
+    // Ends the program without its closing question and starts it again on the same program folder.
+    bool restart();
     // Signs in through the sign-in panel, as a user would.
     void signIn(const QString &code, const QString &password);
     void signInAdmin();

@@ -199,6 +199,24 @@ QSqlQuery Connection::exec(const QString &sql, const Binds &binds) const
     return q;
 }
 
+PreparedStatement::PreparedStatement(const Connection &connection, const QString &sql)
+    : m_query(connection.database()), m_embedded(connection.isEmbedded())
+{
+    if (!connection.isOpen())
+        throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
+    m_query.setForwardOnly(true);
+    if (!m_query.prepare(sql))
+        throw DbError(errorText(m_query.lastError(), m_embedded));
+}
+
+void PreparedStatement::run(const Binds &binds)
+{
+    for (const auto &[name, value] : binds)
+        m_query.bindValue(name, value);
+    if (!m_query.exec())
+        throw DbError(errorText(m_query.lastError(), m_embedded));
+}
+
 QVariant Connection::scalar(const QString &sql, const Binds &binds) const
 {
     QSqlQuery q = exec(sql, binds);

@@ -105,6 +105,18 @@ private:
     mutable int m_transactionDepth = 0;
 };
 
+// One statement prepared once and run with many sets of values (a bulk insert).
+class PreparedStatement {
+public:
+    PreparedStatement(const Connection &connection, const QString &sql);
+    // Runs the statement with these values; throws DbError.
+    void run(const Binds &binds);
+
+private:
+    QSqlQuery m_query;
+    bool m_embedded;
+};
+
 // A failed statement or connection; the text is the engine's message.
 class DbError : public AppError {
 public:

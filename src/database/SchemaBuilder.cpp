@@ -185,8 +185,9 @@ bool SchemaBuilder::createStockTakingTables() const
                                  " are_OpeModKod %4 NOT NULL)%5")
                       .arg(identity, text(QStringLiteral("VARCHAR(50)")), text(QStringLiteral("VARCHAR(255)")),
                            text(QStringLiteral("VARCHAR(10)")), onPrimary));
-        // The sheet editor reads the lines of one sheet.
-        m_db.exec(QStringLiteral("CREATE INDEX ArkuszeInwElem_ark ON ArkuszeInwElem (are_arkId)"));
+        // The sheet editor reads the lines of one sheet; the collector merge finds a sheet's
+        // line of a goods item, or of an EAN that no goods item carries.
+        m_db.exec(QStringLiteral("CREATE INDEX ArkuszeInwElem_ark ON ArkuszeInwElem (are_arkId, are_TowId, are_towEAN)"));
     });
     return true;
 }

@@ -92,7 +92,7 @@ GoodsListPage::GoodsListPage(TTMSForm3 &window) : Screen(window, QStringLiteral(
     buttonKeys->watch({TowarDodaj, TowarPodobny, TowarEdytuj, TowarHistoria, TowarUsun, TowarArchiwum, TowarInwent,
                        TowarAnaliza, TowarExcel, TowarWybierz, TowarPowrot, w.TowarImportXL, TowImportMini,
                        TowPowrotMini, AdvGlowButton34, TowDodajMini, TowPodobnyMini, TowEdytujMini, AdvGlowButton25,
-                       AdvGlowButton26, AdvGlowButton27});
+                       AdvGlowButton26, AdvGlowButton27, TowInwMini});
 }
 
 void GoodsListPage::TowarDodajClick() { card->TowarDodajClick(); }
@@ -194,6 +194,7 @@ void GoodsListPage::buildGrid()
     TowDodajMini = miniButton(sPanel3, mini, "TowDodajMini", QStringLiteral("Dodaj towar"));
     TowPodobnyMini = miniButton(sPanel3, mini, "TowPodobnyMini", QStringLiteral("Dodaj podobny"));
     TowEdytujMini = miniButton(sPanel3, mini, "TowEdytujMini", QStringLiteral("Edytuj towar"));
+    TowInwMini = miniButton(sPanel3, mini, "TowInwMini", QStringLiteral("Inwentaryzacja"));
     auto *pickMini = new QHBoxLayout(sPanel25);
     pickMini->setContentsMargins(0, 0, 0, 0);
     AdvGlowButton34 = new QPushButton(QStringLiteral("Powrót"), sPanel25);
@@ -310,6 +311,8 @@ void GoodsListPage::buildRibbon()
     tbTowWybierz->hide();
     connect(TowarWybierz, &QToolButton::clicked, this, guarded([this] { TowarWybierzClick(); }));
     connect(TowarAnaliza, &QToolButton::clicked, this, guarded([this] { w.TowarAnalizaClick(); }));
+    for (QAbstractButton *b : {static_cast<QAbstractButton *>(TowarInwent), static_cast<QAbstractButton *>(TowInwMini)})
+        connect(b, &QAbstractButton::clicked, this, guarded([this] { w.TowarInwentClick(); }));
     tbTowPowrot = w.addToolBar(page, QStringLiteral("tbTowPowrot"), QStringLiteral("Powrót"));
     TowarPowrot = w.addToolButton(tbTowPowrot, QStringLiteral("TowarPowrot"), QStringLiteral("Powrót"));
     connect(TowarPowrot, &QToolButton::clicked, this, guarded([this] { Image1Click(); }));

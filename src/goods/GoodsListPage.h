@@ -74,6 +74,7 @@ public:
     QToolButton *TowarPowrot;
     QPushButton *TowImportMini, *TowPowrotMini, *AdvGlowButton34;
     QPushButton *TowDodajMini, *TowPodobnyMini, *TowEdytujMini, *AdvGlowButton25, *AdvGlowButton26, *AdvGlowButton27;
+    QPushButton *TowInwMini;
     QToolButton *TowarDodaj, *TowarPodobny, *TowarEdytuj, *TowarHistoria, *TowarUsun, *TowarArchiwum,
         *TowarInwent, *TowarAnaliza, *TowarExcel, *TowarWybierz;
 

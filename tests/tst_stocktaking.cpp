@@ -333,11 +333,69 @@ private slots:
         QCOMPARE(available(db(), x), 4);
     }
 
-    void theSmallButtonOfTheGoodsListOpensTheList()
+    // The small button opens the list; Enter released in the list and a double click open the editor.
+    void theListOpensTheEditorByKeyAndMouse()
     {
         start();
         sheet();
-        inList([&](TfrmInwentarz &) { QCOMPARE(dm->ADQInw->rowCount(), 1); }, QStringLiteral("TowInwMini"));
+        const int second = sheet(4, 5);
+        inList(
+            [&](TfrmInwentarz &list) {
+                QCOMPARE(dm->ADQInw->rowCount(), 2);
+                QStringList titles;
+                for (int i = 0; i < 2; ++i)
+                    queueEditor([&](TfrmEdytujArkusz &editor) { titles << editor.windowTitle() + editor.lblRegal->text(); });
+                enter(list.DBAdvGrid1);
+                const QModelIndex row = dm->ADQInw->index(dm->ADQInw->findRow(QStringLiteral("ark_Id"), second), 4);
+                const QPoint at = list.DBAdvGrid1->visualRect(row).center();
+                QTest::mouseClick(list.DBAdvGrid1->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(list.DBAdvGrid1->viewport(), Qt::LeftButton, {}, at);
+                QCOMPARE(titles, (QStringList{QStringLiteral("Edycja arkusza AI/01/%1").arg(currentYear()) + "1",
+                                              QStringLiteral("Edycja arkusza AI/02/%1").arg(currentYear()) + "4"}));
+            },
+            QStringLiteral("TowInwMini"));
+    }
+
+    // An archived user browses the sheets but neither creates, fills nor closes one.
+    void anArchivedUserOnlyBrowses()
+    {
+        start();
+        const int x = goods(QStringLiteral("T-1"), QStringLiteral("111"), 10);
+        const int s = sheet();
+        addLine(db(), s, x, 7, 10);
+        StoreBuilder(db()).user(QStringLiteral("ARCH"), QStringLiteral("stare"), 0);
+        app->signOut();
+        app->signIn(QStringLiteral("ARCH"), QStringLiteral("stare"));
+        app->window().pgMainTabClick(app->window().pgMain->indexOf(app->window().pgTowary));
+        app->messages.clear();
+        const QString refused = QStringLiteral("Brak uprawnień do wykonania tej operacji.");
+        inList([&](TfrmInwentarz &list) {
+            bool asked = false;
+            DialogRunner::pushHandler([&](QDialog &) {
+                asked = true;
+                return 11;
+            });
+            press(list.btnNowyArkusz);
+            QVERIFY(!asked);
+            DialogRunner::clearHandlers();
+            QCOMPARE(app->messages.lastText(), refused);
+            press(list.btnZamknijArkusz);
+            QCOMPARE(app->messages.records.size(), 2);
+            QCOMPARE(app->messages.lastText(), refused);
+            queueEditor([&](TfrmEdytujArkusz &editor) {
+                typeCount(editor, 0, QStringLiteral("3"));
+                QCOMPARE(app->messages.lastText(), refused);
+                writeFile(deviceFile(), "111\n");
+                press(editor.sBitBtn15);
+                QCOMPARE(app->messages.records.size(), 4);
+                QCOMPARE(app->messages.lastText(), refused);
+            });
+            press(list.btnEdytujArkusz);
+        });
+        QCOMPARE(sheetLines(db(), s), QStringList{QStringLiteral("K%1:7/10").arg(x)});
+        QCOMPARE(sheetStatus(db(), s), 0);
+        QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM ArkuszeInw")), 1);
+        QVERIFY(QFile::exists(deviceFile()));
     }
 
     void closingWritesTheDifferences_data()

@@ -76,7 +76,11 @@ NewSheet createSheet(const db::Connection &connection, int year, int rack, int s
                          {QStringLiteral(":opeOtw"), userCode},
                          {QStringLiteral(":czasMod"), now},
                          {QStringLiteral(":opeMod"), userCode}});
-        sheet.id = connection.scalar(connection.dialect().lastInsertIdQuery()).toInt();
+        // The year and number are the new sheet's own while the numbering is locked.
+        sheet.id = connection
+                       .scalar(QStringLiteral("SELECT MAX(ark_Id) FROM ArkuszeInw WHERE ark_Rok = :rok AND ark_Numer = :numer"),
+                               {{QStringLiteral(":rok"), year}, {QStringLiteral(":numer"), sheet.number}})
+                       .toInt();
     });
     return sheet;
 }

@@ -331,6 +331,12 @@ private slots:
         QCOMPARE(q.value(7).toString().trimmed(), QStringLiteral("ADMIN"));
         QVERIFY(!q.next());
         QCOMPARE(available(db(), x), 4);
+        // The goods list follows the count.
+        app->click(QStringLiteral("TowarFiltr"));
+        const int row = dm->qTowary->findRow(QStringLiteral("tow_id"), x);
+        QVERIFY(row >= 0);
+        QCOMPARE(dm->qTowary->value(row, QStringLiteral("Dostępne")).toInt(), 4);
+        QCOMPARE(dm->qTowary->value(row, QStringLiteral("Ilosc w magazynie")).toInt(), 4);
     }
 
     // The small button opens the list; Enter released in the list and a double click open the editor.

@@ -127,41 +127,41 @@ QStringList mergeStatements()
     // Lines of goods items: an item takes the scans of the EAN it carries now (when it is the
     // item chosen for that EAN), also when its line was created under another EAN.
     statements << QStringLiteral("UPDATE ArkuszeInwElem"
-                                   " SET are_IloscStan = are_IloscStan +"
-                                   "     (SELECT SUM(k.kol_Ilosc) FROM Kolektor k"
-                                   "      WHERE k.kol_Sesja = :ses AND k.kol_EAN ="
-                                   "        (SELECT t.tow_Ean FROM towary t WHERE t.tow_id = ArkuszeInwElem.are_TowId)),"
-                                   "     are_CzasMod = :czas, are_OpeModKod = :ope"
-                                   " WHERE are_arkId = :ark AND are_TowId <> 0"
-                                   "   AND are_TowId IN (SELECT g.towId FROM %1 g WHERE g.towId IS NOT NULL)")
-                        .arg(stagedGroups);
+                                " SET are_IloscStan = are_IloscStan +"
+                                "     (SELECT SUM(k.kol_Ilosc) FROM Kolektor k"
+                                "      WHERE k.kol_Sesja = :ses AND k.kol_EAN ="
+                                "        (SELECT t.tow_Ean FROM towary t WHERE t.tow_id = ArkuszeInwElem.are_TowId)),"
+                                "     are_CzasMod = :czas, are_OpeModKod = :ope"
+                                " WHERE are_arkId = :ark AND are_TowId <> 0"
+                                "   AND are_TowId IN (SELECT g.towId FROM %1 g WHERE g.towId IS NOT NULL)")
+                      .arg(stagedGroups);
     // Lines of EANs that no goods item carries.
     statements << QStringLiteral("UPDATE ArkuszeInwElem"
-                                   " SET are_IloscStan = are_IloscStan +"
-                                   "     (SELECT SUM(k.kol_Ilosc) FROM Kolektor k"
-                                   "      WHERE k.kol_Sesja = :ses AND k.kol_EAN = ArkuszeInwElem.are_towEAN),"
-                                   "     are_CzasMod = :czas, are_OpeModKod = :ope"
-                                   " WHERE are_arkId = :ark AND are_TowId = 0"
-                                   "   AND are_towEAN IN (SELECT g.ean FROM %1 g WHERE g.towId IS NULL)")
-                        .arg(stagedGroups);
+                                " SET are_IloscStan = are_IloscStan +"
+                                "     (SELECT SUM(k.kol_Ilosc) FROM Kolektor k"
+                                "      WHERE k.kol_Sesja = :ses AND k.kol_EAN = ArkuszeInwElem.are_towEAN),"
+                                "     are_CzasMod = :czas, are_OpeModKod = :ope"
+                                " WHERE are_arkId = :ark AND are_TowId = 0"
+                                "   AND are_towEAN IN (SELECT g.ean FROM %1 g WHERE g.towId IS NULL)")
+                      .arg(stagedGroups);
     // A new line for each item or unknown EAN the sheet does not have yet; the book quantity is
     // the available quantity now and stays as it is.
     statements << QStringLiteral("INSERT INTO ArkuszeInwElem"
-                                   " (are_arkId, are_Kolumna, are_IloscStan, are_IloscDok, are_TowId, are_towKod,"
-                                   " are_towEAN, are_towNazwa, are_CzasMod, are_OpeModKod)"
-                                   " SELECT :ark, COALESCE(t.tow_aleja, 0), g.ilosc,"
-                                   "  COALESCE((SELECT SUM(d.dok_ilosc) FROM dokumenty d"
-                                   "            WHERE d.dok_status <> -1 AND d.dok_towid = t.tow_id), 0),"
-                                   "  COALESCE(t.tow_id, 0), COALESCE(t.tow_kod, '%2'), g.ean,"
-                                   "  COALESCE(t.tow_nazwa, '%2'), :czas, :ope"
-                                   " FROM %1 g"
-                                   " LEFT OUTER JOIN towary t ON t.tow_id = g.towId"
-                                   " WHERE (g.towId IS NOT NULL AND NOT EXISTS (SELECT 1 FROM ArkuszeInwElem e"
-                                   "          WHERE e.are_arkId = :ark AND e.are_TowId = g.towId))"
-                                   "    OR (g.towId IS NULL AND NOT EXISTS (SELECT 1 FROM ArkuszeInwElem e"
-                                   "          WHERE e.are_arkId = :ark AND e.are_TowId = 0 AND e.are_towEAN = g.ean))"
-                                   " ORDER BY g.ean")
-                        .arg(stagedGroups, noGoodsText);
+                                " (are_arkId, are_Kolumna, are_IloscStan, are_IloscDok, are_TowId, are_towKod,"
+                                " are_towEAN, are_towNazwa, are_CzasMod, are_OpeModKod)"
+                                " SELECT :ark, COALESCE(t.tow_aleja, 0), g.ilosc,"
+                                "  COALESCE((SELECT SUM(d.dok_ilosc) FROM dokumenty d"
+                                "            WHERE d.dok_status <> -1 AND d.dok_towid = t.tow_id), 0),"
+                                "  COALESCE(t.tow_id, 0), COALESCE(t.tow_kod, '%2'), g.ean,"
+                                "  COALESCE(t.tow_nazwa, '%2'), :czas, :ope"
+                                " FROM %1 g"
+                                " LEFT OUTER JOIN towary t ON t.tow_id = g.towId"
+                                " WHERE (g.towId IS NOT NULL AND NOT EXISTS (SELECT 1 FROM ArkuszeInwElem e"
+                                "          WHERE e.are_arkId = :ark AND e.are_TowId = g.towId))"
+                                "    OR (g.towId IS NULL AND NOT EXISTS (SELECT 1 FROM ArkuszeInwElem e"
+                                "          WHERE e.are_arkId = :ark AND e.are_TowId = 0 AND e.are_towEAN = g.ean))"
+                                " ORDER BY g.ean")
+                      .arg(stagedGroups, noGoodsText);
     return statements;
 }
 
@@ -178,27 +178,27 @@ void mergeSession(const db::Connection &connection, int sheetId, int session, co
 QString closeStatement()
 {
     return QStringLiteral("UPDATE ArkuszeInw"
-                           " SET ark_Status = 1, ark_CzasMod = :czasMod, ark_CzasZamk = :czasZamk,"
-                           "     ark_OpeModKod = :opeMod, ark_OpeZamkKod = :opeZamk"
-                           " WHERE ark_Id = :ark AND ark_Status = 0");
+                          " SET ark_Status = 1, ark_CzasMod = :czasMod, ark_CzasZamk = :czasZamk,"
+                          "     ark_OpeModKod = :opeMod, ark_OpeZamkKod = :opeZamk"
+                          " WHERE ark_Id = :ark AND ark_Status = 0");
 }
 
 QString documentStatement()
 {
     return QStringLiteral("INSERT INTO dokumenty"
-                           " (dok_typ, dok_typstring, dok_nrpelny, dok_numer,"
-                           " dok_rok, dok_miesiac, dok_dzien, dok_datadok, dok_towid, dok_towkod,"
-                           " dok_townazwa, dok_ilosc, dok_pracid, dok_status, dok_iloscold, dok_dousuniecia,"
-                           " dok_WprData, dok_WprUserKod, dok_ModData, dok_ModUserKod)"
-                           " SELECT 5, 'DRM', a.ark_NrPelny, :numer,"
-                           "  :rok, :miesiac, :dzien, :dataDok, t.tow_id, t.tow_kod,"
-                           "  t.tow_nazwa, e.are_IloscStan - e.are_IloscDok, 1, 0, 0, 0,"
-                           "  :wprData, :wprUser, :modData, :modUser"
-                           " FROM ArkuszeInwElem e"
-                           " INNER JOIN towary t ON e.are_TowId = t.tow_id"
-                           " INNER JOIN ArkuszeInw a ON e.are_arkId = a.ark_Id"
-                           " WHERE e.are_arkId = :ark AND e.are_IloscStan - e.are_IloscDok <> 0"
-                           " ORDER BY e.are_Id");
+                          " (dok_typ, dok_typstring, dok_nrpelny, dok_numer,"
+                          " dok_rok, dok_miesiac, dok_dzien, dok_datadok, dok_towid, dok_towkod,"
+                          " dok_townazwa, dok_ilosc, dok_pracid, dok_status, dok_iloscold, dok_dousuniecia,"
+                          " dok_WprData, dok_WprUserKod, dok_ModData, dok_ModUserKod)"
+                          " SELECT 5, 'DRM', a.ark_NrPelny, :numer,"
+                          "  :rok, :miesiac, :dzien, :dataDok, t.tow_id, t.tow_kod,"
+                          "  t.tow_nazwa, e.are_IloscStan - e.are_IloscDok, 1, 0, 0, 0,"
+                          "  :wprData, :wprUser, :modData, :modUser"
+                          " FROM ArkuszeInwElem e"
+                          " INNER JOIN towary t ON e.are_TowId = t.tow_id"
+                          " INNER JOIN ArkuszeInw a ON e.are_arkId = a.ark_Id"
+                          " WHERE e.are_arkId = :ark AND e.are_IloscStan - e.are_IloscDok <> 0"
+                          " ORDER BY e.are_Id");
 }
 
 ImportOutcome importReadings(const db::Connection &connection, int sheetId, const QList<CollectorReading> &readings,

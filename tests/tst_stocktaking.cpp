@@ -818,6 +818,29 @@ private slots:
         QCOMPARE(q.value(3).toString(), QStringLiteral("ADMIN"));
     }
 
+    // The goods list behind the sheets has not read all its rows when another workstation writes.
+    void aGoodsListStillReadingDoesNotBlockTheClosing()
+    {
+        start();
+        for (int i = 0; i < 200; ++i)
+            goods(QStringLiteral("G%1").arg(i), QStringLiteral("E%1").arg(i), 1);
+        const int x = goods(QStringLiteral("T-1"), QStringLiteral("111"), 10);
+        const int s = sheet();
+        addLine(db(), s, x, 7, 10);
+        app->click(QStringLiteral("TowarFiltr"));
+        QVERIFY(dm->qTowary->canFetchMore());
+        SecondWorkstation other(db());
+        receive(other.connection, x, 1);
+        inList([&](TfrmInwentarz &list) {
+            app->messages.answer(IdYes);
+            press(list.btnZamknijArkusz);
+        });
+        QCOMPARE(app->messages.records.size(), 1);
+        QCOMPARE(sheetStatus(db(), s), 1);
+        QCOMPARE(available(db(), x), qint64(8));
+        QCOMPARE(dm->qTowary->rowCount(), 201);
+    }
+
     void withoutASheetEditAndCloseDoNothing()
     {
         start();

@@ -229,6 +229,9 @@ void Connection::transaction(const std::function<void()> &fn) const
         fn();
         return;
     }
+    const auto pending = std::exchange(m_pendingReads, {});
+    for (const auto &[reader, finish] : pending)
+        finish();
     exec(m_dialect->beginTransaction());
     ++m_transactionDepth;
     try {
@@ -242,6 +245,17 @@ void Connection::transaction(const std::function<void()> &fn) const
         rollback.exec(QStringLiteral("ROLLBACK"));
         throw;
     }
+}
+
+void Connection::addPendingRead(const void *reader, std::function<void()> finish) const
+{
+    removePendingRead(reader);
+    m_pendingReads.emplace_back(reader, std::move(finish));
+}
+
+void Connection::removePendingRead(const void *reader) const
+{
+    std::erase_if(m_pendingReads, [reader](const auto &entry) { return entry.first == reader; });
 }
 
 bool Connection::tableExists(const QString &table) const

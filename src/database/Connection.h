@@ -73,6 +73,12 @@ public:
     void transaction(const std::function<void()> &fn) const;
     bool inTransaction() const { return m_transactionDepth > 0; }
 
+    // Lists reading lazily on this connection. A transaction first lets each read to its end:
+    // on the embedded engine an unfinished read keeps an old snapshot, and the write would fail
+    // as busy once another workstation has written.
+    void addPendingRead(const void *reader, std::function<void()> finish) const;
+    void removePendingRead(const void *reader) const;
+
     bool tableExists(const QString &table) const;
     bool columnExists(const QString &table, const QString &column) const;
 
@@ -103,6 +109,7 @@ private:
     bool m_embedded = true;
     QString m_attachedSchema;
     mutable int m_transactionDepth = 0;
+    mutable std::vector<std::pair<const void *, std::function<void()>>> m_pendingReads;
 };
 
 // One statement prepared once and run with many sets of values (a bulk insert).

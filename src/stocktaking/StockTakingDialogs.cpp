@@ -353,10 +353,11 @@ void TfrmInwentarz::reloadStandingOn(std::optional<int> sheetId)
     ListQuery &q = *dm->ADQInw;
     q.open(QStringLiteral("SELECT ark_Id, ark_Rok, ark_Status, ark_Numer AS ark_numer, ark_NrPelny AS [Numer arkusza],"
                           " ark_Regal AS [Regał], ark_polka AS [Półka],"
-                          " CASE ark_Status WHEN 0 THEN 'Otwarty' ELSE 'Zamknięty' END AS [Status],"
+                          " CASE ark_Status WHEN 0 THEN :otwarty ELSE :zamkniety END AS [Status],"
                           " ark_CzasOtw AS [Czas otwarcia]"
                           " FROM ArkuszeInw"
-                          " ORDER BY ark_Rok, ark_Numer, ark_Id"));
+                          " ORDER BY ark_Rok, ark_Numer, ark_Id"),
+           {{QStringLiteral(":otwarty"), QStringLiteral("Otwarty")}, {QStringLiteral(":zamkniety"), QStringLiteral("Zamknięty")}});
     q.fetchAll();
     for (const char *hidden : {"ark_Id", "ark_Rok", "ark_Status", "ark_numer"})
         DBAdvGrid1->setColumnHidden(column(q, hidden), true);

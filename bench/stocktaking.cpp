@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTableView>
@@ -257,6 +259,21 @@ int main(int argc, char **argv)
         const double logicMs = t.nsecsElapsed() / 1e6;
         const double directMs = direct.import(statements.id, readings.readings, session++);
         std::printf("%-44s %10.0f %10.0f %10.0f %8.2f\n", name, commandMs, logicMs, directMs, logicMs / directMs);
+    }
+    {
+        // A counted quantity typed on a line in the middle of the 100,000 lines.
+        TfrmEdytujArkusz editor(window, &window);
+        editor.load(command.id, command.fullNumber, true, QString(), QString(), QString());
+        dm->ADQPozArk->value(50000, QStringLiteral("are_Id"));
+        editor.DBGPozArkusza->setCurrentIndex(dm->ADQPozArk->index(50000, 3));
+        editor.DBAdvEdit1->setText(QStringLiteral("7"));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QElapsedTimer t;
+        t.start();
+        QApplication::sendEvent(editor.DBAdvEdit1, &press);
+        QApplication::sendEvent(editor.DBAdvEdit1, &release);
+        std::printf("%-44s %10.0f\n", "hand entry on line 50,001", t.nsecsElapsed() / 1e6);
     }
     const int lines = c.scalar(QStringLiteral("SELECT COUNT(*) FROM ArkuszeInwElem WHERE are_arkId = :a"),
                                {{QStringLiteral(":a"), logic.id}})

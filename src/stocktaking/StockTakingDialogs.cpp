@@ -199,7 +199,6 @@ void TfrmEdytujArkusz::loadLines()
                               " WHERE are_arkId = :ark"
                               " ORDER BY are_Id"),
                {{QStringLiteral(":ark"), SheetId}});
-        q.fetchAll();
     } catch (const AppError &e) {
         q.close();
         showMessage(QStringLiteral("Błąd pobierania pozycji arkusza: ") + e.text());
@@ -214,6 +213,7 @@ void TfrmEdytujArkusz::loadLines()
 
 void TfrmEdytujArkusz::standOn(int row)
 {
+    dm->ADQPozArk->value(row, QStringLiteral("are_Id")); // fetches the lines up to it
     const int rows = dm->ADQPozArk->rowCount();
     if (rows == 0)
         return;

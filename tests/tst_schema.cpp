@@ -139,7 +139,7 @@ private slots:
                 tables << s.section(' ', 2, 2);
         }
         QCOMPARE(tables, scriptTables);
-        QCOMPARE(statements.size(), 18);
+        QCOMPARE(statements.size(), 17);
     }
 
     void defaultPasswordsComeFromSettings()

@@ -5,6 +5,7 @@
 #include "StoreBuilder.h"
 #include "common/Clock.h"
 #include "database/IniFile.h"
+#include "database/SchemaBuilder.h"
 #include "stocktaking/StockTakingDialogs.h"
 #include "stocktaking/StockTakingSheets.h"
 
@@ -839,6 +840,21 @@ private slots:
         QCOMPARE(sheetStatus(db(), s), 1);
         QCOMPARE(available(db(), x), qint64(8));
         QCOMPARE(dm->qTowary->rowCount(), 201);
+    }
+
+    // A database from before the merge's indexes gets them at the next start, once.
+    void theMergeIndexesComeWithTheStart()
+    {
+        start();
+        const QString indexes = QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index'"
+                                               " AND name IN ('ArkuszeInwElem_towar', 'kolektor_sesja_ean')");
+        QCOMPARE(count(db(), indexes), 2);
+        db().exec(QStringLiteral("DROP INDEX ArkuszeInwElem_towar"));
+        db().exec(QStringLiteral("DROP INDEX kolektor_sesja_ean"));
+        const db::SchemaBuilder schema(db());
+        QVERIFY(schema.addStockTakingIndexes());
+        QCOMPARE(count(db(), indexes), 2);
+        QVERIFY(!schema.addStockTakingIndexes());
     }
 
     void withoutASheetEditAndCloseDoNothing()

@@ -163,6 +163,8 @@ public:
     // "Wybierz" of the goods and employee lists in a pick mode.
     void TowarWybierzClick();
     void PracownikWybierzClick();
+    // "Inwentaryzacja": the stock-taking sheets.
+    void TowarInwentClick();
     // "Analizy" of the employee list and "Analiza" of the goods list: the analyses page for the current row.
     void PracownikAnalizyClick();
     void TowarAnalizaClick();

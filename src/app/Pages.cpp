@@ -12,6 +12,7 @@
 #include "employees/EmployeeListPage.h"
 #include "employees/EmployeePickLists.h"
 #include "goods/GoodsListPage.h"
+#include "stocktaking/StockTakingDialogs.h"
 #include "users/GeneralSettingsScreen.h"
 #include "users/PasswordChangeDialog.h"
 #include "users/UserConfigDialog.h"
@@ -39,6 +40,7 @@ void TTMSForm3::Image3Click() { screens.employeeList->Image3Click(); }
 void TTMSForm3::TowarWybierzClick() { screens.goodsList->TowarWybierzClick(); }
 void TTMSForm3::PracownikWybierzClick() { screens.employeeList->PracownikWybierzClick(); }
 void TTMSForm3::OpenAnalyses() { m_router->open(smAnalyses); }
+void TTMSForm3::TowarInwentClick() { openStockTaking(*this); }
 
 void TTMSForm3::PracownikAnalizyClick()
 {

@@ -39,4 +39,5 @@ void TTMSForm3::createAndUpgradeSchema()
     reportedUpgrade(QStringLiteral("Błąd dodawania nazwiska: "), [&] { schema.addUserNameColumns(); });
     reportedUpgrade(QStringLiteral("Błąd aktualizacji bazy: "), [&] { schema.widenPasswordColumn(); });
     schema.createStockTakingTables();
+    reportedUpgrade(QStringLiteral("Błąd aktualizacji bazy: "), [&] { schema.addStockTakingIndexes(); });
 }

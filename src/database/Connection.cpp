@@ -202,6 +202,24 @@ QSqlQuery Connection::exec(const QString &sql, const Binds &binds) const
     return q;
 }
 
+PreparedStatement::PreparedStatement(const Connection &connection, const QString &sql)
+    : m_query(connection.database()), m_embedded(connection.isEmbedded())
+{
+    if (!connection.isOpen())
+        throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
+    m_query.setForwardOnly(true);
+    if (!m_query.prepare(sql))
+        throw DbError(errorText(m_query.lastError(), m_embedded));
+}
+
+void PreparedStatement::run(const Binds &binds)
+{
+    for (const auto &[name, value] : binds)
+        m_query.bindValue(name, value);
+    if (!m_query.exec())
+        throw DbError(errorText(m_query.lastError(), m_embedded));
+}
+
 QVariant Connection::scalar(const QString &sql, const Binds &binds) const
 {
     QSqlQuery q = exec(sql, binds);
@@ -214,6 +232,9 @@ void Connection::transaction(const std::function<void()> &fn) const
         fn();
         return;
     }
+    const auto pending = std::exchange(m_pendingReads, {});
+    for (const auto &[reader, finish] : pending)
+        finish();
     exec(m_dialect->beginTransaction());
     ++m_transactionDepth;
     try {
@@ -227,6 +248,17 @@ void Connection::transaction(const std::function<void()> &fn) const
         rollback.exec(QStringLiteral("ROLLBACK"));
         throw;
     }
+}
+
+void Connection::addPendingRead(const void *reader, std::function<void()> finish) const
+{
+    removePendingRead(reader);
+    m_pendingReads.emplace_back(reader, std::move(finish));
+}
+
+void Connection::removePendingRead(const void *reader) const
+{
+    std::erase_if(m_pendingReads, [reader](const auto &entry) { return entry.first == reader; });
 }
 
 bool Connection::tableExists(const QString &table) const

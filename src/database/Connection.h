@@ -75,6 +75,12 @@ public:
     void transaction(const std::function<void()> &fn) const;
     bool inTransaction() const { return m_transactionDepth > 0; }
 
+    // Lists reading lazily on this connection. A transaction first lets each read to its end:
+    // on the embedded engine an unfinished read keeps an old snapshot, and the write would fail
+    // as busy once another workstation has written.
+    void addPendingRead(const void *reader, std::function<void()> finish) const;
+    void removePendingRead(const void *reader) const;
+
     bool tableExists(const QString &table) const;
     bool columnExists(const QString &table, const QString &column) const;
 
@@ -108,6 +114,19 @@ private:
     bool m_embedded = true;
     QString m_attachedSchema;
     mutable int m_transactionDepth = 0;
+    mutable std::vector<std::pair<const void *, std::function<void()>>> m_pendingReads;
+};
+
+// One statement prepared once and run with many sets of values (a bulk insert).
+class PreparedStatement {
+public:
+    PreparedStatement(const Connection &connection, const QString &sql);
+    // Runs the statement with these values; throws DbError.
+    void run(const Binds &binds);
+
+private:
+    QSqlQuery m_query;
+    bool m_embedded;
 };
 
 // A failed statement or connection; the text is the engine's message.

@@ -83,6 +83,10 @@ void ListQuery::open(const QString &sql, const db::Binds &binds)
     }
     m_rows = packRows(m_firstBatch);
     endResetModel();
+    if (!m_atEnd) {
+        m_connection.addPendingRead(this, [this] { fetchAll(); });
+        m_pendingRead = true;
+    }
     // A read failing within the first rows fails the open, as a failing statement does.
     if (!m_readError.isEmpty()) {
         const QString text = m_readError;
@@ -106,6 +110,7 @@ void ListQuery::close()
 void ListQuery::clear()
 {
     beginResetModel();
+    dropPendingRead();
     m_query.reset();
     m_stmt = nullptr;
     m_record = QSqlRecord();
@@ -144,9 +149,19 @@ bool ListQuery::advance()
     return false;
 }
 
+ListQuery::~ListQuery() { dropPendingRead(); }
+
+void ListQuery::dropPendingRead()
+{
+    if (m_pendingRead)
+        m_connection.removePendingRead(this);
+    m_pendingRead = false;
+}
+
 void ListQuery::finishStatement()
 {
     // Releasing the statement ends its read of the database.
+    dropPendingRead();
     m_atEnd = true;
     m_onRow = false;
     if (m_query)

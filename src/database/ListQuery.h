@@ -20,6 +20,7 @@ class ListQuery : public QAbstractTableModel {
     Q_OBJECT
 public:
     ListQuery(const QString &name, db::Connection &connection, QObject *parent);
+    ~ListQuery() override;
 
     // Runs the statement with its values and shows its rows; throws DbError.
     void open(const QString &sql, const db::Binds &binds = {});
@@ -73,6 +74,8 @@ private:
     bool advance();
     void packCurrentRow();
     void finishStatement();
+    // The connection no longer needs to finish this list's read before a transaction.
+    void dropPendingRead();
     QVariant cell(int row, int column) const;
 
     db::Connection &m_connection;
@@ -86,6 +89,7 @@ private:
     sqlite3_stmt *m_stmt = nullptr; // the driver's statement when the connection is SQLite
     bool m_onRow = false;           // the statement stands on a row not packed yet
     bool m_atEnd = true;
+    bool m_pendingRead = false;     // the connection holds this list among its pending reads
     QString m_readError;            // a read that failed after the statement ran, until it is reported
     int m_rows = 0;                 // rows shown (packed and announced)
     std::vector<char> m_cells;      // packed rows, one after another

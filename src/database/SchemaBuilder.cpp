@@ -191,4 +191,24 @@ bool SchemaBuilder::createStockTakingTables() const
     return true;
 }
 
+bool SchemaBuilder::addStockTakingIndexes() const
+{
+    const QString indexExists = m_db.dialect().isEmbedded()
+                                    ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = :n")
+                                    : QStringLiteral("SELECT COUNT(*) FROM sys.indexes WHERE name = :n");
+    const std::pair<const char *, const char *> indexes[] = {
+        {"ArkuszeInwElem_towar", "CREATE INDEX ArkuszeInwElem_towar ON ArkuszeInwElem (are_arkId, are_TowId, are_towEAN)"},
+        {"kolektor_sesja_ean", "CREATE INDEX kolektor_sesja_ean ON Kolektor (kol_Sesja, kol_EAN)"}};
+    bool added = false;
+    m_db.transaction([&] {
+        for (const auto &[name, statement] : indexes) {
+            if (m_db.scalar(indexExists, {{QStringLiteral(":n"), QString::fromLatin1(name)}}).toInt() > 0)
+                continue;
+            m_db.exec(QString::fromLatin1(statement));
+            added = true;
+        }
+    });
+    return added;
+}
+
 } // namespace db

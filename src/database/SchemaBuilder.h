@@ -28,6 +28,9 @@ public:
     bool widenPasswordColumn() const;
     // Stock-taking sheets and their lines, created together.
     bool createStockTakingTables() const;
+    // Indexes of the collector merge into a sheet: a sheet's line of a goods item or of an EAN,
+    // and a staged session's scans of one EAN.
+    bool addStockTakingIndexes() const;
 
     // Script file of this engine under the program's data folder.
     QString scriptPath(const QString &dataFolder) const;

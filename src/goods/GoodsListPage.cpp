@@ -109,7 +109,7 @@ GoodsListPage::GoodsListPage(TTMSForm3 &window) : Screen(window, QStringLiteral(
     buttonKeys->watch({TowarDodaj, TowarPodobny, TowarEdytuj, TowarHistoria, TowarUsun, TowarArchiwum, TowarInwent,
                        TowarAnaliza, TowarExcel, TowarWybierz, TowarPowrot, w.TowarImportXL, TowImportMini,
                        TowPowrotMini, AdvGlowButton34, TowDodajMini, TowPodobnyMini, TowEdytujMini, AdvGlowButton25,
-                       AdvGlowButton26, AdvGlowButton27, TowArchiwumMini, TowUsunMini});
+                       AdvGlowButton26, AdvGlowButton27, TowArchiwumMini, TowUsunMini, TowInwMini});
 }
 
 void GoodsListPage::TowarDodajClick() { card->TowarDodajClick(); }
@@ -280,6 +280,7 @@ void GoodsListPage::buildGrid()
     TowEdytujMini = miniButton(sPanel3, mini, "TowEdytujMini", QStringLiteral("Edytuj towar"));
     TowArchiwumMini = miniButton(sPanel3, mini, "TowArchiwumMini", QStringLiteral("Przenieś do archiwum"));
     TowUsunMini = miniButton(sPanel3, mini, "TowUsunMini", QStringLiteral("Usuń towar"));
+    TowInwMini = miniButton(sPanel3, mini, "TowInwMini", QStringLiteral("Inwentaryzacja"));
     auto *pickMini = new QHBoxLayout(sPanel25);
     pickMini->setContentsMargins(0, 0, 0, 0);
     AdvGlowButton34 = new QPushButton(QStringLiteral("Powrót"), sPanel25);
@@ -400,6 +401,8 @@ void GoodsListPage::buildRibbon()
     tbTowWybierz->hide();
     connect(TowarWybierz, &QToolButton::clicked, this, guarded([this] { TowarWybierzClick(); }));
     connect(TowarAnaliza, &QToolButton::clicked, this, guarded([this] { w.TowarAnalizaClick(); }));
+    for (QAbstractButton *b : {static_cast<QAbstractButton *>(TowarInwent), static_cast<QAbstractButton *>(TowInwMini)})
+        connect(b, &QAbstractButton::clicked, this, guarded([this] { w.TowarInwentClick(); }));
     tbTowPowrot = w.addToolBar(page, QStringLiteral("tbTowPowrot"), QStringLiteral("Powrót"));
     TowarPowrot = w.addToolButton(tbTowPowrot, QStringLiteral("TowarPowrot"), QStringLiteral("Powrót"));
     connect(TowarPowrot, &QToolButton::clicked, this, guarded([this] { Image1Click(); }));

@@ -26,6 +26,11 @@ public:
     DeviceFileStamp CopyFileFromDevice(const QString &localPath, const QString &devicePath);
     // Deletes the device file only when it is unchanged since the last copy; false otherwise.
     bool CeDeleteFile(const QString &devicePath);
+    // Whether the device file is still the one last copied.
+    bool unchangedSinceCopy(const QString &devicePath) const
+    {
+        return m_copied.isValid() && device().stamp(devicePath) == m_copied;
+    }
     const DeviceFileStamp &copied() const { return m_copied; }
     bool deviceHas(const QString &devicePath) const { return device().exists(devicePath); }
 

@@ -18,6 +18,8 @@ public:
 
     // Moves the local copy into the archive; throws AppError and nothing changes on failure.
     QString archive();
+    // Whether the device file is still the one that was read.
+    bool deviceFileUnchanged() const { return m_link.unchangedSinceCopy(CollectorLink::deviceFile()); }
     // Deletes the device file only if unchanged since the copy; otherwise it stays, with a message.
     bool removeDeviceFile();
     // Ends the connection.

@@ -30,9 +30,9 @@ int CollectorStaging::stage(const db::Connection &db, const QList<CollectorReadi
     int session = 0;
     db.transaction([&] {
         session = freeSession(db, sessionLimit);
+        db::PreparedStatement insert(db, QStringLiteral("INSERT INTO Kolektor (kol_Sesja, kol_EAN, kol_Ilosc) VALUES (:s, :e, :q)"));
         for (const CollectorReading &r : readings)
-            db.exec(QStringLiteral("INSERT INTO Kolektor (kol_Sesja, kol_EAN, kol_Ilosc) VALUES (:s, :e, :q)"),
-                    {{QStringLiteral(":s"), session}, {QStringLiteral(":e"), r.ean}, {QStringLiteral(":q"), r.quantity}});
+            insert.run({{QStringLiteral(":s"), session}, {QStringLiteral(":e"), r.ean}, {QStringLiteral(":q"), r.quantity}});
     });
     return session;
 }

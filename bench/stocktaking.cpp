@@ -1,0 +1,300 @@
+// Stock-taking on a large store: a sheet filled from the collector with 100,000 scans of
+// 100,000 goods items (100,000 lines), then with 100,000 scans of 20,000 items and 100 unknown
+// EANs (many repeats), then closed into one DRM document. Each step is timed three ways on
+// sheets of its own: the program's command (the editor's collector button: reading the device
+// file, the import, the archive, the reload of the lines; the list's close button), the
+// program's logic alone (parsing, staging, merge; closing), and the same statements run
+// through the sqlite3 library directly in one transaction.
+//
+//   bench_stocktaking <folder written by bench_generate_store>
+//
+// The bench removes its sheets and their DRM documents when it ends.
+#include "app/DataModule.h"
+#include "app/MainWindow.h"
+#include "common/CollectorDevice.h"
+#include "common/MessageService.h"
+#include "database/SqliteSupport.h"
+#include "stocktaking/StockTakingDialogs.h"
+#include "stocktaking/StockTakingSheets.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sqlite3.h>
+
+#include "BenchSupport.h"
+
+namespace {
+using bench::PrintedMessages;
+
+constexpr int kBenchRack = 999999;
+
+// The statements run on their own sqlite3 connection, as the program runs them.
+class DirectWriter {
+public:
+    explicit DirectWriter(const QString &file)
+    {
+        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
+            std::exit(1);
+        }
+        db::configureSqliteConnection(m_db);
+    }
+    ~DirectWriter() { sqlite3_close(m_db); }
+
+    sqlite3_stmt *prepare(const QString &sql) const
+    {
+        sqlite3_stmt *s = nullptr;
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &s, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "%s\n%s\n", sqlite3_errmsg(m_db), text.constData());
+            std::exit(1);
+        }
+        return s;
+    }
+    static void bind(sqlite3_stmt *s, const db::Binds &binds)
+    {
+        for (const auto &[name, value] : binds) {
+            const int i = sqlite3_bind_parameter_index(s, name.toUtf8().constData());
+            if (i == 0)
+                continue;
+            if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
+                sqlite3_bind_int64(s, i, value.toLongLong());
+            else {
+                const QByteArray v = value.toString().toUtf8();
+                sqlite3_bind_text(s, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+            }
+        }
+    }
+    void step(sqlite3_stmt *s) const
+    {
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) {
+            std::fprintf(stderr, "%s\n", sqlite3_errmsg(m_db));
+            std::exit(1);
+        }
+        sqlite3_reset(s);
+    }
+    // One statement with its values; returns the first column of the first row (0 without).
+    qint64 run(const QString &sql, const db::Binds &binds = {}) const
+    {
+        sqlite3_stmt *s = prepare(sql);
+        bind(s, binds);
+        qint64 first = 0;
+        int rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW)
+            first = sqlite3_column_int64(s, 0);
+        while (rc == SQLITE_ROW)
+            rc = sqlite3_step(s);
+        if (rc != SQLITE_DONE) {
+            std::fprintf(stderr, "%s\n%s\n", sqlite3_errmsg(m_db), qPrintable(sql));
+            std::exit(1);
+        }
+        sqlite3_finalize(s);
+        return first;
+    }
+
+    // The import's statements: staging (one prepared insert), merge, removal of the staging rows.
+    double import(int sheetId, const QList<CollectorReading> &readings, int session)
+    {
+        QElapsedTimer t;
+        t.start();
+        run(QStringLiteral("BEGIN IMMEDIATE"));
+        run(QStringLiteral("SELECT ark_Status FROM ArkuszeInw WHERE ark_Id = :ark"), {{QStringLiteral(":ark"), sheetId}});
+        run(QStringLiteral("SELECT COUNT(*) FROM Kolektor WHERE kol_Sesja = :s"), {{QStringLiteral(":s"), session}});
+        sqlite3_stmt *insert = prepare(QStringLiteral("INSERT INTO Kolektor (kol_Sesja, kol_EAN, kol_Ilosc) VALUES (:s, :e, :q)"));
+        for (const CollectorReading &r : readings) {
+            bind(insert, {{QStringLiteral(":s"), session}, {QStringLiteral(":e"), r.ean}, {QStringLiteral(":q"), r.quantity}});
+            step(insert);
+        }
+        sqlite3_finalize(insert);
+        const db::Binds binds = {{QStringLiteral(":ses"), session},
+                                 {QStringLiteral(":ark"), sheetId},
+                                 {QStringLiteral(":czas"), QStringLiteral("2026-01-01 10:00:00")},
+                                 {QStringLiteral(":ope"), QStringLiteral("ADMIN")}};
+        for (const QString &statement : StockTakingSheets::mergeStatements())
+            run(statement, binds);
+        run(QStringLiteral("DELETE FROM Kolektor WHERE kol_Sesja = :s"), {{QStringLiteral(":s"), session}});
+        run(QStringLiteral("COMMIT"));
+        return t.nsecsElapsed() / 1e6;
+    }
+
+    double close(int sheetId)
+    {
+        QElapsedTimer t;
+        t.start();
+        run(QStringLiteral("BEGIN IMMEDIATE"));
+        run(QStringLiteral("SELECT ark_Status FROM ArkuszeInw WHERE ark_Id = :ark"), {{QStringLiteral(":ark"), sheetId}});
+        const QString now = QStringLiteral("2026-01-01 10:00:00");
+        run(StockTakingSheets::closeStatement(), {{QStringLiteral(":czasMod"), now},
+                                                  {QStringLiteral(":czasZamk"), now},
+                                                  {QStringLiteral(":opeMod"), QStringLiteral("ADMIN")},
+                                                  {QStringLiteral(":opeZamk"), QStringLiteral("ADMIN")},
+                                                  {QStringLiteral(":ark"), sheetId}});
+        const qint64 number = run(QStringLiteral("SELECT COALESCE(MAX(dok_numer) + 1, 1) FROM dokumenty"
+                                                 " WHERE dok_status <> -1 AND dok_typ = 5"));
+        const QString midnight = QStringLiteral("2026-01-01 00:00:00");
+        run(StockTakingSheets::documentStatement(), {{QStringLiteral(":numer"), number},
+                                                     {QStringLiteral(":rok"), 2026},
+                                                     {QStringLiteral(":miesiac"), 1},
+                                                     {QStringLiteral(":dzien"), 1},
+                                                     {QStringLiteral(":dataDok"), midnight},
+                                                     {QStringLiteral(":wprData"), midnight},
+                                                     {QStringLiteral(":wprUser"), QStringLiteral("ADMIN")},
+                                                     {QStringLiteral(":modData"), midnight},
+                                                     {QStringLiteral(":modUser"), QStringLiteral("ADMIN")},
+                                                     {QStringLiteral(":ark"), sheetId}});
+        run(QStringLiteral("COMMIT"));
+        return t.nsecsElapsed() / 1e6;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+QByteArray readingsFile(const QList<QByteArray> &eans)
+{
+    QByteArray bytes;
+    bytes.reserve(eans.size() * 15);
+    for (const QByteArray &e : eans)
+        bytes += e + "\r\n";
+    return bytes;
+}
+
+void removeBenchRows(const db::Connection &c)
+{
+    c.transaction([&] {
+        c.exec(QStringLiteral("DELETE FROM dokumenty WHERE dok_typ = 5 AND dok_nrpelny IN"
+                              " (SELECT ark_NrPelny FROM ArkuszeInw WHERE ark_Regal = :r)"),
+               {{QStringLiteral(":r"), kBenchRack}});
+        c.exec(QStringLiteral("DELETE FROM ArkuszeInwElem WHERE are_arkId IN (SELECT ark_Id FROM ArkuszeInw WHERE ark_Regal = :r)"),
+               {{QStringLiteral(":r"), kBenchRack}});
+        c.exec(QStringLiteral("DELETE FROM ArkuszeInw WHERE ark_Regal = :r"), {{QStringLiteral(":r"), kBenchRack}});
+    });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <store folder>\n", argv[0]);
+        return 2;
+    }
+    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    qputenv("LOMVARA_HOME", folder.toUtf8());
+    PrintedMessages printed;
+    setMessageService(&printed);
+    QTemporaryDir deviceFolder;
+    FolderCollectorDevice device(deviceFolder.path());
+
+    Tdm data;
+    TTMSForm3 window;
+    if (!window.FormCreate() || !dm->ADConnection1.isOpen()) {
+        std::fprintf(stderr, "the program did not start on %s\n", qPrintable(folder));
+        return 1;
+    }
+    setCollectorDevice(&device);
+    window.UserCode = QStringLiteral("ADMIN");
+    window.AccessLevel = 1;
+    const db::Connection &c = dm->ADConnection1;
+    removeBenchRows(c);
+    DirectWriter direct(QDir(folder).filePath(QStringLiteral("db/Lomvara.sqlite")));
+
+    // The readings: every goods item once; then 100,000 scans of 20,000 items and 100 unknown EANs.
+    const int goods = c.scalar(QStringLiteral("SELECT COUNT(*) FROM towary")).toInt();
+    QList<QByteArray> first, second;
+    QRandomGenerator rnd(17);
+    for (int i = 1; i <= goods; ++i)
+        first << QByteArray::number(5900000000000LL + i);
+    std::shuffle(first.begin(), first.end(), rnd);
+    for (int i = 0; i < 100000; ++i)
+        second << (rnd.bounded(1000) < 5 ? QByteArray("99") + QByteArray::number(rnd.bounded(100))
+                                         : QByteArray::number(5900000000000LL + 1 + rnd.bounded(20000)));
+    const QByteArray files[] = {readingsFile(first), readingsFile(second)};
+
+    // Warm the page cache.
+    direct.run(QStringLiteral("SELECT SUM(dok_ilosc) FROM dokumenty"));
+    direct.run(QStringLiteral("SELECT COUNT(tow_Ean) FROM towary"));
+
+    auto newSheet = [&] {
+        return StockTakingSheets::createSheet(c, 2026, kBenchRack, 1, QStringLiteral("ADMIN"));
+    };
+    const StockTakingSheets::NewSheet command = newSheet(), logic = newSheet(), statements = newSheet();
+    int session = 9000000;
+
+    std::printf("stock-taking on %d goods (ms)\n", goods);
+    std::printf("%-44s %10s %10s %10s %8s\n", "step", "command", "logic", "direct", "logic/direct");
+    for (int f = 0; f < 2; ++f) {
+        const char *name = f == 0 ? "import 100,000 scans, 100,000 new lines" : "import 100,000 scans, 20,100 EANs";
+        // The editor's collector button.
+        TfrmEdytujArkusz editor(window, &window);
+        editor.load(command.id, command.fullNumber, true, QString(), QString(), QString());
+        QFile file(QDir(deviceFolder.path()).filePath(QStringLiteral("odczyty.txt")));
+        file.open(QIODevice::WriteOnly);
+        file.write(files[f]);
+        file.close();
+        QElapsedTimer t;
+        t.start();
+        editor.sBitBtn15->click();
+        const double commandMs = t.nsecsElapsed() / 1e6;
+        // The logic: parsing, staging, merge, removal.
+        t.restart();
+        const CollectorReadings readings = CollectorReadings::parse(files[f], CollectorReadings::Format::Whole);
+        StockTakingSheets::importReadings(c, logic.id, readings.readings, QStringLiteral("ADMIN"));
+        const double logicMs = t.nsecsElapsed() / 1e6;
+        const double directMs = direct.import(statements.id, readings.readings, session++);
+        std::printf("%-44s %10.0f %10.0f %10.0f %8.2f\n", name, commandMs, logicMs, directMs, logicMs / directMs);
+    }
+    {
+        // A counted quantity typed on a line in the middle of the 100,000 lines.
+        TfrmEdytujArkusz editor(window, &window);
+        editor.load(command.id, command.fullNumber, true, QString(), QString(), QString());
+        dm->ADQPozArk->value(50000, QStringLiteral("are_Id"));
+        editor.DBGPozArkusza->setCurrentIndex(dm->ADQPozArk->index(50000, 3));
+        editor.DBAdvEdit1->setText(QStringLiteral("7"));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QElapsedTimer t;
+        t.start();
+        QApplication::sendEvent(editor.DBAdvEdit1, &press);
+        QApplication::sendEvent(editor.DBAdvEdit1, &release);
+        std::printf("%-44s %10.0f\n", "hand entry on line 50,001", t.nsecsElapsed() / 1e6);
+    }
+    const int lines = c.scalar(QStringLiteral("SELECT COUNT(*) FROM ArkuszeInwElem WHERE are_arkId = :a"),
+                               {{QStringLiteral(":a"), logic.id}})
+                          .toInt();
+    {
+        TfrmInwentarz list(window, &window);
+        list.FormShow();
+        list.DBAdvGrid1->setCurrentIndex(dm->ADQInw->index(dm->ADQInw->findRow(QStringLiteral("ark_Id"), command.id), 4));
+        QElapsedTimer t;
+        t.start();
+        list.btnZamknijArkusz->click();
+        const double commandMs = t.nsecsElapsed() / 1e6;
+        t.restart();
+        const StockTakingSheets::CloseOutcome closed = StockTakingSheets::closeSheet(c, logic.id, QStringLiteral("ADMIN"));
+        const double logicMs = t.nsecsElapsed() / 1e6;
+        const double directMs = direct.close(statements.id);
+        std::printf("%-44s %10.0f %10.0f %10.0f %8.2f\n",
+                    qPrintable(QStringLiteral("close: %1 lines, %2 DRM lines").arg(lines).arg(closed.documentLines)),
+                    commandMs, logicMs, directMs, logicMs / directMs);
+    }
+    removeBenchRows(c);
+    setCollectorDevice(nullptr);
+    return 0;
+}

@@ -1,0 +1,267 @@
+#include "stocktaking/StockTakingSheets.h"
+
+#include "database/Connection.h"
+#include "documents/DocumentNumbering.h"
+#include "documents/DocumentTypes.h"
+#include "stocktaking/CollectorStaging.h"
+
+#include <QSqlQuery>
+#include <limits>
+
+namespace StockTakingSheets {
+
+namespace {
+
+// Thrown inside a transaction to roll it back without an error.
+struct Withdrawn {};
+
+QDateTime serverNow(const db::Connection &connection)
+{
+    const QDateTime now =
+        db::dateTimeFromDb(connection.scalar(QStringLiteral("SELECT %1").arg(connection.dialect().now())));
+    if (!now.isValid())
+        throw db::DbError(QStringLiteral("Brak daty serwera."));
+    return now;
+}
+
+// Reads the sheet under the locking read: true when it exists and is open.
+bool lockOpenSheet(const db::Connection &connection, int sheetId)
+{
+    QSqlQuery q = connection.exec(QStringLiteral("SELECT ark_Status FROM ArkuszeInw%1 WHERE ark_Id = :ark")
+                                      .arg(connection.dialect().lockingReadHint()),
+                                  {{QStringLiteral(":ark"), sheetId}});
+    return q.next() && q.value(0).toInt() == 0;
+}
+
+// The staged readings of a session, one group per EAN (in the server's comparison), each with
+// the goods item that carries the EAN (the lowest id when several do, as the EAN entry of a
+// new document chooses), NULL when none does.
+const QString stagedGroups = QStringLiteral("(SELECT k.kol_EAN AS ean, SUM(k.kol_Ilosc) AS ilosc,"
+                                            " (SELECT MIN(t.tow_id) FROM towary t WHERE t.tow_Ean = k.kol_EAN) AS towId"
+                                            " FROM Kolektor k"
+                                            " WHERE k.kol_Sesja = :ses"
+                                            " GROUP BY k.kol_EAN)");
+
+} // namespace
+
+QString fullNumber(int number, int year)
+{
+    return QStringLiteral("AI/%1/%2").arg(number, 2, 10, QLatin1Char('0')).arg(year);
+}
+
+NewSheet createSheet(const db::Connection &connection, int year, int rack, int shelf, const QString &userCode)
+{
+    NewSheet sheet;
+    sheet.year = year;
+    connection.transaction([&] {
+        sheet.number = connection
+                           .scalar(QStringLiteral("SELECT COALESCE(MAX(ark_Numer), 0) + 1 FROM ArkuszeInw%1"
+                                                  " WHERE ark_Rok = :rok")
+                                       .arg(connection.dialect().lockingReadHint()),
+                                   {{QStringLiteral(":rok"), year}})
+                           .toInt();
+        sheet.fullNumber = fullNumber(sheet.number, year);
+        const QVariant now = connection.dateTimeValue(serverNow(connection));
+        connection.exec(QStringLiteral("INSERT INTO ArkuszeInw"
+                                       " (ark_Status, ark_Numer, ark_Rok, ark_NrPelny, ark_Regal, ark_polka,"
+                                       " ark_CzasOtw, ark_OpeOtwKod, ark_CzasMod, ark_OpeModKod)"
+                                       " VALUES (0, :numer, :rok, :nrPelny, :regal, :polka,"
+                                       " :czasOtw, :opeOtw, :czasMod, :opeMod)"),
+                        {{QStringLiteral(":numer"), sheet.number},
+                         {QStringLiteral(":rok"), year},
+                         {QStringLiteral(":nrPelny"), sheet.fullNumber},
+                         {QStringLiteral(":regal"), rack},
+                         {QStringLiteral(":polka"), shelf},
+                         {QStringLiteral(":czasOtw"), now},
+                         {QStringLiteral(":opeOtw"), userCode},
+                         {QStringLiteral(":czasMod"), now},
+                         {QStringLiteral(":opeMod"), userCode}});
+        // The year and number are the new sheet's own while the numbering is locked.
+        sheet.id = connection
+                       .scalar(QStringLiteral("SELECT MAX(ark_Id) FROM ArkuszeInw WHERE ark_Rok = :rok AND ark_Numer = :numer"),
+                               {{QStringLiteral(":rok"), year}, {QStringLiteral(":numer"), sheet.number}})
+                       .toInt();
+    });
+    return sheet;
+}
+
+bool parseCounted(const QString &text, int &value)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 10)
+        return false;
+    qint64 v = 0;
+    for (const QChar c : t) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        v = v * 10 + (c.unicode() - '0');
+    }
+    if (v > std::numeric_limits<qint32>::max())
+        return false;
+    value = int(v);
+    return true;
+}
+
+bool setCounted(const db::Connection &connection, int sheetId, int lineId, int counted, const QString &userCode)
+{
+    bool written = false;
+    connection.transaction([&] {
+        if (!lockOpenSheet(connection, sheetId))
+            return;
+        connection.exec(QStringLiteral("UPDATE ArkuszeInwElem"
+                                       " SET are_IloscStan = :ilosc, are_CzasMod = %1, are_OpeModKod = :ope"
+                                       " WHERE are_Id = :are AND are_arkId = :ark")
+                            .arg(connection.dialect().now()),
+                        {{QStringLiteral(":ilosc"), counted},
+                         {QStringLiteral(":ope"), userCode},
+                         {QStringLiteral(":are"), lineId},
+                         {QStringLiteral(":ark"), sheetId}});
+        written = true;
+    });
+    return written;
+}
+
+QStringList mergeStatements()
+{
+    QStringList statements;
+    // Lines of goods items: an item takes the scans of the EAN it carries now (when it is the
+    // item chosen for that EAN), also when its line was created under another EAN.
+    statements << QStringLiteral("UPDATE ArkuszeInwElem"
+                                " SET are_IloscStan = are_IloscStan +"
+                                "     (SELECT SUM(k.kol_Ilosc) FROM Kolektor k"
+                                "      WHERE k.kol_Sesja = :ses AND k.kol_EAN ="
+                                "        (SELECT t.tow_Ean FROM towary t WHERE t.tow_id = ArkuszeInwElem.are_TowId)),"
+                                "     are_CzasMod = :czas, are_OpeModKod = :ope"
+                                " WHERE are_arkId = :ark AND are_TowId <> 0"
+                                "   AND are_TowId IN (SELECT g.towId FROM %1 g WHERE g.towId IS NOT NULL)")
+                      .arg(stagedGroups);
+    // Lines of EANs that no goods item carries.
+    statements << QStringLiteral("UPDATE ArkuszeInwElem"
+                                " SET are_IloscStan = are_IloscStan +"
+                                "     (SELECT SUM(k.kol_Ilosc) FROM Kolektor k"
+                                "      WHERE k.kol_Sesja = :ses AND k.kol_EAN = ArkuszeInwElem.are_towEAN),"
+                                "     are_CzasMod = :czas, are_OpeModKod = :ope"
+                                " WHERE are_arkId = :ark AND are_TowId = 0"
+                                "   AND are_towEAN IN (SELECT g.ean FROM %1 g WHERE g.towId IS NULL)")
+                      .arg(stagedGroups);
+    // A new line for each item or unknown EAN the sheet does not have yet; the book quantity is
+    // the available quantity now and stays as it is.
+    statements << QStringLiteral("INSERT INTO ArkuszeInwElem"
+                                " (are_arkId, are_Kolumna, are_IloscStan, are_IloscDok, are_TowId, are_towKod,"
+                                " are_towEAN, are_towNazwa, are_CzasMod, are_OpeModKod)"
+                                " SELECT :ark, COALESCE(t.tow_aleja, 0), g.ilosc,"
+                                "  COALESCE((SELECT SUM(d.dok_ilosc) FROM dokumenty d"
+                                "            WHERE d.dok_status <> -1 AND d.dok_towid = t.tow_id), 0),"
+                                "  COALESCE(t.tow_id, 0), COALESCE(t.tow_kod, '%2'), g.ean,"
+                                "  COALESCE(t.tow_nazwa, '%2'), :czas, :ope"
+                                " FROM %1 g"
+                                " LEFT OUTER JOIN towary t ON t.tow_id = g.towId"
+                                " WHERE (g.towId IS NOT NULL AND NOT EXISTS (SELECT 1 FROM ArkuszeInwElem e"
+                                "          WHERE e.are_arkId = :ark AND e.are_TowId = g.towId))"
+                                "    OR (g.towId IS NULL AND NOT EXISTS (SELECT 1 FROM ArkuszeInwElem e"
+                                "          WHERE e.are_arkId = :ark AND e.are_TowId = 0 AND e.are_towEAN = g.ean))"
+                                " ORDER BY g.ean")
+                      .arg(stagedGroups, noGoodsText);
+    return statements;
+}
+
+void mergeSession(const db::Connection &connection, int sheetId, int session, const QString &userCode)
+{
+    const db::Binds binds = {{QStringLiteral(":ses"), session},
+                             {QStringLiteral(":ark"), sheetId},
+                             {QStringLiteral(":czas"), connection.dateTimeValue(serverNow(connection))},
+                             {QStringLiteral(":ope"), userCode}};
+    for (const QString &statement : mergeStatements())
+        connection.exec(statement, binds);
+}
+
+QString closeStatement()
+{
+    return QStringLiteral("UPDATE ArkuszeInw"
+                          " SET ark_Status = 1, ark_CzasMod = :czasMod, ark_CzasZamk = :czasZamk,"
+                          "     ark_OpeModKod = :opeMod, ark_OpeZamkKod = :opeZamk"
+                          " WHERE ark_Id = :ark AND ark_Status = 0");
+}
+
+QString documentStatement()
+{
+    return QStringLiteral("INSERT INTO dokumenty"
+                          " (dok_typ, dok_typstring, dok_nrpelny, dok_numer,"
+                          " dok_rok, dok_miesiac, dok_dzien, dok_datadok, dok_towid, dok_towkod,"
+                          " dok_townazwa, dok_ilosc, dok_pracid, dok_status, dok_iloscold, dok_dousuniecia,"
+                          " dok_WprData, dok_WprUserKod, dok_ModData, dok_ModUserKod)"
+                          " SELECT 5, 'DRM', a.ark_NrPelny, :numer,"
+                          "  :rok, :miesiac, :dzien, :dataDok, t.tow_id, t.tow_kod,"
+                          "  t.tow_nazwa, e.are_IloscStan - e.are_IloscDok, 1, 0, 0, 0,"
+                          "  :wprData, :wprUser, :modData, :modUser"
+                          " FROM ArkuszeInwElem e"
+                          " INNER JOIN towary t ON e.are_TowId = t.tow_id"
+                          " INNER JOIN ArkuszeInw a ON e.are_arkId = a.ark_Id"
+                          " WHERE e.are_arkId = :ark AND e.are_IloscStan - e.are_IloscDok <> 0"
+                          " ORDER BY e.are_Id");
+}
+
+ImportOutcome importReadings(const db::Connection &connection, int sheetId, const QList<CollectorReading> &readings,
+                             const QString &userCode, const std::function<bool()> &beforeCommit)
+{
+    ImportOutcome outcome = ImportOutcome::Imported;
+    try {
+        connection.transaction([&] {
+            if (!lockOpenSheet(connection, sheetId)) {
+                outcome = ImportOutcome::SheetClosed;
+                return;
+            }
+            const int session = CollectorStaging::stage(connection, readings, sessionLimit);
+            mergeSession(connection, sheetId, session, userCode);
+            CollectorStaging::remove(connection, session);
+            if (beforeCommit && !beforeCommit())
+                throw Withdrawn{};
+        });
+    } catch (const Withdrawn &) {
+        outcome = ImportOutcome::Abandoned;
+    }
+    return outcome;
+}
+
+CloseOutcome closeSheet(const db::Connection &connection, int sheetId, const QString &userCode)
+{
+    CloseOutcome out;
+    try {
+        connection.transaction([&] {
+            if (!lockOpenSheet(connection, sheetId))
+                return;
+            const QDateTime now = serverNow(connection);
+            const QSqlQuery closing = connection.exec(
+                closeStatement(),
+                {{QStringLiteral(":czasMod"), connection.dateTimeValue(now)},
+                 {QStringLiteral(":czasZamk"), connection.dateTimeValue(now)},
+                 {QStringLiteral(":opeMod"), userCode},
+                 {QStringLiteral(":opeZamk"), userCode},
+                 {QStringLiteral(":ark"), sheetId}});
+            if (closing.numRowsAffected() != 1)
+                throw Withdrawn{}; // rolls back whatever the update did
+            const int number = nextDocumentNumber(connection, dtDRM);
+            const QVariant midnight = connection.dateValue(now.date());
+            const QSqlQuery insert = connection.exec(
+                documentStatement(),
+                {{QStringLiteral(":numer"), number},
+                 {QStringLiteral(":rok"), now.date().year()},
+                 {QStringLiteral(":miesiac"), now.date().month()},
+                 {QStringLiteral(":dzien"), now.date().day()},
+                 {QStringLiteral(":dataDok"), midnight},
+                 {QStringLiteral(":wprData"), midnight},
+                 {QStringLiteral(":wprUser"), userCode},
+                 {QStringLiteral(":modData"), midnight},
+                 {QStringLiteral(":modUser"), userCode},
+                 {QStringLiteral(":ark"), sheetId}});
+            out.documentLines = insert.numRowsAffected();
+            out.documentNumber = out.documentLines > 0 ? number : 0;
+            out.closed = true;
+        });
+    } catch (const Withdrawn &) {
+        out = {};
+    }
+    return out;
+}
+
+} // namespace StockTakingSheets

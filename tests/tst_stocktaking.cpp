@@ -1,0 +1,873 @@
+// Stock-taking sheets through the goods page: the sheet list, a new sheet, the editor with its
+// collector import and hand entry, and the closing into a stock-difference document.
+#include "TestBase.h"
+
+#include "StoreBuilder.h"
+#include "common/Clock.h"
+#include "database/IniFile.h"
+#include "database/SchemaBuilder.h"
+#include "stocktaking/StockTakingDialogs.h"
+#include "stocktaking/StockTakingSheets.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QTableView>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+const QString kClosed = QStringLiteral("Arkusz jest już zamknięty.");
+const QString kQuestion = QStringLiteral("Czy na pewno chcesz zamknąć wybrany arkusz inwentaryzacyjny?\nSpowoduje to "
+                                         "wygenerowanie dokumentu różnic magazynowych.");
+const QString kBadCount = QStringLiteral("Ilość na stanie musi być liczbą całkowitą od 0 do 2147483647.");
+
+// A user can press only a button that is shown and enabled.
+bool press(QAbstractButton *b)
+{
+    if (!b || !b->isVisible() || !b->isEnabled()) {
+        QTest::qFail(qPrintable(QStringLiteral("button not available: %1").arg(b ? b->objectName() : QString())),
+                     __FILE__, __LINE__);
+        return false;
+    }
+    QTest::mouseClick(b, Qt::LeftButton);
+    return true;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Enter pressed and released in a control.
+void enter(QWidget *w)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+}
+
+int currentYear() { return Clock::today().year(); }
+
+// A sheet line written straight into the table.
+int addLine(const db::Connection &c, int sheetId, int goodsId, int counted, int book, const QString &ean = QString())
+{
+    c.exec(QStringLiteral("INSERT INTO ArkuszeInwElem (are_arkId, are_Kolumna, are_IloscStan, are_IloscDok, are_TowId,"
+                          " are_towKod, are_towEAN, are_towNazwa, are_CzasMod, are_OpeModKod)"
+                          " VALUES (:a, 0, :s, :d, :t, :k, :e, :n, '2026-01-01 10:00:00', 'ADMIN')"),
+           {{QStringLiteral(":a"), sheetId},
+            {QStringLiteral(":s"), counted},
+            {QStringLiteral(":d"), book},
+            {QStringLiteral(":t"), goodsId},
+            {QStringLiteral(":k"), goodsId ? QStringLiteral("K%1").arg(goodsId) : StockTakingSheets::noGoodsText},
+            {QStringLiteral(":e"), ean.isNull() ? QStringLiteral("") : ean},
+            {QStringLiteral(":n"), goodsId ? QStringLiteral("N%1").arg(goodsId) : StockTakingSheets::noGoodsText}});
+    return c.scalar(QStringLiteral("SELECT MAX(are_Id) FROM ArkuszeInwElem")).toInt();
+}
+
+void receive(const db::Connection &c, int goodsId, int quantity)
+{
+    StoreBuilder(c).document({.type = dtDPZ, .employeeId = 1, .lines = {{.goodsId = goodsId, .quantity = quantity}}});
+}
+
+qint64 available(const db::Connection &c, int goodsId)
+{
+    return c.scalar(QStringLiteral("SELECT COALESCE(SUM(dok_ilosc),0) FROM dokumenty WHERE dok_status <> -1 AND dok_towid = :t"),
+                    {{QStringLiteral(":t"), goodsId}})
+        .toLongLong();
+}
+
+int count(const db::Connection &c, const QString &sql, const db::Binds &binds = {})
+{
+    return c.scalar(sql, binds).toInt();
+}
+
+int drmLines(const db::Connection &c) { return count(c, QStringLiteral("SELECT COUNT(*) FROM dokumenty WHERE dok_typ = 5")); }
+
+int sheetStatus(const db::Connection &c, int sheetId)
+{
+    return count(c, QStringLiteral("SELECT ark_Status FROM ArkuszeInw WHERE ark_Id = :a"), {{QStringLiteral(":a"), sheetId}});
+}
+
+// Counted and book quantity of the sheet's lines, "code:counted/book" in line order.
+QStringList sheetLines(const db::Connection &c, int sheetId)
+{
+    QStringList lines;
+    QSqlQuery q = c.exec(QStringLiteral("SELECT are_towKod, are_IloscStan, are_IloscDok FROM ArkuszeInwElem"
+                                        " WHERE are_arkId = :a ORDER BY are_Id"),
+                         {{QStringLiteral(":a"), sheetId}});
+    while (q.next())
+        lines << QStringLiteral("%1:%2/%3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+    return lines;
+}
+
+// A second workstation on the same database file.
+struct SecondWorkstation {
+    explicit SecondWorkstation(const db::Connection &first, const QString &name = QStringLiteral("second"))
+        : connection(name)
+    {
+        connection.setParams(first.params());
+        connection.open();
+    }
+    db::Connection connection;
+};
+
+// Runs the work on two workstations of their own at the same time; returns how many failed.
+int onTwoWorkstations(const db::Connection &first, const std::function<void(const db::Connection &, int)> &work)
+{
+    const db::ConnectionParams params = first.params();
+    std::atomic<int> failed{0};
+    auto workstation = [&](int n) {
+        db::Connection own(QStringLiteral("workstation%1").arg(n));
+        own.setParams(params);
+        try {
+            own.open();
+            work(own, n);
+        } catch (...) {
+            ++failed;
+        }
+    };
+    std::thread one(workstation, 1), two(workstation, 2);
+    one.join();
+    two.join();
+    return failed.load();
+}
+
+} // namespace
+
+class StockTakingTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AppFixture> app;
+
+    const db::Connection &db() const { return app->database(); }
+    QString deviceFolder() const { return app->path(QStringLiteral("urzadzenie")); }
+    QString deviceFile() const { return deviceFolder() + QStringLiteral("/odczyty.txt"); }
+    int archived() const
+    {
+        return int(QDir(app->path(QStringLiteral("archiwumOdczyty"))).entryList(QDir::Files).size());
+    }
+
+    // A fresh program with a device folder, signed in on the goods page.
+    void start()
+    {
+        app = std::make_unique<AppFixture>();
+        app->writeEmbeddedSettings();
+        IniFile ini(app->path(QStringLiteral("settings.ini")));
+        ini.load();
+        ini.writeString(QStringLiteral("kolektor"), deviceFolder());
+        ini.save();
+        QVERIFY(QDir().mkpath(deviceFolder()));
+        QVERIFY(app->start());
+        app->signInAdmin();
+        app->window().pgMainTabClick(app->window().pgMain->indexOf(app->window().pgTowary));
+        app->messages.clear();
+    }
+
+    // Opens the sheet list from the goods page and works in it; the list is then closed.
+    void inList(const std::function<void(TfrmInwentarz &)> &work, const QString &button = QStringLiteral("TowarInwent"))
+    {
+        DialogRunner::pushHandler([&](QDialog &d) {
+            auto &list = static_cast<TfrmInwentarz &>(d);
+            list.show();
+            work(list);
+            if (list.isVisible())
+                press(list.AdvGlowButton1);
+            return list.result();
+        });
+        app->click(button);
+        QCOMPARE(DialogRunner::pendingHandlers(), 0);
+    }
+
+    // Queues the editor; `work` runs in it, then "Powrót".
+    void queueEditor(const std::function<void(TfrmEdytujArkusz &)> &work)
+    {
+        DialogRunner::pushHandler([work](QDialog &d) {
+            auto &editor = static_cast<TfrmEdytujArkusz &>(d);
+            editor.show();
+            work(editor);
+            press(editor.btnPowrot);
+            return editor.result();
+        });
+    }
+
+    // Queues the new-sheet dialog with a rack and shelf, ended with "Zapisz…" or "Anuluj…".
+    void queueNewSheet(int rack, int shelf, bool save = true)
+    {
+        DialogRunner::pushHandler([=](QDialog &d) {
+            auto &dialog = static_cast<TfrmNowyArkusz &>(d);
+            dialog.show();
+            [&] { QCOMPARE(dialog.windowTitle(), QStringLiteral("Dodawanie nowego arkusza")); }();
+            dialog.speRegal->setValue(rack);
+            dialog.spePolka->setValue(shelf);
+            press(save ? dialog.AdvGlowButton1 : dialog.AdvGlowButton2);
+            return dialog.result();
+        });
+    }
+
+    void selectSheet(TfrmInwentarz &list, int sheetId)
+    {
+        const int row = dm->ADQInw->findRow(QStringLiteral("ark_Id"), sheetId);
+        QVERIFY(row >= 0);
+        list.DBAdvGrid1->setCurrentIndex(dm->ADQInw->index(row, 4));
+    }
+
+    // Opens the editor of a sheet from the list.
+    void inEditor(int sheetId, const std::function<void(TfrmEdytujArkusz &)> &work)
+    {
+        inList([&](TfrmInwentarz &list) {
+            selectSheet(list, sheetId);
+            queueEditor(work);
+            press(list.btnEdytujArkusz);
+        });
+    }
+
+    void importFile(TfrmEdytujArkusz &editor, const QByteArray &bytes)
+    {
+        writeFile(deviceFile(), bytes);
+        press(editor.sBitBtn15);
+    }
+
+    void typeCount(TfrmEdytujArkusz &editor, int row, const QString &text)
+    {
+        editor.DBGPozArkusza->setCurrentIndex(dm->ADQPozArk->index(row, 3));
+        editor.DBAdvEdit1->setText(text);
+        enter(editor.DBAdvEdit1);
+    }
+
+    QString lineCell(int row, const QString &field) const { return dm->ADQPozArk->value(row, field).toString(); }
+
+    int sheet(int rack = 1, int shelf = 1)
+    {
+        return StockTakingSheets::createSheet(db(), currentYear(), rack, shelf, QStringLiteral("ADMIN")).id;
+    }
+
+    int goods(const QString &code, const QString &ean, int stock, int column = 0)
+    {
+        const int id = StoreBuilder(db()).goods({.code = code, .name = QStringLiteral("Towar ") + code, .ean = ean,
+                                                  .column = column});
+        if (stock)
+            receive(db(), id, stock);
+        return id;
+    }
+
+private slots:
+    void init() { DialogRunner::clearHandlers(); }
+    void cleanup()
+    {
+        app.reset();
+        Clock::clearFixedNow();
+    }
+
+    // The road: a new sheet filled from the collector and by hand, then closed into a DRM.
+    void newSheetFilledAndClosed()
+    {
+        start();
+        const int x = goods(QStringLiteral("WKR-1"), QStringLiteral("5900000000011"), 10, 7);
+        const QString number = QStringLiteral("AI/01/%1").arg(currentYear());
+        inList([&](TfrmInwentarz &list) {
+            QCOMPARE(list.windowTitle(), QStringLiteral("Arkusze inwentaryzacyjne"));
+            QCOMPARE(dm->ADQInw->rowCount(), 0);
+            QVERIFY(list.btnZamknijArkusz->isHidden());
+            queueNewSheet(3, 2);
+            queueEditor([&](TfrmEdytujArkusz &editor) {
+                QCOMPARE(editor.windowTitle(), QStringLiteral("Edycja arkusza ") + number);
+                QCOMPARE(editor.lblRegal->text(), QStringLiteral("3"));
+                QCOMPARE(editor.lblPolka->text(), QStringLiteral("2"));
+                QVERIFY(!editor.DBAdvEdit1->isEnabled()); // no line yet
+                importFile(editor, "5900000000011\r\n5900000000011\r\n5900000000011\r\n");
+                QVERIFY(app->messages.records.isEmpty());
+                QCOMPARE(dm->ADQPozArk->rowCount(), 1);
+                QCOMPARE(lineCell(0, QStringLiteral("Ilość na stanie")), QStringLiteral("3"));
+                QCOMPARE(lineCell(0, QStringLiteral("Ilość wg dokumentów")), QStringLiteral("10"));
+                QCOMPARE(lineCell(0, QStringLiteral("Kolumna")), QStringLiteral("7"));
+                QCOMPARE(lineCell(0, QStringLiteral("Kod")), QStringLiteral("WKR-1"));
+                QVERIFY(editor.DBAdvEdit1->isEnabled());
+                QVERIFY(!QFile::exists(deviceFile()));
+                QCOMPARE(archived(), 1);
+                QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM Kolektor")), 0);
+
+                importFile(editor, "5900000000011\n5900000000011\n");
+                QCOMPARE(lineCell(0, QStringLiteral("Ilość na stanie")), QStringLiteral("5"));
+                typeCount(editor, 0, QStringLiteral("4"));
+                QCOMPARE(lineCell(0, QStringLiteral("Ilość na stanie")), QStringLiteral("4"));
+                QCOMPARE(editor.DBAdvEdit1->text(), QStringLiteral("4"));
+            });
+            press(list.btnNowyArkusz);
+            QCOMPARE(dm->ADQInw->rowCount(), 1);
+            QCOMPARE(dm->ADQInw->value(0, QStringLiteral("Numer arkusza")).toString(), number);
+            QCOMPARE(dm->ADQInw->value(0, QStringLiteral("Status")).toString(), QStringLiteral("Otwarty"));
+            QVERIFY(list.btnZamknijArkusz->isVisible());
+
+            app->messages.answer(IdYes);
+            press(list.btnZamknijArkusz);
+            QCOMPARE(app->messages.records.size(), 1);
+            QCOMPARE(app->messages.records.first().text, kQuestion);
+            QCOMPARE(app->messages.records.first().caption, QStringLiteral("Potwierdź zamknięcie arkusza"));
+            QCOMPARE(dm->ADQInw->value(list.DBAdvGrid1->currentIndex().row(), QStringLiteral("Status")).toString(),
+                     QStringLiteral("Zamknięty"));
+            QVERIFY(list.btnZamknijArkusz->isHidden());
+            QCOMPARE(list.btnEdytujArkusz->text(), QStringLiteral("Podgląd arkusza"));
+        });
+        QSqlQuery q = db().exec(QStringLiteral("SELECT dok_typstring, dok_nrpelny, dok_numer, dok_ilosc, dok_pracid,"
+                                               " dok_status, dok_towid, dok_WprUserKod FROM dokumenty WHERE dok_typ = 5"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("DRM"));
+        QCOMPARE(q.value(1).toString(), number);
+        QCOMPARE(q.value(2).toInt(), 1);
+        QCOMPARE(q.value(3).toInt(), -6);
+        QCOMPARE(q.value(4).toInt(), 1);
+        QCOMPARE(q.value(5).toInt(), 0);
+        QCOMPARE(q.value(6).toInt(), x);
+        QCOMPARE(q.value(7).toString().trimmed(), QStringLiteral("ADMIN"));
+        QVERIFY(!q.next());
+        QCOMPARE(available(db(), x), 4);
+        // The goods list follows the count.
+        app->click(QStringLiteral("TowarFiltr"));
+        const int row = dm->qTowary->findRow(QStringLiteral("tow_id"), x);
+        QVERIFY(row >= 0);
+        QCOMPARE(dm->qTowary->value(row, QStringLiteral("Dostępne")).toInt(), 4);
+        QCOMPARE(dm->qTowary->value(row, QStringLiteral("Ilosc w magazynie")).toInt(), 4);
+    }
+
+    // The small button opens the list; Enter released in the list and a double click open the editor.
+    void theListOpensTheEditorByKeyAndMouse()
+    {
+        start();
+        sheet();
+        const int second = sheet(4, 5);
+        inList(
+            [&](TfrmInwentarz &list) {
+                QCOMPARE(dm->ADQInw->rowCount(), 2);
+                QStringList titles;
+                for (int i = 0; i < 2; ++i)
+                    queueEditor([&](TfrmEdytujArkusz &editor) { titles << editor.windowTitle() + editor.lblRegal->text(); });
+                enter(list.DBAdvGrid1);
+                const QModelIndex row = dm->ADQInw->index(dm->ADQInw->findRow(QStringLiteral("ark_Id"), second), 4);
+                const QPoint at = list.DBAdvGrid1->visualRect(row).center();
+                QTest::mouseClick(list.DBAdvGrid1->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(list.DBAdvGrid1->viewport(), Qt::LeftButton, {}, at);
+                QCOMPARE(titles, (QStringList{QStringLiteral("Edycja arkusza AI/01/%1").arg(currentYear()) + "1",
+                                              QStringLiteral("Edycja arkusza AI/02/%1").arg(currentYear()) + "4"}));
+            },
+            QStringLiteral("TowInwMini"));
+    }
+
+    // An archived user browses the sheets but neither creates, fills nor closes one.
+    void anArchivedUserOnlyBrowses()
+    {
+        start();
+        const int x = goods(QStringLiteral("T-1"), QStringLiteral("111"), 10);
+        const int s = sheet();
+        addLine(db(), s, x, 7, 10);
+        StoreBuilder(db()).user(QStringLiteral("ARCH"), QStringLiteral("stare"), 0);
+        app->signOut();
+        app->signIn(QStringLiteral("ARCH"), QStringLiteral("stare"));
+        app->window().pgMainTabClick(app->window().pgMain->indexOf(app->window().pgTowary));
+        app->messages.clear();
+        const QString refused = QStringLiteral("Brak uprawnień do wykonania tej operacji.");
+        inList([&](TfrmInwentarz &list) {
+            bool asked = false;
+            DialogRunner::pushHandler([&](QDialog &) {
+                asked = true;
+                return 11;
+            });
+            press(list.btnNowyArkusz);
+            QVERIFY(!asked);
+            DialogRunner::clearHandlers();
+            QCOMPARE(app->messages.lastText(), refused);
+            press(list.btnZamknijArkusz);
+            QCOMPARE(app->messages.records.size(), 2);
+            QCOMPARE(app->messages.lastText(), refused);
+            queueEditor([&](TfrmEdytujArkusz &editor) {
+                typeCount(editor, 0, QStringLiteral("3"));
+                QCOMPARE(app->messages.lastText(), refused);
+                writeFile(deviceFile(), "111\n");
+                press(editor.sBitBtn15);
+                QCOMPARE(app->messages.records.size(), 4);
+                QCOMPARE(app->messages.lastText(), refused);
+            });
+            press(list.btnEdytujArkusz);
+        });
+        QCOMPARE(sheetLines(db(), s), QStringList{QStringLiteral("K%1:7/10").arg(x)});
+        QCOMPARE(sheetStatus(db(), s), 0);
+        QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM ArkuszeInw")), 1);
+        QVERIFY(QFile::exists(deviceFile()));
+    }
+
+    void closingWritesTheDifferences_data()
+    {
+        QTest::addColumn<int>("counted");
+        QTest::addColumn<int>("book");
+        QTest::addColumn<QString>("goods"); // "item", "unknown EAN" or "deleted"
+        QTest::addColumn<int>("expected");  // the DRM line's quantity, 0 for none
+
+        QTest::newRow("shortage") << 7 << 10 << "item" << -3;
+        QTest::newRow("surplus") << 12 << 10 << "item" << 2;
+        QTest::newRow("as booked") << 10 << 10 << "item" << 0;
+        QTest::newRow("unknown EAN") << 3 << 0 << "unknown EAN" << 0;
+        QTest::newRow("deleted goods") << 2 << 5 << "deleted" << 0;
+    }
+
+    void closingWritesTheDifferences()
+    {
+        QFETCH(int, counted);
+        QFETCH(int, book);
+        QFETCH(QString, goods);
+        QFETCH(int, expected);
+        start();
+        int id = 0;
+        if (goods != QLatin1String("unknown EAN"))
+            id = this->goods(QStringLiteral("T-1"), QStringLiteral("111"), 10);
+        const int s = sheet();
+        addLine(db(), s, id, counted, book, QStringLiteral("111"));
+        if (goods == QLatin1String("deleted"))
+            db().exec(QStringLiteral("DELETE FROM towary WHERE tow_id = :t"), {{QStringLiteral(":t"), id}});
+        inList([&](TfrmInwentarz &list) {
+            app->messages.answer(IdYes);
+            press(list.btnZamknijArkusz);
+        });
+        QCOMPARE(sheetStatus(db(), s), 1);
+        QCOMPARE(drmLines(db()), expected ? 1 : 0);
+        if (expected)
+            QCOMPARE(count(db(), QStringLiteral("SELECT dok_ilosc FROM dokumenty WHERE dok_typ = 5")), expected);
+        if (id && goods == QLatin1String("item"))
+            QCOMPARE(available(db(), id), qint64(10 + expected));
+    }
+
+    // A sheet without differences is closed without a document; documents are numbered on.
+    void drmNumbersFollowOnlyWrittenDocuments()
+    {
+        start();
+        const int x = goods(QStringLiteral("T-1"), QStringLiteral("111"), 10);
+        const int same = sheet(), first = sheet(), second = sheet();
+        addLine(db(), same, x, 10, 10);
+        addLine(db(), first, x, 9, 10);
+        addLine(db(), second, x, 11, 10);
+        inList([&](TfrmInwentarz &list) {
+            for (int s : {same, first, second}) {
+                selectSheet(list, s);
+                app->messages.answer(IdYes);
+                press(list.btnZamknijArkusz);
+            }
+        });
+        QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM ArkuszeInw WHERE ark_Status = 1")), 3);
+        QCOMPARE(count(db(), QStringLiteral("SELECT dok_numer FROM dokumenty WHERE dok_typ = 5 AND dok_ilosc = -1")), 1);
+        QCOMPARE(count(db(), QStringLiteral("SELECT dok_numer FROM dokumenty WHERE dok_typ = 5 AND dok_ilosc = 1")), 2);
+        QCOMPARE(available(db(), x), qint64(10));
+    }
+
+    void answeringNoChangesNothing()
+    {
+        start();
+        const int x = goods(QStringLiteral("T-1"), QStringLiteral("111"), 10);
+        const int s = sheet();
+        addLine(db(), s, x, 7, 10);
+        inList([&](TfrmInwentarz &list) {
+            app->messages.answer(IdNo);
+            press(list.btnZamknijArkusz);
+            QVERIFY(list.btnZamknijArkusz->isVisible());
+        });
+        QCOMPARE(sheetStatus(db(), s), 0);
+        QCOMPARE(drmLines(db()), 0);
+    }
+
+    // The list stood on an open sheet that another workstation closed meanwhile.
+    void aSheetClosedElsewhereIsNotClosedAgain()
+    {
+        start();
+        const int x = goods(QStringLiteral("T-1"), QStringLiteral("111"), 10);
+        const int s = sheet();
+        addLine(db(), s, x, 7, 10);
+        SecondWorkstation other(db());
+        app->messages.whileShown = [&](const MessageRecord &m) {
+            if (m.caption == QStringLiteral("Potwierdź zamknięcie arkusza"))
+                QVERIFY(StockTakingSheets::closeSheet(other.connection, s, QStringLiteral("INNY")).closed);
+        };
+        inList([&](TfrmInwentarz &list) {
+            app->messages.answer(IdYes);
+            press(list.btnZamknijArkusz);
+            QCOMPARE(app->messages.lastText(), kClosed);
+            QVERIFY(list.btnZamknijArkusz->isHidden());
+            QCOMPARE(dm->ADQInw->value(0, QStringLiteral("Status")).toString(), QStringLiteral("Zamknięty"));
+        });
+        app->messages.whileShown = nullptr;
+        QCOMPARE(drmLines(db()), 1);
+        QCOMPARE(available(db(), x), qint64(7));
+        QCOMPARE(db().scalar(QStringLiteral("SELECT ark_OpeZamkKod FROM ArkuszeInw")).toString(), QStringLiteral("INNY"));
+    }
+
+    // Two workstations close the same sheets at once: each sheet once, each document its own number.
+    void twoWorkstationsCloseTheSameSheets()
+    {
+        start();
+        const int x = goods(QStringLiteral("T-1"), QStringLiteral("111"), 1000);
+        QList<int> sheets;
+        for (int i = 0; i < 20; ++i) {
+            sheets << sheet();
+            addLine(db(), sheets.last(), x, 9, 10);
+        }
+        std::atomic<int> closed{0}, refused{0};
+        QCOMPARE(onTwoWorkstations(db(), [&](const db::Connection &own, int n) {
+                     for (int s : sheets)
+                         (StockTakingSheets::closeSheet(own, s, QStringLiteral("W%1").arg(n)).closed ? closed : refused)++;
+                 }),
+                 0);
+        QCOMPARE(closed.load(), 20);
+        QCOMPARE(refused.load(), 20);
+        QCOMPARE(drmLines(db()), 20);
+        QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(DISTINCT dok_numer) FROM dokumenty WHERE dok_typ = 5")), 20);
+        QCOMPARE(count(db(), QStringLiteral("SELECT MAX(dok_numer) FROM dokumenty WHERE dok_typ = 5")), 20);
+        QCOMPARE(available(db(), x), qint64(980));
+    }
+
+    // A refused document insert leaves the sheet open and writes nothing.
+    void aFailedDocumentLeavesTheSheetOpen()
+    {
+        start();
+        const int x = goods(QStringLiteral("T-1"), QStringLiteral("111"), 10);
+        const int s = sheet();
+        addLine(db(), s, x, 7, 10);
+        db().exec(QStringLiteral("CREATE TRIGGER awaria BEFORE INSERT ON dokumenty"
+                                 " BEGIN SELECT RAISE(ABORT, 'awaria dysku'); END"));
+        inList([&](TfrmInwentarz &list) {
+            app->messages.answer(IdYes);
+            press(list.btnZamknijArkusz);
+            QCOMPARE(app->messages.lastText(),
+                     QStringLiteral("Błąd dodawania dokumentu różnic magazynowych: awaria dysku"));
+            QVERIFY(list.btnZamknijArkusz->isVisible());
+        });
+        QCOMPARE(sheetStatus(db(), s), 0);
+        QCOMPARE(drmLines(db()), 0);
+        db().exec(QStringLiteral("DROP TRIGGER awaria"));
+        QVERIFY(StockTakingSheets::closeSheet(db(), s, QStringLiteral("ADMIN")).closed);
+        QCOMPARE(available(db(), x), qint64(7));
+    }
+
+    // Unknown EANs, a goods item without a column, an EAN two items share, a frozen book quantity.
+    void importMergesByGoodsItem()
+    {
+        start();
+        const int a = goods(QStringLiteral("A"), QStringLiteral("1111"), 10, 4);
+        const int b = goods(QStringLiteral("B"), QStringLiteral("2222"), 6);
+        goods(QStringLiteral("B2"), QStringLiteral("2222"), 3); // the same EAN on a later item
+        const int c = goods(QStringLiteral("C"), QStringLiteral("3333"), 2);
+        db().exec(QStringLiteral("UPDATE towary SET tow_aleja = NULL WHERE tow_id = :t"), {{QStringLiteral(":t"), c}});
+        const int s = sheet();
+        inEditor(s, [&](TfrmEdytujArkusz &editor) {
+            importFile(editor, "1111\r\n9999\r\n2222\r\n3333\r\n2222\r\n");
+            QVERIFY(app->messages.records.isEmpty());
+            QCOMPARE(sheetLines(db(), s), (QStringList{"A:1/10", "B:2/6", "C:1/2", "<brak w bazie>:1/0"}));
+            const int unknown = dm->ADQPozArk->findRow(QStringLiteral("EAN"), QStringLiteral("9999"));
+            QCOMPARE(lineCell(unknown, QStringLiteral("Nazwa")), QStringLiteral("<brak w bazie>"));
+            QVERIFY(dm->ADQPozArk->value(unknown, QStringLiteral("Kolumna")).isNull());
+            QVERIFY(dm->ADQPozArk->value(unknown, QStringLiteral("Regał")).isNull());
+
+            receive(db(), a, 5); // stock changes during the count
+            importFile(editor, "1111\r\n9999\r\n");
+            QCOMPARE(sheetLines(db(), s), (QStringList{"A:2/10", "B:2/6", "C:1/2", "<brak w bazie>:2/0"}));
+        });
+        QCOMPARE(count(db(), QStringLiteral("SELECT are_Kolumna FROM ArkuszeInwElem WHERE are_TowId = :t"),
+                       {{QStringLiteral(":t"), a}}),
+                 4);
+        QCOMPARE(count(db(), QStringLiteral("SELECT are_Kolumna FROM ArkuszeInwElem WHERE are_TowId = :t"),
+                       {{QStringLiteral(":t"), c}}),
+                 0);
+        QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM ArkuszeInwElem WHERE are_TowId = :t"),
+                       {{QStringLiteral(":t"), b}}),
+                 1);
+    }
+
+    // An item whose EAN changed during the count keeps one line; closing takes its book quantity once.
+    void anItemWithAChangedEanKeepsItsLine()
+    {
+        start();
+        const int a = goods(QStringLiteral("A"), QStringLiteral("1111"), 10);
+        const int s = sheet();
+        inEditor(s, [&](TfrmEdytujArkusz &editor) {
+            importFile(editor, "1111\n1111\n");
+            db().exec(QStringLiteral("UPDATE towary SET tow_Ean = '5555' WHERE tow_id = :t"), {{QStringLiteral(":t"), a}});
+            importFile(editor, "5555\n");
+            QCOMPARE(sheetLines(db(), s), (QStringList{"A:3/10"}));
+        });
+        QVERIFY(StockTakingSheets::closeSheet(db(), s, QStringLiteral("ADMIN")).closed);
+        QCOMPARE(available(db(), a), qint64(3));
+    }
+
+    // Two workstations import into one sheet at once: every scan counts, one line per EAN.
+    void twoWorkstationsImportIntoOneSheet()
+    {
+        start();
+        goods(QStringLiteral("A"), QStringLiteral("1111"), 10);
+        goods(QStringLiteral("B"), QStringLiteral("2222"), 10);
+        const int s = sheet();
+        const QList<CollectorReading> scans = {{1, QStringLiteral("1111"), 1},
+                                               {2, QStringLiteral("2222"), 1},
+                                               {3, QStringLiteral("1111"), 1},
+                                               {4, QStringLiteral("7777"), 1}};
+        std::atomic<int> imported{0};
+        QCOMPARE(onTwoWorkstations(db(), [&](const db::Connection &own, int n) {
+                     for (int i = 0; i < 25; ++i)
+                         if (StockTakingSheets::importReadings(own, s, scans, QStringLiteral("W%1").arg(n)) ==
+                             StockTakingSheets::ImportOutcome::Imported)
+                             ++imported;
+                 }),
+                 0);
+        QCOMPARE(imported.load(), 50);
+        QCOMPARE(sheetLines(db(), s), (QStringList{"A:100/10", "B:50/10", "<brak w bazie>:50/0"}));
+        QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM Kolektor")), 0);
+    }
+
+    // A refused merge: nothing lands, the device file stays, and a repeat counts once.
+    void aFailedMergeLeavesNothing()
+    {
+        start();
+        goods(QStringLiteral("A"), QStringLiteral("1111"), 10);
+        const int s = sheet();
+        db().exec(QStringLiteral("CREATE TRIGGER awaria BEFORE INSERT ON ArkuszeInwElem"
+                                 " BEGIN SELECT RAISE(ABORT, 'awaria dysku'); END"));
+        inEditor(s, [&](TfrmEdytujArkusz &editor) {
+            importFile(editor, "1111\n1111\n1111\n");
+            QCOMPARE(app->messages.lastText(),
+                     QStringLiteral("Błąd otwarcia zapytania z danymi z kolektora: awaria dysku"));
+            QCOMPARE(sheetLines(db(), s), QStringList());
+            QVERIFY(QFile::exists(deviceFile()));
+            QCOMPARE(archived(), 0);
+            QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM Kolektor")), 0);
+            db().exec(QStringLiteral("DROP TRIGGER awaria"));
+            press(editor.sBitBtn15);
+            QCOMPARE(sheetLines(db(), s), (QStringList{"A:3/10"}));
+            QVERIFY(!QFile::exists(deviceFile()));
+        });
+    }
+
+    // Scans added on the device after it was read: nothing lands and the file stays for the next reading.
+    void aDeviceFileChangedAfterReadingIsNotImported()
+    {
+        start();
+        goods(QStringLiteral("A"), QStringLiteral("1111"), 10);
+        const int s = sheet();
+        // A rejected line shows its message while the reading is under way.
+        app->messages.whileShown = [&](const MessageRecord &m) {
+            if (m.text.startsWith(QStringLiteral("Pominięto")))
+                writeFile(deviceFile(), "1111\n1111\n\x01\n1111\n");
+        };
+        inEditor(s, [&](TfrmEdytujArkusz &editor) {
+            importFile(editor, "1111\n1111\n\x01\n");
+            QVERIFY(app->messages.lastText().startsWith(QStringLiteral("Plik odczytów zmienił się na kolektorze")));
+            QCOMPARE(sheetLines(db(), s), QStringList());
+            QCOMPARE(QFile(deviceFile()).size(), qint64(17));
+            app->messages.whileShown = nullptr;
+            press(editor.sBitBtn15);
+            QCOMPARE(sheetLines(db(), s), (QStringList{"A:3/10"}));
+        });
+    }
+
+    void handEntryTakesOnlyAWholeNumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+
+        QTest::newRow("empty") << "" << "5";
+        QTest::newRow("letters") << "abc" << "5";
+        QTest::newRow("beyond int") << "99999999999" << "5";
+        QTest::newRow("just beyond int") << "2147483648" << "5";
+        QTest::newRow("negative") << "-1" << "5";
+        QTest::newRow("zero") << "0" << "0";
+        QTest::newRow("largest") << "2147483647" << "2147483647";
+    }
+
+    void handEntryTakesOnlyAWholeNumber()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        start();
+        const int a = goods(QStringLiteral("A"), QStringLiteral("1111"), 10);
+        const int s = sheet();
+        addLine(db(), s, a, 5, 10);
+        addLine(db(), s, 0, 1, 0, QStringLiteral("9"));
+        inEditor(s, [&](TfrmEdytujArkusz &editor) {
+            typeCount(editor, 0, typed);
+            QCOMPARE(lineCell(0, QStringLiteral("Ilość na stanie")), stored);
+            const bool refused = stored == QLatin1String("5");
+            QCOMPARE(app->messages.lastText(), refused ? kBadCount : QString());
+            // Accepted: the cursor moves on to the next line.
+            QCOMPARE(editor.DBGPozArkusza->currentIndex().row(), refused ? 0 : 1);
+        });
+    }
+
+    // An auto-repeated Enter, or a release without its press, writes nothing.
+    void onlyAWholeKeyPressWrites()
+    {
+        start();
+        const int a = goods(QStringLiteral("A"), QStringLiteral("1111"), 10);
+        const int s = sheet();
+        addLine(db(), s, a, 5, 10);
+        inEditor(s, [&](TfrmEdytujArkusz &editor) {
+            editor.DBGPozArkusza->setCurrentIndex(dm->ADQPozArk->index(0, 3));
+            editor.DBAdvEdit1->setText(QStringLiteral("8"));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(editor.DBAdvEdit1, &release);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QKeyEvent repeated(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(editor.DBAdvEdit1, &press);
+            QApplication::sendEvent(editor.DBAdvEdit1, &repeated);
+            QCOMPARE(sheetLines(db(), s), QStringList{QStringLiteral("K%1:5/10").arg(a)});
+        });
+    }
+
+    // A closed sheet shows its lines only; one closed elsewhere takes neither import nor hand entry.
+    void aClosedSheetTakesNothing()
+    {
+        start();
+        const int a = goods(QStringLiteral("A"), QStringLiteral("1111"), 10);
+        const int closed = sheet(), open = sheet();
+        addLine(db(), closed, a, 5, 10);
+        addLine(db(), open, a, 5, 10);
+        QVERIFY(StockTakingSheets::closeSheet(db(), closed, QStringLiteral("ADMIN")).closed);
+        inList([&](TfrmInwentarz &list) {
+            // The first row is the closed sheet: the close button is hidden from the start.
+            QVERIFY(list.btnZamknijArkusz->isHidden());
+            QCOMPARE(list.btnEdytujArkusz->text(), QStringLiteral("Podgląd arkusza"));
+            queueEditor([&](TfrmEdytujArkusz &editor) {
+                QCOMPARE(editor.windowTitle(), QStringLiteral("Podgląd arkusza AI/01/%1").arg(currentYear()));
+                QVERIFY(!editor.sBitBtn15->isEnabled());
+                QVERIFY(!editor.DBAdvEdit1->isEnabled());
+                editor.DBAdvEdit1->setText(QString());
+                QTest::mouseClick(editor.DBGPozArkusza->viewport(), Qt::LeftButton, {},
+                                  editor.DBGPozArkusza->visualRect(dm->ADQPozArk->index(0, 3)).center());
+                QCOMPARE(editor.DBAdvEdit1->text(), QStringLiteral("5"));
+                editor.DBAdvEdit1->setText(QStringLiteral("9"));
+                enter(editor.DBAdvEdit1);
+            });
+            press(list.btnEdytujArkusz);
+        });
+        QCOMPARE(sheetLines(db(), closed), QStringList{QStringLiteral("K%1:5/10").arg(a)});
+
+        SecondWorkstation other(db());
+        inEditor(open, [&](TfrmEdytujArkusz &editor) {
+            QCOMPARE(editor.windowTitle(), QStringLiteral("Edycja arkusza AI/02/%1").arg(currentYear()));
+            QVERIFY(StockTakingSheets::closeSheet(other.connection, open, QStringLiteral("INNY")).closed);
+            typeCount(editor, 0, QStringLiteral("9"));
+            QCOMPARE(app->messages.lastText(), kClosed);
+            QCOMPARE(sheetLines(db(), open), QStringList{QStringLiteral("K%1:5/10").arg(a)});
+            QCOMPARE(editor.windowTitle(), QStringLiteral("Podgląd arkusza AI/02/%1").arg(currentYear()));
+            QVERIFY(!editor.sBitBtn15->isEnabled());
+        });
+        // The import of a sheet closed after its editor opened.
+        const int third = sheet();
+        inEditor(third, [&](TfrmEdytujArkusz &editor) {
+            QVERIFY(StockTakingSheets::closeSheet(other.connection, third, QStringLiteral("INNY")).closed);
+            app->messages.clear();
+            importFile(editor, "1111\n");
+            QCOMPARE(app->messages.texts(), QStringList{kClosed});
+            QCOMPARE(sheetLines(db(), third), QStringList());
+            QVERIFY(QFile::exists(deviceFile()));
+            QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM Kolektor")), 0);
+        });
+    }
+
+    void numbersRunPerYear()
+    {
+        start();
+        for (int n = 1; n <= 99; ++n)
+            db().exec(QStringLiteral("INSERT INTO ArkuszeInw (ark_Status, ark_Numer, ark_Rok, ark_NrPelny, ark_Regal,"
+                                     " ark_polka, ark_CzasOtw, ark_OpeOtwKod, ark_CzasMod, ark_OpeModKod)"
+                                     " VALUES (1, :n, :r, :f, 0, 0, '2026-01-01 10:00:00', 'ADMIN',"
+                                     " '2026-01-01 10:00:00', 'ADMIN')"),
+                      {{QStringLiteral(":n"), n},
+                       {QStringLiteral(":r"), currentYear()},
+                       {QStringLiteral(":f"), StockTakingSheets::fullNumber(n, currentYear())}});
+        db().exec(QStringLiteral("INSERT INTO ArkuszeInw (ark_Status, ark_Numer, ark_Rok, ark_NrPelny, ark_Regal,"
+                                 " ark_polka, ark_CzasOtw, ark_OpeOtwKod, ark_CzasMod, ark_OpeModKod)"
+                                 " VALUES (0, 500, :r, 'AI/500/x', 0, 0, '2020-01-01 10:00:00', 'ADMIN',"
+                                 " '2020-01-01 10:00:00', 'ADMIN')"),
+                  {{QStringLiteral(":r"), currentYear() - 1}});
+        inList([&](TfrmInwentarz &list) {
+            // A cancelled dialog writes nothing.
+            queueNewSheet(1, 1, false);
+            press(list.btnNowyArkusz);
+            QCOMPARE(dm->ADQInw->rowCount(), 100);
+            queueNewSheet(5, 6);
+            queueEditor([&](TfrmEdytujArkusz &editor) {
+                QCOMPARE(editor.windowTitle(), QStringLiteral("Edycja arkusza AI/100/%1").arg(currentYear()));
+                QVERIFY(!editor.DBAdvEdit1->isEnabled());
+            });
+            press(list.btnNowyArkusz);
+            // The list is ordered by year and number and stands on the new sheet.
+            QCOMPARE(dm->ADQInw->rowCount(), 101);
+            QCOMPARE(list.DBAdvGrid1->currentIndex().row(), 100);
+            QCOMPARE(dm->ADQInw->value(0, QStringLiteral("Numer arkusza")).toString(), QStringLiteral("AI/500/x"));
+        });
+        QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM ArkuszeInw")), 101);
+        QSqlQuery q = db().exec(QStringLiteral("SELECT ark_Regal, ark_polka, ark_Status, ark_OpeOtwKod FROM ArkuszeInw"
+                                               " WHERE ark_Numer = 100"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 5);
+        QCOMPARE(q.value(1).toInt(), 6);
+        QCOMPARE(q.value(2).toInt(), 0);
+        QCOMPARE(q.value(3).toString(), QStringLiteral("ADMIN"));
+    }
+
+    // The goods list behind the sheets has not read all its rows when another workstation writes.
+    void aGoodsListStillReadingDoesNotBlockTheClosing()
+    {
+        start();
+        for (int i = 0; i < 200; ++i)
+            goods(QStringLiteral("G%1").arg(i), QStringLiteral("E%1").arg(i), 1);
+        const int x = goods(QStringLiteral("T-1"), QStringLiteral("111"), 10);
+        const int s = sheet();
+        addLine(db(), s, x, 7, 10);
+        app->click(QStringLiteral("TowarFiltr"));
+        QVERIFY(dm->qTowary->canFetchMore());
+        SecondWorkstation other(db());
+        receive(other.connection, x, 1);
+        inList([&](TfrmInwentarz &list) {
+            app->messages.answer(IdYes);
+            press(list.btnZamknijArkusz);
+        });
+        QCOMPARE(app->messages.records.size(), 1);
+        QCOMPARE(sheetStatus(db(), s), 1);
+        QCOMPARE(available(db(), x), qint64(8));
+        QCOMPARE(dm->qTowary->rowCount(), 201);
+    }
+
+    // A database from before the merge's indexes gets them at the next start, once.
+    void theMergeIndexesComeWithTheStart()
+    {
+        start();
+        const QString indexes = QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index'"
+                                               " AND name IN ('ArkuszeInwElem_towar', 'kolektor_sesja_ean')");
+        QCOMPARE(count(db(), indexes), 2);
+        db().exec(QStringLiteral("DROP INDEX ArkuszeInwElem_towar"));
+        db().exec(QStringLiteral("DROP INDEX kolektor_sesja_ean"));
+        const db::SchemaBuilder schema(db());
+        QVERIFY(schema.addStockTakingIndexes());
+        QCOMPARE(count(db(), indexes), 2);
+        QVERIFY(!schema.addStockTakingIndexes());
+    }
+
+    void withoutASheetEditAndCloseDoNothing()
+    {
+        start();
+        inList([&](TfrmInwentarz &list) {
+            QVERIFY(list.btnZamknijArkusz->isHidden());
+            press(list.btnEdytujArkusz); // no editor is opened: none is queued
+            QCOMPARE(DialogRunner::pendingHandlers(), 0);
+        });
+        QVERIFY(app->messages.records.isEmpty());
+    }
+};
+
+LOMVARA_TEST_MAIN(StockTakingTest)
+#include "tst_stocktaking.moc"

@@ -6,6 +6,7 @@
 #include "goods/GoodsListPage.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QSqlRecord>
@@ -44,6 +45,18 @@ void openGoods(AppFixture &app)
     w.pgMainTabClick(w.pgMain->indexOf(w.pgTowary));
     w.screens.goodsList->chbWszystkieTow->setChecked(true);
     app.click(QStringLiteral("TowarFiltr"));
+}
+
+// The goods list of a store with one item, open for the administrator.
+bool openOneItem(AppFixture &app)
+{
+    app.writeEmbeddedSettings();
+    if (!app.start())
+        return false;
+    StoreBuilder(app.database()).goods({.code = QStringLiteral("A"), .name = QStringLiteral("A")});
+    app.signInAdmin();
+    openGoods(app);
+    return true;
 }
 
 } // namespace
@@ -132,14 +145,44 @@ private slots:
         QCOMPARE(cell(QStringLiteral("Ilosc w magazynie")).at(0).toString(), QStringLiteral("int"));
     }
 
+    // The dialog confirmed "towary" only: an existing "towary.xlsx" is replaced after a question.
+    void aCompletedNameAsksBeforeReplacingAFile()
+    {
+        AppFixture app;
+        QVERIFY(openOneItem(app));
+        QTemporaryDir dir;
+        const QString existing = dir.filePath(QStringLiteral("towary.xlsx"));
+        QFile f(existing);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("earlier");
+        f.close();
+        const QString replaceQuestion =
+            QStringLiteral("Plik %1 już istnieje.\nCzy chcesz go zastąpić?").arg(QDir::toNativeSeparators(existing));
+        ScriptedFileDialogs dialogs;
+
+        dialogs.setNextFileName(dir.filePath(QStringLiteral("towary")));
+        app.messages.clear();
+        app.messages.answer(IdYes);
+        app.messages.answer(IdNo);
+        app.click(QStringLiteral("TowarExcel"));
+        QCOMPARE(app.messages.texts(), (QStringList{question, replaceQuestion}));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("earlier"));
+        f.close();
+
+        dialogs.setNextFileName(dir.filePath(QStringLiteral("towary")));
+        app.messages.clear();
+        app.messages.answer(IdYes);
+        app.messages.answer(IdYes);
+        app.click(QStringLiteral("TowarExcel"));
+        QCOMPARE(app.messages.texts(), (QStringList{question, replaceQuestion}));
+        QCOMPARE(readBack(existing).size(), 2);
+    }
+
     void anUnwritableFolderReportsAnError()
     {
         AppFixture app;
-        app.writeEmbeddedSettings();
-        QVERIFY(app.start());
-        StoreBuilder(app.database()).goods({.code = QStringLiteral("A"), .name = QStringLiteral("A")});
-        app.signInAdmin();
-        openGoods(app);
+        QVERIFY(openOneItem(app));
         ScriptedFileDialogs dialogs;
         const QString path = QStringLiteral("/nonexistent-folder/sub/towary.xlsx");
         dialogs.setNextFileName(path);

@@ -734,6 +734,9 @@ void AnalysesPage::AnalExcelClick()
                                                          QStringLiteral("Pliki MS EXCEL (*.xls,*.xlsx) (*.xls *.xlsx)"));
     if (chosen.isEmpty())
         return;
+    const QString target = XlsxExport::withXlsxSuffix(chosen);
+    if (!mayReplaceCompletedName(chosen, target))
+        return;
     dm->ADQuery9->fetchAll();
     QList<XlsxExport::Column> columns = XlsxExport::columnsOf(*gridModel);
     const QStringList &decimals = m_decimals;
@@ -743,7 +746,7 @@ void AnalysesPage::AnalExcelClick()
         else if (c.header == QLatin1String("Data dokumentu"))
             c.kind = XlsxExport::CellKind::Date;
     }
-    XlsxExport::write(XlsxExport::withXlsxSuffix(chosen), *gridModel, columns);
+    XlsxExport::write(target, *gridModel, columns);
 }
 
 void AnalysesPage::Image28Click() { router().back(); }

@@ -1,6 +1,10 @@
 #include "FileDialogs.h"
 
+#include "common/MessageService.h"
+
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace {
 FileDialogService defaultService;
@@ -22,3 +26,11 @@ QString FileDialogService::getOpenFileName(QWidget *parent, const QString &capti
 FileDialogService &fileDialogs() { return *currentService; }
 
 void setFileDialogService(FileDialogService *service) { currentService = service ? service : &defaultService; }
+
+bool mayReplaceCompletedName(const QString &chosen, const QString &completed)
+{
+    if (QFileInfo(completed).absoluteFilePath() == QFileInfo(chosen).absoluteFilePath() || !QFileInfo::exists(completed))
+        return true;
+    return messageBox(QStringLiteral("Plik %1 już istnieje.\nCzy chcesz go zastąpić?").arg(QDir::toNativeSeparators(completed)),
+                      QStringLiteral("Zapis pliku"), MsgButtons::YesNo, MsgIcon::Question) == IdYes;
+}

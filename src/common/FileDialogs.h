@@ -15,5 +15,9 @@ public:
 };
 
 FileDialogService &fileDialogs();
+// The dialog confirmed an overwrite of the name it returned only. When the caller completes that
+// name (adds or changes the extension) and the completed name is another existing file, the user
+// is asked before it is replaced; false: keep it, write nothing.
+bool mayReplaceCompletedName(const QString &chosen, const QString &completed);
 // Installs another service (tests); nullptr restores the interactive one.
 void setFileDialogService(FileDialogService *service);

@@ -60,8 +60,11 @@ void PagePreviewDialog::btnPdfClick()
                                                  QStringLiteral("Pliki PDF (*.pdf)"));
     if (file.isEmpty())
         return;
+    const QString chosen = file;
     if (QFileInfo(file).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
         file += QStringLiteral(".pdf");
+    if (!mayReplaceCompletedName(chosen, file))
+        return;
     PrintJob job = m_job;
     job.pdfFile = file;
     job.showDialog = false;

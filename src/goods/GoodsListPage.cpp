@@ -455,6 +455,9 @@ void GoodsListPage::TowarExcelClick()
                                                          QStringLiteral("Pliki MS EXCEL (*.xls *.xlsx)"));
     if (chosen.isEmpty())
         return;
+    const QString target = XlsxExport::withXlsxSuffix(chosen);
+    if (!mayReplaceCompletedName(chosen, target))
+        return;
     // Every row of the open list, the visible columns in the grid's order.
     ListQuery *q = dm->qTowary;
     q->fetchAll();
@@ -473,7 +476,7 @@ void GoodsListPage::TowarExcelClick()
             kind = XlsxExport::CellKind::Text;
         columns.append({logical, q->headerData(logical, Qt::Horizontal).toString(), kind});
     }
-    XlsxExport::write(XlsxExport::withXlsxSuffix(chosen), *q, columns);
+    XlsxExport::write(target, *q, columns);
 }
 
 void GoodsListPage::Image1Click()

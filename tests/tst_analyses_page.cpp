@@ -78,6 +78,14 @@ struct Page {
         return page().gridModel->index(row, result().record().indexOf(field)).data();
     }
     int rows() { return page().gridModel->rowCount(); }
+    // The goods list opened from the ribbon, standing on one goods item.
+    void standOnGoods(int goodsId)
+    {
+        w().pgMainTabClick(w().pgMain->indexOf(w().pgTowary));
+        const int row = app.data().qTowary->findRow(QStringLiteral("tow_id"), goodsId);
+        QVERIFY(row >= 0);
+        w().screens.goodsList->DBAdvGrid1->setCurrentIndex(app.data().qTowary->index(row, 1));
+    }
     void pickEmployee(const char *combo, int id)
     {
         auto *c = find<QComboBox>(combo);
@@ -319,11 +327,7 @@ private slots:
     void fromTheGoodsListByIdAndBack()
     {
         Page p;
-        p.w().pgMainTabClick(p.w().pgMain->indexOf(p.w().pgTowary));
-        auto &list = *p.w().screens.goodsList;
-        const int row = p.app.data().qTowary->findRow(QStringLiteral("tow_id"), p.hammer2);
-        QVERIFY(row >= 0);
-        list.DBAdvGrid1->setCurrentIndex(p.app.data().qTowary->index(row, 1));
+        p.standOnGoods(p.hammer2);
         p.app.click(QStringLiteral("TowarAnaliza"));
         QCOMPARE(p.w().ScreenMode, int(smAnalyses));
         QCOMPARE(p.find<QComboBox>("cbAnalizy")->currentIndex(), int(akEmployeesWithGoods));
@@ -354,6 +358,19 @@ private slots:
         p.w().LogWylogujClick();
         QCOMPARE(p.w().ScreenMode, int(smMainWindow));
         QCOMPARE(p.w().AnalysisReturnTarget, 0);
+    }
+
+    void fromTheGoodsListsPanelButton()
+    {
+        Page p;
+        p.standOnGoods(p.hammer2);
+        p.app.click(QStringLiteral("TowAnalizaMini"));
+        QCOMPARE(p.w().ScreenMode, int(smAnalyses));
+        QCOMPARE(p.find<QComboBox>("cbAnalizy")->currentIndex(), int(akEmployeesWithGoods));
+        QCOMPARE(p.rows(), 1);
+        QCOMPARE(p.cell(0, "Ilość u pracownika").toInt(), 1);
+        p.app.click(QStringLiteral("AnalPowrot"));
+        QCOMPARE(p.w().ScreenMode, int(smGoodsList));
     }
 
     void headerSortByValueAndUndo()

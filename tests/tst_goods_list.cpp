@@ -368,6 +368,21 @@ private slots:
         QCOMPARE(picked, 2);
     }
 
+    void pickerPanelsPickButton()
+    {
+        // The picker's own panel offers the pick beside the ribbon's "Wybierz"; the browse panel does not.
+        int picked = 0;
+        PickContext pick;
+        pick.docType = 3;
+        w().router().reset();
+        w().router().pick(smPickGoodsForNewDocument, pick, [&](int) { ++picked; });
+        app->click(QStringLiteral("AdvGlowButton31"));
+        QCOMPARE(picked, 1);
+        w().router().reset();
+        w().ShowGoodsList();
+        QVERIFY(!app->find<QWidget>(QStringLiteral("AdvGlowButton31"))->isVisible());
+    }
+
     void textFilters_data()
     {
         QTest::addColumn<QString>("edit");

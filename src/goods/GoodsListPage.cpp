@@ -109,7 +109,8 @@ GoodsListPage::GoodsListPage(TTMSForm3 &window) : Screen(window, QStringLiteral(
     buttonKeys->watch({TowarDodaj, TowarPodobny, TowarEdytuj, TowarHistoria, TowarUsun, TowarArchiwum, TowarInwent,
                        TowarAnaliza, TowarExcel, TowarWybierz, TowarPowrot, w.TowarImportXL, TowImportMini,
                        TowPowrotMini, AdvGlowButton34, TowDodajMini, TowPodobnyMini, TowEdytujMini, AdvGlowButton25,
-                       AdvGlowButton26, AdvGlowButton27, TowArchiwumMini, TowUsunMini, TowInwMini});
+                       AdvGlowButton26, AdvGlowButton27, TowArchiwumMini, TowUsunMini, TowInwMini, TowAnalizaMini,
+                       AdvGlowButton31});
 }
 
 void GoodsListPage::TowarDodajClick() { card->TowarDodajClick(); }
@@ -281,6 +282,7 @@ void GoodsListPage::buildGrid()
     TowArchiwumMini = miniButton(sPanel3, mini, "TowArchiwumMini", QStringLiteral("Przenieś do archiwum"));
     TowUsunMini = miniButton(sPanel3, mini, "TowUsunMini", QStringLiteral("Usuń towar"));
     TowInwMini = miniButton(sPanel3, mini, "TowInwMini", QStringLiteral("Inwentaryzacja"));
+    TowAnalizaMini = miniButton(sPanel3, mini, "TowAnalizaMini", QStringLiteral("Analiza"));
     auto *pickMini = new QHBoxLayout(sPanel25);
     pickMini->setContentsMargins(0, 0, 0, 0);
     AdvGlowButton34 = new QPushButton(QStringLiteral("Powrót"), sPanel25);
@@ -289,6 +291,7 @@ void GoodsListPage::buildGrid()
     AdvGlowButton27 = miniButton(sPanel25, pickMini, "AdvGlowButton27", QStringLiteral("Dodaj towar"));
     AdvGlowButton26 = miniButton(sPanel25, pickMini, "AdvGlowButton26", QStringLiteral("Dodaj podobny"));
     AdvGlowButton25 = miniButton(sPanel25, pickMini, "AdvGlowButton25", QStringLiteral("Edytuj towar"));
+    AdvGlowButton31 = miniButton(sPanel25, pickMini, "AdvGlowButton31", QStringLiteral("Wybierz"));
     for (QPushButton *b : {TowPowrotMini, AdvGlowButton34})
         connect(b, &QPushButton::clicked, this, guarded([this] { Image1Click(); }));
     layout->addLayout(tools);
@@ -399,8 +402,10 @@ void GoodsListPage::buildRibbon()
     tbTowWybierz = w.addToolBar(page, QStringLiteral("tbTowWybierz"), QStringLiteral("Wybierz"));
     TowarWybierz = w.addToolButton(tbTowWybierz, QStringLiteral("TowarWybierz"), QStringLiteral("Wybierz"));
     tbTowWybierz->hide();
-    connect(TowarWybierz, &QToolButton::clicked, this, guarded([this] { TowarWybierzClick(); }));
-    connect(TowarAnaliza, &QToolButton::clicked, this, guarded([this] { w.TowarAnalizaClick(); }));
+    for (QAbstractButton *b : {static_cast<QAbstractButton *>(TowarWybierz), static_cast<QAbstractButton *>(AdvGlowButton31)})
+        connect(b, &QAbstractButton::clicked, this, guarded([this] { TowarWybierzClick(); }));
+    for (QAbstractButton *b : {static_cast<QAbstractButton *>(TowarAnaliza), static_cast<QAbstractButton *>(TowAnalizaMini)})
+        connect(b, &QAbstractButton::clicked, this, guarded([this] { w.TowarAnalizaClick(); }));
     for (QAbstractButton *b : {static_cast<QAbstractButton *>(TowarInwent), static_cast<QAbstractButton *>(TowInwMini)})
         connect(b, &QAbstractButton::clicked, this, guarded([this] { w.TowarInwentClick(); }));
     tbTowPowrot = w.addToolBar(page, QStringLiteral("tbTowPowrot"), QStringLiteral("Powrót"));

@@ -92,7 +92,7 @@ public:
     QPushButton *TowImportMini, *TowPowrotMini, *AdvGlowButton34;
     QPushButton *TowArchiwumMini, *TowUsunMini;
     QPushButton *TowDodajMini, *TowPodobnyMini, *TowEdytujMini, *AdvGlowButton25, *AdvGlowButton26, *AdvGlowButton27;
-    QPushButton *TowInwMini;
+    QPushButton *TowInwMini, *TowAnalizaMini, *AdvGlowButton31;
     QToolButton *TowarDodaj, *TowarPodobny, *TowarEdytuj, *TowarHistoria, *TowarUsun, *TowarArchiwum,
         *TowarInwent, *TowarAnaliza, *TowarExcel, *TowarWybierz;
 

@@ -211,6 +211,7 @@ private slots:
     void missingLinesFileKeepsTheList();
     void failedLinesStatementKeepsTheList();
     void documentGoneMeanwhileIsNotOpened();
+    void documentApprovedMeanwhileOpensForViewing();
     void archivedUserIsRefused();
     void quantityEdits_data();
     void quantityEdits();
@@ -397,6 +398,28 @@ void TestStoredDocument::documentGoneMeanwhileIsNotOpened()
     QCOMPARE(app.messages.texts(),
              QStringList{QStringLiteral("Błąd pokazania dokumentu: dokument nie ma już żadnych pozycji.")});
     QCOMPARE(app.w().ScreenMode, 100);
+}
+
+void TestStoredDocument::documentApprovedMeanwhileOpensForViewing()
+{
+    StoredDocumentFixture app;
+    TTMSForm3 &w = app.w();
+    const QString doc = app.addDocument(dtDPZ, docBuffer, {{app.hammer, 3}});
+    app.chooseOnList(doc);
+    // Approved at another workstation while this list still shows it in the buffer.
+    app.database().exec(QStringLiteral("UPDATE dokumenty SET dok_status = 1"));
+    app.click(QStringLiteral("DocEdit"));
+    QCOMPARE(w.ScreenMode, 105);
+    QVERIFY(!app.page()->openedForEditing());
+    QCOMPARE(w.title(), QStringLiteral("Podgląd dokumentu"));
+    QVERIFY(!app.page()->sCheckBox2->isChecked());
+    QVERIFY(!app.page()->sCheckBox2->isEnabled());
+    QVERIFY(!app.find<QWidget>(QStringLiteral("DocTwrZapiszMini"))->isVisibleTo(&w));
+    // Leaving it writes nothing: the approval stays.
+    app.click(QStringLiteral("DocTwrAnulujMini"));
+    QCOMPARE(w.ScreenMode, 100);
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{app.hammer, 3, 0, 0, docApproved}}));
+    QVERIFY(app.messages.records.isEmpty());
 }
 
 void TestStoredDocument::archivedUserIsRefused()

@@ -436,7 +436,8 @@ void StoredDocumentPage::openDocument(const DocumentKey &key, const QVariant &li
     m_lastAcceptedLine = 0;
     DataSource5StateChange();
 
-    m_editing = (fromList ? listStatus == QLatin1String("B") : m_header.status == docBuffer) && key.type != dtDRM;
+    // The lines' own status counts too: a list row may still show a document approved meanwhile elsewhere.
+    m_editing = (!fromList || listStatus == QLatin1String("B")) && m_header.status == docBuffer && key.type != dtDRM;
     m_lines->writable = m_editing;
     sCheckBox2->setEnabled(m_editing);
     if (m_editing)

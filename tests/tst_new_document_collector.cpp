@@ -199,12 +199,14 @@ private slots:
         QTest::addColumn<bool>("deviceThere");
         QTest::addColumn<QByteArray>("bytes"); // null: no device file
         QTest::addColumn<QString>("message");
-        QTest::newRow("no key") << false << true << QByteArray("1111") << "Nie podłączono kolektora";
-        QTest::newRow("no device") << true << false << QByteArray() << "Nie podłączono kolektora";
-        QTest::newRow("no file") << true << true << QByteArray() << "Na Kolektorze nie ma nowych danych";
-        QTest::newRow("empty file") << true << true << QByteArray("") << "Nie ma żadnych danych do odczytu";
-        QTest::newRow("blank lines") << true << true << QByteArray("\r\n  \r\n") << "Nie ma żadnych danych do odczytu";
-        QTest::newRow("no usable line") << true << true << QByteArray("1111.0\r\n.5\r\n") << "Nie ma żadnych danych do odczytu";
+        QTest::addColumn<QString>("skipped"); // the message naming skipped lines, shown first; empty: none
+        QTest::newRow("no key") << false << true << QByteArray("1111") << "Nie podłączono kolektora" << "";
+        QTest::newRow("no device") << true << false << QByteArray() << "Nie podłączono kolektora" << "";
+        QTest::newRow("no file") << true << true << QByteArray() << "Na Kolektorze nie ma nowych danych" << "";
+        QTest::newRow("empty file") << true << true << QByteArray("") << "Nie ma żadnych danych do odczytu" << "";
+        QTest::newRow("blank lines") << true << true << QByteArray("\r\n  \r\n") << "Nie ma żadnych danych do odczytu" << "";
+        QTest::newRow("no usable line") << true << true << QByteArray("1111.0\r\n.5\r\n") << "Nie ma żadnych danych do odczytu"
+                                       << "Pominięto błędne wiersze pliku z kolektora (2): 1, 2";
     }
 
     void readingFailures()
@@ -213,11 +215,13 @@ private slots:
         QFETCH(bool, deviceThere);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
+        QFETCH(QString, skipped);
         openNew(withKey, deviceThere);
         if (!bytes.isNull() && deviceThere)
             writeFile(deviceFile(), bytes);
         app->click(QStringLiteral("sBitBtn14"));
-        QCOMPARE(app->messages.lastText(), message);
+        const QStringList shown = skipped.isEmpty() ? QStringList{message} : QStringList{skipped, message};
+        QCOMPARE(app->messages.texts(), shown);
         QVERIFY(!panelShown());
         QCOMPARE(kolektorRows(app->database()), leftover);
         if (!bytes.isNull() && deviceThere)

@@ -36,13 +36,14 @@ bool CollectorReadingSequence::read(CollectorReadings::Format format)
         return false;
     }
     m_readings = CollectorReadings::parse(local.readAll(), format);
+    // Skipped lines are named also when no line was usable: the file then stays on the device.
+    if (!m_readings.rejected.isEmpty())
+        showMessage(m_readings.rejectedMessage());
     if (m_readings.readings.isEmpty()) {
         close();
         showMessage(QStringLiteral("Nie ma żadnych danych do odczytu"));
         return false;
     }
-    if (!m_readings.rejected.isEmpty())
-        showMessage(m_readings.rejectedMessage());
     return true;
 }
 

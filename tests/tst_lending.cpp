@@ -331,6 +331,42 @@ private slots:
         QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM dokumenty WHERE dok_typ = 2")).toInt(), 3);
     }
 
+    // The employee list was filled at sign-in: an employee archived or deleted elsewhere since
+    // gets no issue, and the same message as on the new-document sheet tells why.
+    void employeeGoneMeanwhile_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("archived") << "UPDATE pracownicy SET prc_Archiwum = 1 WHERE prc_id = :id"
+                                  << "Pracownik wybrany na dokumencie został przeniesiony do archiwum.\n"
+                                     "Dokument nie został zapisany.";
+        QTest::newRow("deleted") << "DELETE FROM pracownicy WHERE prc_id = :id"
+                                 << "Pracownik wybrany na dokumencie został usunięty z bazy.\n"
+                                    "Dokument nie został zapisany.";
+    }
+    void employeeGoneMeanwhile()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, message);
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        const db::Connection &c = app.database();
+        const Store s = fillStore(c);
+        app.signIn(QStringLiteral("LEND"), QStringLiteral("l"));
+        chooseEmployee(app, QStringLiteral("Kowal"));
+        setQuantity(app, 1);
+        const int before = documentRows(c);
+        app.messages.whileShown = [&](const MessageRecord &m) {
+            if (m.caption == QStringLiteral("Potwierdź operację"))
+                c.exec(change, {{QStringLiteral(":id"), s.kowalski}});
+        };
+        app.messages.answer(IdYes);
+        QVERIFY(app.click(QStringLiteral("sBitBtn16")));
+        QCOMPARE(app.messages.lastText(), message);
+        QCOMPARE(documentRows(c), before);
+    }
+
     // Two connections issue the last piece at once: one document, one refusal, distinct numbers.
     void twoWorkstationsAtOnce()
     {

@@ -53,6 +53,14 @@ LendingOutcome write(const db::Connection &connection, const LendingRequest &r)
         throw AppError(QStringLiteral("Błędna ilość towaru: %1").arg(r.quantity));
     LendingOutcome out;
     connection.transaction([&] {
+        // The list was filled at sign-in: the employee may have been archived or deleted elsewhere since.
+        if (r.type == dtDWT) {
+            const QString gone = NewDocumentSave::employeeGone(connection, r.employeeId);
+            if (!gone.isEmpty()) {
+                out.refusal = WriteRefusal{gone, QStringLiteral("Nowy dokument"), MsgIcon::Warning};
+                return;
+            }
+        }
         const qint64 have = figure(connection, r);
         if (have < r.quantity) {
             out.refusal = shortfall(r.type, r.goodsName, r.quantity - have);

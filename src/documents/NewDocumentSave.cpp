@@ -80,20 +80,6 @@ QString lockHint(const db::Connection &connection, bool locking)
     return locking ? connection.dialect().lockingReadHint() : QString();
 }
 
-// Why the document's employee may no longer get documents, or empty when he may.
-QString employeeGone(const db::Connection &connection, const QString &employeeId)
-{
-    QSqlQuery q = connection.exec(
-        QStringLiteral("SELECT prc_Archiwum FROM pracownicy%1 WHERE prc_id = :id").arg(lockHint(connection, true)),
-        {{QStringLiteral(":id"), employeeId.trimmed().toInt()}});
-    if (!q.next())
-        return QStringLiteral("Pracownik wybrany na dokumencie został usunięty z bazy.\nDokument nie został zapisany.");
-    if (q.value(0).toInt() == 1)
-        return QStringLiteral("Pracownik wybrany na dokumencie został przeniesiony do archiwum.\nDokument nie został "
-                              "zapisany.");
-    return QString();
-}
-
 } // namespace
 
 QString quantityMessage(int type)
@@ -152,6 +138,19 @@ bool checkStock(const db::Connection &connection, const NewDocumentData &doc, QS
     return true;
 }
 
+QString employeeGone(const db::Connection &connection, int employeeId)
+{
+    QSqlQuery q = connection.exec(
+        QStringLiteral("SELECT prc_Archiwum FROM pracownicy%1 WHERE prc_id = :id").arg(lockHint(connection, true)),
+        {{QStringLiteral(":id"), employeeId}});
+    if (!q.next())
+        return QStringLiteral("Pracownik wybrany na dokumencie został usunięty z bazy.\nDokument nie został zapisany.");
+    if (q.value(0).toInt() == 1)
+        return QStringLiteral("Pracownik wybrany na dokumencie został przeniesiony do archiwum.\nDokument nie został "
+                              "zapisany.");
+    return QString();
+}
+
 ServerDate readServerDate(const db::Connection &connection)
 {
     const db::Dialect &d = connection.dialect();
@@ -172,7 +171,7 @@ NewDocumentOutcome save(const db::Connection &connection, const NewDocumentData 
 
     connection.transaction([&] {
         // The employee may have been archived or deleted elsewhere since the sheet picked him.
-        const QString employeeRefusal = employeeGone(connection, doc.employeeId);
+        const QString employeeRefusal = employeeGone(connection, doc.employeeId.trimmed().toInt());
         if (!employeeRefusal.isEmpty()) {
             out.refusal = employeeRefusal;
             out.refusalCaption = QStringLiteral("Nowy dokument");

@@ -64,6 +64,10 @@ bool CheckEmployeeHolds(const db::Connection &connection, const QList<NewDocLine
 bool checkStock(const db::Connection &connection, const NewDocumentData &doc, QString &report, QString &caption,
                 bool locking = false);
 
+// Why the employee (by id) may no longer get documents (archived or deleted elsewhere), or empty
+// when he may. Read under the locking read, for a writer's transaction.
+QString employeeGone(const db::Connection &connection, int employeeId);
+
 // Today's date on the server clock.
 ServerDate readServerDate(const db::Connection &connection);
 

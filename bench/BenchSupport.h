@@ -6,12 +6,47 @@
 #include "database/Connection.h"
 #include "database/SqliteSupport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <sqlite3.h>
 
 namespace bench {
+
+// Benchmarks run without a display unless a platform is named. Call before QApplication.
+inline void useOffscreenPlatform()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The store folder given as the first argument, made the program folder; without it the usage
+// line is printed and the benchmark ends.
+inline QString storeFolder(int argc, char **argv, const char *moreArguments)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <store folder>%s\n", argv[0], moreArguments);
+        std::exit(2);
+    }
+    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    qputenv("LOMVARA_HOME", folder.toUtf8());
+    return folder;
+}
+
+// Binds the named values to a prepared statement: integers as integers, the rest as text.
+inline void bindAll(sqlite3_stmt *s, const db::Binds &binds)
+{
+    for (const auto &[name, value] : binds) {
+        const int i = sqlite3_bind_parameter_index(s, name.toUtf8().constData());
+        if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
+            sqlite3_bind_int64(s, i, value.toLongLong());
+        else {
+            const QByteArray v = value.toString().toUtf8();
+            sqlite3_bind_text(s, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+        }
+    }
+}
 
 // Message boxes are printed and answered Yes/OK.
 class PrintedMessages : public MessageService {
@@ -48,15 +83,7 @@ public:
             std::fprintf(stderr, "%s\n%s\n", sqlite3_errmsg(m_db), text.constData());
             std::exit(1);
         }
-        for (const auto &[name, value] : binds) {
-            const int i = sqlite3_bind_parameter_index(s, name.toUtf8().constData());
-            if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
-                sqlite3_bind_int64(s, i, value.toLongLong());
-            else {
-                const QByteArray v = value.toString().toUtf8();
-                sqlite3_bind_text(s, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-            }
-        }
+        bindAll(s, binds);
         int n = 0;
         volatile qint64 sink = 0;
         while ((rows < 0 || n < rows) && sqlite3_step(s) == SQLITE_ROW) {

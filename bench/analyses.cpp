@@ -35,17 +35,11 @@ using bench::PrintedMessages;
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenPlatform();
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <store folder> [repetitions]\n", argv[0]);
-        return 2;
-    }
-    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const QString folder = bench::storeFolder(argc, argv, " [repetitions]");
     const int reps = argc > 2 ? qMax(1, atoi(argv[2])) : 3;
     const QStringList only = argc > 3 ? QString::fromLatin1(argv[3]).split(QLatin1Char(',')) : QStringList();
-    qputenv("LOMVARA_HOME", folder.toUtf8());
     PrintedMessages printed;
     setMessageService(&printed);
 

@@ -68,15 +68,7 @@ double directExport(const QString &dbFile, const QString &sql, const db::Binds &
         std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
         std::exit(1);
     }
-    for (const auto &[name, value] : binds) {
-        const int i = sqlite3_bind_parameter_index(s, name.toUtf8().constData());
-        if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
-            sqlite3_bind_int64(s, i, value.toLongLong());
-        else {
-            const QByteArray v = value.toString().toUtf8();
-            sqlite3_bind_text(s, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-        }
-    }
+    bench::bindAll(s, binds);
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     const QByteArray file = QFile::encodeName(target);
@@ -113,16 +105,10 @@ double directExport(const QString &dbFile, const QString &sql, const db::Binds &
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenPlatform();
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <store folder> [repetitions]\n", argv[0]);
-        return 2;
-    }
-    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const QString folder = bench::storeFolder(argc, argv, " [repetitions]");
     const int reps = argc > 2 ? qMax(1, atoi(argv[2])) : 3;
-    qputenv("LOMVARA_HOME", folder.toUtf8());
     PrintedMessages printed;
     setMessageService(&printed);
     FixedFile files;

@@ -188,15 +188,9 @@ void removeBenchRows(const db::Connection &c)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenPlatform();
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <store folder>\n", argv[0]);
-        return 2;
-    }
-    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-    qputenv("LOMVARA_HOME", folder.toUtf8());
+    const QString folder = bench::storeFolder(argc, argv, "");
     PrintedMessages printed;
     setMessageService(&printed);
     QTemporaryDir deviceFolder;

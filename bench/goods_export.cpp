@@ -157,7 +157,7 @@ int main(int argc, char **argv)
     // History of the item with the most lines.
     int goodsId = 0, lines = 0;
     {
-        QSqlQuery q = dm->ADConnection1.exec(
+        auto q = dm->ADConnection1.exec(
             QStringLiteral("SELECT dok_towid, COUNT(*) AS n FROM dokumenty GROUP BY dok_towid ORDER BY n DESC LIMIT 1"));
         if (q.next()) {
             goodsId = q.value(0).toInt();

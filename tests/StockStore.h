@@ -62,7 +62,7 @@ inline StoredDoc addDocument(const db::Connection &c, int type, int status, cons
 // What the quantity checks of the stored-document sheet read of a line.
 inline QuantityLine quantityLine(const db::Connection &c, int lineId)
 {
-    QSqlQuery q = c.exec(QStringLiteral("SELECT dok_towid, dok_pracid, dok_datadok, dok_typstring FROM dokumenty "
+    auto q = c.exec(QStringLiteral("SELECT dok_towid, dok_pracid, dok_datadok, dok_typstring FROM dokumenty "
                                         "WHERE dok_id = :id"),
                          {{QStringLiteral(":id"), lineId}});
     if (!q.next())
@@ -73,7 +73,7 @@ inline QuantityLine quantityLine(const db::Connection &c, int lineId)
 // Quantity, kept quantity, pending-edit state and status of a line; empty when the row is gone.
 inline QList<qint64> lineState(const db::Connection &c, int lineId)
 {
-    QSqlQuery q = c.exec(QStringLiteral("SELECT dok_ilosc, dok_iloscold, dok_dousuniecia, dok_status FROM dokumenty "
+    auto q = c.exec(QStringLiteral("SELECT dok_ilosc, dok_iloscold, dok_dousuniecia, dok_status FROM dokumenty "
                                         "WHERE dok_id = :id"),
                          {{QStringLiteral(":id"), lineId}});
     if (!q.next())
@@ -85,7 +85,7 @@ inline QList<qint64> lineState(const db::Connection &c, int lineId)
 inline QStringList tableDump(const db::Connection &c)
 {
     QStringList rows;
-    QSqlQuery q = c.exec(QStringLiteral("SELECT * FROM dokumenty ORDER BY dok_id"));
+    auto q = c.exec(QStringLiteral("SELECT * FROM dokumenty ORDER BY dok_id"));
     while (q.next()) {
         QStringList cells;
         for (int i = 0; i < q.record().count(); ++i)

@@ -13,7 +13,7 @@ using Row = QVariantMap;
 QList<Row> run(const db::Connection &c, const AnalysisRequest &r, QStringList *columns = nullptr)
 {
     const AnalysisStatement st = AnalysisQuery::build(r, c);
-    QSqlQuery q = c.exec(st.sql, st.binds);
+    auto q = c.exec(st.sql, st.binds);
     QList<Row> rows;
     if (columns) {
         columns->clear();

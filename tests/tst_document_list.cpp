@@ -95,7 +95,7 @@ public:
     QList<StockLine> stockLines() const
     {
         QList<StockLine> out;
-        QSqlQuery q = database().exec(QStringLiteral(
+        auto q = database().exec(QStringLiteral(
             "SELECT dok_typ, dok_towid, dok_ilosc, dok_pracid, dok_status, dok_dousuniecia FROM dokumenty"));
         while (q.next())
             out << StockLine{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(),
@@ -109,7 +109,7 @@ public:
         const QString sql = QStringLiteral("SELECT %1, %2, %3, %4")
                                 .arg(StockFigures::available(":g"), StockFigures::warehouse(":g"),
                                      StockFigures::held(":g"), StockFigures::heldByEmployee(":g", ":e"));
-        QSqlQuery q = database().exec(sql, {{":g", goodsId}, {":e", employeeId}});
+        auto q = database().exec(sql, {{":g", goodsId}, {":e", employeeId}});
         q.next();
         return {q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toLongLong()};
     }

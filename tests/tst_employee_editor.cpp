@@ -40,7 +40,7 @@ void openBrowse(EmployeeFixture &f) { f.w().pgMainTabClick(f.w().pgMain->indexOf
 
 Stored stored(EmployeeFixture &f, int id)
 {
-    QSqlQuery q = f.app.database().exec(QStringLiteral("SELECT prc_kod, prc_Imie, prc_nazwisko, prc_Stanowisko,"
+    auto q = f.app.database().exec(QStringLiteral("SELECT prc_kod, prc_Imie, prc_nazwisko, prc_Stanowisko,"
                                                        " prc_Archiwum FROM pracownicy WHERE prc_id = :id"),
                                         {{QStringLiteral(":id"), id}});
     if (!q.next())
@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(s.surname, QStringLiteral("O'Brien"));
         QCOMPARE(s.position, QStringLiteral("Kier'ownik \"zmiany\""));
         QCOMPARE(s.archived, 1);
-        QSqlQuery q = f.app.database().exec(
+        auto q = f.app.database().exec(
             QStringLiteral("SELECT prc_WprData, prc_WprUserKod, prc_ModData, prc_ModUserKod, prc_dataUr"
                            " FROM pracownicy WHERE prc_id = :id"),
             {{QStringLiteral(":id"), id}});
@@ -203,6 +203,7 @@ private slots:
         QCOMPARE(q.value(3).toString().trimmed(), f.w().UserCode);
         QVERIFY(!f.w().UserCode.isEmpty());
         QCOMPARE(db::dateFromDb(q.value(4)), QDate(1989, 12, 31));
+        q.finish();
         // Archived at once: listed only with "Pokaż archiwalnych".
         QCOMPARE(rowOf(f, id), -1);
         f.app.find<QCheckBox>(QStringLiteral("sCheckBox15"))->setChecked(true);

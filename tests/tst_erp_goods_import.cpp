@@ -29,7 +29,7 @@ class ErpGoodsImportTest : public QObject {
     QStringList register_() const
     {
         QStringList rows;
-        QSqlQuery q = db().exec(QStringLiteral("SELECT tow_kod, tow_nazwa, tow_cdnXL FROM towary ORDER BY tow_id"));
+        auto q = db().exec(QStringLiteral("SELECT tow_kod, tow_nazwa, tow_cdnXL FROM towary ORDER BY tow_id"));
         while (q.next())
             rows << QStringLiteral("%1|%2|%3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
         return rows;

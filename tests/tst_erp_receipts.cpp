@@ -87,7 +87,7 @@ class ErpReceiptsTest : public QObject {
     QList<DpzLine> receiptLines() const
     {
         QList<DpzLine> lines;
-        QSqlQuery q = db().exec(QStringLiteral(
+        auto q = db().exec(QStringLiteral(
             "SELECT dok_nrpelny, dok_numer, dok_towid, dok_towkod, dok_townazwa, dok_ilosc, dok_pracid, dok_status,"
             " dok_datadok, dok_WprUserKod FROM dokumenty WHERE dok_typ = 3 ORDER BY dok_id"));
         while (q.next())
@@ -138,7 +138,7 @@ private slots:
                                      QStringLiteral("Zakończono tworzenie dokumentu DPZ"),
                                      QStringLiteral("----------------------------------------------")}));
 
-        QSqlQuery goods = db().exec(QStringLiteral(
+        auto goods = db().exec(QStringLiteral(
             "SELECT tow_id, tow_nazwa, tow_numer, tow_ilosc, tow_Ean, tow_cdnXL, tow_archiwum, tow_dataWpr,"
             " tow_WprUserKod, tow_Cena FROM towary WHERE tow_kod = 'NOWY-1'"));
         QVERIFY(goods.next());

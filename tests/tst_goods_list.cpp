@@ -232,7 +232,7 @@ private slots:
         r.filters.allGoods = true;
         auto rows = [&](GoodsListQuery::Shape shape) {
             const ListStatement st = GoodsListQuery::build(r, {GoodsListFields::Available, true}, shape);
-            QSqlQuery q = app->database().exec(st.sql(), st.binds());
+            auto q = app->database().exec(st.sql(), st.binds());
             QStringList out;
             while (q.next()) {
                 QStringList values;

@@ -88,7 +88,7 @@ struct LastLine {
 
 LastLine lastLine(const db::Connection &c)
 {
-    QSqlQuery q = c.exec(QStringLiteral("SELECT dok_typ, dok_nrpelny, dok_towid, dok_towkod, dok_townazwa, dok_ilosc,"
+    auto q = c.exec(QStringLiteral("SELECT dok_typ, dok_nrpelny, dok_towid, dok_towkod, dok_townazwa, dok_ilosc,"
                                         " dok_pracid, dok_status, dok_WprUserKod FROM dokumenty ORDER BY dok_id DESC"));
     LastLine l;
     if (q.next())

@@ -78,7 +78,7 @@ private slots:
 
         const QDate today = QDate::currentDate();
         const QString full = QStringLiteral("DWT/01/%1/%2").arg(today.month(), 2, 10, QLatin1Char('0')).arg(today.year());
-        QSqlQuery q = app.database().exec(
+        auto q = app.database().exec(
             QStringLiteral("SELECT dok_typ, dok_typstring, dok_nrpelny, dok_numer, dok_rok, dok_miesiac, dok_dzien,"
                            " dok_datadok, dok_towid, dok_towkod, dok_townazwa, dok_ilosc, dok_pracid, dok_status,"
                            " dok_iloscold, dok_dousuniecia, dok_WprData, dok_WprUserKod, dok_ModData, dok_ModUserKod"
@@ -283,7 +283,7 @@ private slots:
 
         const QDate today = QDate::currentDate();
         const QString suffix = QStringLiteral("/%1/%2").arg(today.month(), 2, 10, QLatin1Char('0')).arg(today.year());
-        QSqlQuery q = app.database().exec(QStringLiteral(
+        auto q = app.database().exec(QStringLiteral(
             "SELECT dok_typstring, dok_nrpelny, dok_numer, dok_towid, dok_ilosc, dok_pracid, dok_status, dok_miesiac,"
             " dok_rok FROM dokumenty WHERE dok_rok = :rok ORDER BY dok_id"),
                                           {{QStringLiteral(":rok"), today.year()}});
@@ -424,11 +424,12 @@ private slots:
         app.messages.answer(IdNo);
         app.click(QStringLiteral("DocTwrZapisz"));
         QCOMPARE(app.window().ScreenMode, int(smDocumentList));
-        QSqlQuery q = c.exec(QStringLiteral("SELECT dok_towkod, dok_townazwa, dok_ilosc FROM dokumenty WHERE dok_typ = 1"));
+        auto q = c.exec(QStringLiteral("SELECT dok_towkod, dok_townazwa, dok_ilosc FROM dokumenty WHERE dok_typ = 1"));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("K'01"));
         QCOMPARE(q.value(1).toString(), QStringLiteral("Klucz 'płaski' 13\""));
         QCOMPARE(q.value(2).toInt(), 3);
+        q.finish();
         QCOMPARE(heldBy(c, g, e), 0);
     }
 };

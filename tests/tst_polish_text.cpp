@@ -116,7 +116,7 @@ private slots:
                   QStringLiteral("ąb"), QStringLiteral("Ábel"), QStringLiteral("Azor"), QStringLiteral("Óskar"),
                   QStringLiteral("Oskar"), QStringLiteral("ósma"), QStringLiteral("Ála")});
         QStringList order;
-        QSqlQuery q = d.c.exec(QStringLiteral("SELECT nazwa FROM t ORDER BY nazwa"));
+        auto q = d.c.exec(QStringLiteral("SELECT nazwa FROM t ORDER BY nazwa"));
         while (q.next())
             order << q.value(0).toString();
         QCOMPARE(order, (QStringList{QStringLiteral("Ábel"), QStringLiteral("Ala"), QStringLiteral("Ála"), QStringLiteral("Azor"),

@@ -245,7 +245,7 @@ namespace {
 // Every column of every document line, in one text: what a print must leave as it was.
 QString documentTable(const db::Connection &c)
 {
-    QSqlQuery q = c.exec(QStringLiteral("SELECT * FROM dokumenty ORDER BY dok_id"));
+    auto q = c.exec(QStringLiteral("SELECT * FROM dokumenty ORDER BY dok_id"));
     QStringList rows;
     while (q.next()) {
         QStringList values;
@@ -350,7 +350,7 @@ void TestPrintSettings::printFromSheet()
     QString fullNumber = s.stored.fullNumber;
     if (isNew) {
         // Saved once, in the buffer, hidden by the list's filter: printed by its own key all the same.
-        QSqlQuery q = app.database().exec(
+        auto q = app.database().exec(
             QStringLiteral("SELECT DISTINCT dok_nrpelny, dok_status FROM dokumenty WHERE dok_typ = 3 AND dok_numer = 2"));
         QVERIFY(q.next());
         fullNumber = q.value(0).toString();

@@ -74,7 +74,7 @@ void writeDatabase(const AppFixture &app, const QStringList &statements)
 QStringList schemaText(const db::Connection &c)
 {
     QStringList all;
-    QSqlQuery q = c.exec("SELECT type, name, sql FROM sqlite_master ORDER BY type, name");
+    auto q = c.exec("SELECT type, name, sql FROM sqlite_master ORDER BY type, name");
     while (q.next())
         all << q.value(0).toString() + ' ' + q.value(1).toString() + ' ' + q.value(2).toString();
     return all;
@@ -83,7 +83,7 @@ QStringList schemaText(const db::Connection &c)
 QVariantList column(const db::Connection &c, const QString &sql)
 {
     QVariantList values;
-    QSqlQuery q = c.exec(sql);
+    auto q = c.exec(sql);
     while (q.next())
         values << q.value(0);
     return values;
@@ -105,7 +105,7 @@ private slots:
         for (const auto &[table, col] : upgradeColumns)
             QVERIFY2(c.columnExists(table, col), qPrintable(table + '.' + col));
 
-        QSqlQuery q = c.exec("SELECT user_id, user_kod, user_pass, user_dostep FROM Users ORDER BY user_id");
+        auto q = c.exec("SELECT user_id, user_kod, user_pass, user_dostep FROM Users ORDER BY user_id");
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 1);
         QCOMPARE(q.value(1).toString(), QStringLiteral("ADMIN"));

@@ -404,7 +404,7 @@ private slots:
         QCOMPARE(issue.fullNumber, QStringLiteral("DWT/01/03/2024"));
         QCOMPARE(next.number, 2);
         QCOMPARE(issue.lineIds.size(), 2);
-        QSqlQuery q = c.exec(QStringLiteral("SELECT dok_ilosc, dok_towkod, dok_townazwa, dok_pracid, dok_datadok"
+        auto q = c.exec(QStringLiteral("SELECT dok_ilosc, dok_towkod, dok_townazwa, dok_pracid, dok_datadok"
                                             " FROM dokumenty WHERE dok_id = :id"),
                              {{QStringLiteral(":id"), issue.lineIds.first()}});
         QVERIFY(q.next());
@@ -413,6 +413,7 @@ private slots:
         QCOMPARE(q.value(2).toString(), QStringLiteral("Młotek"));
         QCOMPARE(q.value(3).toInt(), jan);
         QCOMPARE(db::dateFromDb(q.value(4)), QDate(2024, 3, 15));
+        q.finish();
         QCOMPARE(c.scalar(QStringLiteral("SELECT SUM(dok_ilosc) FROM dokumenty WHERE dok_towid = :t"),
                           {{QStringLiteral(":t"), hammer}})
                      .toInt(),

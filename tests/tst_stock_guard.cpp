@@ -302,7 +302,7 @@ void StockGuardTest::figuresBeyond32Bits()
     Store s;
     for (const StockLine &l : lines)
         s.add(l.type, l.status, {{s.hammer, l.quantity}}, -10, l.employeeId == 3 ? s.ewa : s.jan);
-    QSqlQuery q = s.db().exec(QStringLiteral("SELECT %1, %2, %3, %4")
+    auto q = s.db().exec(QStringLiteral("SELECT %1, %2, %3, %4")
                                   .arg(StockFigures::available(":g"), StockFigures::warehouse(":g"),
                                        StockFigures::held(":g"), StockFigures::heldByEmployee(":g", ":e")),
                               {{":g", s.hammer}, {":e", s.ewa}});

@@ -103,7 +103,7 @@ int sheetStatus(const db::Connection &c, int sheetId)
 QStringList sheetLines(const db::Connection &c, int sheetId)
 {
     QStringList lines;
-    QSqlQuery q = c.exec(QStringLiteral("SELECT are_towKod, are_IloscStan, are_IloscDok FROM ArkuszeInwElem"
+    auto q = c.exec(QStringLiteral("SELECT are_towKod, are_IloscStan, are_IloscDok FROM ArkuszeInwElem"
                                         " WHERE are_arkId = :a ORDER BY are_Id"),
                          {{QStringLiteral(":a"), sheetId}});
     while (q.next())
@@ -319,7 +319,7 @@ private slots:
             QVERIFY(list.btnZamknijArkusz->isHidden());
             QCOMPARE(list.btnEdytujArkusz->text(), QStringLiteral("Podgląd arkusza"));
         });
-        QSqlQuery q = db().exec(QStringLiteral("SELECT dok_typstring, dok_nrpelny, dok_numer, dok_ilosc, dok_pracid,"
+        auto q = db().exec(QStringLiteral("SELECT dok_typstring, dok_nrpelny, dok_numer, dok_ilosc, dok_pracid,"
                                                " dok_status, dok_towid, dok_WprUserKod FROM dokumenty WHERE dok_typ = 5"));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("DRM"));
@@ -810,7 +810,7 @@ private slots:
             QCOMPARE(dm->ADQInw->value(0, QStringLiteral("Numer arkusza")).toString(), QStringLiteral("AI/500/x"));
         });
         QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM ArkuszeInw")), 101);
-        QSqlQuery q = db().exec(QStringLiteral("SELECT ark_Regal, ark_polka, ark_Status, ark_OpeOtwKod FROM ArkuszeInw"
+        auto q = db().exec(QStringLiteral("SELECT ark_Regal, ark_polka, ark_Status, ark_OpeOtwKod FROM ArkuszeInw"
                                                " WHERE ark_Numer = 100"));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 5);

@@ -172,7 +172,7 @@ public:
     QList<StoredLine> linesOf(const QString &fullNumber) const
     {
         QList<StoredLine> out;
-        QSqlQuery q = database().exec(QStringLiteral("SELECT dok_towid, dok_ilosc, dok_iloscold, dok_dousuniecia, "
+        auto q = database().exec(QStringLiteral("SELECT dok_towid, dok_ilosc, dok_iloscold, dok_dousuniecia, "
                                                      "dok_status FROM dokumenty WHERE dok_nrpelny = :n ORDER BY dok_id"),
                                       {{":n", fullNumber}});
         while (q.next())
@@ -675,12 +675,13 @@ void TestStoredDocument::addThenUndoRemovesTheLine()
     QCOMPARE(app.lineGrid()->currentIndex().row(), 1);
     QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 0, 0}, {drill, 0, 0, 2, 0}}));
     // The added line repeats the document's header.
-    QSqlQuery q = app.database().exec(
+    auto q = app.database().exec(
         QStringLiteral("SELECT COUNT(DISTINCT dok_typ || dok_typstring || dok_numer || dok_rok || dok_miesiac || "
                        "dok_dzien || dok_datadok || dok_pracid) FROM dokumenty WHERE dok_nrpelny = :n"),
         {{":n", doc}});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 1);
+    q.finish();
     app.typeQuantity(1, QStringLiteral("7"));
     QCOMPARE(app.linesOf(doc).at(1), (StoredLine{drill, 7, 0, 2, 0}));
 

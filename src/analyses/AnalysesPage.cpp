@@ -436,7 +436,7 @@ void AnalysesPage::cbAnalizyChange()
 void AnalysesPage::FillGoodsCombos()
 {
     const QVariant keep = sComboBox91->currentIndex() >= 0 ? sComboBox91->currentData() : QVariant();
-    QSqlQuery q = dm->ADQuery8.exec(QStringLiteral("SELECT tow_id, tow_kod, tow_nazwa FROM towary ORDER BY tow_nazwa, tow_id"));
+    auto q = dm->ADQuery8.exec(QStringLiteral("SELECT tow_id, tow_kod, tow_nazwa FROM towary ORDER BY tow_nazwa, tow_id"));
     QStringList codes, names;
     QList<int> ids;
     while (q.next()) {

@@ -10,7 +10,7 @@
 class ScratchQuery {
 public:
     ScratchQuery(const char *name, db::Connection &connection) : m_name(name), m_connection(connection) {}
-    QSqlQuery exec(const QString &sql, const db::Binds &binds = {}) const { return m_connection.exec(sql, binds); }
+    db::Query exec(const QString &sql, const db::Binds &binds = {}) const { return m_connection.exec(sql, binds); }
     QVariant scalar(const QString &sql, const db::Binds &binds = {}) const { return m_connection.scalar(sql, binds); }
     db::Connection &connection() const { return m_connection; }
     const char *name() const { return m_name; }

@@ -22,7 +22,7 @@
 SignInMatch findSignInAccount(const db::Connection &connection, const QString &code, const QString &password)
 {
     SignInMatch result;
-    QSqlQuery q = connection.exec(QStringLiteral("SELECT user_id, user_pass, user_dostep FROM Users WHERE user_kod = :kod"),
+    auto q = connection.exec(QStringLiteral("SELECT user_id, user_pass, user_dostep FROM Users WHERE user_kod = :kod"),
                                   {{QStringLiteral(":kod"), code.trimmed()}});
     while (q.next()) {
         const QString stored = q.value(1).toString();
@@ -56,7 +56,7 @@ void TTMSForm3::LoadUserList()
     setStatusPanel(1, QStringLiteral(" Pobieranie listy użytkowników ..."));
     cbUzytkownicy->clear();
     // Only the codes: passwords never leave the database for the list.
-    QSqlQuery q = dm->ADQuery1.exec(QStringLiteral("SELECT user_kod FROM Users ORDER BY user_id"));
+    auto q = dm->ADQuery1.exec(QStringLiteral("SELECT user_kod FROM Users ORDER BY user_id"));
     while (q.next())
         cbUzytkownicy->addItem(q.value(0).toString());
     cbUzytkownicy->setCurrentIndex(-1);

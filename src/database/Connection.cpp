@@ -96,7 +96,81 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db)
 
 } // namespace
 
-Connection::Connection(QString name) : m_name(std::move(name)), m_dialect(std::make_unique<SqliteDialect>()) {}
+// The queries of a connection that still hold unread rows, with their statements, so that the
+// one who runs another statement beside them can be told which.
+struct OpenResults {
+    quint64 lastId = 0;
+    std::vector<std::pair<quint64, QString>> open;
+};
+
+namespace {
+// The test programs run strict (their environment sets the variable), so that the whole suite
+// keeps the server's rule on the embedded engine too.
+bool strictResultsFlag = qEnvironmentVariableIsSet("LOMVARA_STRICT_RESULTS");
+}
+
+void Connection::setStrictResults(bool strict) { strictResultsFlag = strict; }
+
+bool Connection::strictResults() { return strictResultsFlag; }
+
+Query::Query(QSqlQuery query, const Connection &connection, const QString &sql) : m_query(std::move(query))
+{
+    if (!m_query.isSelect())
+        return;
+    m_results = connection.m_openResults;
+    m_id = ++connection.m_openResults->lastId;
+    connection.m_openResults->open.emplace_back(m_id, sql);
+}
+
+Query::Query(Query &&other) noexcept
+    : m_query(std::move(other.m_query)), m_results(std::move(other.m_results)), m_id(std::exchange(other.m_id, 0))
+{
+}
+
+Query &Query::operator=(Query &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_query = std::move(other.m_query);
+        m_results = std::move(other.m_results);
+        m_id = std::exchange(other.m_id, 0);
+    }
+    return *this;
+}
+
+Query::~Query() { release(); }
+
+bool Query::next()
+{
+    if (m_query.next())
+        return true;
+    release();
+    // A read that fails after the first rows is an error, not the end of the rows.
+    if (m_query.lastError().isValid())
+        throw DbError(errorText(m_query.lastError(), m_query.driver() && m_query.driver()->dbmsType() == QSqlDriver::SQLite));
+    return false;
+}
+
+void Query::finish()
+{
+    m_query.finish();
+    release();
+}
+
+void Query::release()
+{
+    if (m_id == 0)
+        return;
+    if (const auto results = m_results.lock())
+        std::erase_if(results->open, [this](const auto &entry) { return entry.first == m_id; });
+    m_id = 0;
+}
+
+Connection::Connection(QString name)
+    : m_name(std::move(name)), m_dialect(std::make_unique<SqliteDialect>()),
+      m_openResults(std::make_shared<OpenResults>())
+{
+}
 
 Connection::~Connection()
 {
@@ -187,10 +261,31 @@ const Dialect &Connection::dialect() const { return *m_dialect; }
 
 bool Connection::isEmbedded() const { return m_embedded; }
 
-QSqlQuery Connection::exec(const QString &sql, const Binds &binds) const
+void Connection::checkNoOpenQuery(const QString &sql) const
+{
+    if (m_openResults->open.empty())
+        return;
+    const QString text = QStringLiteral("Connection %1: a statement runs while another result is open.\n"
+                                        "Open result:\n%2\nNew statement:\n%3")
+                             .arg(m_name, m_openResults->open.front().second, sql);
+    if (strictResultsFlag)
+        qFatal("%s", qPrintable(text));
+    qWarning("%s", qPrintable(text));
+}
+
+void Connection::claim(const QString &sql) const
+{
+    checkNoOpenQuery(sql);
+    const auto pending = std::exchange(m_pendingReads, {});
+    for (const auto &[reader, finish] : pending)
+        finish();
+}
+
+Query Connection::exec(const QString &sql, const Binds &binds) const
 {
     if (!isOpen())
         throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
+    claim(sql);
     QSqlQuery q(database());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
@@ -199,11 +294,17 @@ QSqlQuery Connection::exec(const QString &sql, const Binds &binds) const
         q.bindValue(name, value);
     if (!q.exec())
         throw DbError(errorText(q.lastError(), m_embedded));
-    return q;
+    return Query(std::move(q), *this, sql);
+}
+
+QVariant Connection::insertReturningKey(const QString &table, const QString &columns, const QString &values,
+                                        const QString &key, const Binds &binds) const
+{
+    return scalar(m_dialect->insertReturning(table, columns, values, key), binds);
 }
 
 PreparedStatement::PreparedStatement(const Connection &connection, const QString &sql)
-    : m_query(connection.database()), m_embedded(connection.isEmbedded())
+    : m_connection(connection), m_sql(sql), m_query(connection.database()), m_embedded(connection.isEmbedded())
 {
     if (!connection.isOpen())
         throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
@@ -214,16 +315,22 @@ PreparedStatement::PreparedStatement(const Connection &connection, const QString
 
 void PreparedStatement::run(const Binds &binds)
 {
+    m_connection.claim(m_sql);
     for (const auto &[name, value] : binds)
         m_query.bindValue(name, value);
     if (!m_query.exec())
         throw DbError(errorText(m_query.lastError(), m_embedded));
+    // Nothing reads a result of a bulk statement: it must not hold the connection.
+    if (m_query.isSelect())
+        m_query.finish();
 }
 
 QVariant Connection::scalar(const QString &sql, const Binds &binds) const
 {
-    QSqlQuery q = exec(sql, binds);
-    return q.next() ? q.value(0) : QVariant();
+    Query q = exec(sql, binds);
+    const QVariant value = q.next() ? q.value(0) : QVariant();
+    q.finish();
+    return value;
 }
 
 void Connection::transaction(const std::function<void()> &fn) const
@@ -232,9 +339,6 @@ void Connection::transaction(const std::function<void()> &fn) const
         fn();
         return;
     }
-    const auto pending = std::exchange(m_pendingReads, {});
-    for (const auto &[reader, finish] : pending)
-        finish();
     exec(m_dialect->beginTransaction());
     ++m_transactionDepth;
     try {
@@ -263,12 +367,14 @@ void Connection::removePendingRead(const void *reader) const
 
 bool Connection::tableExists(const QString &table) const
 {
+    claim(QStringLiteral("(whether table %1 exists)").arg(table));
     QSqlDatabase db = database();
     return m_dialect->tableExists(db, table);
 }
 
 bool Connection::columnExists(const QString &table, const QString &column) const
 {
+    claim(QStringLiteral("(whether column %1.%2 exists)").arg(table, column));
     QSqlDatabase db = database();
     return m_dialect->columnExists(db, table, column);
 }
@@ -284,7 +390,7 @@ QStringList Connection::databasesOnServer() const
         return names;
     }
     QStringList names;
-    QSqlQuery q = exec(QStringLiteral("SELECT name FROM sys.databases"));
+    Query q = exec(QStringLiteral("SELECT name FROM sys.databases"));
     while (q.next())
         names << q.value(0).toString();
     return names;

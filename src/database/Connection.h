@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -44,6 +45,42 @@ QStringList availableServers();
 
 using Binds = std::vector<std::pair<QString, QVariant>>;
 
+class Connection;
+struct OpenResults;
+
+// The result of one statement. A server connection holds one active result at a time (SQL
+// Server over ODBC answers "Connection is busy with results for another command"), so while a
+// query has unread rows no other statement may run on its connection: read it to its end, let
+// it go out of scope, or finish() it first.
+class Query {
+public:
+    Query(Query &&other) noexcept;
+    Query &operator=(Query &&other) noexcept;
+    Query(const Query &) = delete;
+    Query &operator=(const Query &) = delete;
+    ~Query();
+
+    // The next row; false at the end, which also releases the connection. Throws DbError when
+    // the read fails.
+    bool next();
+    QVariant value(int index) const { return m_query.value(index); }
+    QVariant value(const QString &name) const { return m_query.value(name); }
+    QSqlRecord record() const { return m_query.record(); }
+    int numRowsAffected() const { return m_query.numRowsAffected(); }
+    bool isActive() const { return m_query.isActive(); }
+    // Drops the rows not read yet and releases the connection.
+    void finish();
+
+private:
+    friend class Connection;
+    Query(QSqlQuery query, const Connection &connection, const QString &sql);
+    void release();
+
+    QSqlQuery m_query;
+    std::weak_ptr<OpenResults> m_results;
+    quint64 m_id = 0;
+};
+
 // A database connection of the program: one engine, one dialect, statements with
 // bound values. Failures throw DbError with the server's message.
 class Connection {
@@ -66,18 +103,33 @@ public:
     const Dialect &dialect() const;
     bool isEmbedded() const;
 
-    // Prepares and runs one statement with named values (":name"); returns the active query.
-    QSqlQuery exec(const QString &sql, const Binds &binds = {}) const;
+    // Prepares and runs one statement with named values (":name"); returns its result.
+    Query exec(const QString &sql, const Binds &binds = {}) const;
     // First column of the first row, or an invalid QVariant without rows.
     QVariant scalar(const QString &sql, const Binds &binds = {}) const;
+    // Runs an insert into `table` and returns the key the server gave the new row, handed back
+    // by the insert itself. `columns` and `values` are the column list and the value list.
+    QVariant insertReturningKey(const QString &table, const QString &columns, const QString &values,
+                                const QString &key, const Binds &binds = {}) const;
+
+    // Every statement first takes the connection's one active result: lists reading lazily read
+    // to their end (into their own rows); a query of a caller still holding unread rows is a
+    // programming error, reported with both statements (fatal when strict, a warning otherwise).
+    void claim(const QString &sql) const;
+    // The same check for a list's own further reading, which needs no other list finished.
+    void checkNoOpenQuery(const QString &sql) const;
+    // Whether a caller's open query stops the program (tests) or is only warned about.
+    static void setStrictResults(bool strict);
+    static bool strictResults();
 
     // Runs fn inside one transaction: all of it lands or nothing does.
     void transaction(const std::function<void()> &fn) const;
     bool inTransaction() const { return m_transactionDepth > 0; }
 
-    // Lists reading lazily on this connection. A transaction first lets each read to its end:
-    // on the embedded engine an unfinished read keeps an old snapshot, and the write would fail
-    // as busy once another workstation has written.
+    // Lists reading lazily on this connection. Any other statement, a transaction above all,
+    // first lets each read to its end: the server allows one active result per connection, and
+    // on the embedded engine an unfinished read keeps an old snapshot, so that a write would
+    // fail as busy once another workstation has written.
     void addPendingRead(const void *reader, std::function<void()> finish) const;
     void removePendingRead(const void *reader) const;
 
@@ -108,6 +160,7 @@ public:
     static QString embeddedServerFolder();
 
 private:
+    friend class Query;
     QString m_name;
     ConnectionParams m_params;
     std::unique_ptr<Dialect> m_dialect;
@@ -115,6 +168,7 @@ private:
     QString m_attachedSchema;
     mutable int m_transactionDepth = 0;
     mutable std::vector<std::pair<const void *, std::function<void()>>> m_pendingReads;
+    std::shared_ptr<OpenResults> m_openResults;
 };
 
 // One statement prepared once and run with many sets of values (a bulk insert).
@@ -125,6 +179,8 @@ public:
     void run(const Binds &binds);
 
 private:
+    const Connection &m_connection;
+    QString m_sql;
     QSqlQuery m_query;
     bool m_embedded;
 };

@@ -29,8 +29,11 @@ public:
     // Table hint or clause appended to a numbering read inside a transaction
     // so that two writers cannot read the same number.
     virtual QString lockingReadHint() const = 0;
-    // Key of the row just inserted on this connection.
-    virtual QString lastInsertIdQuery() const = 0;
+    // An insert of one row that hands back the new row's key column as its result: a key read
+    // by a later statement would come from another scope on the server (bound statements run
+    // in the driver's own), where it is null.
+    virtual QString insertReturning(const QString &table, const QString &columns, const QString &values,
+                                    const QString &key) const = 0;
     // Name of the outside-script folder under data/ for this engine.
     virtual QString scriptFolder() const = 0;
     virtual bool isEmbedded() const = 0;

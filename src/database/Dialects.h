@@ -20,7 +20,11 @@ public:
     QString day(const QString &e) const override { return QStringLiteral("CAST(strftime('%d',%1) AS INTEGER)").arg(e); }
     QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString lockingReadHint() const override { return QString(); }
-    QString lastInsertIdQuery() const override { return QStringLiteral("SELECT last_insert_rowid()"); }
+    QString insertReturning(const QString &table, const QString &columns, const QString &values,
+                            const QString &key) const override
+    {
+        return QStringLiteral("INSERT INTO %1 (%2)\nVALUES (%3)\nRETURNING %4").arg(table, columns, values, key);
+    }
     QString scriptFolder() const override { return QStringLiteral("sqlite"); }
     bool isEmbedded() const override { return true; }
     QString erpFunction(const QString &name) const override { return name; }
@@ -49,7 +53,11 @@ public:
     QString day(const QString &e) const override { return QStringLiteral("DAY(%1)").arg(e); }
     QString beginTransaction() const override { return QStringLiteral("BEGIN TRANSACTION"); }
     QString lockingReadHint() const override { return QStringLiteral(" WITH (UPDLOCK, HOLDLOCK)"); }
-    QString lastInsertIdQuery() const override { return QStringLiteral("SELECT CAST(SCOPE_IDENTITY() AS int)"); }
+    QString insertReturning(const QString &table, const QString &columns, const QString &values,
+                            const QString &key) const override
+    {
+        return QStringLiteral("INSERT INTO %1 (%2)\nOUTPUT INSERTED.%4\nVALUES (%3)").arg(table, columns, values, key);
+    }
     QString scriptFolder() const override { return QStringLiteral("mssql"); }
     bool isEmbedded() const override { return false; }
     QString erpFunction(const QString &name) const override { return QStringLiteral("cdn.") + name; }

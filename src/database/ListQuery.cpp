@@ -51,6 +51,7 @@ void ListQuery::open(const QString &sql, const db::Binds &binds)
     close();
     if (!m_connection.isOpen())
         throw db::DbError(QStringLiteral("Brak połączenia z bazą danych."));
+    m_connection.claim(sql);
     QSqlQuery q(m_connection.database());
     // The model keeps the rows itself: the driver need not keep them too.
     q.setForwardOnly(true);
@@ -349,6 +350,7 @@ void ListQuery::fetchMore(const QModelIndex &parent)
 {
     if (parent.isValid() || !canFetchMore())
         return;
+    m_connection.checkNoOpenQuery(m_sql);
     const int rows = rowCount();
     fetchRows(rows == 0 ? m_firstBatch : qBound(256, rows, LargestBatch));
 }

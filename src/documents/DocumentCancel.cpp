@@ -18,7 +18,7 @@ CancelOutcome cancelDocument(const db::Connection &connection, const DocumentKey
         db::Binds binds = key;
         binds.emplace_back(QStringLiteral(":kiedy"), connection.dateTimeValue(when));
         binds.emplace_back(QStringLiteral(":user"), userCode);
-        QSqlQuery q = connection.exec(QStringLiteral("UPDATE dokumenty\n"
+        auto q = connection.exec(QStringLiteral("UPDATE dokumenty\n"
                                                      "SET dok_status = -1, dok_ModData = :kiedy, dok_ModUserKod = :user\n"
                                                      "WHERE ") +
                                           lines,

@@ -44,7 +44,7 @@ ReportData documentData(const db::Connection &connection, const DocumentKey &key
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         throw AppError(QStringLiteral("Nie można odczytać pliku %1.").arg(QDir::toNativeSeparators(file.fileName())));
     const ListStatement statement = StoredDocumentEdit::linesStatement(QString::fromUtf8(file.readAll()), key);
-    QSqlQuery q = connection.exec(statement.sql(), statement.binds());
+    auto q = connection.exec(statement.sql(), statement.binds());
 
     ReportData data;
     data.lineFields = {QStringLiteral("lp"), QStringLiteral("kod"), QStringLiteral("nazwa"), QStringLiteral("ilosc")};

@@ -62,7 +62,7 @@ QString ErpDocumentImport::linesStatement(const db::Connection &erp, int kind)
 QVector<ErpDocumentLine> ErpDocumentImport::readLines(const db::Connection &erp, const QString &reference, int kind)
 {
     QVector<ErpDocumentLine> lines;
-    QSqlQuery q = erp.exec(linesStatement(erp, kind), {{QStringLiteral(":ref"), reference}});
+    auto q = erp.exec(linesStatement(erp, kind), {{QStringLiteral(":ref"), reference}});
     while (q.next())
         lines.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3)});
     return lines;

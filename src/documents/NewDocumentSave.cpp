@@ -140,7 +140,7 @@ bool checkStock(const db::Connection &connection, const NewDocumentData &doc, QS
 
 QString employeeGone(const db::Connection &connection, int employeeId)
 {
-    QSqlQuery q = connection.exec(
+    auto q = connection.exec(
         QStringLiteral("SELECT prc_Archiwum FROM pracownicy%1 WHERE prc_id = :id").arg(lockHint(connection, true)),
         {{QStringLiteral(":id"), employeeId}});
     if (!q.next())
@@ -155,7 +155,7 @@ ServerDate readServerDate(const db::Connection &connection)
 {
     const db::Dialect &d = connection.dialect();
     const QString now = d.now();
-    QSqlQuery q = connection.exec(
+    auto q = connection.exec(
         QStringLiteral("SELECT %1 AS rok, %2 AS miesiac, %3 AS dzien").arg(d.year(now), d.month(now), d.day(now)));
     if (!q.next())
         throw db::DbError(QStringLiteral("Brak daty serwera."));

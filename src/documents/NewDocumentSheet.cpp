@@ -395,7 +395,7 @@ void NewDocumentSheet::sEdit14Enter()
         return;
     // Every scan is a line of one piece, also for an item already on the sheet (the save adds
     // the lines up) or in the archive; a code of no item adds nothing, without a word.
-    QSqlQuery q = dm->SearchEAN.exec(QStringLiteral("SELECT tow_id, tow_kod, tow_nazwa\n"
+    auto q = dm->SearchEAN.exec(QStringLiteral("SELECT tow_id, tow_kod, tow_nazwa\n"
                                                     "FROM towary\n"
                                                     "WHERE tow_ean = :ean\n"
                                                     "ORDER BY tow_id"),

@@ -123,7 +123,7 @@ WriteGuard::WriteGuard(const db::Connection &connection, const QString &linesCon
 {
     // One document has one type; a stock-difference document is never refused, so it has no figures.
     const QString holder = QStringLiteral("CASE WHEN dok_typ IN (1, 2) THEN dok_pracid ELSE 0 END");
-    QSqlQuery q = connection.exec(QStringLiteral("SELECT MIN(dok_typ), dok_towid, MAX(dok_townazwa), %1 "
+    auto q = connection.exec(QStringLiteral("SELECT MIN(dok_typ), dok_towid, MAX(dok_townazwa), %1 "
                                                  "FROM dokumenty WHERE dok_typ <> 5 AND (%2) "
                                                  "GROUP BY dok_towid, %1 ORDER BY dok_towid")
                                       .arg(holder, linesCondition),

@@ -57,7 +57,7 @@ void EmployeeEditor::missing(int id)
 
 std::optional<TPracownik> EmployeeEditor::load(int id, EmployeeAudit *audit) const
 {
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT prc_kod, prc_Imie, prc_nazwisko, prc_Stanowisko, prc_dataUr,"
+    auto q = m_db.exec(QStringLiteral("SELECT prc_kod, prc_Imie, prc_nazwisko, prc_Stanowisko, prc_dataUr,"
                                            "       prc_Archiwum, prc_WprData, prc_WprUserKod, prc_ModData,"
                                            "       prc_ModUserKod"
                                            " FROM pracownicy"
@@ -154,7 +154,7 @@ EmployeeWrite EmployeeEditor::update(const TPracownik &s, const EmployeeInput &i
             result = EmployeeWrite::HoldsGoods;
             return;
         }
-        QSqlQuery q = m_db.exec(QStringLiteral("UPDATE pracownicy"
+        auto q = m_db.exec(QStringLiteral("UPDATE pracownicy"
                                                " SET prc_kod = :kod, prc_Imie = :imie, prc_nazwisko = :nazwisko,"
                                                "     prc_dataUr = :dataUr, prc_Stanowisko = :stanowisko,"
                                                "     prc_Archiwum = :archiwum,"
@@ -177,7 +177,7 @@ EmployeeWrite EmployeeEditor::archive(int id, const QString &userCode) const
             result = EmployeeWrite::HoldsGoods;
             return;
         }
-        QSqlQuery q = m_db.exec(QStringLiteral("UPDATE pracownicy"
+        auto q = m_db.exec(QStringLiteral("UPDATE pracownicy"
                                                " SET prc_Archiwum = 1, prc_ModData = :modData, prc_ModUserKod = :modUser"
                                                " WHERE prc_id = :id"),
                                 {{QStringLiteral(":modData"), today},
@@ -198,7 +198,7 @@ EmployeeWrite EmployeeEditor::remove(int id) const
             result = EmployeeWrite::HasDocuments;
             return;
         }
-        QSqlQuery q = m_db.exec(QStringLiteral("DELETE FROM pracownicy WHERE prc_id = :id"), {{QStringLiteral(":id"), id}});
+        auto q = m_db.exec(QStringLiteral("DELETE FROM pracownicy WHERE prc_id = :id"), {{QStringLiteral(":id"), id}});
         if (q.numRowsAffected() < 1)
             missing(id);
     });

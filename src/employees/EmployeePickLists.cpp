@@ -16,7 +16,7 @@ QStringList comboNames()
 
 QList<Item> activeEmployees(db::Connection &connection)
 {
-    QSqlQuery q = connection.exec(QStringLiteral("SELECT prc_id, prc_nazwisko, prc_imie\n"
+    auto q = connection.exec(QStringLiteral("SELECT prc_id, prc_nazwisko, prc_imie\n"
                                                  "FROM pracownicy\n"
                                                  "WHERE prc_archiwum = 0 AND prc_id <> -1\n"
                                                  "ORDER BY prc_nazwisko, prc_imie, prc_id"));

@@ -62,15 +62,13 @@ int run(const db::Connection &erp, const db::Connection &program, const Request 
 
     // The ERP side is read whole first: the writes go to the other connection.
     QVector<ErpCard> cards;
-    QSqlQuery q = erp.exec(sql);
+    auto q = erp.exec(sql);
     const QSqlRecord record = q.record();
     const int code = column(record, QStringLiteral("tow_kod"));
     const int name = column(record, QStringLiteral("tow_nazwa"));
     const int erpId = column(record, QStringLiteral("tow_cdnXL"));
     while (q.next())
         cards.append({q.value(code).toString(), q.value(name).toString(), q.value(erpId).toInt()});
-    if (q.lastError().isValid())
-        throw db::DbError(q.lastError().text());
 
     int added = 0;
     program.transaction([&] {

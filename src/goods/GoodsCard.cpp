@@ -63,7 +63,7 @@ qint64 priceCents(double price) { return std::llround(price * 100.0); }
 QStringList GoodsCard::categories() const
 {
     QStringList names;
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT kat_Nazwa FROM Kategorie ORDER BY kat_Nazwa"));
+    auto q = m_db.exec(QStringLiteral("SELECT kat_Nazwa FROM Kategorie ORDER BY kat_Nazwa"));
     while (q.next())
         names << q.value(0).toString();
     return names;
@@ -73,7 +73,7 @@ std::optional<TTowar> GoodsCard::read(int id, GoodsAudit *audit) const { return 
 
 std::optional<TTowar> GoodsCard::readRow(int id, bool locking, GoodsAudit *audit) const
 {
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT tow_id, tow_numer, tow_kod, tow_nazwa, tow_min, tow_max, tow_dataWpr,\n"
+    auto q = m_db.exec(QStringLiteral("SELECT tow_id, tow_numer, tow_kod, tow_nazwa, tow_min, tow_max, tow_dataWpr,\n"
                                            "       tow_Ean, tow_Regal, tow_polka, tow_aleja, tow_archiwum,\n"
                                            "       tow_kategoria, tow_Opis, tow_Cena,\n"
                                            "       tow_WprUserKod, tow_ModData, tow_ModUserKod\n"
@@ -192,14 +192,16 @@ GoodsCard::Result GoodsCard::insert(const GoodsCardInput &in, const QString &use
                                    {QStringLiteral(":wprUser"), userCode},
                                    {QStringLiteral(":mod"), entered},
                                    {QStringLiteral(":modUser"), userCode}});
-        m_db.exec(QStringLiteral("INSERT INTO towary (tow_numer, tow_kod, tow_nazwa, tow_ilosc, tow_min, tow_max,\n"
-                                 "                    tow_dataWpr, tow_idDok, tow_Ean, tow_cdnXL, tow_Regal, tow_polka,\n"
-                                 "                    tow_aleja, tow_archiwum, tow_WprUserKod, tow_ModData,\n"
-                                 "                    tow_ModUserKod, tow_kategoria, tow_Opis, tow_Cena)\n"
-                                 "VALUES (0, :kod, :nazwa, 0, :min, :max, :wpr, 0, :ean, 0, :regal, :polka,\n"
-                                 "        :aleja, :arch, :wprUser, :mod, :modUser, :kat, :opis, :cena)"),
-                  binds);
-        result.id = m_db.scalar(m_db.dialect().lastInsertIdQuery()).toInt();
+        result.id = m_db.insertReturningKey(
+                            QStringLiteral("towary"),
+                            QStringLiteral("tow_numer, tow_kod, tow_nazwa, tow_ilosc, tow_min, tow_max,\n"
+                                           "tow_dataWpr, tow_idDok, tow_Ean, tow_cdnXL, tow_Regal, tow_polka,\n"
+                                           "tow_aleja, tow_archiwum, tow_WprUserKod, tow_ModData,\n"
+                                           "tow_ModUserKod, tow_kategoria, tow_Opis, tow_Cena"),
+                            QStringLiteral("0, :kod, :nazwa, 0, :min, :max, :wpr, 0, :ean, 0, :regal, :polka,\n"
+                                           ":aleja, :arch, :wprUser, :mod, :modUser, :kat, :opis, :cena"),
+                            QStringLiteral("tow_id"), binds)
+                        .toInt();
     });
     return result;
 }
@@ -249,7 +251,7 @@ GoodsCard::Result GoodsCard::update(const TTowar &snapshot, const GoodsCardInput
         binds.insert(binds.end(), {{QStringLiteral(":mod"), m_db.dateValue(Clock::today())},
                                    {QStringLiteral(":modUser"), userCode},
                                    {QStringLiteral(":id"), snapshot.Id}});
-        QSqlQuery q = m_db.exec(QStringLiteral("UPDATE towary\n"
+        auto q = m_db.exec(QStringLiteral("UPDATE towary\n"
                                                "   SET tow_kod = :kod, tow_nazwa = :nazwa, tow_min = :min, tow_max = :max,\n"
                                                "       tow_Ean = :ean, tow_Regal = :regal, tow_polka = :polka,\n"
                                                "       tow_aleja = :aleja, tow_archiwum = :arch, tow_Cena = :cena,\n"

@@ -41,7 +41,7 @@ QString remove(const db::Connection &db, int goodsId)
             refusal = hasDocumentLines;
             return;
         }
-        QSqlQuery q = db.exec(QStringLiteral("DELETE FROM towary WHERE tow_id = :towId"), id);
+        auto q = db.exec(QStringLiteral("DELETE FROM towary WHERE tow_id = :towId"), id);
         if (q.numRowsAffected() != 1)
             refusal = goneElsewhere;
     });

@@ -27,7 +27,7 @@ QDateTime serverNow(const db::Connection &connection)
 // Reads the sheet under the locking read: true when it exists and is open.
 bool lockOpenSheet(const db::Connection &connection, int sheetId)
 {
-    QSqlQuery q = connection.exec(QStringLiteral("SELECT ark_Status FROM ArkuszeInw%1 WHERE ark_Id = :ark")
+    auto q = connection.exec(QStringLiteral("SELECT ark_Status FROM ArkuszeInw%1 WHERE ark_Id = :ark")
                                       .arg(connection.dialect().lockingReadHint()),
                                   {{QStringLiteral(":ark"), sheetId}});
     return q.next() && q.value(0).toInt() == 0;
@@ -231,7 +231,7 @@ CloseOutcome closeSheet(const db::Connection &connection, int sheetId, const QSt
             if (!lockOpenSheet(connection, sheetId))
                 return;
             const QDateTime now = serverNow(connection);
-            const QSqlQuery closing = connection.exec(
+            const auto closing = connection.exec(
                 closeStatement(),
                 {{QStringLiteral(":czasMod"), connection.dateTimeValue(now)},
                  {QStringLiteral(":czasZamk"), connection.dateTimeValue(now)},
@@ -242,7 +242,7 @@ CloseOutcome closeSheet(const db::Connection &connection, int sheetId, const QSt
                 throw Withdrawn{}; // rolls back whatever the update did
             const int number = nextDocumentNumber(connection, dtDRM);
             const QVariant midnight = connection.dateValue(now.date());
-            const QSqlQuery insert = connection.exec(
+            const auto insert = connection.exec(
                 documentStatement(),
                 {{QStringLiteral(":numer"), number},
                  {QStringLiteral(":rok"), now.date().year()},

@@ -155,7 +155,7 @@ QString UserAccounts::storedPassword(int userId, bool *found) const
 
 UserAccounts::Outcome UserAccounts::setPassword(int userId, const QString &password) const
 {
-    const QSqlQuery q = m_db.exec(QStringLiteral("UPDATE Users SET user_pass = :pass WHERE user_id = :id"),
+    const auto q = m_db.exec(QStringLiteral("UPDATE Users SET user_pass = :pass WHERE user_id = :id"),
                                   {{QStringLiteral(":pass"), PasswordHash::hash(password)}, {QStringLiteral(":id"), userId}});
     return q.numRowsAffected() == 1 ? Outcome::Written : Outcome::Missing;
 }

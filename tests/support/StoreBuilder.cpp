@@ -4,7 +4,7 @@
 #include "common/PasswordHash.h"
 #include "documents/DocumentNumbering.h"
 
-int StoreBuilder::lastId() const { return m_db.scalar(m_db.dialect().lastInsertIdQuery()).toInt(); }
+int StoreBuilder::lastId() const { return m_db.scalar(QStringLiteral("SELECT last_insert_rowid()")).toInt(); }
 
 int StoreBuilder::user(const QString &code, const QString &password, int level, const QString &surname,
                        const QString &firstName)

@@ -87,6 +87,8 @@ private:
         qputenv("HOME", userHome.path().toUtf8());                                                                     \
         qputenv("XDG_CONFIG_HOME", (userHome.path() + QStringLiteral("/.config")).toUtf8());                          \
         QApplication app(argc, argv);                                                                                  \
+        /* The server's rule of one active result per connection holds on the embedded engine too. */                \
+        db::Connection::setStrictResults(true);                                                                        \
         TestClass tc;                                                                                                  \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
         return QTest::qExec(&tc, argc, argv);                                                                          \

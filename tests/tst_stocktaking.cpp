@@ -683,6 +683,7 @@ private slots:
             appendFile(QDir(deviceFolder()).filePath(intoTheFileRead ? name : QStringLiteral("odczyty.txt")), "1111\n");
         };
         setCollectorDevice(&device);
+        bool done = false; // an error inside the editor would end its work early
         inEditor(s, [&](TfrmEdytujArkusz &editor) {
             importFile(editor, "1111\n1111\n1111\n2222\n");
             QVERIFY(!device.writer); // the scan was written
@@ -695,9 +696,11 @@ private slots:
             QVERIFY(deviceReadings(deviceFolder()).isEmpty());
             press(editor.sBitBtn15);
             QCOMPARE(app->messages.texts(), QStringList{QStringLiteral("Na Kolektorze nie ma nowych danych")});
+            done = true;
         });
         setCollectorDevice(nullptr);
         QCOMPARE(sheetLines(db(), s), (QStringList{"A:4/10", "B:1/10"}));
+        QVERIFY(done);
     }
 
     // A scan written while a skipped line is being reported joins the next reading.
@@ -710,6 +713,7 @@ private slots:
             if (m.text.startsWith(QStringLiteral("Pominięto")))
                 appendFile(deviceFile(), "1111\n");
         };
+        bool done = false; // an error inside the editor would end its work early
         inEditor(s, [&](TfrmEdytujArkusz &editor) {
             importFile(editor, "1111\n1111\n\x01\n");
             QCOMPARE(app->messages.records.size(), 1);
@@ -718,7 +722,9 @@ private slots:
             app->messages.whileShown = nullptr;
             press(editor.sBitBtn15);
             QCOMPARE(sheetLines(db(), s), (QStringList{"A:3/10"}));
+            done = true;
         });
+        QVERIFY(done);
     }
 
     // A program stopped after a reading's commit and before its archive: the next reading
@@ -742,6 +748,7 @@ private slots:
         goods(QStringLiteral("A"), QStringLiteral("1111"), 10);
         goods(QStringLiteral("B"), QStringLiteral("2222"), 10);
         const int s = sheet();
+        bool done = false; // an error inside the editor would end its work early
         inEditor(s, [&](TfrmEdytujArkusz &editor) {
             importFile(editor, "1111\n1111\n1111\n2222\n");
             QCOMPARE(sheetLines(db(), s), (QStringList{"A:3/10", "B:1/10"}));
@@ -754,7 +761,9 @@ private slots:
             QCOMPARE(sheetLines(db(), s), expected);
             QVERIFY(deviceReadings(deviceFolder()).isEmpty());
             QCOMPARE(archived(), newScans.isNull() ? 1 : 2);
+            done = true;
         });
+        QVERIFY(done);
     }
 
     // A file taken by a reading stopped before its commit is counted with the device's new file.
@@ -766,13 +775,16 @@ private slots:
         const int s = sheet();
         writeFile(QDir(deviceFolder()).filePath(QStringLiteral("odczyty_pobrane_20260101080000000_001_0badf00d.txt")),
                   "1111\n1111\n");
+        bool done = false; // an error inside the editor would end its work early
         inEditor(s, [&](TfrmEdytujArkusz &editor) {
             importFile(editor, "2222\n1111\n");
             QCOMPARE(app->messages.texts(), QStringList());
             QCOMPARE(sheetLines(db(), s), (QStringList{"A:3/10", "B:1/10"}));
             QVERIFY(deviceReadings(deviceFolder()).isEmpty());
             QCOMPARE(archived(), 2);
+            done = true;
         });
+        QVERIFY(done);
     }
 
     void handEntryTakesOnlyAWholeNumber_data()

@@ -39,12 +39,6 @@ public:
     bool CeMoveFile(const QString &from, const QString &to);
     // Names of the files in the device's root.
     QStringList CeFindAllFiles() const;
-    // Whether the device file is still the one last copied.
-    bool unchangedSinceCopy(const QString &devicePath) const
-    {
-        return m_copied.isValid() && device().stamp(devicePath) == m_copied;
-    }
-    const DeviceFileStamp &copied() const { return m_copied; }
     bool deviceHas(const QString &devicePath) const { return device().exists(devicePath); }
 
     // The readings file on the device and its local copy in the program folder.

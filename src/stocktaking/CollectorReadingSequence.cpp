@@ -54,9 +54,10 @@ bool CollectorReadingSequence::read(const db::Connection &db, CollectorReadings:
     try {
         if (!takeDeviceFile())
             return false;
-        QStringList names = m_link.CeFindAllFiles().filter(QRegularExpression(QStringLiteral("^odczyty_pobrane_")));
-        names.erase(std::remove_if(names.begin(), names.end(), [](const QString &n) { return !isTakenName(n); }),
-                    names.end());
+        QStringList names;
+        for (const QString &name : m_link.CeFindAllFiles())
+            if (isTakenName(name))
+                names.append(name);
         // Oldest first: the name starts with the time of the take.
         std::sort(names.begin(), names.end());
         for (const QString &name : std::as_const(names)) {

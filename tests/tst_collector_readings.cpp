@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/CollectorDevice.h"
 #include "stocktaking/CollectorLink.h"
+#include "stocktaking/CollectorReadingSequence.h"
 #include "stocktaking/CollectorReadings.h"
 
 #include <QDir>
@@ -235,6 +236,22 @@ private slots:
         writeFile(file, "111\r\n222\r\n");
         QVERIFY(!link.CeDeleteFile(CollectorLink::deviceFile()));
         QVERIFY(QFile::exists(file));
+    }
+
+    // Taken files are named by the time of the take, a sequence and a random tag; their names
+    // sort in the order they were taken.
+    void takenNames()
+    {
+        const QDateTime at(QDate(2026, 3, 4), QTime(5, 6, 7, 89));
+        const QString first = CollectorReadingSequence::takenName(at, 1, 0xfeedu);
+        QCOMPARE(first, QStringLiteral("odczyty_pobrane_20260304050607089_001_0000feed.txt"));
+        QVERIFY(CollectorReadingSequence::isTakenName(first));
+        QVERIFY(first < CollectorReadingSequence::takenName(at, 2, 0u));
+        QVERIFY(CollectorReadingSequence::takenName(at, 999, 0xffffffffu) < CollectorReadingSequence::takenName(at.addMSecs(1), 1, 0u));
+        for (const QString &other : {QStringLiteral("odczyty.txt"), QStringLiteral("odczyty_pobrane_2026.txt"),
+                                     first + QStringLiteral(".bak"), QStringLiteral("x") + first,
+                                     QString(first).replace(QStringLiteral("feed"), QStringLiteral("FEED"))})
+            QVERIFY2(!CollectorReadingSequence::isTakenName(other), qPrintable(other));
     }
 
     void twoArchivesInOneSecondKeepBoth()

@@ -1,5 +1,6 @@
 // Receipt documents (DPZ) built from ERP documents on the embedded ERP stand-in: typed RW and
 // PM numbers, collector bar codes, the log of the sheet, all or nothing per document.
+#include "CollectorFixture.h"
 #include "ErpFixture.h"
 #include "NewDocumentFixture.h"
 #include "TestFiles.h"
@@ -17,6 +18,7 @@
 #include <QTableView>
 
 using namespace newdocfixture;
+using namespace collectorfixture;
 
 namespace {
 // The DPZ number as the server's date makes it: "DPZ/001/MM/YYYY".
@@ -105,6 +107,7 @@ class ErpReceiptsTest : public QObject {
 private slots:
     void cleanup()
     {
+        setCollectorDevice(nullptr);
         app.reset();
         Clock::clearFixedNow();
     }
@@ -359,7 +362,7 @@ private slots:
         QVERIFY(app->click(QStringLiteral("sBitBtn15")));
         QCOMPARE(app->messages.texts(), QStringList{QStringLiteral("Nie ma żadnych danych do odczytu")});
         QVERIFY(receiptLines().isEmpty());
-        QVERIFY(QFile::exists(deviceFile()));
+        QCOMPARE(deviceReadings(deviceFolder()), QByteArrayList{QByteArray()});
 
         // A code whose import fails: its message, the other codes imported, the readings archived.
         app->messages.clear();
@@ -373,12 +376,92 @@ private slots:
         QCOMPARE(lines.first().full, receiptNumber(1));
         QCOMPARE(lines.first().goods, b2);
         QVERIFY(log().contains(QStringLiteral("Nie znaleziono dokumentu o numerze: 999 lub na dokumencie nie ma towarów")));
-        QVERIFY(!QFile::exists(deviceFile()));
+        QVERIFY(deviceReadings(deviceFolder()).isEmpty());
         const QStringList kept = archived();
         QCOMPARE(kept.size(), 1);
         QFile archive(app->path(QStringLiteral("archiwumOdczyty/")) + kept.first());
         QVERIFY(archive.open(QIODevice::ReadOnly));
         QCOMPARE(archive.readAll(), QByteArray("161600001\r\n161600002\r\n999\r\n"));
+    }
+
+    // A bar code scanned while the readings are being taken gives its receipt at the next
+    // reading; the codes read give theirs once.
+    void aScanWrittenDuringTheReadingGivesOneReceiptNextTime_data()
+    {
+        QTest::addColumn<int>("moment");
+        QTest::newRow("after the copy") << int(Moment::AfterCopy);
+        QTest::newRow("while the file is compared") << int(Moment::BeforeCompare);
+        QTest::newRow("between the comparison and the delete") << int(Moment::BeforeDelete);
+    }
+
+    void aScanWrittenDuringTheReadingGivesOneReceiptNextTime()
+    {
+        QFETCH(int, moment);
+        start();
+        HookedCollectorDevice device(deviceFolder());
+        device.moment = Moment(moment);
+        device.writer = [&](const QString &) { appendFile(deviceFile(), "161600002\r\n"); };
+        setCollectorDevice(&device);
+        writeFile(deviceFile(), "161600001\r\n");
+        QVERIFY(app->click(QStringLiteral("sBitBtn15")));
+        QVERIFY(!device.writer);
+        QCOMPARE(app->messages.texts(), QStringList());
+        QCOMPARE(receiptLines().size(), 2);
+        QVERIFY(app->click(QStringLiteral("sBitBtn15")));
+        QCOMPARE(app->messages.texts(), QStringList());
+        QStringList numbers;
+        for (const DpzLine &l : receiptLines())
+            if (!numbers.contains(l.full))
+                numbers << l.full;
+        QCOMPARE(numbers, (QStringList{receiptNumber(1), receiptNumber(2)}));
+        QCOMPARE(log().filter(QStringLiteral("Sprawdzam nowe towary z dokumentu: ")),
+                 (QStringList{QStringLiteral("Sprawdzam nowe towary z dokumentu: RW-11/10/WB ..."),
+                              QStringLiteral("Sprawdzam nowe towary z dokumentu: RW-12/10/WB ...")}));
+        QVERIFY(deviceReadings(deviceFolder()).isEmpty());
+        QCOMPARE(archived().size(), 2);
+    }
+
+    // A program stopped after some receipts of a reading landed: the next reading gives the
+    // receipts of the other bar codes only; stopped after all of them, it gives none.
+    void aReadingStoppedMidwayGivesEachReceiptOnce_data()
+    {
+        QTest::addColumn<int>("linesDone"); // lines of the file recorded when the program stopped
+        QTest::addColumn<QStringList>("again"); // documents read by the next reading
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("after the first receipt") << 2 << QStringList{"RW-12/10/WB"} << QStringList();
+        QTest::newRow("after the last receipt") << 3 << QStringList()
+                                                << QStringList{QStringLiteral("Na Kolektorze nie ma nowych danych")};
+    }
+
+    void aReadingStoppedMidwayGivesEachReceiptOnce()
+    {
+        QFETCH(int, linesDone);
+        QFETCH(QStringList, again);
+        QFETCH(QStringList, messages);
+        start();
+        writeFile(deviceFile(), "161600001\r\n\r\n161600002\r\n");
+        QVERIFY(app->click(QStringLiteral("sBitBtn15")));
+        QCOMPARE(receiptLines().size(), 3);
+        // What a stop leaves: the file on the device, recorded up to the receipts that landed.
+        unarchiveLastReading(db(), app->path(QStringLiteral("archiwumOdczyty")), deviceFolder());
+        db().exec(QStringLiteral("UPDATE KolektorPliki SET kpl_Wiersze = :l"), {{QStringLiteral(":l"), linesDone}});
+        if (!again.isEmpty())
+            db().exec(QStringLiteral("DELETE FROM dokumenty WHERE dok_typ = 3 AND dok_numer = 2"));
+        app->find<QPlainTextEdit>(QStringLiteral("Memo3"))->clear();
+        QVERIFY(app->click(QStringLiteral("sBitBtn15")));
+        QCOMPARE(app->messages.texts(), messages);
+        QStringList read;
+        for (const QString &line : log().filter(QStringLiteral("Sprawdzam nowe towary z dokumentu: ")))
+            read << line.section(QLatin1Char(' '), 5, 5);
+        QCOMPARE(read, again);
+        QStringList numbers;
+        for (const DpzLine &l : receiptLines())
+            if (!numbers.contains(l.full))
+                numbers << l.full;
+        QCOMPARE(numbers, (QStringList{receiptNumber(1), receiptNumber(2)}));
+        QCOMPARE(receiptLines().size(), 3);
+        QVERIFY(deviceReadings(deviceFolder()).isEmpty());
+        QCOMPARE(archived().size(), 1);
     }
 
     void anArchivedUserIsRefused()

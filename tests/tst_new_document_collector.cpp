@@ -1,5 +1,6 @@
 // The collector panel of the new-document sheet: reading a device folder, the panel's rows
 // and ticks, taking the ticked readings, and what stays on the device and in the archive.
+#include "CollectorFixture.h"
 #include "NewDocumentFixture.h"
 #include "TestFiles.h"
 
@@ -14,6 +15,7 @@
 #include <QTableView>
 
 using namespace newdocfixture;
+using namespace collectorfixture;
 
 namespace {
 int kolektorRows(const db::Connection &c) { return c.scalar(QStringLiteral("SELECT COUNT(*) FROM Kolektor")).toInt(); }
@@ -79,7 +81,11 @@ class NewDocumentCollectorTest : public QObject {
     }
 
 private slots:
-    void cleanup() { app.reset(); }
+    void cleanup()
+    {
+        setCollectorDevice(nullptr);
+        app.reset();
+    }
 
     void readingOffersOneRowPerReadingAndTakesTheTicked()
     {
@@ -135,12 +141,12 @@ private slots:
         app->click(QStringLiteral("sBitBtn10"));
         QVERIFY(panelShown());
         QCOMPARE(lineCount(), 0);
-        QVERIFY(QFile::exists(deviceFile()));
+        QCOMPARE(deviceReadings(deviceFolder()), QByteArrayList{"1111.3\r\n"});
 
         app->click(QStringLiteral("sBitBtn11"));
         QVERIFY(!panelShown());
         QCOMPARE(app->window().title(), QStringLiteral("Dodawanie dokumentu"));
-        QVERIFY(QFile::exists(deviceFile()));
+        QCOMPARE(deviceReadings(deviceFolder()), QByteArrayList{"1111.3\r\n"});
         QVERIFY(QFile::exists(localCopy()));
         QVERIFY(archived().isEmpty());
         QCOMPARE(kolektorRows(app->database()), leftover);
@@ -167,17 +173,107 @@ private slots:
         QCOMPARE(archived().size(), 1);
     }
 
-    void aFileChangedAfterTheReadingStaysOnTheDevice()
+    // Scans written on the device after the reading are not taken with it; the next reading
+    // offers them, and only them.
+    void scansAfterTheReadingAreOfferedOnceNextTime()
     {
         openNew();
         read("1111\r\n");
-        writeFile(deviceFile(), "1111\r\n2222\r\n");
+        appendFile(deviceFile(), "2222\r\n");
         app->messages.answer(IdYes);
         app->click(QStringLiteral("sBitBtn10"));
         QCOMPARE(lineCount(), 1);
-        QVERIFY(QFile::exists(deviceFile()));
+        QCOMPARE(app->messages.records.size(), 1);
+        QCOMPARE(deviceReadings(deviceFolder()), QByteArrayList{"2222\r\n"});
         QCOMPARE(archived().size(), 1);
-        QCOMPARE(app->messages.records.size(), 2);
+        app->click(QStringLiteral("sBitBtn14"));
+        QCOMPARE(panelGrid()->model()->rowCount(), 1);
+        QCOMPARE(panelCell(0, 3), QStringLiteral("B-2"));
+    }
+
+    // A scan written while the panel's readings are being taken is offered at the next reading,
+    // alone: the readings taken are never offered again.
+    void aScanWrittenWhileTakingIsOfferedAloneNextTime_data()
+    {
+        QTest::addColumn<int>("moment");
+        QTest::newRow("while the file is compared") << int(Moment::BeforeCompare);
+        QTest::newRow("between the comparison and the delete") << int(Moment::BeforeDelete);
+    }
+
+    void aScanWrittenWhileTakingIsOfferedAloneNextTime()
+    {
+        QFETCH(int, moment);
+        openNew();
+        HookedCollectorDevice device(deviceFolder());
+        device.moment = Moment(moment);
+        device.writer = [&](const QString &) { appendFile(deviceFile(), "2222\r\n"); };
+        setCollectorDevice(&device);
+        read("1111.2\r\n");
+        app->messages.answer(IdYes);
+        app->click(QStringLiteral("sBitBtn10"));
+        QVERIFY(!device.writer);
+        QCOMPARE(app->messages.records.size(), 1);
+        QCOMPARE(lineCount(), 1);
+        QCOMPARE(lineCell(0, NewDocumentLines::colQuantity), QStringLiteral("2"));
+        app->click(QStringLiteral("sBitBtn14"));
+        QCOMPARE(app->messages.records.size(), 1);
+        QCOMPARE(panelGrid()->model()->rowCount(), 1);
+        QCOMPARE(panelCell(0, 2), QStringLiteral("2222"));
+        setCollectorDevice(nullptr);
+    }
+
+    // A program stopped after the readings were taken and before their archive: the next
+    // reading offers none of them again.
+    void readingsTakenBeforeAStopAreNotOfferedAgain()
+    {
+        openNew();
+        read("1111.2\r\n2222\r\n");
+        app->messages.answer(IdYes);
+        app->click(QStringLiteral("sBitBtn10"));
+        QCOMPARE(lineCount(), 2);
+        unarchiveLastReading(app->database(), app->path(QStringLiteral("archiwumOdczyty")), deviceFolder());
+        app->messages.clear();
+        app->click(QStringLiteral("sBitBtn14"));
+        QCOMPARE(app->messages.texts(), QStringList{QStringLiteral("Na Kolektorze nie ma nowych danych")});
+        QVERIFY(!panelShown());
+        QVERIFY(deviceReadings(deviceFolder()).isEmpty());
+        QCOMPARE(archived().size(), 1);
+    }
+
+    // Readings left after "Anuluj" are offered again with the scans written since, in order.
+    void readingsLeftAreOfferedWithTheNewScans()
+    {
+        openNew();
+        read("1111.3\r\n");
+        app->click(QStringLiteral("sBitBtn11"));
+        read("2222\r\n");
+        QCOMPARE(panelGrid()->model()->rowCount(), 2);
+        QCOMPARE(panelCell(0, 4), QStringLiteral("3"));
+        QCOMPARE(panelCell(1, 3), QStringLiteral("B-2"));
+        app->messages.answer(IdYes);
+        app->click(QStringLiteral("sBitBtn10"));
+        QCOMPARE(lineCount(), 2);
+        QVERIFY(deviceReadings(deviceFolder()).isEmpty());
+        QCOMPARE(archived().size(), 2);
+    }
+
+    // A copy that fails tells its reason in Polish.
+    void aCopyFailureTellsItsReasonInPolish()
+    {
+        openNew();
+        QVERIFY(QDir().mkpath(localCopy())); // a folder where the copy should be written
+        read("1111\r\n");
+        QCOMPARE(app->messages.texts(),
+                 QStringList{QStringLiteral("Błąd kopiowania pliku z kolektora: nie można zapisać kopii pliku w folderze "
+                                            "programu (%1).")
+                                 .arg(localCopy())});
+        QVERIFY(!panelShown());
+        QCOMPARE(deviceReadings(deviceFolder()), QByteArrayList{"1111\r\n"});
+        QVERIFY(QDir(localCopy()).removeRecursively());
+        app->messages.clear();
+        app->click(QStringLiteral("sBitBtn14"));
+        QVERIFY(panelShown());
+        QCOMPARE(panelGrid()->model()->rowCount(), 1);
     }
 
     void aFailedArchiveTakesNothing()
@@ -189,8 +285,14 @@ private slots:
         app->click(QStringLiteral("sBitBtn10"));
         QCOMPARE(lineCount(), 0);
         QVERIFY(panelShown());
-        QVERIFY(QFile::exists(deviceFile()));
+        QCOMPARE(deviceReadings(deviceFolder()), QByteArrayList{"1111\r\n"});
         QVERIFY(app->messages.lastText().startsWith(QStringLiteral("Nie można utworzyć ")));
+        // Once the archive can take them, the same readings are taken, once.
+        QVERIFY(QFile::remove(app->path(QStringLiteral("archiwumOdczyty"))));
+        app->messages.answer(IdYes);
+        app->click(QStringLiteral("sBitBtn10"));
+        QCOMPARE(lineCount(), 1);
+        QVERIFY(deviceReadings(deviceFolder()).isEmpty());
     }
 
     void readingFailures_data()
@@ -225,7 +327,7 @@ private slots:
         QVERIFY(!panelShown());
         QCOMPARE(kolektorRows(app->database()), leftover);
         if (!bytes.isNull() && deviceThere)
-            QVERIFY(QFile::exists(deviceFile()));
+            QCOMPARE(deviceReadings(deviceFolder()), QByteArrayList{bytes});
     }
 
     void rejectedLinesAreNamedAndTheRestGoesAhead()

@@ -363,6 +363,29 @@ private slots:
         QCOMPARE(error, message);
     }
 
+    // A rename on the device is one step and never replaces a file; names stay in its root.
+    void renameTakesTheFileAndNeverReplaces()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("urzadzenie"));
+        QVERIFY(QDir().mkpath(folder));
+        writeFile(QDir(folder).filePath(QStringLiteral("odczyty.txt")), "1\r\n");
+        writeFile(QDir(folder).filePath(QStringLiteral("zajety.txt")), "2\r\n");
+        FolderCollectorDevice device(folder);
+        QVERIFY(!device.rename(QStringLiteral("odczyty.txt"), QStringLiteral("pobrany.txt"))); // not connected
+        QVERIFY(device.files().isEmpty());
+        QVERIFY(device.connect(1000));
+        QCOMPARE(device.files(), (QStringList{"odczyty.txt", "zajety.txt"}));
+        QVERIFY(!device.rename(QStringLiteral("odczyty.txt"), QStringLiteral("zajety.txt")));
+        QVERIFY(!device.rename(QStringLiteral("odczyty.txt"), QStringLiteral("../poza.txt")));
+        QVERIFY(!device.rename(QStringLiteral("brak.txt"), QStringLiteral("pobrany.txt")));
+        QVERIFY(device.rename(QStringLiteral("\\odczyty.txt"), QStringLiteral("pobrany.txt")));
+        QCOMPARE(device.files(), (QStringList{"pobrany.txt", "zajety.txt"}));
+        QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("pobrany.txt"))), QByteArray("1\r\n"));
+        QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("zajety.txt"))), QByteArray("2\r\n"));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("poza.txt"))));
+    }
+
     void emptyDeviceFileGivesAnEmptyCopy()
     {
         QTemporaryDir dir;

@@ -2,6 +2,7 @@
 // collector import and hand entry, and the closing into a stock-difference document.
 #include "TestBase.h"
 
+#include "CollectorFixture.h"
 #include "StoreBuilder.h"
 #include "common/Clock.h"
 #include "database/IniFile.h"
@@ -21,6 +22,8 @@
 #include <QTableView>
 #include <atomic>
 #include <thread>
+
+using namespace collectorfixture;
 
 namespace {
 
@@ -265,6 +268,7 @@ private slots:
     void init() { DialogRunner::clearHandlers(); }
     void cleanup()
     {
+        setCollectorDevice(nullptr);
         app.reset();
         Clock::clearFixedNow();
     }
@@ -641,36 +645,146 @@ private slots:
             QCOMPARE(app->messages.lastText(),
                      QStringLiteral("Błąd otwarcia zapytania z danymi z kolektora: awaria dysku"));
             QCOMPARE(sheetLines(db(), s), QStringList());
-            QVERIFY(QFile::exists(deviceFile()));
+            QCOMPARE(deviceReadings(deviceFolder()), QByteArrayList{"1111\n1111\n1111\n"});
             QCOMPARE(archived(), 0);
             QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM Kolektor")), 0);
+            QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM KolektorPliki")), 0);
             db().exec(QStringLiteral("DROP TRIGGER awaria"));
             press(editor.sBitBtn15);
             QCOMPARE(sheetLines(db(), s), (QStringList{"A:3/10"}));
-            QVERIFY(!QFile::exists(deviceFile()));
+            QVERIFY(deviceReadings(deviceFolder()).isEmpty());
         });
     }
 
-    // Scans added on the device after it was read: nothing lands and the file stays for the next reading.
-    void aDeviceFileChangedAfterReadingIsNotImported()
+    // A scan written on the device while a reading is under way counts at the next reading,
+    // once, and the lines read count once.
+    void aScanWrittenDuringTheReadingCountsAtTheNextOne_data()
+    {
+        QTest::addColumn<int>("moment");
+        QTest::addColumn<bool>("intoTheFileRead"); // a writer that still holds the file read
+        QTest::newRow("after the copy") << int(Moment::AfterCopy) << false;
+        QTest::newRow("while the file is compared") << int(Moment::BeforeCompare) << false;
+        QTest::newRow("between the comparison and the delete") << int(Moment::BeforeDelete) << false;
+        QTest::newRow("into the file read, after its copy") << int(Moment::AfterCopy) << true;
+        QTest::newRow("into the file read, before its removal") << int(Moment::BeforeCompare) << true;
+    }
+
+    void aScanWrittenDuringTheReadingCountsAtTheNextOne()
+    {
+        QFETCH(int, moment);
+        QFETCH(bool, intoTheFileRead);
+        start();
+        goods(QStringLiteral("A"), QStringLiteral("1111"), 10);
+        goods(QStringLiteral("B"), QStringLiteral("2222"), 10);
+        const int s = sheet();
+        HookedCollectorDevice device(deviceFolder());
+        device.moment = Moment(moment);
+        device.writer = [&](const QString &name) {
+            appendFile(QDir(deviceFolder()).filePath(intoTheFileRead ? name : QStringLiteral("odczyty.txt")), "1111\n");
+        };
+        setCollectorDevice(&device);
+        bool done = false; // an error inside the editor would end its work early
+        inEditor(s, [&](TfrmEdytujArkusz &editor) {
+            importFile(editor, "1111\n1111\n1111\n2222\n");
+            QVERIFY(!device.writer); // the scan was written
+            QCOMPARE(app->messages.texts(), QStringList());
+            QCOMPARE(sheetLines(db(), s), (QStringList{"A:3/10", "B:1/10"}));
+            QCOMPARE(deviceReadings(deviceFolder()).size(), 1);
+            press(editor.sBitBtn15);
+            QCOMPARE(app->messages.texts(), QStringList());
+            QCOMPARE(sheetLines(db(), s), (QStringList{"A:4/10", "B:1/10"}));
+            QVERIFY(deviceReadings(deviceFolder()).isEmpty());
+            press(editor.sBitBtn15);
+            QCOMPARE(app->messages.texts(), QStringList{QStringLiteral("Na Kolektorze nie ma nowych danych")});
+            done = true;
+        });
+        setCollectorDevice(nullptr);
+        QCOMPARE(sheetLines(db(), s), (QStringList{"A:4/10", "B:1/10"}));
+        QVERIFY(done);
+    }
+
+    // A scan written while a skipped line is being reported joins the next reading.
+    void aScanWrittenWhileTheReadingReportsCountsNext()
     {
         start();
         goods(QStringLiteral("A"), QStringLiteral("1111"), 10);
         const int s = sheet();
-        // A rejected line shows its message while the reading is under way.
         app->messages.whileShown = [&](const MessageRecord &m) {
             if (m.text.startsWith(QStringLiteral("Pominięto")))
-                writeFile(deviceFile(), "1111\n1111\n\x01\n1111\n");
+                appendFile(deviceFile(), "1111\n");
         };
+        bool done = false; // an error inside the editor would end its work early
         inEditor(s, [&](TfrmEdytujArkusz &editor) {
             importFile(editor, "1111\n1111\n\x01\n");
-            QVERIFY(app->messages.lastText().startsWith(QStringLiteral("Plik odczytów zmienił się na kolektorze")));
-            QCOMPARE(sheetLines(db(), s), QStringList());
-            QCOMPARE(QFile(deviceFile()).size(), qint64(17));
+            QCOMPARE(app->messages.records.size(), 1);
+            QCOMPARE(sheetLines(db(), s), (QStringList{"A:2/10"}));
+            QCOMPARE(deviceContents(deviceFolder()).value(QStringLiteral("odczyty.txt")), QByteArray("1111\n"));
             app->messages.whileShown = nullptr;
             press(editor.sBitBtn15);
             QCOMPARE(sheetLines(db(), s), (QStringList{"A:3/10"}));
+            done = true;
         });
+        QVERIFY(done);
+    }
+
+    // A program stopped after a reading's commit and before its archive: the next reading
+    // counts none of it again, only archives it, and counts what the device has besides.
+    void aReadingStoppedBeforeItsArchiveCountsNothingTwice_data()
+    {
+        QTest::addColumn<QByteArray>("newScans"); // null: none
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("nothing new") << QByteArray() << QStringList{"A:3/10", "B:1/10"}
+                                     << QStringList{QStringLiteral("Na Kolektorze nie ma nowych danych")};
+        QTest::newRow("a new scan") << QByteArray("2222\n") << QStringList{"A:3/10", "B:2/10"} << QStringList();
+    }
+
+    void aReadingStoppedBeforeItsArchiveCountsNothingTwice()
+    {
+        QFETCH(QByteArray, newScans);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, messages);
+        start();
+        goods(QStringLiteral("A"), QStringLiteral("1111"), 10);
+        goods(QStringLiteral("B"), QStringLiteral("2222"), 10);
+        const int s = sheet();
+        bool done = false; // an error inside the editor would end its work early
+        inEditor(s, [&](TfrmEdytujArkusz &editor) {
+            importFile(editor, "1111\n1111\n1111\n2222\n");
+            QCOMPARE(sheetLines(db(), s), (QStringList{"A:3/10", "B:1/10"}));
+            unarchiveLastReading(db(), app->path(QStringLiteral("archiwumOdczyty")), deviceFolder());
+            QCOMPARE(archived(), 0);
+            if (!newScans.isNull())
+                writeFile(deviceFile(), newScans);
+            press(editor.sBitBtn15);
+            QCOMPARE(app->messages.texts(), messages);
+            QCOMPARE(sheetLines(db(), s), expected);
+            QVERIFY(deviceReadings(deviceFolder()).isEmpty());
+            QCOMPARE(archived(), newScans.isNull() ? 1 : 2);
+            done = true;
+        });
+        QVERIFY(done);
+    }
+
+    // A file taken by a reading stopped before its commit is counted with the device's new file.
+    void aFileTakenBeforeAStopIsCountedWithTheNewOne()
+    {
+        start();
+        goods(QStringLiteral("A"), QStringLiteral("1111"), 10);
+        goods(QStringLiteral("B"), QStringLiteral("2222"), 10);
+        const int s = sheet();
+        writeFile(QDir(deviceFolder()).filePath(QStringLiteral("odczyty_pobrane_20260101080000000_001_0badf00d.txt")),
+                  "1111\n1111\n");
+        bool done = false; // an error inside the editor would end its work early
+        inEditor(s, [&](TfrmEdytujArkusz &editor) {
+            importFile(editor, "2222\n1111\n");
+            QCOMPARE(app->messages.texts(), QStringList());
+            QCOMPARE(sheetLines(db(), s), (QStringList{"A:3/10", "B:1/10"}));
+            QVERIFY(deviceReadings(deviceFolder()).isEmpty());
+            QCOMPARE(archived(), 2);
+            done = true;
+        });
+        QVERIFY(done);
     }
 
     void handEntryTakesOnlyAWholeNumber_data()
@@ -772,7 +886,7 @@ private slots:
             importFile(editor, "1111\n");
             QCOMPARE(app->messages.texts(), QStringList{kClosed});
             QCOMPARE(sheetLines(db(), third), QStringList());
-            QVERIFY(QFile::exists(deviceFile()));
+            QCOMPARE(deviceReadings(deviceFolder()), QByteArrayList{"1111\n"});
             QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM Kolektor")), 0);
         });
     }
@@ -855,6 +969,23 @@ private slots:
         QVERIFY(schema.addStockTakingIndexes());
         QCOMPARE(count(db(), indexes), 2);
         QVERIFY(!schema.addStockTakingIndexes());
+    }
+
+    // A database from before the record of taken collector files gets its table at the next start.
+    void theTakenFilesTableComesWithTheStart()
+    {
+        start();
+        QVERIFY(db().tableExists(QStringLiteral("KolektorPliki")));
+        db().exec(QStringLiteral("DROP TABLE KolektorPliki"));
+        const db::SchemaBuilder schema(db());
+        QVERIFY(schema.createCollectorFilesTable());
+        QVERIFY(db().tableExists(QStringLiteral("KolektorPliki")));
+        QVERIFY(!schema.createCollectorFilesTable());
+        db().exec(QStringLiteral("INSERT INTO KolektorPliki (kpl_Plik, kpl_Bajty, kpl_Skrot, kpl_Wiersze, kpl_Czas)"
+                                 " VALUES ('a', 0, '', 0, '2026-01-01 00:00:00')"));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db().exec(QStringLiteral(
+                                                   "INSERT INTO KolektorPliki (kpl_Plik, kpl_Bajty, kpl_Skrot,"
+                                                   " kpl_Wiersze, kpl_Czas) VALUES ('a', 1, '', 1, '2026-01-01 00:00:00')")));
     }
 
     void withoutASheetEditAndCloseDoNothing()

@@ -40,4 +40,5 @@ void TTMSForm3::createAndUpgradeSchema()
     reportedUpgrade(QStringLiteral("Błąd aktualizacji bazy: "), [&] { schema.widenPasswordColumn(); });
     schema.createStockTakingTables();
     reportedUpgrade(QStringLiteral("Błąd aktualizacji bazy: "), [&] { schema.addStockTakingIndexes(); });
+    reportedUpgrade(QStringLiteral("Błąd aktualizacji bazy: "), [&] { schema.createCollectorFilesTable(); });
 }

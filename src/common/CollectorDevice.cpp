@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QThread>
+#include <cstdio>
 
 namespace {
 FolderCollectorDevice noLink{QString()};
@@ -20,7 +21,22 @@ DeviceFileStamp timeAndSize(const QString &path)
         return {};
     return {info.lastModified(), info.size(), {}};
 }
+
+QString reasonText(CollectorError::Reason reason)
+{
+    switch (reason) {
+    case CollectorError::Reason::OpenRemote: return QStringLiteral("Unable to open the remote file");
+    case CollectorError::Reason::CreateLocal: return QStringLiteral("Unable to create the local file");
+    case CollectorError::Reason::ReadData: break;
+    }
+    return QStringLiteral("Unable to read data");
+}
 } // namespace
+
+CollectorError::CollectorError(Reason reason)
+    : std::runtime_error(reasonText(reason).toStdString()), m_reason(reason), m_text(reasonText(reason))
+{
+}
 
 FolderCollectorDevice::FolderCollectorDevice(QString folder) : m_folder(std::move(folder)) {}
 
@@ -82,24 +98,24 @@ DeviceFileStamp FolderCollectorDevice::copyFrom(const QString &name, const QStri
     const QString path = pathOf(name);
     QFile source(path);
     if (!m_connected || path.isEmpty() || !QFileInfo(path).isFile() || !source.open(QIODevice::ReadOnly))
-        throw CollectorError(QStringLiteral("Unable to open the remote file"));
+        throw CollectorError(CollectorError::Reason::OpenRemote);
     // Time and size before the bytes are read: a write during the copy then shows as a change.
     DeviceFileStamp copied = timeAndSize(path);
     QSaveFile target(localPath);
     if (!target.open(QIODevice::WriteOnly))
-        throw CollectorError(QStringLiteral("Unable to create the local file"));
+        throw CollectorError(CollectorError::Reason::CreateLocal);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     QByteArray block;
     do {
         block = source.read(4096);
         if (source.error() != QFileDevice::NoError)
-            throw CollectorError(QStringLiteral("Unable to read data"));
+            throw CollectorError(CollectorError::Reason::ReadData);
         hash.addData(block);
         if (target.write(block) != block.size())
-            throw CollectorError(QStringLiteral("Unable to create the local file"));
+            throw CollectorError(CollectorError::Reason::CreateLocal);
     } while (!block.isEmpty());
     if (!target.commit())
-        throw CollectorError(QStringLiteral("Unable to create the local file"));
+        throw CollectorError(CollectorError::Reason::CreateLocal);
     copied.digest = hash.result();
     return copied;
 }
@@ -115,6 +131,23 @@ bool FolderCollectorDevice::removeIfUnchanged(const QString &name, const DeviceF
     if (!copied.isValid() || stamp(name) != copied)
         return false;
     return remove(name);
+}
+
+QStringList FolderCollectorDevice::files() const
+{
+    if (!m_connected)
+        return {};
+    return QDir(m_folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+bool FolderCollectorDevice::rename(const QString &from, const QString &to)
+{
+    const QString source = pathOf(from), target = pathOf(to);
+    if (!m_connected || source.isEmpty() || target.isEmpty() || !QFileInfo(source).isFile() ||
+        QFileInfo::exists(target))
+        return false;
+    // One rename of the file system: a writer that opens the old name afterwards starts a new file.
+    return ::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
 }
 
 CollectorDevice &collectorDevice() { return *currentDevice; }

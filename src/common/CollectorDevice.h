@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 // What a device file was when it was read: its time, size and a digest of its bytes, so
@@ -19,10 +20,14 @@ struct DeviceFileStamp {
 // A failure of a device file copy; its text is the link's own, callers show their message.
 class CollectorError : public std::runtime_error {
 public:
-    explicit CollectorError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    enum class Reason { OpenRemote, CreateLocal, ReadData };
+
+    explicit CollectorError(Reason reason);
+    Reason reason() const { return m_reason; }
     const QString &text() const { return m_text; }
 
 private:
+    Reason m_reason;
     QString m_text;
 };
 
@@ -48,6 +53,10 @@ public:
     // Removes the file only when its stamp is still the one given (the file is unchanged
     // since it was copied); false otherwise, and the file stays.
     virtual bool removeIfUnchanged(const QString &name, const DeviceFileStamp &copied) = 0;
+    // Names of the files in the device's root.
+    virtual QStringList files() const = 0;
+    // Renames a file of the root in one step, never over another file; false when it cannot.
+    virtual bool rename(const QString &from, const QString &to) = 0;
 };
 
 // The device's storage as a folder of this computer (the handheld's storage mounted here).
@@ -67,6 +76,8 @@ public:
     DeviceFileStamp copyFrom(const QString &name, const QString &localPath) override;
     bool remove(const QString &name) override;
     bool removeIfUnchanged(const QString &name, const DeviceFileStamp &copied) override;
+    QStringList files() const override;
+    bool rename(const QString &from, const QString &to) override;
 
 private:
     // Path of a file in the device's root; empty when the name is not a plain file name.

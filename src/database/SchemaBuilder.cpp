@@ -211,4 +211,26 @@ bool SchemaBuilder::addStockTakingIndexes() const
     return added;
 }
 
+bool SchemaBuilder::createCollectorFilesTable() const
+{
+    if (m_db.tableExists(QStringLiteral("KolektorPliki")))
+        return false;
+    const bool embedded = m_db.dialect().isEmbedded();
+    m_db.transaction([&] {
+        m_db.exec(QStringLiteral("CREATE TABLE KolektorPliki ("
+                                 " kpl_Id %1,"
+                                 " kpl_Plik VARCHAR(100) NOT NULL,"
+                                 " kpl_Bajty BIGINT NOT NULL,"
+                                 " kpl_Skrot VARCHAR(64) NOT NULL,"
+                                 " kpl_Wiersze INT NOT NULL,"
+                                 " kpl_Czas DATETIME NOT NULL)%2")
+                      .arg(embedded ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL")
+                                    : QStringLiteral("INT IDENTITY(1,1) NOT NULL CONSTRAINT KolektorPliki_pk PRIMARY KEY"),
+                           embedded ? QString() : QStringLiteral(" ON [PRIMARY]")));
+        // One record per taken file: a second reading of the same file cannot record it anew.
+        m_db.exec(QStringLiteral("CREATE UNIQUE INDEX KolektorPliki_plik ON KolektorPliki (kpl_Plik)"));
+    });
+    return true;
+}
+
 } // namespace db

@@ -31,6 +31,9 @@ public:
     // Indexes of the collector merge into a sheet: a sheet's line of a goods item or of an EAN,
     // and a staged session's scans of one EAN.
     bool addStockTakingIndexes() const;
+    // The files taken from the collector and what of each has been counted, so that a reading
+    // is counted once whatever happens to the program or the device between its steps.
+    bool createCollectorFilesTable() const;
 
     // Script file of this engine under the program's data folder.
     QString scriptPath(const QString &dataFolder) const;

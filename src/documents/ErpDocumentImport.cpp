@@ -108,7 +108,7 @@ qint64 ErpDocumentImport::wholeQuantity(const QVariant &quantity)
     return qint64(std::trunc(value));
 }
 
-ErpImportOutcome ErpDocumentImport::run(const QString &reference, int kind)
+ErpImportOutcome ErpDocumentImport::run(const QString &reference, int kind, const std::function<void()> &alsoInTransaction)
 {
     ErpImportOutcome out;
     QVector<ErpDocumentLine> lines;
@@ -130,6 +130,10 @@ ErpImportOutcome ErpDocumentImport::run(const QString &reference, int kind)
     QString step = kNewGoods;
     try {
         m_program.transaction([&] {
+            step.clear();
+            if (alsoInTransaction)
+                alsoInTransaction();
+            step = kNewGoods;
             written.clear();
             out.newGoods = 0;
             const QDate today = Clock::today();

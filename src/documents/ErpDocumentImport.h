@@ -47,7 +47,10 @@ public:
 
     ErpDocumentImport(const db::Connection &erp, const db::Connection &program, QString userCode, Log log);
 
-    ErpImportOutcome run(const QString &reference, int kind);
+    // alsoInTransaction runs first inside the transaction of the writes: what it writes lands
+    // with the document or not at all (not run when the ERP has no such document); its own
+    // AppError reaches the caller unchanged.
+    ErpImportOutcome run(const QString &reference, int kind, const std::function<void()> &alsoInTransaction = {});
 
     // The statement that reads the lines of the document (kind as above), reference bound as :ref.
     static QString linesStatement(const db::Connection &erp, int kind);

@@ -138,17 +138,41 @@ void ErpReceiptScreen::sBitBtn15Click()
     if (m_importing || router().current() != this || !w.checkRights())
         return;
     const Importing running(m_importing);
-    if (!m_reading.read(CollectorReadings::Format::Whole))
+    const db::Connection &db = dm->ADConnection1;
+    if (!m_reading.read(db, CollectorReadings::Format::Whole))
         return;
     struct EndLink {
         CollectorReadingSequence &reading;
         ~EndLink() { reading.close(); }
     } endLink{m_reading};
-    // The readings are kept in the archive before any import: a bar code whose import fails stays there.
-    m_reading.archive();
-    for (const CollectorReading &reading : m_reading.readings().readings)
-        ImportErpDocument(reading.ean, erpBarcode);
-    m_reading.removeDeviceFile();
+    // A failed archive imports nothing: the readings stay on the device.
+    CollectorReadingSequence::prepareArchive();
+    const QList<CollectorReading> readings = m_reading.readings().readings;
+    for (int i = 0; i < readings.size(); ++i) {
+        bool elsewhere = false;
+        const auto recordThisLine = [&] {
+            elsewhere = !m_reading.recordCounted(db, i + 1);
+            if (elsewhere)
+                throw AppError(CollectorReadingSequence::countedElsewhereText);
+        };
+        // Each receipt lands with the record that its bar code is counted.
+        if (importDocument(readings.at(i).ean, erpBarcode, recordThisLine)) {
+            m_reading.committed();
+            continue;
+        }
+        if (elsewhere)
+            return;
+        // A bar code without a document, or whose import failed and was told, is not read again.
+        db.transaction(recordThisLine);
+        m_reading.committed();
+    }
+    // Whatever follows the last bar code (blank or skipped lines).
+    db.transaction([&] {
+        if (!m_reading.recordCounted(db))
+            throw AppError(CollectorReadingSequence::countedElsewhereText);
+    });
+    m_reading.committed();
+    m_reading.finish();
 }
 
 void ErpReceiptScreen::btnPowrotClick()
@@ -158,18 +182,24 @@ void ErpReceiptScreen::btnPowrotClick()
     router().open(smDocumentList);
 }
 
-void ErpReceiptScreen::ImportErpDocument(const QString &reference, int kind)
+void ErpReceiptScreen::ImportErpDocument(const QString &reference, int kind) { importDocument(reference, kind, {}); }
+
+bool ErpReceiptScreen::importDocument(const QString &reference, int kind, const std::function<void()> &alsoInTransaction)
 {
     const bool outer = !m_importing;
     m_importing = true;
+    bool landed = false;
     try {
-        ErpDocumentImport(dm->ADConnection2, dm->ADConnection1, w.UserCode, [this](const QString &line) { log(line); })
-            .run(reference, kind);
+        landed = ErpDocumentImport(dm->ADConnection2, dm->ADConnection1, w.UserCode,
+                                   [this](const QString &line) { log(line); })
+                     .run(reference, kind, alsoInTransaction)
+                     .found;
     } catch (const AppError &e) {
         showMessage(e.text());
     }
     if (outer)
         m_importing = false;
+    return landed;
 }
 
 void ErpReceiptScreen::log(const QString &line)

@@ -3,6 +3,8 @@
 #include "app/Screen.h"
 #include "stocktaking/CollectorReadingSequence.h"
 
+#include <functional>
+
 class DocumentRibbon;
 class QFrame;
 class QLabel;
@@ -49,6 +51,8 @@ public:
 
 private:
     void log(const QString &line);
+    // The import of one document with what else must land with it; true when its receipt landed.
+    bool importDocument(const QString &reference, int kind, const std::function<void()> &alsoInTransaction);
 
     DocumentRibbon &m_ribbon;
     CollectorReadingSequence m_reading;

@@ -145,7 +145,7 @@ void NewDocumentCollector::Button1Click()
     if (isOpen())
         return;
     // Steps 1 to 3 of the reading; each failure has told its message and ended the link.
-    if (!m_reading.read(CollectorReadings::Format::Goods))
+    if (!m_reading.read(dm->ADConnection1, CollectorReadings::Format::Goods))
         return;
     try {
         m_session = CollectorStaging::stage(dm->ADConnection1, m_reading.readings().readings, kSessionLimit);
@@ -198,11 +198,24 @@ void NewDocumentCollector::sBitBtn10Click()
     if (messageBox(QStringLiteral("Czy na pewno chesz dodać wybrane towary?"), QStringLiteral("Dodaj z kolektora"),
                    MsgButtons::YesNo, MsgIcon::Question) != IdYes)
         return;
-    // Nothing of a reading that was not shown is taken, nor is its device file touched.
-    const bool shown = dm->QKolektor->isOpen();
-    // The readings are archived before anything is taken: a failed archive takes nothing.
-    if (shown)
-        m_reading.archive();
+    // Nothing of a reading that was not shown is taken, nor are its files touched.
+    if (!dm->QKolektor->isOpen()) {
+        m_ticks->setAll(false);
+        closePanel();
+        return;
+    }
+    // A failed archive takes nothing.
+    CollectorReadingSequence::prepareArchive();
+    // The reading is recorded as taken before its lines join the document, so that it is never offered again.
+    const db::Connection &db = dm->ADConnection1;
+    bool recorded = false;
+    db.transaction([&] { recorded = m_reading.recordCounted(db); });
+    if (!recorded) {
+        closePanel();
+        showMessage(CollectorReadingSequence::countedElsewhereText);
+        return;
+    }
+    m_reading.committed();
     ListQuery &q = *dm->QKolektor;
     for (int row = 0; row < m_ticks->rowCount(); ++row) {
         if (!m_ticks->ticked(row) || q.value(row, QStringLiteral("tow_id")).isNull())
@@ -213,9 +226,15 @@ void NewDocumentCollector::sBitBtn10Click()
                                  q.value(row, QStringLiteral("kol_ilosc")).toString());
     }
     m_ticks->setAll(false);
-    if (shown)
-        m_reading.removeDeviceFile();
+    QString archiveFailure;
+    try {
+        m_reading.finish();
+    } catch (const AppError &e) {
+        archiveFailure = e.text();
+    }
     closePanel();
+    if (!archiveFailure.isEmpty())
+        showStandardError(archiveFailure);
 }
 
 void NewDocumentCollector::sBitBtn11Click()

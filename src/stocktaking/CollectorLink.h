@@ -4,11 +4,18 @@
 #include "common/CollectorDevice.h"
 
 #include <QString>
+#include <QStringList>
 
 // A failed copy of a device file; its text is the link's own (English), callers show theirs.
 class ERAPI2Exception : public AppError {
 public:
-    using AppError::AppError;
+    ERAPI2Exception(const QString &text, CollectorError::Reason reason) : AppError(text), m_reason(reason) {}
+    CollectorError::Reason reason() const { return m_reason; }
+    // Why the copy failed, as the user reads it.
+    QString polishReason() const;
+
+private:
+    CollectorError::Reason m_reason;
 };
 
 // The handheld collector as the readers use it: connect, copy the readings file, delete it
@@ -26,18 +33,20 @@ public:
     DeviceFileStamp CopyFileFromDevice(const QString &localPath, const QString &devicePath);
     // Deletes the device file only when it is unchanged since the last copy; false otherwise.
     bool CeDeleteFile(const QString &devicePath);
-    // Whether the device file is still the one last copied.
-    bool unchangedSinceCopy(const QString &devicePath) const
-    {
-        return m_copied.isValid() && device().stamp(devicePath) == m_copied;
-    }
-    const DeviceFileStamp &copied() const { return m_copied; }
+    // Deletes the device file only when it is still the one copied with this stamp.
+    bool deleteIfUnchanged(const QString &devicePath, const DeviceFileStamp &copied);
+    // Renames a device file in one step, never over another file.
+    bool CeMoveFile(const QString &from, const QString &to);
+    // Names of the files in the device's root.
+    QStringList CeFindAllFiles() const;
     bool deviceHas(const QString &devicePath) const { return device().exists(devicePath); }
 
     // The readings file on the device and its local copy in the program folder.
     static QString deviceFile();
     static QString localCopy();
     static QString archiveFolder();
+    // Creates the archive folder when it is missing; throws AppError when it cannot.
+    static void makeArchiveFolder();
     // Moves the local copy into the archive folder as "YYYYMMDDhhnnss.txt" (a taken name gets
     // a suffix) and returns its new path. Throws AppError when the folder cannot be made or the
     // copy cannot be moved; the local copy then stays.

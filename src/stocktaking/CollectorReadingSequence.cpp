@@ -1,12 +1,43 @@
 #include "CollectorReadingSequence.h"
 
+#include "common/Clock.h"
 #include "common/MessageService.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <algorithm>
 
-bool CollectorReadingSequence::read(CollectorReadings::Format format)
+namespace {
+const QString kCopyFailed = QStringLiteral("Błąd kopiowania pliku z kolektora: ");
+
+QString digestOf(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+} // namespace
+
+QString CollectorReadingSequence::takenName(const QDateTime &at, int sequence, quint32 tag)
+{
+    return QStringLiteral("odczyty_pobrane_%1_%2_%3.txt")
+        .arg(at.toString(QStringLiteral("yyyyMMddHHmmsszzz")))
+        .arg(sequence % 1000, 3, 10, QLatin1Char('0'))
+        .arg(tag, 8, 16, QLatin1Char('0'));
+}
+
+bool CollectorReadingSequence::isTakenName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^odczyty_pobrane_\\d{17}_\\d{3}_[0-9a-f]{8}\\.txt$"));
+    return pattern.match(name).hasMatch();
+}
+
+bool CollectorReadingSequence::read(const db::Connection &db, CollectorReadings::Format format)
 {
     m_readings = {};
+    m_files.clear();
+    m_pending.clear();
     close();
     bool connected = false;
     try {
@@ -21,21 +52,71 @@ bool CollectorReadingSequence::read(CollectorReadings::Format format)
     }
     m_open = true;
     try {
-        m_link.CopyFileFromDevice(CollectorLink::localCopy(), CollectorLink::deviceFile());
-    } catch (const ERAPI2Exception &e) {
-        const bool missing = !m_link.deviceHas(CollectorLink::deviceFile());
+        if (!takeDeviceFile())
+            return false;
+        QStringList names;
+        for (const QString &name : m_link.CeFindAllFiles())
+            if (isTakenName(name))
+                names.append(name);
+        // Oldest first: the name starts with the time of the take.
+        std::sort(names.begin(), names.end());
+        for (const QString &name : std::as_const(names)) {
+            TakenFile file;
+            file.name = name;
+            try {
+                file.stamp = m_link.CopyFileFromDevice(CollectorLink::localCopy(), name);
+            } catch (const ERAPI2Exception &e) {
+                // Archived meanwhile by another reading.
+                if (!m_link.deviceHas(name))
+                    continue;
+                close();
+                showMessage(kCopyFailed + e.polishReason());
+                return false;
+            }
+            QFile local(CollectorLink::localCopy());
+            if (!local.open(QIODevice::ReadOnly)) {
+                close();
+                showMessage(kCopyFailed + QStringLiteral("nie można odczytać kopii pliku w folderze programu (%1).")
+                                              .arg(CollectorLink::localCopy()));
+                return false;
+            }
+            file.bytes = local.readAll();
+            local.close();
+            file.digest = digestOf(file.bytes);
+            file.lineCount = int(CollectorReadings::splitLines(CollectorReadings::decode(file.bytes)).size());
+            loadRecord(db, file);
+            if (file.countedWhole()) {
+                // Counted by a reading that ended before its archive: only archived now (or by
+                // a later reading when the archive cannot take it yet).
+                try {
+                    archive(file);
+                    m_link.deleteIfUnchanged(name, file.stamp);
+                } catch (const AppError &) {
+                }
+                continue;
+            }
+            m_files.append(file);
+        }
+        if (m_files.isEmpty()) {
+            close();
+            showMessage(QStringLiteral("Na Kolektorze nie ma nowych danych"));
+            return false;
+        }
+        for (TakenFile &file : m_files) {
+            const CollectorReadings parsed = CollectorReadings::parse(file.bytes, format);
+            file.firstReading = m_readings.readings.size();
+            for (const CollectorReading &r : parsed.readings)
+                if (r.line > file.counted)
+                    m_readings.readings.append(r);
+            for (const RejectedLine &r : parsed.rejected)
+                if (r.line > file.counted)
+                    m_readings.rejected.append(r);
+            file.endReading = m_readings.readings.size();
+        }
+    } catch (...) {
         close();
-        showMessage(missing ? QStringLiteral("Na Kolektorze nie ma nowych danych")
-                            : QStringLiteral("Błąd kopiowania pliku z kolektora: ") + e.text());
-        return false;
+        throw;
     }
-    QFile local(CollectorLink::localCopy());
-    if (!local.open(QIODevice::ReadOnly)) {
-        close();
-        showMessage(QStringLiteral("Błąd kopiowania pliku z kolektora: ") + local.errorString());
-        return false;
-    }
-    m_readings = CollectorReadings::parse(local.readAll(), format);
     // Skipped lines are named also when no line was usable: the file then stays on the device.
     if (!m_readings.rejected.isEmpty())
         showMessage(m_readings.rejectedMessage());
@@ -47,14 +128,96 @@ bool CollectorReadingSequence::read(CollectorReadings::Format format)
     return true;
 }
 
-QString CollectorReadingSequence::archive() { return CollectorLink::ArchiveCollectorReadings(); }
-
-bool CollectorReadingSequence::removeDeviceFile()
+bool CollectorReadingSequence::takeDeviceFile()
 {
-    if (m_link.CeDeleteFile(CollectorLink::deviceFile()))
+    const QString deviceFile = CollectorLink::deviceFile();
+    if (!m_link.deviceHas(deviceFile))
         return true;
-    showMessage(QStringLiteral("Plik odczytów zmienił się na kolektorze po odczycie i pozostaje na nim"));
+    int taken = 0;
+    for (const QString &name : m_link.CeFindAllFiles())
+        taken += isTakenName(name) ? 1 : 0;
+    // The time orders the taken files; the random tag keeps two takes of one moment apart.
+    const QString name = takenName(Clock::now(), taken + 1, QRandomGenerator::global()->generate());
+    if (m_link.CeMoveFile(deviceFile, name) || !m_link.deviceHas(deviceFile))
+        return true;
+    close();
+    showMessage(kCopyFailed + QStringLiteral("nie można przejąć pliku odczytów na kolektorze."));
     return false;
+}
+
+void CollectorReadingSequence::loadRecord(const db::Connection &db, TakenFile &file) const
+{
+    file.record = CollectorTakenFiles::find(db, file.name);
+    file.counted = 0;
+    // What the record counted must still begin the file; lines written after it are new.
+    if (file.record && file.record->bytes <= file.bytes.size() &&
+        digestOf(file.bytes.left(file.record->bytes)) == file.record->digest)
+        file.counted = file.record->lines;
+}
+
+bool CollectorReadingSequence::recordCounted(const db::Connection &db, int handled)
+{
+    m_pending.clear();
+    const qsizetype done = handled < 0 ? m_readings.readings.size() : qMin(qsizetype(handled), m_readings.readings.size());
+    QList<std::pair<qsizetype, TakenFileRecord>> pending;
+    for (qsizetype i = 0; i < m_files.size(); ++i) {
+        const TakenFile &file = m_files.at(i);
+        int lines = 0;
+        if (file.endReading <= done)
+            lines = file.lineCount;
+        else if (file.firstReading < done)
+            lines = m_readings.readings.at(done).line - 1; // up to the next reading of the file
+        else
+            continue;
+        if (file.record && file.counted == lines && file.record->lines == lines)
+            continue;
+        const TakenFileRecord to{file.name, file.bytes.size(), file.digest, lines};
+        if (!CollectorTakenFiles::advance(db, file.record, to))
+            return false;
+        pending.append({i, to});
+    }
+    m_pending = pending;
+    return true;
+}
+
+void CollectorReadingSequence::committed()
+{
+    for (const auto &[index, record] : std::as_const(m_pending)) {
+        m_files[index].record = record;
+        m_files[index].counted = record.lines;
+    }
+    m_pending.clear();
+}
+
+void CollectorReadingSequence::finish()
+{
+    QString failure;
+    for (const TakenFile &file : std::as_const(m_files)) {
+        if (!file.countedWhole())
+            continue;
+        try {
+            archive(file);
+        } catch (const AppError &e) {
+            failure = e.text();
+            break;
+        }
+        // A file that changed since it was read stays: only its new lines count next time.
+        m_link.deleteIfUnchanged(file.name, file.stamp);
+    }
+    close();
+    if (!failure.isEmpty())
+        throw AppError(failure);
+}
+
+void CollectorReadingSequence::archive(const TakenFile &file)
+{
+    // An empty file held no reading to keep.
+    if (file.bytes.isEmpty())
+        return;
+    QSaveFile local(CollectorLink::localCopy());
+    if (!local.open(QIODevice::WriteOnly) || local.write(file.bytes) != file.bytes.size() || !local.commit())
+        throw AppError(QStringLiteral("Nie można zapisać ") + CollectorLink::localCopy());
+    CollectorLink::ArchiveCollectorReadings();
 }
 
 void CollectorReadingSequence::close()

@@ -41,3 +41,44 @@ void CollectorStaging::remove(const db::Connection &db, int session)
 {
     db.exec(QStringLiteral("DELETE FROM Kolektor WHERE kol_Sesja = :s"), {{QStringLiteral(":s"), session}});
 }
+
+std::optional<TakenFileRecord> CollectorTakenFiles::find(const db::Connection &db, const QString &name)
+{
+    auto q = db.exec(QStringLiteral("SELECT kpl_Bajty, kpl_Skrot, kpl_Wiersze FROM KolektorPliki WHERE kpl_Plik = :p"),
+                     {{QStringLiteral(":p"), name}});
+    if (!q.next())
+        return std::nullopt;
+    TakenFileRecord record{name, q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toInt()};
+    q.finish();
+    return record;
+}
+
+bool CollectorTakenFiles::advance(const db::Connection &db, const std::optional<TakenFileRecord> &from,
+                                  const TakenFileRecord &to)
+{
+    const db::Binds values = {{QStringLiteral(":p"), to.name},
+                              {QStringLiteral(":n"), to.bytes},
+                              {QStringLiteral(":h"), to.digest},
+                              {QStringLiteral(":l"), to.lines}};
+    if (!from) {
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM KolektorPliki WHERE kpl_Plik = :p"), {values.front()}).toInt() > 0)
+            return false;
+        db.exec(QStringLiteral("INSERT INTO KolektorPliki (kpl_Plik, kpl_Bajty, kpl_Skrot, kpl_Wiersze, kpl_Czas)"
+                               " VALUES (:p, :n, :h, :l, %1)")
+                    .arg(db.dialect().now()),
+                values);
+        return true;
+    }
+    db::Binds binds = values;
+    binds.insert(binds.end(), {{QStringLiteral(":n0"), from->bytes},
+                               {QStringLiteral(":h0"), from->digest},
+                               {QStringLiteral(":l0"), from->lines}});
+    // The update finds its row only while the record is still the one this reading started from.
+    const auto q = db.exec(QStringLiteral("UPDATE KolektorPliki SET kpl_Bajty = :n, kpl_Skrot = :h, kpl_Wiersze = :l,"
+                                          " kpl_Czas = %1"
+                                          " WHERE kpl_Plik = :p AND kpl_Bajty = :n0 AND kpl_Skrot = :h0"
+                                          " AND kpl_Wiersze = :l0")
+                               .arg(db.dialect().now()),
+                           binds);
+    return q.numRowsAffected() == 1;
+}

@@ -2,6 +2,8 @@
 
 #include "stocktaking/CollectorReadings.h"
 
+#include <optional>
+
 namespace db {
 class Connection;
 }
@@ -14,4 +16,25 @@ public:
     static int stage(const db::Connection &db, const QList<CollectorReading> &readings, int sessionLimit);
     // Removes the rows of a session once its import ended.
     static void remove(const db::Connection &db, int session);
+};
+
+// What of a file taken from the collector has been counted: the file's name on the device,
+// the length and SHA-256 digest (hex) of the bytes read, and how many of their lines count.
+struct TakenFileRecord {
+    QString name;
+    qint64 bytes = 0;
+    QString digest;
+    int lines = 0;
+
+    bool operator==(const TakenFileRecord &other) const = default;
+};
+
+// The records of the taken files (table KolektorPliki), one per file.
+class CollectorTakenFiles {
+public:
+    static std::optional<TakenFileRecord> find(const db::Connection &db, const QString &name);
+    // Inside the caller's transaction: replaces the record `from` (none: the file has no
+    // record yet) by `to`. False, with nothing written, when the record is no longer `from`:
+    // another reading has recorded the file meanwhile.
+    static bool advance(const db::Connection &db, const std::optional<TakenFileRecord> &from, const TakenFileRecord &to);
 };

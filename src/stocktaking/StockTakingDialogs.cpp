@@ -24,8 +24,6 @@
 
 namespace {
 const QString kBadCount = QStringLiteral("Ilość na stanie musi być liczbą całkowitą od 0 do 2147483647.");
-const QString kDeviceChanged = QStringLiteral("Plik odczytów zmienił się na kolektorze po odczycie. Nic nie dodano do "
-                                              "arkusza; odczytaj kolektor ponownie.");
 
 template <typename T>
 T *named(T *widget, const char *name)
@@ -266,21 +264,18 @@ void TfrmEdytujArkusz::sBitBtn15Click()
 {
     if (!m_editable || !w.checkRights())
         return;
-    // Connect, copy and read the device file; each failure has told its message and ended the link.
-    if (!m_reading.read(CollectorReadings::Format::Whole))
+    const db::Connection &db = dm->ADConnection1;
+    // Connect, take and read the device file; each failure has told its message and ended the link.
+    if (!m_reading.read(db, CollectorReadings::Format::Whole))
         return;
     StockTakingSheets::ImportOutcome outcome;
     {
         PleaseWait wait(lblProszeCzekac, QStringLiteral("Proszę czekać ... Trwa dodawanie pozycji z kolektora ..."));
         try {
-            // Lands only while the device file is the one read, and only with its copy archived.
-            outcome = StockTakingSheets::importReadings(dm->ADConnection1, SheetId, m_reading.readings().readings,
-                                                        w.UserCode, [this] {
-                                                            if (!m_reading.deviceFileUnchanged())
-                                                                return false;
-                                                            m_reading.archive();
-                                                            return true;
-                                                        });
+            CollectorReadingSequence::prepareArchive();
+            // The readings land with the record of the files they came from, or not at all.
+            outcome = StockTakingSheets::importReadings(db, SheetId, m_reading.readings().readings, w.UserCode,
+                                                        [&] { return m_reading.recordCounted(db); });
         } catch (const db::DbError &e) {
             m_reading.close();
             showMessage(QStringLiteral("Błąd otwarcia zapytania z danymi z kolektora: ") + e.text());
@@ -296,14 +291,14 @@ void TfrmEdytujArkusz::sBitBtn15Click()
         return closedElsewhere();
     case StockTakingSheets::ImportOutcome::Abandoned:
         m_reading.close();
-        showMessage(kDeviceChanged);
+        showMessage(CollectorReadingSequence::countedElsewhereText);
         return;
     case StockTakingSheets::ImportOutcome::Imported:
         break;
     }
-    m_reading.removeDeviceFile();
-    m_reading.close();
+    m_reading.committed();
     loadLines();
+    m_reading.finish();
 }
 
 // ---- sheet list ----

@@ -14,6 +14,9 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 const QString duplicate = QStringLiteral("Użytkownik o podanym kodzie jest już w bazie. Proszę wpisać inny kod.");
@@ -148,6 +151,39 @@ int changePassword(AppFixture &app, const QString &old, const QString &fresh, co
     });
     app.click(QStringLiteral("btnZmienHaslo"));
     return result;
+}
+
+// Another session of the account sets its password; its write stays uncommitted while `meanwhile`
+// runs here (whose own write then waits for it). False when the other session failed.
+bool otherSessionChanges(const db::Connection &c, int userId, const QString &password,
+                         const std::function<void()> &meanwhile)
+{
+    const db::ConnectionParams params = c.params();
+    std::atomic<bool> written{false}, failed{false};
+    std::thread other([&] {
+        db::Connection second(QStringLiteral("secondSession"));
+        second.setParams(params);
+        try {
+            second.open();
+            const UserAccounts accounts(second);
+            second.transaction([&] {
+                bool found = false;
+                const QString read = accounts.storedPassword(userId, &found);
+                if (!found || accounts.setPassword(userId, read, password) != UserAccounts::Outcome::Written)
+                    failed = true;
+                written = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            });
+        } catch (...) {
+            failed = true;
+            written = true;
+        }
+    });
+    while (!written)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    meanwhile();
+    other.join();
+    return !failed;
 }
 
 // One row in each table whose audit columns hold `code`, and one row that holds another code.
@@ -569,14 +605,50 @@ private slots:
         const db::Connection &c = app.database();
         const int jan = StoreBuilder(c).user("JAN", "j1", 2);
         QVERIFY(signsIn(app, "JAN", "j1"));
-        if (byAdministrator)
-            QCOMPARE(UserAccounts(c).setPassword(jan, "j2"), UserAccounts::Outcome::Written);
+        if (byAdministrator) {
+            bool found = false;
+            const QString read = UserAccounts(c).storedPassword(jan, &found);
+            QCOMPARE(UserAccounts(c).setPassword(jan, read, "j2"), UserAccounts::Outcome::Written);
+        }
         else
             QCOMPARE(changePassword(app, "j1", "j2", "j2"), 1);
         QCOMPARE(changePassword(app, "j1", "j3", "j3"), 0);
         QCOMPARE(app.messages.lastText(), QStringLiteral("Podałeś niepoprawne aktualne hasło"));
         QCOMPARE(changePassword(app, "j2", "j3", "j3"), 1);
         QVERIFY(signsIn(app, "JAN", "j3"));
+    }
+
+    // Another session of the same account changes the password while this one saves: the other
+    // typed the right old password first, so this one is told the old password no longer holds.
+    void otherSessionChangedItFirst()
+    {
+        AppFixture app;
+        QVERIFY(started(app));
+        const db::Connection &c = app.database();
+        const int jan = StoreBuilder(c).user("JAN", "j1", 2);
+        QVERIFY(signsIn(app, "JAN", "j1"));
+        int result = -1;
+        QVERIFY(otherSessionChanges(c, jan, "j2", [&] { result = changePassword(app, "j1", "j3", "j3"); }));
+        QCOMPARE(result, 0);
+        QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Podałeś niepoprawne aktualne hasło")});
+        QCOMPARE(app.messages.records.last().caption, QStringLiteral("Niepoprawne hasło"));
+        QVERIFY(signsIn(app, "JAN", "j2"));
+        QVERIFY(!signsIn(app, "JAN", "j3"));
+    }
+
+    // A password kept in clear by an old database is hashed at sign-in; a change another session
+    // makes meanwhile is not undone by it.
+    void signInHashDoesNotUndoAChange()
+    {
+        AppFixture app;
+        QVERIFY(started(app));
+        const db::Connection &c = app.database();
+        const int jan = StoreBuilder(c).user("JAN", "j1", 2);
+        c.exec("UPDATE Users SET user_pass = 'j1' WHERE user_id = :id", {{":id", jan}});
+        QVERIFY(otherSessionChanges(c, jan, "j2", [&] { QVERIFY(signsIn(app, "JAN", "j1")); }));
+        QVERIFY(app.messages.records.isEmpty());
+        QVERIFY(!signsIn(app, "JAN", "j1"));
+        QVERIFY(signsIn(app, "JAN", "j2"));
     }
 
     void accountDeletedMeanwhile()

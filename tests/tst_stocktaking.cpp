@@ -20,6 +20,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -855,6 +856,47 @@ private slots:
         QVERIFY(schema.addStockTakingIndexes());
         QCOMPARE(count(db(), indexes), 2);
         QVERIFY(!schema.addStockTakingIndexes());
+    }
+
+    // Another workstation creates the sheet tables while this one opens the sheet list on a
+    // database without them: the list opens on the tables made there.
+    void sheetTablesMadeElsewhereMeanwhile()
+    {
+        start();
+        {
+            SecondWorkstation dropping(db(), QStringLiteral("dropping"));
+            dropping.connection.exec(QStringLiteral("DROP TABLE ArkuszeInwElem"));
+            dropping.connection.exec(QStringLiteral("DROP TABLE ArkuszeInw"));
+        }
+        const db::ConnectionParams params = db().params();
+        std::atomic<bool> made{false}, failed{false};
+        // The other workstation's tables, held uncommitted until this one has looked for them.
+        std::thread other([&] {
+            db::Connection own(QStringLiteral("otherWorkstation"));
+            own.setParams(params);
+            try {
+                own.open();
+                own.transaction([&] {
+                    if (!db::SchemaBuilder(own).createStockTakingTables())
+                        failed = true;
+                    made = true;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                });
+            } catch (...) {
+                failed = true;
+                made = true;
+            }
+        });
+        while (!made)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        bool listed = false;
+        inList([&](TfrmInwentarz &) { listed = true; });
+        other.join();
+        QVERIFY(!failed);
+        QVERIFY2(app->messages.records.isEmpty(), qPrintable(app->messages.texts().join('|')));
+        QVERIFY(listed);
+        QVERIFY(db().tableExists(QStringLiteral("ArkuszeInw")));
+        QVERIFY(db().tableExists(QStringLiteral("ArkuszeInwElem")));
     }
 
     void withoutASheetEditAndCloseDoNothing()

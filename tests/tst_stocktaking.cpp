@@ -20,7 +20,6 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 namespace {
@@ -868,31 +867,10 @@ private slots:
             dropping.connection.exec(QStringLiteral("DROP TABLE ArkuszeInwElem"));
             dropping.connection.exec(QStringLiteral("DROP TABLE ArkuszeInw"));
         }
-        const db::ConnectionParams params = db().params();
-        std::atomic<bool> made{false}, failed{false};
-        // The other workstation's tables, held uncommitted until this one has looked for them.
-        std::thread other([&] {
-            db::Connection own(QStringLiteral("otherWorkstation"));
-            own.setParams(params);
-            try {
-                own.open();
-                own.transaction([&] {
-                    if (!db::SchemaBuilder(own).createStockTakingTables())
-                        failed = true;
-                    made = true;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-                });
-            } catch (...) {
-                failed = true;
-                made = true;
-            }
-        });
-        while (!made)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         bool listed = false;
-        inList([&](TfrmInwentarz &) { listed = true; });
-        other.join();
-        QVERIFY(!failed);
+        QVERIFY(whileAnotherHoldsItsWrite(
+            db(), [](const db::Connection &other) { return db::SchemaBuilder(other).createStockTakingTables(); },
+            [&] { inList([&](TfrmInwentarz &) { listed = true; }); }));
         QVERIFY2(app->messages.records.isEmpty(), qPrintable(app->messages.texts().join('|')));
         QVERIFY(listed);
         QVERIFY(db().tableExists(QStringLiteral("ArkuszeInw")));

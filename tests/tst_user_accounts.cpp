@@ -14,9 +14,6 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 namespace {
 const QString duplicate = QStringLiteral("Użytkownik o podanym kodzie jest już w bazie. Proszę wpisać inny kod.");
@@ -153,37 +150,20 @@ int changePassword(AppFixture &app, const QString &old, const QString &fresh, co
     return result;
 }
 
-// Another session of the account sets its password; its write stays uncommitted while `meanwhile`
-// runs here (whose own write then waits for it). False when the other session failed.
+// Another session of the account sets its password, its write caught before the commit while
+// `meanwhile` runs here. False when the other session failed.
 bool otherSessionChanges(const db::Connection &c, int userId, const QString &password,
                          const std::function<void()> &meanwhile)
 {
-    const db::ConnectionParams params = c.params();
-    std::atomic<bool> written{false}, failed{false};
-    std::thread other([&] {
-        db::Connection second(QStringLiteral("secondSession"));
-        second.setParams(params);
-        try {
-            second.open();
-            const UserAccounts accounts(second);
-            second.transaction([&] {
-                bool found = false;
-                const QString read = accounts.storedPassword(userId, &found);
-                if (!found || accounts.setPassword(userId, read, password) != UserAccounts::Outcome::Written)
-                    failed = true;
-                written = true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-            });
-        } catch (...) {
-            failed = true;
-            written = true;
-        }
-    });
-    while (!written)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    meanwhile();
-    other.join();
-    return !failed;
+    return whileAnotherHoldsItsWrite(
+        c,
+        [&](const db::Connection &other) {
+            const UserAccounts accounts(other);
+            bool found = false;
+            const QString read = accounts.storedPassword(userId, &found);
+            return found && accounts.setPassword(userId, read, password) == UserAccounts::Outcome::Written;
+        },
+        meanwhile);
 }
 
 // One row in each table whose audit columns hold `code`, and one row that holds another code.

@@ -186,6 +186,62 @@ private slots:
         QCOMPARE(app.find<QLineEdit>(QStringLiteral("JvDBSearchEdit4"))->text(), QStringLiteral("0"));
     }
 
+    // A search edit that finds a row shows that row's value, the part not typed selected so
+    // that typing goes on; the question names what the edit shows.
+    void searchEditShowsTheFoundRow_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("backspaces");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("employee"); // the employee the question names
+        QTest::newRow("employee") << "JvDBSearchEdit3" << "kowal" << 0 << "Kowalski Jan" << "ski Jan" << "Kowalski Jan";
+        QTest::newRow("employee, other") << "JvDBSearchEdit3" << "n" << 0 << "Nowak Ewa" << "owak Ewa" << "Nowak Ewa";
+        QTest::newRow("employee, whole name") << "JvDBSearchEdit3" << "Nowak Ewa" << 0 << "Nowak Ewa" << "" << "Nowak Ewa";
+        QTest::newRow("employee, a letter taken back") << "JvDBSearchEdit3" << "kow" << 1 << "Kowalski Jan" << "walski Jan"
+                                                       << "Kowalski Jan";
+        QTest::newRow("employee, all taken back") << "JvDBSearchEdit3" << "ko" << 2 << "" << "" << "";
+        QTest::newRow("goods code") << "JvDBSearchEdit1" << "ml" << 0 << "MLT-1" << "T-1" << "Kowalski Jan";
+        QTest::newRow("goods name") << "JvDBSearchEdit2" << "m" << 0 << "Młotek" << "łotek" << "Kowalski Jan";
+    }
+
+    void searchEditShowsTheFoundRow()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, typed);
+        QFETCH(int, backspaces);
+        QFETCH(QString, shown);
+        QFETCH(QString, selected);
+        QFETCH(QString, employee);
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        fillStore(app.database());
+        app.signIn(QStringLiteral("LEND"), QStringLiteral("l"));
+        if (edit != QLatin1String("JvDBSearchEdit3"))
+            chooseEmployee(app, QStringLiteral("kowalski"));
+        typeInto(app, edit.toLatin1().constData(), typed);
+        auto *e = app.find<QLineEdit>(edit);
+        for (int i = 0; i < backspaces; ++i)
+            QTest::keyClick(e, Qt::Key_Backspace);
+        QCOMPARE(e->text(), shown);
+        QCOMPARE(e->selectedText(), selected);
+        if (employee.isEmpty()) {
+            QCOMPARE(app.find<QLineEdit>(QStringLiteral("JvDBSearchEdit4"))->text(), QStringLiteral("0"));
+            return;
+        }
+        app.messages.answer(IdNo);
+        QVERIFY(app.click(QStringLiteral("sBitBtn16")));
+        QCOMPARE(app.messages.records.size(), 1);
+        QCOMPARE(app.messages.lastText(), QStringLiteral(" Wydanie narzędzia: Młotek\n Pracownik: %1\n Ilość do wydania: 1\n\n"
+                                                         " Czy kontynuować operację? ")
+                                              .arg(employee));
+        QCOMPARE(app.find<QLineEdit>(QStringLiteral("JvDBSearchEdit3"))->text(), employee);
+        QCOMPARE(app.find<QLineEdit>(QStringLiteral("JvDBSearchEdit1"))->text(), QStringLiteral("MLT-1"));
+        QCOMPARE(app.find<QLineEdit>(QStringLiteral("JvDBSearchEdit2"))->text(), QStringLiteral("Młotek"));
+    }
+
     void numbering_data()
     {
         QTest::addColumn<QList<int>>("live");      // numbers of live DWT documents

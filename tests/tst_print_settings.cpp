@@ -67,6 +67,9 @@ private slots:
     void cancelledTwinIsLeftOut();
     void printerDialog_data();
     void printerDialog();
+    void noPrinter_data();
+    void noPrinter();
+    void cancelledElsewhere();
     void reportTemplates_data();
     void reportTemplates();
     void emptyListPrintsNothing();
@@ -166,14 +169,26 @@ StoreBuilder::Written listedDocument(AppFixture &app, int copies, bool pdf, cons
 } // namespace
 
 namespace {
-// One printer job of copies + 1 printouts; with the PDF box, one file per printout named by the
-// full number (a list of names with "DPT_01_03_2026" standing for it), each line of the document
-// one text line in it, with and without the layout of the page.
+// A printer job of one copy per printout, copies + 1 of them; with the PDF box, one file per
+// printout, written just before it prints, named by the full number (a list of names with
+// "DPT_01_03_2026" standing for it), each line of the document one text line in it, with and
+// without the layout of the page.
 void verifyPrinted(AppFixture &app, const RecordingPrinter &printer, const QString &fullNumber, int copies, bool pdf,
                    QStringList files)
 {
-    QCOMPARE(printer.printerJobs().size(), 1);
-    QCOMPARE(printer.printerJobs().first().job.copies, copies + 1);
+    QCOMPARE(printer.printerJobs().size(), copies + 1);
+    QStringList order;
+    for (const RecordingPrinter::Printed &p : printer.jobs) {
+        QCOMPARE(p.job.copies, 1);
+        order << (p.job.pdfFile.isEmpty() ? QStringLiteral("printer") : QFileInfo(p.job.pdfFile).fileName());
+    }
+    QStringList expectedOrder;
+    for (const QString &file : files)
+        expectedOrder << QString(file).replace(QStringLiteral("DPT_01_03_2026"), QString(fullNumber).replace('/', '_'))
+                      << QStringLiteral("printer");
+    if (!pdf)
+        expectedOrder = QStringList(copies + 1, QStringLiteral("printer"));
+    QCOMPARE(order, expectedOrder);
     files.replaceInStrings(QStringLiteral("DPT_01_03_2026"), QString(fullNumber).replace('/', '_'));
     files.sort();
     const QStringList written = QDir(app.path("PDF")).entryList(QDir::Files, QDir::Name);
@@ -435,7 +450,8 @@ void TestPrintSettings::printerDialog_data()
     QTest::newRow("dialog cancelled") << true;
 }
 
-// The printer dialog shows once for the document and its copies; cancelled, nothing prints and no PDF is written.
+// The printer dialog shows once for the document and its copies, before anything is written;
+// cancelled, nothing prints and no PDF folder is made.
 void TestPrintSettings::printerDialog()
 {
     QFETCH(bool, declined);
@@ -448,12 +464,65 @@ void TestPrintSettings::printerDialog()
         printer.declineNextDialog();
     QVERIFY(app.click("btnWydrukDok"));
     QVERIFY(app.messages.records.isEmpty());
-    QCOMPARE(printer.printerJobs().size(), declined ? 0 : 1);
-    if (!declined) {
-        QVERIFY(printer.printerJobs().first().job.showDialog);
-        QCOMPARE(printer.printerJobs().first().job.copies, 3);
+    QCOMPARE(printer.dialogs, 1);
+    QCOMPARE(printer.printerJobs().size(), declined ? 0 : 3);
+    for (const RecordingPrinter::Printed &p : printer.printerJobs()) {
+        // On the printer chosen in the dialog, which shows no more.
+        QVERIFY(p.job.printer);
+        QVERIFY(!p.job.showDialog);
     }
+    QCOMPARE(QFileInfo::exists(app.path("PDF")), !declined);
     QCOMPARE(QDir(app.path("PDF")).entryList(QDir::Files).size(), declined ? 0 : 3);
+}
+
+void TestPrintSettings::noPrinter_data()
+{
+    QTest::addColumn<bool>("choosePrinter");
+    QTest::newRow("default printer") << false;
+    QTest::newRow("printer dialog") << true;
+}
+
+// Without any printer the first printout's PDF file is written before its print tells that no
+// printer was found; the copies are not made.
+void TestPrintSettings::noPrinter()
+{
+    QFETCH(bool, choosePrinter);
+    AppFixture app;
+    QVERIFY(startedAsAdmin(app));
+    RecordingPrinter printer;
+    printer.removePrinters();
+    app.find<QCheckBox>("chbWyborDrukarki")->setChecked(choosePrinter);
+    const StoreBuilder::Written doc = listedDocument(app, 2, true, QStringLiteral("Młotek ślusarski"));
+    QVERIFY(app.click("btnWydrukDok"));
+    QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Nie znaleziono żadnej drukarki.")});
+    QCOMPARE(app.messages.records.first().kind, MsgKind::StandardError);
+    QCOMPARE(printer.dialogs, 0);
+    QVERIFY(printer.printerJobs().isEmpty());
+    const QString file = "dokument_" + QString(doc.fullNumber).replace('/', '_') + "_20260305140709.pdf";
+    QCOMPARE(QDir(app.path("PDF")).entryList(QDir::Files), QStringList{file});
+    const QString text = pdfText(app.path("PDF/" + file), false);
+    QVERIFY2(text.contains(doc.fullNumber) && text.contains(QStringLiteral("Młotek ślusarski")), qPrintable(text));
+}
+
+// A document cancelled at another workstation since the list was read prints nothing and says so.
+void TestPrintSettings::cancelledElsewhere()
+{
+    AppFixture app;
+    QVERIFY(startedAsAdmin(app));
+    RecordingPrinter printer;
+    const StoreBuilder::Written doc = listedDocument(app, 1, true, QStringLiteral("Młotek"));
+    db::Connection other(QStringLiteral("otherWorkstation"));
+    other.setParams(app.database().params());
+    other.open();
+    other.exec(QStringLiteral("UPDATE dokumenty SET dok_status = -1 WHERE dok_nrpelny = :nr"),
+               {{QStringLiteral(":nr"), doc.fullNumber}});
+    QVERIFY(app.click("btnWydrukDok"));
+    QCOMPARE(app.messages.texts(),
+             QStringList{QStringLiteral("Dokument : %1 został już anulowany na innym stanowisku.").arg(doc.fullNumber)});
+    QCOMPARE(app.messages.records.first().caption, QStringLiteral("Wydruk dokumentu"));
+    QCOMPARE(app.messages.records.first().icon, MsgIcon::Warning);
+    QVERIFY(printer.jobs.isEmpty());
+    QVERIFY(!QFileInfo::exists(app.path("PDF")));
 }
 
 void TestPrintSettings::reportTemplates_data()
@@ -491,7 +560,7 @@ void TestPrintSettings::reportTemplates()
     QVERIFY(app.click("btnWydrukDok"));
     if (error.isEmpty()) {
         QVERIFY(app.messages.records.isEmpty());
-        QCOMPARE(printer.printerJobs().size(), 1);
+        QCOMPARE(printer.printerJobs().size(), 2);
         const QString printed = printer.printerJobs().first().pages.join('\n');
         QVERIFY2(printed.contains(QStringLiteral("Dodawanie: -1")) && printed.contains("Firma " + doc.fullNumber),
                  qPrintable(printed));

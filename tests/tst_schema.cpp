@@ -265,11 +265,17 @@ private slots:
         AppFixture app;
         app.writeEmbeddedSettings();
         QVERIFY(QFile::remove(app.path("data/sqlite/TworzTabele.dat")));
-        app.start();
+        QVERIFY(!app.start());
+        // The program ends, naming the file, rather than open on a database without tables.
+        QVERIFY(app.window().terminateRequested());
         QCOMPARE(app.messages.records.size(), 1);
         QCOMPARE(app.messages.records.first().kind, MsgKind::StandardError);
-        QVERIFY2(app.messages.lastText().contains("TworzTabele.dat"), qPrintable(app.messages.lastText()));
+        QCOMPARE(app.messages.lastText(),
+                 QStringLiteral("Nie udało się utworzyć tabel bazy danych: Nie znaleziono pliku skryptu: %1. "
+                                "Działanie aplikacji zostanie zakończone.")
+                     .arg(QDir::toNativeSeparators(app.path("data/sqlite/TworzTabele.dat"))));
         QVERIFY(!app.database().tableExists("towary"));
+        QVERIFY(!app.database().tableExists("Users"));
         QVERIFY(!app.database().tableExists("Kategorie"));
     }
 
@@ -281,7 +287,8 @@ private slots:
         QVERIFY(f.open(QIODevice::Append));
         f.write("\nCREATE TABLE towary (x INT);\n");
         f.close();
-        app.start();
+        QVERIFY(!app.start());
+        QVERIFY(app.window().terminateRequested());
         QCOMPARE(app.messages.records.size(), 1);
         QCOMPARE(app.messages.records.first().kind, MsgKind::StandardError);
         for (const QString &t : scriptTables + programTables)

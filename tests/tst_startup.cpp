@@ -6,7 +6,9 @@
 #include "database/IniFile.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QDateEdit>
@@ -91,6 +93,25 @@ private slots:
         QCOMPARE(app.window().edtBaza->text(), QStringLiteral("Magazyn"));
         IniFile ini(app.path(QStringLiteral("settings.ini")));
         QCOMPARE(ini.readString(QStringLiteral("baza")), QStringLiteral("Magazyn"));
+    }
+
+    // A new program folder holds only its settings: the data scripts are those beside the program,
+    // the database is made in the program folder and the default accounts sign in.
+    void newProgramFolderUsesTheProgramsData()
+    {
+        AppFixture app;
+        QVERIFY(QDir(app.path(QStringLiteral("data"))).removeRecursively());
+        QVERIFY(QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/data/sqlite/TworzTabele.dat")));
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        QVERIFY2(app.messages.records.isEmpty(), qPrintable(app.messages.texts().join('|')));
+        QVERIFY(QFile::exists(app.path(QStringLiteral("db/Lomvara.sqlite"))));
+        QVERIFY(!QFileInfo::exists(app.path(QStringLiteral("data"))));
+        app.signInAdmin();
+        QCOMPARE(app.window().UserCode, QStringLiteral("ADMIN"));
+        QVERIFY(app.messages.records.isEmpty());
+        QCOMPARE(app.find<QLineEdit>(QStringLiteral("AdvEdit1"))->text(),
+                 QCoreApplication::applicationDirPath() + QStringLiteral("/data/raport_dokument.html"));
     }
 
     void databaseThatCannotBeCreatedEndsTheProgram_data()

@@ -988,6 +988,26 @@ private slots:
                                                    " kpl_Wiersze, kpl_Czas) VALUES ('a', 1, '', 1, '2026-01-01 00:00:00')")));
     }
 
+    // Another workstation creates the sheet tables while this one opens the sheet list on a
+    // database without them: the list opens on the tables made there.
+    void sheetTablesMadeElsewhereMeanwhile()
+    {
+        start();
+        {
+            SecondWorkstation dropping(db(), QStringLiteral("dropping"));
+            dropping.connection.exec(QStringLiteral("DROP TABLE ArkuszeInwElem"));
+            dropping.connection.exec(QStringLiteral("DROP TABLE ArkuszeInw"));
+        }
+        bool listed = false;
+        QVERIFY(whileAnotherHoldsItsWrite(
+            db(), [](const db::Connection &other) { return db::SchemaBuilder(other).createStockTakingTables(); },
+            [&] { inList([&](TfrmInwentarz &) { listed = true; }); }));
+        QVERIFY2(app->messages.records.isEmpty(), qPrintable(app->messages.texts().join('|')));
+        QVERIFY(listed);
+        QVERIFY(db().tableExists(QStringLiteral("ArkuszeInw")));
+        QVERIFY(db().tableExists(QStringLiteral("ArkuszeInwElem")));
+    }
+
     void withoutASheetEditAndCloseDoNothing()
     {
         start();

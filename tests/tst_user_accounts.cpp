@@ -150,6 +150,22 @@ int changePassword(AppFixture &app, const QString &old, const QString &fresh, co
     return result;
 }
 
+// Another session of the account sets its password, its write caught before the commit while
+// `meanwhile` runs here. False when the other session failed.
+bool otherSessionChanges(const db::Connection &c, int userId, const QString &password,
+                         const std::function<void()> &meanwhile)
+{
+    return whileAnotherHoldsItsWrite(
+        c,
+        [&](const db::Connection &other) {
+            const UserAccounts accounts(other);
+            bool found = false;
+            const QString read = accounts.storedPassword(userId, &found);
+            return found && accounts.setPassword(userId, read, password) == UserAccounts::Outcome::Written;
+        },
+        meanwhile);
+}
+
 // One row in each table whose audit columns hold `code`, and one row that holds another code.
 void writeAuditRows(const db::Connection &c, const QString &code, const QString &other)
 {
@@ -569,14 +585,50 @@ private slots:
         const db::Connection &c = app.database();
         const int jan = StoreBuilder(c).user("JAN", "j1", 2);
         QVERIFY(signsIn(app, "JAN", "j1"));
-        if (byAdministrator)
-            QCOMPARE(UserAccounts(c).setPassword(jan, "j2"), UserAccounts::Outcome::Written);
+        if (byAdministrator) {
+            bool found = false;
+            const QString read = UserAccounts(c).storedPassword(jan, &found);
+            QCOMPARE(UserAccounts(c).setPassword(jan, read, "j2"), UserAccounts::Outcome::Written);
+        }
         else
             QCOMPARE(changePassword(app, "j1", "j2", "j2"), 1);
         QCOMPARE(changePassword(app, "j1", "j3", "j3"), 0);
         QCOMPARE(app.messages.lastText(), QStringLiteral("Podałeś niepoprawne aktualne hasło"));
         QCOMPARE(changePassword(app, "j2", "j3", "j3"), 1);
         QVERIFY(signsIn(app, "JAN", "j3"));
+    }
+
+    // Another session of the same account changes the password while this one saves: the other
+    // typed the right old password first, so this one is told the old password no longer holds.
+    void otherSessionChangedItFirst()
+    {
+        AppFixture app;
+        QVERIFY(started(app));
+        const db::Connection &c = app.database();
+        const int jan = StoreBuilder(c).user("JAN", "j1", 2);
+        QVERIFY(signsIn(app, "JAN", "j1"));
+        int result = -1;
+        QVERIFY(otherSessionChanges(c, jan, "j2", [&] { result = changePassword(app, "j1", "j3", "j3"); }));
+        QCOMPARE(result, 0);
+        QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Podałeś niepoprawne aktualne hasło")});
+        QCOMPARE(app.messages.records.last().caption, QStringLiteral("Niepoprawne hasło"));
+        QVERIFY(signsIn(app, "JAN", "j2"));
+        QVERIFY(!signsIn(app, "JAN", "j3"));
+    }
+
+    // A password kept in clear by an old database is hashed at sign-in; a change another session
+    // makes meanwhile is not undone by it.
+    void signInHashDoesNotUndoAChange()
+    {
+        AppFixture app;
+        QVERIFY(started(app));
+        const db::Connection &c = app.database();
+        const int jan = StoreBuilder(c).user("JAN", "j1", 2);
+        c.exec("UPDATE Users SET user_pass = 'j1' WHERE user_id = :id", {{":id", jan}});
+        QVERIFY(otherSessionChanges(c, jan, "j2", [&] { QVERIFY(signsIn(app, "JAN", "j1")); }));
+        QVERIFY(app.messages.records.isEmpty());
+        QVERIFY(!signsIn(app, "JAN", "j1"));
+        QVERIFY(signsIn(app, "JAN", "j2"));
     }
 
     void accountDeletedMeanwhile()

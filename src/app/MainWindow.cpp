@@ -588,7 +588,10 @@ bool TTMSForm3::FormCreate()
         initSortStates();
         sortStatesReady = true;
         // Steps 8 and 9: table creation, default accounts and column upgrades.
-        createAndUpgradeSchema();
+        if (!createAndUpgradeSchema()) {
+            m_terminate = true;
+            return false;
+        }
         // Step 10: caption.
         setCaption();
     } catch (const std::exception &e) {

@@ -233,7 +233,7 @@ private:
     void setDateFilterDefaults();
     void setCaption();
     bool connectProgramDatabase(); // start-up steps 2 to 5
-    void createAndUpgradeSchema(); // start-up steps 8 and 9
+    bool createAndUpgradeSchema(); // start-up steps 8 and 9; false: the program ends
     void initSortStates();          // start-up step 7
 
     bool m_terminate = false;

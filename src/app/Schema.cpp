@@ -20,16 +20,26 @@ void reportedUpgrade(const QString &errorPrefix, const std::function<void()> &st
 }
 } // namespace
 
-void TTMSForm3::createAndUpgradeSchema()
+bool TTMSForm3::createAndUpgradeSchema()
 {
     const db::Connection &connection = dm->ADConnection1;
     const db::SchemaBuilder schema(connection);
 
     if (!schema.goodsTableExists()) {
-        // The default accounts' passwords can be set per site before the first start.
-        schema.createTables(ProgramFolder::file(QStringLiteral("data")),
-                            settings().readString(QStringLiteral("hasloADMIN"), QStringLiteral("quorb")),
-                            settings().readString(QStringLiteral("hasloPODGLAD"), QStringLiteral("tersilk")));
+        try {
+            // The default accounts' passwords can be set per site before the first start.
+            schema.createTables(ProgramFolder::file(QStringLiteral("data")),
+                                settings().readString(QStringLiteral("hasloADMIN"), QStringLiteral("quorb")),
+                                settings().readString(QStringLiteral("hasloPODGLAD"), QStringLiteral("tersilk")));
+        } catch (const std::exception &e) {
+            // A database without its tables serves nothing: the program ends instead of opening on it.
+            QString reason = QString::fromUtf8(e.what()).trimmed();
+            if (reason.endsWith(QLatin1Char('.')))
+                reason.chop(1);
+            showStandardError(QStringLiteral("Nie udało się utworzyć tabel bazy danych: ") + reason +
+                              QStringLiteral(". Działanie aplikacji zostanie zakończone."));
+            return false;
+        }
         QApplication::processEvents();
     }
     reportedUpgrade(QStringLiteral("Błąd aktualizacji bazy: "), [&] { schema.addAuditColumns(); });
@@ -41,4 +51,5 @@ void TTMSForm3::createAndUpgradeSchema()
     schema.createStockTakingTables();
     reportedUpgrade(QStringLiteral("Błąd aktualizacji bazy: "), [&] { schema.addStockTakingIndexes(); });
     reportedUpgrade(QStringLiteral("Błąd aktualizacji bazy: "), [&] { schema.createCollectorFilesTable(); });
+    return true;
 }

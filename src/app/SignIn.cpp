@@ -7,6 +7,7 @@
 #include "common/MessageService.h"
 #include "common/PasswordHash.h"
 #include "documents/LendingScreen.h"
+#include "users/UserAccounts.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -32,14 +33,9 @@ SignInMatch findSignInAccount(const db::Connection &connection, const QString &c
         result.userId = q.value(0).toInt();
         result.level = q.value(2);
         result.storedPlain = !PasswordHash::isHash(stored);
+        result.stored = stored;
     }
     return result;
-}
-
-void storePasswordHash(const db::Connection &connection, int userId, const QString &password)
-{
-    connection.exec(QStringLiteral("UPDATE Users SET user_pass = :pass WHERE user_id = :id"),
-                    {{QStringLiteral(":pass"), PasswordHash::hash(password)}, {QStringLiteral(":id"), userId}});
 }
 
 int signInLevel(const QVariant &stored)
@@ -88,8 +84,9 @@ void TTMSForm3::SignIn()
         setStatusPanel(0, QStringLiteral(" Połączono | Niezalogowano : ") + code);
         return;
     }
+    // Hashed only where the password read is still stored: a change made meanwhile stands.
     if (match.storedPlain)
-        storePasswordHash(dm->ADConnection1, match.userId, password);
+        UserAccounts(dm->ADConnection1).setPassword(match.userId, match.stored, password);
     UserCode = code;
     UserId = match.userId;
 

@@ -15,10 +15,9 @@ struct SignInMatch {
     int userId = 0;
     QVariant level;           // user_dostep of the one match
     bool storedPlain = false; // the one match keeps its password in clear (an old database)
+    QString stored;           // the stored password value of the one match
 };
 SignInMatch findSignInAccount(const db::Connection &connection, const QString &code, const QString &password);
-// Replaces an account's stored password by the hash of `password`.
-void storePasswordHash(const db::Connection &connection, int userId, const QString &password);
 // The level of a stored user_dostep, or -1 when it is empty or not a level the program knows.
 int signInLevel(const QVariant &stored);
 

@@ -158,18 +158,43 @@ QImage paintedPage(const PagePainter &paint, const PrintJob &job)
     return image;
 }
 
-bool PrinterService::prepare(QPrinter &printer, const PrintJob &job)
+namespace {
+bool hasPrinter(const QPrinter &printer) { return !QPrinterInfo::availablePrinterNames().isEmpty() && printer.isValid(); }
+
+void setUp(QPrinter &printer, const PrintJob &job)
 {
     setPaper(printer, job);
     printer.setDocName(job.title);
     printer.setCopyCount(qMax(1, job.copies));
+}
+} // namespace
+
+bool PrinterService::choosePrinter(PrintJob &job)
+{
+    if (!job.showDialog || !job.pdfFile.isEmpty() || job.printer)
+        return true;
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    setUp(*printer, job);
+    if (!hasPrinter(*printer))
+        return true;
+    QPrintDialog dialog(printer.get());
+    if (DialogRunner::exec(dialog) != QDialog::Accepted)
+        return false;
+    job.printer = printer;
+    job.showDialog = false;
+    return true;
+}
+
+bool PrinterService::prepare(QPrinter &printer, const PrintJob &job)
+{
+    setUp(printer, job);
     if (!job.pdfFile.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(job.pdfFile);
         return true;
     }
     // Qt only warns when there is no printer: the user is told instead.
-    if (QPrinterInfo::availablePrinterNames().isEmpty() || !printer.isValid())
+    if (!hasPrinter(printer))
         throw AppError(QStringLiteral("Nie znaleziono żadnej drukarki."));
     if (job.showDialog) {
         QPrintDialog dialog(&printer);
@@ -204,12 +229,25 @@ void runPrint(QPrinter &printer, const std::function<void(QPainter &)> &paint)
 int repeatedCopies(const QPrinter &printer) { return printer.supportsMultipleCopies() ? 1 : printer.copyCount(); }
 } // namespace
 
+bool PrinterService::onPrinter(const PrintJob &job, const std::function<void(QPrinter &, QPainter &)> &paint)
+{
+    std::optional<QPrinter> own;
+    QPrinter *printer = job.pdfFile.isEmpty() ? job.printer.get() : nullptr;
+    if (printer) {
+        // Set up in the printer dialog, as the user left it.
+        printer->setDocName(job.title);
+    } else {
+        printer = &own.emplace(QPrinter::HighResolution);
+        if (!prepare(*printer, job))
+            return false;
+    }
+    runPrint(*printer, [&](QPainter &painter) { paint(*printer, painter); });
+    return true;
+}
+
 bool PrinterService::print(const QTextDocument &document, const PrintJob &job)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    if (!prepare(printer, job))
-        return false;
-    runPrint(printer, [&](QPainter &painter) {
+    return onPrinter(job, [&](QPrinter &printer, QPainter &painter) {
         const std::unique_ptr<QTextDocument> pages = paginate(document, printer);
         const QSizeF page = pages->pageSize();
         const int count = pages->pageCount();
@@ -229,15 +267,11 @@ bool PrinterService::print(const QTextDocument &document, const PrintJob &job)
                 painter.restore();
             }
     });
-    return true;
 }
 
 bool PrinterService::printPainted(const PagePainter &paint, const PrintJob &job)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    if (!prepare(printer, job))
-        return false;
-    runPrint(printer, [&](QPainter &painter) {
+    return onPrinter(job, [&](QPrinter &printer, QPainter &painter) {
         const QRectF page(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size());
         const int copies = repeatedCopies(printer);
         for (int copy = 0; copy < copies; ++copy) {
@@ -248,7 +282,6 @@ bool PrinterService::printPainted(const PagePainter &paint, const PrintJob &job)
             painter.restore();
         }
     });
-    return true;
 }
 
 PrinterService &printerService() { return *currentService; }

@@ -56,6 +56,9 @@ struct PrintJob {
     std::optional<QPageLayout> page; // empty: the printer's own paper and margins
     int resolution = 0;              // dots per inch; 0: the printer's high resolution
     bool manualFeed = false;         // paper from the manual feed
+    // The printer chosen in the printer dialog (choosePrinter), with the user's settings; empty:
+    // the default printer, or the dialog when showDialog asks for it.
+    std::shared_ptr<QPrinter> printer;
 };
 
 using PagePainter = std::function<void(QPainter &painter, const QRectF &page)>;
@@ -70,10 +73,17 @@ public:
     virtual bool print(const QTextDocument &document, const PrintJob &job);
     // Prints one page drawn by paint; page is the whole paper in the painter's (device) coordinates.
     virtual bool printPainted(const PagePainter &paint, const PrintJob &job);
+    // Shows the printer dialog of a printer job that asks for it, before anything is printed: the
+    // job then prints on the chosen printer, with its settings, as often as it is given, without
+    // asking again. False when the user declined. Without any printer nothing is asked: the print says so.
+    virtual bool choosePrinter(PrintJob &job);
 
 protected:
     // Sets the printer up for the job; false when the user declined the dialog.
     bool prepare(QPrinter &printer, const PrintJob &job);
+    // Paints a print on the job's chosen printer, or on a new one set up for the job; false when
+    // the user declined the dialog.
+    bool onPrinter(const PrintJob &job, const std::function<void(QPrinter &, QPainter &)> &paint);
 };
 
 PrinterService &printerService();

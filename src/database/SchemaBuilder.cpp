@@ -20,6 +20,26 @@ void SchemaBuilder::addColumns(const QString &table, const QStringList &columns)
         m_db.exec(QStringLiteral("ALTER TABLE %1 ADD %2").arg(table, column));
 }
 
+bool SchemaBuilder::once(const std::function<bool()> &done, const std::function<void()> &step) const
+{
+    if (done())
+        return false;
+    bool did = false;
+    try {
+        m_db.transaction([&] {
+            if (done())
+                return;
+            step();
+            did = true;
+        });
+    } catch (const DbError &) {
+        if (!done())
+            throw;
+        return false;
+    }
+    return did;
+}
+
 QString SchemaBuilder::scriptPath(const QString &dataFolder) const
 {
     return QDir(dataFolder).filePath(m_db.dialect().scriptFolder() + QStringLiteral("/TworzTabele.dat"));
@@ -33,22 +53,21 @@ void SchemaBuilder::createTables(const QString &dataFolder, const QString &admin
     const QString script = readSqlScript(scriptPath(dataFolder));
     const QString adminHash = PasswordHash::hash(adminPassword);
     const QString viewerHash = PasswordHash::hash(viewerPassword);
-    m_db.transaction([&] {
-        runSqlScript(m_db, script);
-        const QString insert = QStringLiteral("INSERT INTO Users (user_kod, user_pass, user_dostep) "
-                                              "VALUES (:kod, :pass, :dostep)");
-        m_db.exec(insert, {{":kod", QStringLiteral("ADMIN")}, {":pass", adminHash}, {":dostep", 1}});
-        m_db.exec(insert, {{":kod", QStringLiteral("PODGLĄD")}, {":pass", viewerHash}, {":dostep", 2}});
-    });
+    once([this] { return goodsTableExists(); },
+         [&] {
+             runSqlScript(m_db, script);
+             const QString insert = QStringLiteral("INSERT INTO Users (user_kod, user_pass, user_dostep) "
+                                                   "VALUES (:kod, :pass, :dostep)");
+             m_db.exec(insert, {{":kod", QStringLiteral("ADMIN")}, {":pass", adminHash}, {":dostep", 1}});
+             m_db.exec(insert, {{":kod", QStringLiteral("PODGLĄD")}, {":pass", viewerHash}, {":dostep", 2}});
+         });
 }
 
 bool SchemaBuilder::addAuditColumns() const
 {
-    if (m_db.columnExists(QStringLiteral("towary"), QStringLiteral("tow_archiwum")))
-        return false;
     const QString code = text(QStringLiteral("NCHAR(10)"));
     const Dialect &d = m_db.dialect();
-    m_db.transaction([&] {
+    return once([this] { return m_db.columnExists(QStringLiteral("towary"), QStringLiteral("tow_archiwum")); }, [&] {
         addColumns(QStringLiteral("towary"), {QStringLiteral("tow_archiwum TINYINT DEFAULT 0"),
                                               QStringLiteral("tow_WprUserKod ") + code,
                                               QStringLiteral("tow_ModData DATETIME"),
@@ -70,16 +89,13 @@ bool SchemaBuilder::addAuditColumns() const
                   {{":entry", m_db.dateValue(QDate(2009, 1, 1))}});
         m_db.exec(QStringLiteral("UPDATE dokumenty SET dok_WprData = dok_datadok"));
     });
-    return true;
 }
 
 bool SchemaBuilder::addCategoryColumns() const
 {
-    if (m_db.columnExists(QStringLiteral("towary"), QStringLiteral("tow_kategoria")))
-        return false;
     const QString category = text(QStringLiteral("VARCHAR(50)"));
     const QString description = text(QStringLiteral("VARCHAR(1024)"));
-    m_db.transaction([&] {
+    return once([this] { return m_db.columnExists(QStringLiteral("towary"), QStringLiteral("tow_kategoria")); }, [&] {
         addColumns(QStringLiteral("towary"),
                    {QStringLiteral("tow_kategoria ") + category, QStringLiteral("tow_Opis ") + description});
         addColumns(QStringLiteral("dokumenty"),
@@ -87,50 +103,43 @@ bool SchemaBuilder::addCategoryColumns() const
         addColumns(QStringLiteral("pracownicy"),
                    {QStringLiteral("prc_kategoria ") + category, QStringLiteral("prc_Opis ") + description});
     });
-    return true;
 }
 
 bool SchemaBuilder::addPriceColumn() const
 {
-    if (m_db.columnExists(QStringLiteral("towary"), QStringLiteral("tow_Cena")))
-        return false;
-    addColumns(QStringLiteral("towary"), {QStringLiteral("tow_Cena DECIMAL(15,2) NULL")});
-    return true;
+    return once([this] { return m_db.columnExists(QStringLiteral("towary"), QStringLiteral("tow_Cena")); },
+                [this] { addColumns(QStringLiteral("towary"), {QStringLiteral("tow_Cena DECIMAL(15,2) NULL")}); });
 }
 
 bool SchemaBuilder::createCategoryTable() const
 {
-    if (m_db.tableExists(QStringLiteral("Kategorie")))
-        return false;
-    if (m_db.dialect().isEmbedded())
-        m_db.exec(QStringLiteral("CREATE TABLE Kategorie ("
-                                 " kat_katId INTEGER CONSTRAINT kat_Primary PRIMARY KEY AUTOINCREMENT NOT NULL,"
-                                 " kat_Kod VARCHAR(100) COLLATE PL NOT NULL,"
-                                 " kat_Nazwa VARCHAR(500) COLLATE PL NOT NULL,"
-                                 " kat_Aktywna TINYINT NOT NULL DEFAULT 1)"));
-    else
-        m_db.exec(QStringLiteral("CREATE TABLE Kategorie ("
-                                 " kat_katId INT IDENTITY(1,1) NOT NULL,"
-                                 " kat_Kod VARCHAR(100) NOT NULL,"
-                                 " kat_Nazwa VARCHAR(500) NOT NULL,"
-                                 " kat_Aktywna TINYINT NOT NULL DEFAULT 1,"
-                                 " CONSTRAINT kat_Primary PRIMARY KEY CLUSTERED (kat_katId ASC)"
-                                 " WITH (PAD_INDEX = OFF, STATISTICS_NORECOMPUTE = OFF, IGNORE_DUP_KEY = OFF,"
-                                 " ALLOW_ROW_LOCKS = ON, ALLOW_PAGE_LOCKS = ON, FILLFACTOR = 100) ON [PRIMARY]"
-                                 ") ON [PRIMARY]"));
-    return true;
+    return once([this] { return m_db.tableExists(QStringLiteral("Kategorie")); }, [this] {
+        if (m_db.dialect().isEmbedded())
+            m_db.exec(QStringLiteral("CREATE TABLE Kategorie ("
+                                     " kat_katId INTEGER CONSTRAINT kat_Primary PRIMARY KEY AUTOINCREMENT NOT NULL,"
+                                     " kat_Kod VARCHAR(100) COLLATE PL NOT NULL,"
+                                     " kat_Nazwa VARCHAR(500) COLLATE PL NOT NULL,"
+                                     " kat_Aktywna TINYINT NOT NULL DEFAULT 1)"));
+        else
+            m_db.exec(QStringLiteral("CREATE TABLE Kategorie ("
+                                     " kat_katId INT IDENTITY(1,1) NOT NULL,"
+                                     " kat_Kod VARCHAR(100) NOT NULL,"
+                                     " kat_Nazwa VARCHAR(500) NOT NULL,"
+                                     " kat_Aktywna TINYINT NOT NULL DEFAULT 1,"
+                                     " CONSTRAINT kat_Primary PRIMARY KEY CLUSTERED (kat_katId ASC)"
+                                     " WITH (PAD_INDEX = OFF, STATISTICS_NORECOMPUTE = OFF, IGNORE_DUP_KEY = OFF,"
+                                     " ALLOW_ROW_LOCKS = ON, ALLOW_PAGE_LOCKS = ON, FILLFACTOR = 100) ON [PRIMARY]"
+                                     ") ON [PRIMARY]"));
+    });
 }
 
 bool SchemaBuilder::addUserNameColumns() const
 {
-    if (m_db.columnExists(QStringLiteral("Users"), QStringLiteral("user_Nazwisko")))
-        return false;
     const QString name = text(QStringLiteral("VARCHAR(50)"));
-    m_db.transaction([&] {
+    return once([this] { return m_db.columnExists(QStringLiteral("Users"), QStringLiteral("user_Nazwisko")); }, [&] {
         addColumns(QStringLiteral("Users"),
                    {QStringLiteral("user_Nazwisko ") + name, QStringLiteral("user_Imie ") + name});
     });
-    return true;
 }
 
 bool SchemaBuilder::widenPasswordColumn() const
@@ -148,13 +157,11 @@ bool SchemaBuilder::widenPasswordColumn() const
 
 bool SchemaBuilder::createStockTakingTables() const
 {
-    if (m_db.tableExists(QStringLiteral("ArkuszeInw")))
-        return false;
     const bool embedded = m_db.dialect().isEmbedded();
     const QString identity =
         embedded ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL") : QStringLiteral("INT IDENTITY(1,1) NOT NULL");
     const QString onPrimary = embedded ? QString() : QStringLiteral(" ON [PRIMARY]");
-    m_db.transaction([&] {
+    return once([this] { return m_db.tableExists(QStringLiteral("ArkuszeInw")); }, [&] {
         m_db.exec(QStringLiteral("CREATE TABLE ArkuszeInw ("
                                  " ark_Id %1,"
                                  " ark_Status TINYINT NOT NULL,"
@@ -188,7 +195,6 @@ bool SchemaBuilder::createStockTakingTables() const
         // The sheet editor reads the lines of one sheet.
         m_db.exec(QStringLiteral("CREATE INDEX ArkuszeInwElem_ark ON ArkuszeInwElem (are_arkId)"));
     });
-    return true;
 }
 
 bool SchemaBuilder::addStockTakingIndexes() const
@@ -213,10 +219,8 @@ bool SchemaBuilder::addStockTakingIndexes() const
 
 bool SchemaBuilder::createCollectorFilesTable() const
 {
-    if (m_db.tableExists(QStringLiteral("KolektorPliki")))
-        return false;
     const bool embedded = m_db.dialect().isEmbedded();
-    m_db.transaction([&] {
+    return once([this] { return m_db.tableExists(QStringLiteral("KolektorPliki")); }, [&] {
         m_db.exec(QStringLiteral("CREATE TABLE KolektorPliki ("
                                  " kpl_Id %1,"
                                  " kpl_Plik VARCHAR(100) NOT NULL,"
@@ -230,7 +234,6 @@ bool SchemaBuilder::createCollectorFilesTable() const
         // One record per taken file: a second reading of the same file cannot record it anew.
         m_db.exec(QStringLiteral("CREATE UNIQUE INDEX KolektorPliki_plik ON KolektorPliki (kpl_Plik)"));
     });
-    return true;
 }
 
 } // namespace db

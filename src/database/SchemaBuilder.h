@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace db {
 class Connection;
@@ -39,6 +40,10 @@ public:
     QString scriptPath(const QString &dataFolder) const;
 
 private:
+    // Runs a step unless done(): the check is made again inside the step's transaction, which
+    // serialises writers, and after a refused step, so that another workstation doing the same
+    // step at the same moment is no error. Returns whether this call did the step.
+    bool once(const std::function<bool()> &done, const std::function<void()> &step) const;
     // Declared type of a text column; the embedded engine compares it in the Polish collation.
     QString text(const QString &type) const;
     void addColumns(const QString &table, const QStringList &columns) const;

@@ -38,6 +38,11 @@ namespace {
 const QString kPreview = QStringLiteral("Podgląd");
 const QString kEdit = QStringLiteral("Edytuj");
 
+QString cancelledElsewhere(const QString &fullNumber)
+{
+    return QStringLiteral("Dokument : %1 został już anulowany na innym stanowisku.").arg(fullNumber);
+}
+
 template <typename T>
 T *named(T *widget, const char *name)
 {
@@ -469,8 +474,8 @@ void DocumentListPage::DocAnulujClick()
     dm->qDokumenty->fetchAll();
     standOnRow(qMin(row, dm->qDokumenty->rowCount() - 1));
     if (outcome.linesChanged == 0)
-        messageBox(QStringLiteral("Dokument : %1 został już anulowany na innym stanowisku.").arg(document.fullNumber),
-                   QStringLiteral("Anulowanie dokumentu"), MsgButtons::Ok, MsgIcon::Warning);
+        messageBox(cancelledElsewhere(document.fullNumber), QStringLiteral("Anulowanie dokumentu"), MsgButtons::Ok,
+                   MsgIcon::Warning);
     else
         w.setStatusPanel(1, QStringLiteral("Anulowano dokument : ") + document.fullNumber);
     DBAdvGridListaDok->setFocus();
@@ -551,7 +556,10 @@ void DocumentListPage::btnWydrukDokClick()
         if (w.ScreenMode != smDocumentView)
             stored.openDocument(key);
     }
-    DocumentPrint::print(dm->ADConnection1,
-                         {settings.dataSource, w.edtBaza->text(), w.edtUser->text(), w.edtPassword->text()}, key,
-                         {settings.reportFile, settings.copies, settings.exportPdf, settings.choosePrinter});
+    const PrintOutcome printed = DocumentPrint::print(
+        dm->ADConnection1, {settings.dataSource, w.edtBaza->text(), w.edtUser->text(), w.edtPassword->text()}, key,
+        {settings.reportFile, settings.copies, settings.exportPdf, settings.choosePrinter});
+    if (printed == PrintOutcome::Cancelled)
+        messageBox(cancelledElsewhere(key.fullNumber.trimmed()), QStringLiteral("Wydruk dokumentu"), MsgButtons::Ok,
+                   MsgIcon::Warning);
 }

@@ -81,44 +81,50 @@ QString pdfFileName(const QString &fullNumber, int copy)
     return ProgramFolder::file(QStringLiteral("PDF/") + prefix + number + QLatin1Char('_') + stamp + QStringLiteral(".pdf"));
 }
 
-bool print(const db::Connection &connection, const DocumentKey &key, const DocumentPrintOptions &options)
+namespace {
+void makePdfFolder()
+{
+    const QString folder = ProgramFolder::file(QStringLiteral("PDF"));
+    // A file named like the folder makes mkpath fail too.
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+        throw AppError(QStringLiteral("Nie można utworzyć ") + QDir::toNativeSeparators(folder));
+}
+} // namespace
+
+PrintOutcome print(const db::Connection &connection, const DocumentKey &key, const DocumentPrintOptions &options)
 {
     if (options.copies < 0)
-        return true;
+        return PrintOutcome::Printed;
     const ReportTemplate report = ReportTemplate::fromFile(options.reportFile);
     const ReportData data = documentData(connection, key);
     if (data.lines.isEmpty())
-        return true;
+        return PrintOutcome::Cancelled;
     QTextDocument document;
     loadReport(document, report, data);
 
-    if (options.exportPdf) {
-        const QString folder = ProgramFolder::file(QStringLiteral("PDF"));
-        // A file named like the folder makes mkpath fail too.
-        if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
-            throw AppError(QStringLiteral("Nie można utworzyć ") + QDir::toNativeSeparators(folder));
-    }
     const QString title = key.fullNumber.trimmed();
-    // One printer job for the document and its copies: the printer dialog shows once.
     PrintJob job;
     job.title = title;
-    job.copies = options.copies + 1;
     job.showDialog = options.choosePrinter;
-    if (!printerService().print(document, job))
-        return false;
-    if (options.exportPdf) {
-        for (int copy = 0; copy <= options.copies; ++copy) {
+    // Before anything is written: declined, nothing prints and no PDF file is made.
+    if (!printerService().choosePrinter(job))
+        return PrintOutcome::Declined;
+    for (int copy = 0; copy <= options.copies; ++copy) {
+        if (options.exportPdf) {
+            makePdfFolder();
             PrintJob pdf;
             pdf.title = title;
             pdf.pdfFile = pdfFileName(key.fullNumber, copy);
             printerService().print(document, pdf);
         }
+        if (!printerService().print(document, job))
+            return PrintOutcome::Declined;
     }
-    return true;
+    return PrintOutcome::Printed;
 }
 
-bool print(const db::Connection &program, const ReportLogOn &logOn, const DocumentKey &key,
-           const DocumentPrintOptions &options)
+PrintOutcome print(const db::Connection &program, const ReportLogOn &logOn, const DocumentKey &key,
+                   const DocumentPrintOptions &options)
 {
     if (program.isEmbedded())
         return print(program, key, options);

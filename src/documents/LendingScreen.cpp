@@ -111,24 +111,18 @@ void LendingScreen::buildSheet()
     grid->setColumnStretch(3, 2);
     layout->addWidget(sPanel300);
 
-    connect(JvDBSearchEdit1, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const int row = findPrefix(*dm->Qtow, kCode, text);
-        if (row >= 0) {
-            DBAdvGrid3->setCurrentIndex(dm->Qtow->index(row, 1));
-            showGoodsRow(JvDBSearchEdit1);
-        }
-    });
-    connect(JvDBSearchEdit2, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const int row = findPrefix(*dm->Qtow, kName, text);
-        if (row >= 0) {
-            DBAdvGrid3->setCurrentIndex(dm->Qtow->index(row, 2));
-            showGoodsRow(JvDBSearchEdit2);
-        }
-    });
+    auto goodsSearch = [this](QLineEdit *edit, const QString &field, int column) {
+        connect(edit, &QLineEdit::textEdited, this, [this, edit, field, column](const QString &text) {
+            search(edit, *dm->Qtow, field, text, [this, edit, column](int row) {
+                DBAdvGrid3->setCurrentIndex(dm->Qtow->index(row, column));
+                showGoodsRow(edit);
+            });
+        });
+    };
+    goodsSearch(JvDBSearchEdit1, kCode, 1);
+    goodsSearch(JvDBSearchEdit2, kName, 2);
     connect(JvDBSearchEdit3, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const int row = findPrefix(*dm->Qprac, kEmployee, text);
-        if (row >= 0)
-            setEmployeeRow(row, JvDBSearchEdit3);
+        search(JvDBSearchEdit3, *dm->Qprac, kEmployee, text, [this](int row) { setEmployeeRow(row, JvDBSearchEdit3); });
     });
     connect(sBitBtn16, &QPushButton::clicked, this, guarded([this] { sBitBtn16Click(); }));
     connect(sBitBtn17, &QPushButton::clicked, this, guarded([this] { sBitBtn17Click(); }));
@@ -286,18 +280,22 @@ int LendingScreen::goodsRow() const
 void LendingScreen::showGoodsRow(QLineEdit *typing)
 {
     const int row = goodsRow();
-    if (typing != JvDBSearchEdit1)
-        JvDBSearchEdit1->setText(row >= 0 ? dm->Qtow->value(row, kCode).toString() : QString());
-    if (typing != JvDBSearchEdit2)
-        JvDBSearchEdit2->setText(row >= 0 ? dm->Qtow->value(row, kName).toString() : QString());
+    for (const auto &[edit, field] : {std::pair{JvDBSearchEdit1, kCode}, std::pair{JvDBSearchEdit2, kName}}) {
+        if (edit == typing)
+            continue;
+        edit->setText(row >= 0 ? dm->Qtow->value(row, field).toString() : QString());
+        m_typed.remove(edit);
+    }
 }
 
 void LendingScreen::setEmployeeRow(int row, QLineEdit *typing)
 {
     m_employeeRow = row;
     const bool has = dm->Qprac->isOpen() && row >= 0 && row < dm->Qprac->rowCount();
-    if (typing != JvDBSearchEdit3)
+    if (typing != JvDBSearchEdit3) {
         JvDBSearchEdit3->setText(has ? dm->Qprac->value(row, kEmployee).toString() : QString());
+        m_typed.remove(JvDBSearchEdit3);
+    }
     JvDBSearchEdit4->setText(has ? dm->Qprac->value(row, QStringLiteral("prc_id")).toString() : QString());
 }
 
@@ -313,6 +311,27 @@ int LendingScreen::findPrefix(ListQuery &list, const QString &field, const QStri
         if (list.value(row, field).toString().startsWith(text, Qt::CaseInsensitive))
             return row;
     }
+}
+
+void LendingScreen::search(QLineEdit *edit, ListQuery &list, const QString &field, const QString &text,
+                           const std::function<void(int)> &choose)
+{
+    const Typed last = m_typed.value(edit);
+    QString typed = text;
+    // Deleting the shown rest takes back the last letter typed too, else the same rest came back.
+    if (text == last.typed && last.shown.size() > text.size() && last.shown.startsWith(text, Qt::CaseInsensitive))
+        typed.chop(1);
+    const int row = findPrefix(list, field, typed);
+    if (row < 0) {
+        m_typed.insert(edit, {text, text});
+        return;
+    }
+    choose(row);
+    const QString value = list.value(row, field).toString();
+    const qsizetype kept = qMin(typed.size(), value.size());
+    edit->setText(value);
+    edit->setSelection(int(kept), int(value.size() - kept));
+    m_typed.insert(edit, {value.left(kept), value});
 }
 
 void registerLendingScreen(TTMSForm3 &window)

@@ -3,6 +3,9 @@
 #include "app/Screen.h"
 #include "common/ListStatement.h"
 
+#include <QHash>
+#include <functional>
+
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -63,8 +66,19 @@ private:
     void setEmployeeRow(int row, QLineEdit *typing = nullptr);
     // First row of the list whose field begins with the text, regardless of case; -1 for none.
     static int findPrefix(ListQuery &list, const QString &field, const QString &text);
+    // Incremental search of a search edit: choose() makes the first row whose field begins with
+    // the typed text current, and the edit shows that row's value with the part not typed selected.
+    void search(QLineEdit *edit, ListQuery &list, const QString &field, const QString &text,
+                const std::function<void(int row)> &choose);
+
+    // What a search edit was last given by typing and what it showed then.
+    struct Typed {
+        QString typed;
+        QString shown;
+    };
 
     ListStatement m_statement;
+    QHash<const QLineEdit *, Typed> m_typed;
     int m_employeeRow = 0;
 };
 

@@ -61,18 +61,24 @@ void TfrmZmianaHasla::save()
     const QString stored = accounts.storedPassword(w.UserId, &found);
     if (!found)
         return showStandardError(UserAccounts::missingAccountText);
+    auto wrongOldPassword = [this] {
+        refuse(edtStareHaslo, QStringLiteral("Podałeś niepoprawne aktualne hasło"), QStringLiteral("Niepoprawne hasło"));
+    };
     // The current password is checked against the database, so a change made meanwhile counts.
     if (!PasswordHash::verify(stored, edtStareHaslo->text()))
-        return refuse(edtStareHaslo, QStringLiteral("Podałeś niepoprawne aktualne hasło"),
-                      QStringLiteral("Niepoprawne hasło"));
+        return wrongOldPassword();
     if (edtNoweHaslo->text().trimmed() == edtStareHaslo->text().trimmed())
         return refuse(edtNoweHaslo, QStringLiteral("Nowe hasło jest takie samo jak stare. Wpisz inne hasło"),
                       QStringLiteral("Takie samo hasło"));
     if (edtNoweHaslo->text().trimmed() != edtNoweHaslo2->text().trimmed())
         return refuse(edtNoweHaslo2, QStringLiteral("Wpisz dwa razy to samo nowe hasło"),
                       QStringLiteral("Niezgodność haseł"));
-    if (accounts.setPassword(w.UserId, edtNoweHaslo->text()) != UserAccounts::Outcome::Written)
-        return showStandardError(UserAccounts::missingAccountText);
+    switch (accounts.setPassword(w.UserId, stored, edtNoweHaslo->text())) {
+    case UserAccounts::Outcome::Written: break;
+    // Another session of the account changed it since it was read: the old password typed no longer holds.
+    case UserAccounts::Outcome::Changed: return wrongOldPassword();
+    default: return showStandardError(UserAccounts::missingAccountText);
+    }
     messageBox(QStringLiteral("Hasło zostało zmienione"), QStringLiteral("Zmieniono hasło"), MsgButtons::Ok,
                MsgIcon::None);
     done(1);

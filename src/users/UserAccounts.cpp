@@ -153,9 +153,18 @@ QString UserAccounts::storedPassword(int userId, bool *found) const
     return stored.toString();
 }
 
-UserAccounts::Outcome UserAccounts::setPassword(int userId, const QString &password) const
+UserAccounts::Outcome UserAccounts::setPassword(int userId, const QString &read, const QString &password) const
 {
-    const auto q = m_db.exec(QStringLiteral("UPDATE Users SET user_pass = :pass WHERE user_id = :id"),
-                                  {{QStringLiteral(":pass"), PasswordHash::hash(password)}, {QStringLiteral(":id"), userId}});
-    return q.numRowsAffected() == 1 ? Outcome::Written : Outcome::Missing;
+    // The check of the value read and the write are one statement: of two sessions that both read
+    // the same password, the second changes nothing.
+    auto q = m_db.exec(QStringLiteral("UPDATE Users SET user_pass = :pass"
+                                      " WHERE user_id = :id AND COALESCE(user_pass, '') = :read"),
+                       {{QStringLiteral(":pass"), PasswordHash::hash(password)},
+                        {QStringLiteral(":id"), userId},
+                        {QStringLiteral(":read"), read.isNull() ? QStringLiteral("") : read}});
+    if (q.numRowsAffected() == 1)
+        return Outcome::Written;
+    bool found = false;
+    storedPassword(userId, &found);
+    return found ? Outcome::Changed : Outcome::Missing;
 }

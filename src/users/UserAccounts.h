@@ -23,6 +23,7 @@ public:
         DuplicateCode,     // another account has the code
         LastAdministrator, // the write would leave no account of level 1
         Missing,           // the account is no longer in the database
+        Changed,           // the value read before was changed meanwhile
     };
 
     explicit UserAccounts(const db::Connection &connection) : m_db(connection) {}
@@ -34,8 +35,9 @@ public:
 
     // The stored password value of an account (a hash, or plain text of an old database); null when missing.
     QString storedPassword(int userId, bool *found) const;
-    // Sets the account's password (hashed); Missing when no row was changed.
-    Outcome setPassword(int userId, const QString &password) const;
+    // Sets the account's password (hashed) only while it still holds the value read before (as
+    // storedPassword gave it), in one statement; Changed when it was set meanwhile, Missing when gone.
+    Outcome setPassword(int userId, const QString &read, const QString &password) const;
 
     // Messages of the account commands.
     static const QString duplicateCodeText;

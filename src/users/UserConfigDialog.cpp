@@ -101,6 +101,7 @@ void TfrmDodaj::save()
     case UserAccounts::Outcome::LastAdministrator:
         return showLastAdministrator(UserAccounts::lastAdministratorLevelText);
     case UserAccounts::Outcome::Missing:
+    case UserAccounts::Outcome::Changed: // given only by a password change
         return showStandardError(UserAccounts::missingAccountText);
     case UserAccounts::Outcome::Written:
         break;

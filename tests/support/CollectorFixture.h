@@ -87,7 +87,7 @@ inline QByteArrayList deviceReadings(const QString &folder) { return deviceConte
 // program stopped after the reading's commit and before its archive leaves it.
 inline void unarchiveLastReading(const db::Connection &db, const QString &archiveFolder, const QString &deviceFolder)
 {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT kpl_Plik FROM KolektorPliki ORDER BY kpl_Id DESC"));
+    auto q = db.exec(QStringLiteral("SELECT kpl_Plik FROM KolektorPliki ORDER BY kpl_Id DESC"));
     QVERIFY(q.next());
     const QString taken = q.value(0).toString();
     q.finish();

@@ -51,6 +51,8 @@ bool RecordingPrinter::record(const PrintJob &job, const std::function<void()> &
 {
     if (!m_failures.isEmpty())
         throw AppError(m_failures.takeFirst());
+    if (m_noPrinter && job.pdfFile.isEmpty())
+        throw AppError(QStringLiteral("Nie znaleziono żadnej drukarki."));
     if (job.showDialog && job.pdfFile.isEmpty() && m_declines > 0) {
         --m_declines;
         return false;
@@ -82,6 +84,21 @@ bool RecordingPrinter::printPainted(const PagePainter &paint, const PrintJob &jo
             p.painted = true;
             p.image = paintedPage(paint, job);
         });
+}
+
+bool RecordingPrinter::choosePrinter(PrintJob &job)
+{
+    if (!job.showDialog || !job.pdfFile.isEmpty() || job.printer || m_noPrinter)
+        return true;
+    ++dialogs;
+    if (m_declines > 0) {
+        --m_declines;
+        return false;
+    }
+    job.printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    job.printer->setOutputFormat(QPrinter::PdfFormat);
+    job.showDialog = false;
+    return true;
 }
 
 void RecordingPrinter::writePdf(int index, const QString &path)

@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 int ScriptedMessages::show(const MessageRecord &message)
 {
@@ -141,4 +144,31 @@ bool AppFixture::click(const QString &name) const
     }
     QTest::mouseClick(b, Qt::LeftButton);
     return true;
+}
+
+bool whileAnotherHoldsItsWrite(const db::Connection &c, const std::function<bool(const db::Connection &)> &held,
+                               const std::function<void()> &meanwhile)
+{
+    const db::ConnectionParams params = c.params();
+    std::atomic<bool> done{false}, failed{false};
+    std::thread other([&] {
+        db::Connection own(QStringLiteral("heldWrite"));
+        own.setParams(params);
+        try {
+            own.open();
+            own.transaction([&] {
+                failed = !held(own);
+                done = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            });
+        } catch (...) {
+            failed = true;
+            done = true;
+        }
+    });
+    while (!done)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    meanwhile();
+    other.join();
+    return !failed;
 }

@@ -76,6 +76,13 @@ private:
     std::unique_ptr<TTMSForm3> m_window;
 };
 
+// Another workstation's write caught before its commit: `held` runs on a connection of its own to
+// the same database inside a transaction that stays open a while after it, and `meanwhile` runs
+// here as soon as `held` is done (a write of its own then waits for that commit). False when the
+// other workstation failed or `held` said so.
+bool whileAnotherHoldsItsWrite(const db::Connection &c, const std::function<bool(const db::Connection &)> &held,
+                               const std::function<void()> &meanwhile);
+
 // Test entry: an application with offscreen platform, fonts and a Polish locale.
 #define LOMVARA_TEST_MAIN(TestClass)                                                                                   \
     int main(int argc, char **argv)                                                                                    \

@@ -490,11 +490,8 @@ void GoodsListPage::Image1Click()
         router().back();
         return;
     }
-    // From the browse list to the main window, from a picker back to the sheet that picks.
-    if (card->isOpen() && w.ScreenMode == smGoodsList) {
-        card->Image6Click();
-        return;
-    }
+    // From the browse list to the main window, from a picker back to the sheet that picks; an
+    // open card is settled on the way (its question over changes: "Nie" keeps list and card).
     if (router().current() == this)
         router().back();
 }

@@ -112,7 +112,7 @@ TTMSForm3::TTMSForm3(QWidget *parent) : QMainWindow(parent)
     QFont f(QStringLiteral("Tahoma"));
     setFont(f);
     resize(1175, 920);
-    setMinimumHeight(600);
+    setMinimumHeight(920);
     m_settings = std::make_unique<IniFile>(ProgramFolder::file(QStringLiteral("settings.ini")));
     m_router = new ScreenRouter(*this, m_screenMode);
     buildFrame();
@@ -351,7 +351,7 @@ void TTMSForm3::buildConfigurationControls()
             e->setEchoMode(QLineEdit::Password);
         return e;
     };
-    auto *program = new QGroupBox(QStringLiteral("BAZA MSSQL PROGRAMU"), tsKonf);
+    auto *program = new QGroupBox(QStringLiteral("BAZA MSSQL"), tsKonf);
     program->setObjectName(QStringLiteral("AdvGroupBox1"));
     auto *pf = new QFormLayout(program);
     edtSerwer = lineEdit(program, "edtSerwer", false);

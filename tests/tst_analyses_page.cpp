@@ -25,7 +25,11 @@
 #include <QRadioButton>
 #include <QSqlRecord>
 #include <QTableView>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QWheelEvent>
+#include <QApplication>
 
 namespace {
 struct Page {
@@ -171,6 +175,10 @@ private slots:
         QTest::newRow("0 none") << 0 << "" << choose << "Brak pracownika" << "sComboBox5";
         QTest::newRow("1 typed unknown") << 1 << "type5:Kowalski" << choose << "Brak pracownika" << "sComboBox5";
         QTest::newRow("0 namesakes typed") << 0 << "type5:nowak jan" << choose << "Brak pracownika" << "sComboBox5";
+        // A name typed, even one that only one employee has, is no choice from the list.
+        QTest::newRow("0 one employee's name typed") << 0 << "type5:Żak Ewa" << choose << "Brak pracownika" << "sComboBox5";
+        QTest::newRow("1 one employee's name typed, other case")
+            << 1 << "type5:żak ewa" << choose << "Brak pracownika" << "sComboBox5";
         QTest::newRow("0 period reversed") << 0 << "pick5,period" << period << "Błędny zakres dat" << "DateTimePicker2";
         QTest::newRow("2 typed unknown") << 2 << "type8:Nikt" << orClear << "Brak pracownika" << "sComboBox8";
         QTest::newRow("4 no goods") << 4 << "" << "Proszę wybrać towar z listy." << "Brak towaru" << "sComboBox91";
@@ -196,7 +204,9 @@ private slots:
             if (step.startsWith("type5:") || step.startsWith("type8:")) {
                 auto *c = p.find<QComboBox>(step.startsWith("type5:") ? "sComboBox5" : "sComboBox8");
                 c->lineEdit()->clear();
-                QTest::keyClicks(c->lineEdit(), step.mid(6));
+                // Typed key by key (QTest::keyClicks takes ASCII only).
+                for (const QChar ch : step.mid(6))
+                    QTest::sendKeyEvent(QTest::Click, c->lineEdit(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
             } else if (step == "pick5") {
                 p.pickEmployee("sComboBox5", p.ewa);
             } else if (step == "period") {
@@ -299,10 +309,12 @@ private slots:
         QVERIFY(row >= 0);
         list.DBAdvGridPrac->setCurrentIndex(p.app.data().ADQPrac->index(row, 1));
         p.app.click(QStringLiteral("PracownikAnalizy"));
-        QCOMPARE(p.w().ScreenMode, int(smAnalyses));
+        // The page shows over the list, whose mode stays.
+        QCOMPARE(p.w().ScreenMode, int(smEmployeeList));
+        QCOMPARE(p.w().PageControl1->currentWidget(), p.w().tsAnalizy);
         QCOMPARE(p.w().AnalysisReturnTarget, 1);
         QCOMPARE(p.find<QComboBox>("cbAnalizy")->currentIndex(), int(akEmployeeTools));
-        QVERIFY(!p.find<QComboBox>("cbAnalizy")->isEnabled());
+        QVERIFY(p.find<QComboBox>("cbAnalizy")->isEnabled());
         QVERIFY(!p.w().ribbonTabVisible(p.w().pgTowary));
         QCOMPARE(p.rows(), 2); // the namesake's goods only
         QCOMPARE(p.w().focusWidget(), p.find<QWidget>("DBAdvGridAnal0"));
@@ -329,7 +341,8 @@ private slots:
         Page p;
         p.standOnGoods(p.hammer2);
         p.app.click(QStringLiteral("TowarAnaliza"));
-        QCOMPARE(p.w().ScreenMode, int(smAnalyses));
+        QCOMPARE(p.w().ScreenMode, int(smGoodsList));
+        QCOMPARE(p.w().PageControl1->currentWidget(), p.w().tsAnalizy);
         QCOMPARE(p.find<QComboBox>("cbAnalizy")->currentIndex(), int(akEmployeesWithGoods));
         QVERIFY(p.find<QRadioButton>("srbTowar1")->isChecked());
         QCOMPARE(p.find<QComboBox>("sComboBox9")->currentText(), QStringLiteral("MLT2"));
@@ -365,12 +378,75 @@ private slots:
         Page p;
         p.standOnGoods(p.hammer2);
         p.app.click(QStringLiteral("TowAnalizaMini"));
-        QCOMPARE(p.w().ScreenMode, int(smAnalyses));
+        QCOMPARE(p.w().ScreenMode, int(smGoodsList));
+        QCOMPARE(p.w().PageControl1->currentWidget(), p.w().tsAnalizy);
         QCOMPARE(p.find<QComboBox>("cbAnalizy")->currentIndex(), int(akEmployeesWithGoods));
         QCOMPARE(p.rows(), 1);
         QCOMPARE(p.cell(0, "Ilość u pracownika").toInt(), 1);
         p.app.click(QStringLiteral("AnalPowrot"));
         QCOMPARE(p.w().ScreenMode, int(smGoodsList));
+    }
+
+    void lockedToAListRow_data()
+    {
+        QTest::addColumn<bool>("fromGoods");
+        QTest::newRow("employee list") << false;
+        QTest::newRow("goods list") << true;
+    }
+    void lockedToAListRow()
+    {
+        QFETCH(bool, fromGoods);
+        Page p;
+        TTMSForm3 &w = p.w();
+        if (fromGoods) {
+            p.standOnGoods(p.hammer2);
+            p.app.click(QStringLiteral("TowarAnaliza"));
+        } else {
+            w.pgMainTabClick(w.pgMain->indexOf(w.pgPracownicy));
+            p.app.click(QStringLiteral("PracownikAnalizy"));
+        }
+        const int listMode = fromGoods ? smGoodsList : smEmployeeList;
+        const int kind = fromGoods ? akEmployeesWithGoods : akEmployeeTools;
+        QCOMPARE(w.ScreenMode, listMode);
+        QCOMPARE(w.PageControl1->currentWidget(), w.tsAnalizy);
+        // The ribbon keeps "Analizy" and "Konfiguracja".
+        QCOMPARE(w.pgMain->currentWidget(), w.pgAnalizy);
+        for (QWidget *page : {w.pgLogowanie, w.pgTowary, w.pgDokumenty, w.pgPracownicy, w.pgAnalizy, w.pgKonf})
+            QCOMPARE(w.ribbonTabVisible(page), page == w.pgAnalizy || page == w.pgKonf);
+        // A click on "Konfiguracja" leaves the page and the ribbon as they are.
+        QTabBar *tabs = w.pgMain->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(w.pgMain->indexOf(w.pgKonf)).center());
+        QCOMPARE(w.ScreenMode, listMode);
+        QCOMPARE(w.PageControl1->currentWidget(), w.tsAnalizy);
+        QCOMPARE(w.pgMain->currentWidget(), w.pgAnalizy);
+        // The analysis list is read-only, not disabled: it keeps its analysis, and its keys work.
+        auto *analyses = p.find<QComboBox>("cbAnalizy");
+        QVERIFY(analyses->isEnabled());
+        analyses->setFocus();
+        QTest::keyClick(analyses, Qt::Key_Down);
+        QTest::keyClick(analyses, Qt::Key_End);
+        QWheelEvent wheel(QPointF(5, 5), QPointF(analyses->mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(analyses, &wheel);
+        QCOMPARE(analyses->currentIndex(), kind);
+        p.result().close();
+        QTest::keyClick(analyses, Qt::Key_Return);
+        QVERIFY(p.result().isOpen());
+        QTest::keyClick(analyses, Qt::Key_Escape);
+        QCOMPARE(w.ScreenMode, listMode);
+        QCOMPARE(w.currentSheet(), fromGoods ? w.stsTowLista : w.stsPracLista);
+        QVERIFY(w.allRibbonTabsVisible());
+        // The list's keys are its own again: Esc leaves it.
+        QTest::keyClick(fromGoods ? static_cast<QWidget *>(w.screens.goodsList->DBAdvGrid1)
+                                  : static_cast<QWidget *>(w.screens.employeeList->DBAdvGridPrac),
+                        Qt::Key_Escape);
+        QCOMPARE(w.ScreenMode, int(smMainWindow));
+        // Opened from the ribbon, the analysis can be chosen again.
+        p.openFromRibbon();
+        QCOMPARE(w.ScreenMode, int(smAnalyses));
+        analyses->setFocus();
+        QTest::keyClick(analyses, Qt::Key_Down);
+        QCOMPARE(analyses->currentIndex(), 0);
     }
 
     void headerSortByValueAndUndo()

@@ -5,6 +5,8 @@
 #include "common/Clock.h"
 #include "documents/DocumentTypes.h"
 #include "employees/EmployeeListPage.h"
+#include "goods/GoodsCardPanel.h"
+#include "goods/GoodsListPage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlRecord>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 
@@ -475,8 +479,11 @@ private slots:
         auto go = [&] {
             if (way == "back")
                 f.app.click(QStringLiteral("PracownikPowrot"));
-            else if (way == "tab")
-                f.w().pgMainTabClick(f.w().pgMain->indexOf(f.w().pgTowary));
+            else if (way == "tab") {
+                // A click on the tab, as the mouse gives it.
+                QTabBar *tabs = f.w().pgMain->tabBar();
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(f.w().pgMain->indexOf(f.w().pgTowary)).center());
+            }
             else if (way == "add")
                 f.app.click(QStringLiteral("PracownikDodaj"));
             else if (way == "edit")
@@ -494,6 +501,13 @@ private slots:
         QVERIFY(page(f).editorOpen());
         QCOMPARE(page(f).editorAdding(), adding);
         QVERIFY(page(f).editorChanged());
+        // The tab and the ribbon stay with the employee list; the goods page's commands stay still.
+        QCOMPARE(f.w().pgMain->currentWidget(), f.w().pgPracownicy);
+        QCOMPARE(f.w().pgMain->tabBar()->currentIndex(), f.w().pgMain->indexOf(f.w().pgPracownicy));
+        f.app.find<QToolButton>(QStringLiteral("TowarDodaj"))->click();
+        QVERIFY(!f.w().screens.goodsList->card->isOpen());
+        QCOMPARE(f.app.messages.texts(), QStringList{question});
+        QVERIFY(page(f).editorOpen());
         f.app.messages.answer(IdYes);
         go();
         QVERIFY(f.app.messages.unexpected.isEmpty());

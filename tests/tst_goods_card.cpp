@@ -661,18 +661,18 @@ private slots:
         QVERIFY(!c->isOpen());
     }
 
-    void escapeInTheListCancelsAnOpenCard()
+    void escapeInTheListLeavesWithAnOpenCard()
     {
         AppFixture app;
         const int id = hammerOnList(app);
         QVERIFY(id > 0);
         edit(app, id);
+        // The unchanged card closes and the page is left, in one press.
         QTest::keyClick(page(app)->DBAdvGrid1, Qt::Key_Escape);
         QVERIFY(!card(app)->isOpen());
-        QCOMPARE(app.window().ScreenMode, int(smGoodsList));
-        QCOMPARE(app.window().title(), QStringLiteral("Lista towarów"));
-        QTest::keyClick(app.find<QWidget>(QStringLiteral("TowarDodaj")), Qt::Key_Escape);
         QCOMPARE(app.window().ScreenMode, int(smMainWindow));
+        QCOMPARE(app.window().title(), QStringLiteral("Okno główne"));
+        QVERIFY(app.messages.records.isEmpty());
     }
 
     void leavingAnAddingCard()

@@ -4,6 +4,7 @@
 
 #include "common/ScreenMode.h"
 #include "common/SortStates.h"
+#include "goods/GoodsCardPanel.h"
 #include "goods/GoodsListPage.h"
 
 #include <QCheckBox>
@@ -493,6 +494,66 @@ private slots:
     }
 
     // A width the user sets is kept for the next start; each later load sizes the columns anew.
+    void holderColumnAfterAWrite_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<bool>("picker"); // the DPT picker of a new document for employee P1
+        for (const char *write : {"add", "edit", "archive", "delete"})
+            QTest::newRow(write) << QString::fromLatin1(write) << false;
+        QTest::newRow("add in the picker") << QStringLiteral("add") << true;
+        QTest::newRow("edit in the picker") << QStringLiteral("edit") << true;
+    }
+    void holderColumnAfterAWrite()
+    {
+        QFETCH(QString, write);
+        QFETCH(bool, picker);
+        w().router().reset();
+        app->signInAdmin();
+        if (picker) {
+            PickContext pick;
+            pick.docType = 1;
+            pick.employeeId = 1;
+            pick.employeeCode = QStringLiteral("P1");
+            w().router().pick(smPickGoodsForNewDocument, pick, [](int) {});
+        } else {
+            w().ShowGoodsList();
+            setFilters(true, false);
+            app->click(QStringLiteral("TowarFiltr"));
+        }
+        const int holder = dm->qTowary->record().indexOf(GoodsListFields::HeldByEmployee);
+        QCOMPARE(grid()->isColumnHidden(holder), !picker);
+        // Adapter (no lines) in the browse list, Klucz (held by P1) in the picker.
+        const int goods = picker ? 5 : 4;
+        grid()->setCurrentIndex(dm->qTowary->index(dm->qTowary->findRow(QStringLiteral("tow_id"), goods), 1));
+        GoodsCardPanel *card = w().screens.goodsList->card;
+        if (write == "add") {
+            app->click(picker ? QStringLiteral("AdvGlowButton27") : QStringLiteral("TowarDodaj"));
+            card->TowAddKod->setText(QStringLiteral("N-1"));
+            card->TowAddNazwa->setText(QStringLiteral("Nowy"));
+            app->messages.answer(IdYes);
+            app->click(QStringLiteral("Image5"));
+        } else if (write == "edit") {
+            app->click(picker ? QStringLiteral("AdvGlowButton25") : QStringLiteral("TowarEdytuj"));
+            card->TowAddNazwa->setText(card->TowAddNazwa->text() + QStringLiteral(" 2"));
+            app->messages.answer(IdYes);
+            app->click(QStringLiteral("Image8"));
+        } else {
+            app->messages.answer(IdYes);
+            app->click(write == "archive" ? QStringLiteral("TowarArchiwum") : QStringLiteral("TowarUsun"));
+        }
+        QVERIFY(app->messages.unexpected.isEmpty());
+        QVERIFY(!card->isOpen());
+        // The list was reopened by the write; its columns are laid out as its filter state says.
+        QCOMPARE(grid()->isColumnHidden(holder), !picker);
+        if (picker)
+            QCOMPARE(grid()->columnWidth(holder), 100);
+        for (const QString &field : {GoodsListFields::Status, GoodsListFields::Price})
+            QVERIFY(!grid()->isColumnHidden(dm->qTowary->record().indexOf(field)));
+        // "Filtruj" lays it out the same way.
+        app->click(QStringLiteral("TowarFiltr"));
+        QCOMPARE(grid()->isColumnHidden(holder), !picker);
+    }
+
     void columnWidthsKept()
     {
         const int name = dm->qTowary->record().indexOf(GoodsListFields::Name);

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemDelegate>
 #include <QApplication>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLayout>
 #include <QTableView>
@@ -150,9 +151,29 @@ private slots:
         QCOMPARE(w.ScreenMode, int(smDocumentView));
         verifyFits(w, "stored document");
         w.Image2Click();
+        w.pgMainTabClick(w.pgMain->indexOf(w.pgKonf));
+        QCOMPARE(w.ScreenMode, int(smGeneralSettings));
+        verifyFits(w, "general configuration");
         w.pgMainTabClick(w.pgMain->indexOf(w.pgLogowanie));
         app.click(QStringLiteral("Informacje"));
         verifyFits(w, "information");
+    }
+
+    void heightAndConfigurationCaptions()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        TTMSForm3 &w = app.window();
+        // The window is never lower than 920 pixels, and that still fits the screen.
+        QCOMPARE(w.minimumHeight(), 920);
+        w.resize(w.width(), 700);
+        QCOMPARE(w.height(), 920);
+        app.signInAdmin();
+        w.pgMainTabClick(w.pgMain->indexOf(w.pgKonf));
+        QCOMPARE(app.find<QGroupBox>(QStringLiteral("AdvGroupBox1"))->title(), QStringLiteral("BAZA MSSQL"));
+        QCOMPARE(app.find<QGroupBox>(QStringLiteral("AdvGroupBox2"))->title(), QStringLiteral("BAZA MSSQL ERP XL"));
+        verifyFits(w, "general configuration");
     }
 
     void ribbonButtonsHoldTheirCaptions()

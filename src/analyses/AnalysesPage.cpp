@@ -278,10 +278,30 @@ void AnalysesPage::connectCommands()
     m_buttons = {AnalRun, AnalExcel, AnalPowrot, AdvGlowButton10, AdvGlowButton11, AdvGlowButton12};
     auto *keys = new KeyRelease(this, [this](QObject *control, QKeyEvent *e) { return keyReleased(control, e); });
     keys->watch(cbAnalizy);
+    cbAnalizy->installEventFilter(this);
     for (QObject *o : m_runControls + m_buttons) {
         // The editable lists take their keys in their line edits (a key passed on to the list would count twice).
         auto *combo = qobject_cast<QComboBox *>(o);
         keys->watch(combo && combo->lineEdit() ? static_cast<QObject *>(combo->lineEdit()) : o);
+    }
+}
+
+bool AnalysesPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // Read-only: the list keeps its analysis, while Enter, Esc and the focus keys still work.
+    if (watched != cbAnalizy || !m_kindLocked)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        cbAnalizy->setFocus(Qt::MouseFocusReason);
+        return true;
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel: return true;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        return !isEnterKey(key) && key != Qt::Key_Escape && key != Qt::Key_Tab && key != Qt::Key_Backtab;
+    }
+    default: return false;
     }
 }
 
@@ -317,6 +337,8 @@ void AnalysesPage::shown(int, Entry how)
     const Origin origin = m_origin;
     m_origin = Origin::Ribbon;
     if (how == Entry::Open && origin != Origin::Ribbon) {
+        // Locked to a list's row: the configuration stays reachable beside the analyses.
+        w.setRibbonTabVisible(w.pgKonf, true);
         runGuarded([this] { AnalRunClick(); });
         DBAdvGridAnal0->setFocus();
     } else if (how == Entry::Open) {
@@ -340,7 +362,7 @@ void AnalysesPage::OpenAnalyses()
     setEmployeeLabels(QStringLiteral("-1"));
     dtpDataDo->setDate(Clock::today());
     CheckBox1->hide();
-    cbAnalizy->setEnabled(true);
+    m_kindLocked = false;
     closeResult();
     {
         const QSignalBlocker b1(sComboBox5), b2(cbAnalizy);
@@ -524,19 +546,28 @@ void AnalysesPage::setEmployeeLabels(const QString &id)
     Label1->setText(id);
 }
 
+namespace {
+std::optional<int> employeeAt(QComboBox *combo, int index)
+{
+    const QVariant id = combo->itemData(index);
+    return id.isValid() ? std::optional<int>(id.toInt()) : std::nullopt;
+}
+} // namespace
+
+std::optional<int> AnalysesPage::chosenFromList(QComboBox *combo, bool &valid) const
+{
+    const int index = combo->currentIndex();
+    valid = index >= 0 && combo->itemText(index) == combo->currentText();
+    return valid ? employeeAt(combo, index) : std::nullopt;
+}
+
 std::optional<int> AnalysesPage::chosenEmployee(QComboBox *combo, bool &valid) const
 {
-    valid = false;
+    const std::optional<int> chosen = chosenFromList(combo, valid);
+    if (valid)
+        return chosen;
     const QString text = combo->currentText();
     const int index = combo->currentIndex();
-    auto idAt = [combo](int i) -> std::optional<int> {
-        const QVariant id = combo->itemData(i);
-        return id.isValid() ? std::optional<int>(id.toInt()) : std::nullopt;
-    };
-    if (index >= 0 && combo->itemText(index) == text) {
-        valid = true;
-        return idAt(index);
-    }
     if (index < 0 && !m_unlistedName.isEmpty() && text == m_unlistedName)
         return std::nullopt;
     // Typed text counts when exactly one item has it (letter case ignored): namesakes need a choice.
@@ -551,7 +582,7 @@ std::optional<int> AnalysesPage::chosenEmployee(QComboBox *combo, bool &valid) c
     if (match < 0)
         return std::nullopt;
     valid = true;
-    return idAt(match);
+    return employeeAt(combo, match);
 }
 
 int AnalysesPage::chosenGoods() const
@@ -580,7 +611,7 @@ bool AnalysesPage::passChecks(int kind)
     switch (kind) {
     case akIssuedToEmployee:
     case akReceivedFromEmployee:
-        chosenEmployee(sComboBox5, valid);
+        chosenFromList(sComboBox5, valid);
         if (!valid)
             return refuse(chooseEmployee, noEmployee, sComboBox5);
         if (sCheckBox5->isChecked() && DateTimePicker3->date() < DateTimePicker2->date())
@@ -625,7 +656,7 @@ AnalysisRequest AnalysesPage::request(int kind) const
     switch (kind) {
     case akIssuedToEmployee:
     case akReceivedFromEmployee:
-        r.employeeId = chosenEmployee(sComboBox5, valid);
+        r.employeeId = chosenFromList(sComboBox5, valid);
         if (sCheckBox5->isChecked()) {
             r.from = DateTimePicker2->date();
             r.to = DateTimePicker3->date();
@@ -799,9 +830,9 @@ void AnalysesPage::PracownikAnalizyClick(int employeeId)
         cbAnalizy->setCurrentIndex(akEmployeeTools);
     }
     cbAnalizyChange();
-    cbAnalizy->setEnabled(false);
+    m_kindLocked = true;
     m_origin = Origin::EmployeeList;
-    if (!router().openChild(smAnalyses)) {
+    if (!router().openOver(this)) {
         m_origin = Origin::Ribbon;
         w.AnalysisReturnTarget = 0;
     }
@@ -820,9 +851,9 @@ void AnalysesPage::TowarAnalizaClick(int goodsId)
     }
     cbAnalizyChange();
     selectGoods(goodsId);
-    cbAnalizy->setEnabled(false);
+    m_kindLocked = true;
     m_origin = Origin::GoodsList;
-    if (!router().openChild(smAnalyses)) {
+    if (!router().openOver(this)) {
         m_origin = Origin::Ribbon;
         w.AnalysisReturnTarget = 0;
     }

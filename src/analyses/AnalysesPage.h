@@ -69,6 +69,9 @@ public:
     QToolButton *AnalRun, *AnalExcel, *AnalPowrot, *AdvGlowButton10, *AdvGlowButton11, *AdvGlowButton12;
     AnalysisGridModel *gridModel;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     enum class Origin { Ribbon, EmployeeList, GoodsList };
     void buildRibbon();
@@ -81,6 +84,8 @@ private:
     bool refuse(const QString &text, const QString &caption, QWidget *focus);
     // The chosen item of an employee list: nullopt for all employees; -1 when nothing valid is chosen.
     std::optional<int> chosenEmployee(QComboBox *combo, bool &valid) const;
+    // The same, where only an item chosen from the list counts (typed text is none).
+    std::optional<int> chosenFromList(QComboBox *combo, bool &valid) const;
     // The goods id of the shown goods list, 0 when no item is chosen.
     int chosenGoods() const;
     void mirrorEmployee(QComboBox *from, QComboBox *to);
@@ -93,6 +98,7 @@ private:
     void ensureGoodsCombos();
 
     Origin m_origin = Origin::Ribbon;
+    bool m_kindLocked = false;      // cbAnalizy read-only: opened from a list, until the next ribbon opening
     bool m_mirroring = false;
     QStringList m_decimals;  // decimal columns of the shown result
     QString m_unlistedName;  // name of an employee opened from the list but not on the pick-list

@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSpinBox>
@@ -49,6 +50,49 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 };
 
+// The ribbon's tabs move only through the router: a press on a tab is the tab's click (the
+// router opens its screen or refuses), never a switch of the ribbon by the tab bar itself, so
+// that the ribbon page on screen always belongs to the screen shown.
+class RibbonTabInput : public QObject {
+public:
+    explicit RibbonTabInput(QTabWidget *ribbon) : QObject(ribbon), m_ribbon(ribbon)
+    {
+        ribbon->tabBar()->setFocusPolicy(Qt::NoFocus);
+        ribbon->tabBar()->installEventFilter(this);
+        ribbon->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        QTabBar *tabs = m_ribbon->tabBar();
+        if (watched == tabs) {
+            switch (event->type()) {
+            case QEvent::MouseButtonPress: {
+                auto *mouse = static_cast<QMouseEvent *>(event);
+                const int index = tabs->tabAt(mouse->position().toPoint());
+                if (mouse->button() == Qt::LeftButton && index >= 0)
+                    emit tabs->tabBarClicked(index);
+                return true;
+            }
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel: return true;
+            default: return false;
+            }
+        }
+        // Ctrl+Tab in the ribbon would page through the tabs.
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            return (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+                   (key->modifiers() & Qt::ControlModifier);
+        }
+        return false;
+    }
+
+private:
+    QTabWidget *m_ribbon;
+};
+
 QStackedWidget *nestedPages(QWidget *sheet, const QString &name)
 {
     auto *stack = new QStackedWidget(sheet);
@@ -68,7 +112,7 @@ TTMSForm3::TTMSForm3(QWidget *parent) : QMainWindow(parent)
     QFont f(QStringLiteral("Tahoma"));
     setFont(f);
     resize(1175, 920);
-    setMinimumHeight(600);
+    setMinimumHeight(920);
     m_settings = std::make_unique<IniFile>(ProgramFolder::file(QStringLiteral("settings.ini")));
     m_router = new ScreenRouter(*this, m_screenMode);
     buildFrame();
@@ -199,6 +243,7 @@ void TTMSForm3::buildRibbon()
     TowarImportXL = addToolButton(tbTowDane, QStringLiteral("TowarImportXL"), QStringLiteral("Import\nz CDN XL"));
     TowarImportXL->hide();
 
+    new RibbonTabInput(pgMain);
     connect(pgMain->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
         runGuarded([&] { pgMainTabClick(index); });
     });
@@ -306,7 +351,7 @@ void TTMSForm3::buildConfigurationControls()
             e->setEchoMode(QLineEdit::Password);
         return e;
     };
-    auto *program = new QGroupBox(QStringLiteral("BAZA MSSQL PROGRAMU"), tsKonf);
+    auto *program = new QGroupBox(QStringLiteral("BAZA MSSQL"), tsKonf);
     program->setObjectName(QStringLiteral("AdvGroupBox1"));
     auto *pf = new QFormLayout(program);
     edtSerwer = lineEdit(program, "edtSerwer", false);
@@ -425,6 +470,12 @@ void TTMSForm3::showAllRibbonPages(QWidget *page)
     for (int i = 0; i < pgMain->count(); ++i)
         pgMain->setTabVisible(i, true);
     pgMain->setCurrentWidget(page);
+}
+
+void TTMSForm3::setCommandRibbonPage(QWidget *page)
+{
+    for (int i = 0; i < pgMain->count(); ++i)
+        pgMain->widget(i)->setEnabled(pgMain->widget(i) == page);
 }
 
 bool TTMSForm3::ribbonTabVisible(QWidget *page) const { return pgMain->isTabVisible(pgMain->indexOf(page)); }

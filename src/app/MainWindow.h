@@ -99,6 +99,8 @@ public:
     void setRibbonTabVisible(QWidget *page, bool visible);
     // Leaves only this ribbon page's tab visible and makes it the active page (pickers, open documents).
     void showOnlyRibbonPage(QWidget *page);
+    // The ribbon page whose commands can run (the current screen's); the others' are disabled.
+    void setCommandRibbonPage(QWidget *page);
     bool ribbonTabVisible(QWidget *page) const;
     bool allRibbonTabsVisible() const;
     // Hides the page's tab but keeps the page on screen as the active one.

@@ -41,6 +41,8 @@ void ScreenRouter::show(const Open &entry, Entry how, Screen *previous)
         case RibbonUse::All: w.showAllRibbonPages(page); break;
         case RibbonUse::Keep: w.pgMain->setCurrentWidget(page); break;
         }
+        // Only the shown screen's page runs commands: no button acts on a screen that is not up.
+        w.setCommandRibbonPage(page);
     }
     const QString title = s->title(mode);
     if (!title.isEmpty())

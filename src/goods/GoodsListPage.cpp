@@ -490,11 +490,8 @@ void GoodsListPage::Image1Click()
         router().back();
         return;
     }
-    // From the browse list to the main window, from a picker back to the sheet that picks.
-    if (card->isOpen() && w.ScreenMode == smGoodsList) {
-        card->Image6Click();
-        return;
-    }
+    // From the browse list to the main window, from a picker back to the sheet that picks; an
+    // open card is settled on the way (its question over changes: "Nie" keeps list and card).
     if (router().current() == this)
         router().back();
 }
@@ -659,15 +656,6 @@ void GoodsListPage::openList(const GoodsListOrder &order)
     if (DBAdvGrid1->isVisible() && rowHeight > 0)
         dm->qTowary->setFirstBatch(DBAdvGrid1->viewport()->height() / rowHeight + 2);
     dm->qTowary->open(st.sql(), st.binds());
-    const int holder = modelColumn(F::HeldByEmployee);
-    m_sizing = true;
-    if (GoodsListQuery::showsEmployeeHolding(m_request)) {
-        DBAdvGrid1->setColumnHidden(holder, false);
-        DBAdvGrid1->setColumnWidth(holder, 100);
-    } else {
-        DBAdvGrid1->setColumnHidden(holder, true);
-    }
-    m_sizing = false;
 }
 
 void GoodsListPage::DBAdvGrid1CanSort(int column)
@@ -730,8 +718,12 @@ void GoodsListPage::applyColumnLayout()
     ListQuery *q = dm->qTowary;
     const QStringList &fields = GoodsListQuery::gridFields();
     const QSqlRecord rec = q->record();
-    for (int c = 0; c < rec.count(); ++c)
-        DBAdvGrid1->setColumnHidden(c, !fields.contains(rec.fieldName(c)));
+    // The holder column follows the list's request, whatever reopens the list (a filter, a save, a removal).
+    const bool holderShown = GoodsListQuery::showsEmployeeHolding(m_request);
+    for (int c = 0; c < rec.count(); ++c) {
+        const QString field = rec.fieldName(c);
+        DBAdvGrid1->setColumnHidden(c, !fields.contains(field) || (field == F::HeldByEmployee && !holderShown));
+    }
     const int price = rec.indexOf(F::Price);
     if (price >= 0)
         q->setHeaderData(price, Qt::Horizontal, GoodsListQuery::header(F::Price));
@@ -759,6 +751,9 @@ void GoodsListPage::qTowaryAfterOpen()
         m_widthsRestored = true;
         restoreColumnWidths();
     }
+    const int holder = rec.indexOf(F::HeldByEmployee);
+    if (holder >= 0 && !DBAdvGrid1->isColumnHidden(holder))
+        DBAdvGrid1->setColumnWidth(holder, 100);
     m_sizing = false;
 }
 

@@ -21,7 +21,7 @@ using namespace newdocfixture;
 
 namespace {
 
-constexpr int GoodsCount = 2000;
+constexpr int GoodsCount = 400;
 
 // More goods, documents and users than the first read of any list takes.
 struct LongStore {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ApplicationSetup.h"
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
 #include "common/MessageService.h"
@@ -76,7 +77,8 @@ private:
     std::unique_ptr<TTMSForm3> m_window;
 };
 
-// Test entry: an application with offscreen platform, fonts and a Polish locale.
+// Test entry: an application with offscreen platform, set up as the program sets up its own
+// (Polish locale, Qt's texts in Polish).
 #define LOMVARA_TEST_MAIN(TestClass)                                                                                   \
     int main(int argc, char **argv)                                                                                    \
     {                                                                                                                  \
@@ -87,6 +89,7 @@ private:
         qputenv("HOME", userHome.path().toUtf8());                                                                     \
         qputenv("XDG_CONFIG_HOME", (userHome.path() + QStringLiteral("/.config")).toUtf8());                          \
         QApplication app(argc, argv);                                                                                  \
+        setUpApplication();                                                                                            \
         TestClass tc;                                                                                                  \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
         return QTest::qExec(&tc, argc, argv);                                                                          \

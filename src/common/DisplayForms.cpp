@@ -1,5 +1,8 @@
 #include "common/DisplayForms.h"
 
+#include "common/XlsxExport.h"
+#include "database/Connection.h"
+
 #include <QDateEdit>
 #include <QRegularExpression>
 #include <QTableView>
@@ -23,46 +26,13 @@ QString yearFirstDateText(const QDate &date)
 
 QDateTime cellDate(const QVariant &value)
 {
-    if (value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime();
-    if (value.typeId() == QMetaType::QDate)
-        return QDateTime(value.toDate(), QTime(0, 0));
-    if (value.typeId() != QMetaType::QString)
+    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+        return db::dateTimeFromDb(value);
+    if (value.typeId() != QMetaType::QString || value.isNull())
         return {};
     // Only the whole text in the engine's form: a code or a description is never taken for a date.
-    static const QRegularExpression form(
-        QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})(?:[ T](\\d{2}:\\d{2}(?::\\d{2}(?:\\.\\d{1,3})?)?))?$"));
-    const QRegularExpressionMatch m = form.match(value.toString());
-    if (!m.hasMatch())
-        return {};
-    const QDate date = QDate::fromString(m.captured(1), Qt::ISODate);
-    if (!date.isValid())
-        return {};
-    if (m.captured(2).isEmpty())
-        return QDateTime(date, QTime(0, 0));
-    const QTime time = QTime::fromString(m.captured(2), Qt::ISODateWithMs);
-    return time.isValid() ? QDateTime(date, time) : QDateTime();
-}
-
-bool isFigure(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}(?: \\d{2}:\\d{2}:\\d{2})?$"));
+    return form.match(value.toString()).hasMatch() ? db::dateTimeFromDb(value) : QDateTime();
 }
 
 void setUpDateEdit(QDateEdit *edit) { edit->setDisplayFormat(dateFormat); }
@@ -86,7 +56,7 @@ QString GridDelegate::displayText(const QVariant &value, const QLocale &locale) 
     }
     default:
         // Whole numbers as written, without group separators: ids, years and racks read as numbers.
-        if (DisplayForms::isFigure(value))
+        if (XlsxExport::isNumber(value))
             return value.toString();
         return QStyledItemDelegate::displayText(value, locale);
     }
@@ -98,7 +68,7 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelInd
     if (index.data(Qt::TextAlignmentRole).isValid())
         return;
     // A model may show a figure as text (two decimals); its value still tells.
-    if (DisplayForms::isFigure(index.data(Qt::DisplayRole)) || DisplayForms::isFigure(index.data(Qt::EditRole)))
+    if (XlsxExport::isNumber(index.data(Qt::DisplayRole)) || XlsxExport::isNumber(index.data(Qt::EditRole)))
         option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
 }
 

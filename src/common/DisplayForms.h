@@ -20,8 +20,6 @@ QString yearFirstDateText(const QDate &date);
 // The date a list cell holds: a date value, or the text the embedded engine keeps dates in
 // ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss"); invalid for anything else.
 QDateTime cellDate(const QVariant &value);
-// A number, as opposed to a text that may hold digits (codes, EANs).
-bool isFigure(const QVariant &value);
 // A date edit showing the short date.
 void setUpDateEdit(QDateEdit *edit);
 

@@ -133,7 +133,7 @@ private slots:
         const int a = s.b->goods({.code = "A  ", .name = "Aaa", .minimum = 5, .maximum = 0});
         const int b = s.b->goods({.code = "B", .name = "Bbb", .minimum = 3, .maximum = 10});
         const int c = s.b->goods({.code = "C", .name = "Ccc", .minimum = 1});
-        const int arch = s.b->goods({.code = "D", .name = "Ddd", .minimum = 2, .archived = true});
+        s.b->goods({.code = "D", .name = "Ddd", .minimum = 2, .archived = true});
         s.doc(dtDPZ, -1, {2026, 1, 1}, {{.goodsId = a, .quantity = 4}, {.goodsId = b, .quantity = 6}, {.goodsId = c, .quantity = 1}});
         s.doc(dtDWT, e, {2026, 1, 2}, {{.goodsId = b, .quantity = 4}});
         s.doc(dtDWT, e, {2026, 1, 2}, {{.goodsId = c, .quantity = 1}}, docCancelled);
@@ -203,7 +203,7 @@ private slots:
         Store s;
         const int e = s.b->employee({.code = "P1", .firstName = "Ewa", .surname = "Zając"});
         const int a = s.b->goods({.code = "AB-1", .name = "Zszywacz"});
-        const int b = s.b->goods({.code = "XY-2", .name = "Adapter", .archived = true});
+        s.b->goods({.code = "XY-2", .name = "Adapter", .archived = true});
         s.doc(dtDPZ, -1, {2026, 1, 10}, {{.goodsId = a, .quantity = 10}});
         s.doc(dtDWT, e, {2026, 1, 20}, {{.goodsId = a, .quantity = 3}});
         s.doc(dtDWT, e, {2026, 2, 5}, {{.goodsId = a, .quantity = 2}});

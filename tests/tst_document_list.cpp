@@ -412,7 +412,7 @@ void TestDocumentList::captionFollowsRow()
     QCOMPARE(app.window().title(), QStringLiteral("Lista dokumentów"));
     QCOMPARE(app.currentDocument(), QStringLiteral("DRM/01/05/2015")); // newest at the bottom
     const QModelIndex date = app.data().qDokumenty->index(0, app.data().qDokumenty->record().indexOf("Data dokumentu"));
-    QCOMPARE(qobject_cast<QStyledItemDelegate *>(app.grid()->itemDelegateForIndex(date))->displayText(date.data(), QLocale()), QStringLiteral("2015-05-01"));
+    QCOMPARE(qobject_cast<QStyledItemDelegate *>(app.grid()->itemDelegateForIndex(date))->displayText(date.data(), QLocale()), QStringLiteral("01.05.2015"));
     QCOMPARE(edit->text(), QStringLiteral("Podgląd"));
     QTest::keyClick(app.grid(), Qt::Key_Up);
     QCOMPARE(app.currentDocument(), QStringLiteral("DWT/02/05/2015"));

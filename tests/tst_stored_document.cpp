@@ -253,14 +253,15 @@ void TestStoredDocument::opensForEditing()
     QCOMPARE(w.OpenDocType, QStringLiteral("2"));
     QCOMPARE(w.OpenDocNumber, QStringLiteral("1"));
     QCOMPARE(page->sLabel42->text(), doc);
-    QCOMPARE(page->sLabel43->text(), QStringLiteral("2024/03/15"));
+    // Year first, as the sheet shows it, with the separator of the Polish date.
+    QCOMPARE(page->sLabel43->text(), QStringLiteral("2024.03.15"));
     QCOMPARE(page->sEdit8->text(), QStringLiteral("P001"));
     QCOMPARE(page->sEdit9->text(), QStringLiteral("Jan"));
     QCOMPARE(page->sEdit10->text(), QStringLiteral("Kowalski"));
     QVERIFY(page->sCheckBox2->isChecked());
     QVERIFY(page->sCheckBox2->isEnabled());
     QCOMPARE(page->Label30->text(), QStringLiteral("JANEK"));
-    QCOMPARE(page->Label31->text(), QStringLiteral("2024/03/15"));
+    QCOMPARE(page->Label31->text(), QStringLiteral("2024.03.15"));
     QVERIFY(app.find<QWidget>(QStringLiteral("rbtDWT")) &&
             app.find<QAbstractButton>(QStringLiteral("rbtDWT"))->isChecked());
     // The lines in their order, only code, name and quantity shown.

@@ -1,16 +1,27 @@
 // The window on a 1280×1024 screen: every page fits, no caption or cell text is cut, and the
 // window titles are the program's own texts, without the application name added by the platform.
+// The dialogs of their own (connections, user accounts, categories) show every text whole.
 #include "NewDocumentFixture.h"
 #include "StoreBuilder.h"
 
 #include "app/ApplicationSetup.h"
+#include "database/ConnectionDialog.h"
+#include "users/CategoryDialog.h"
+#include "users/UserConfigDialog.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QGroupBox>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QToolButton>
 
@@ -95,6 +106,88 @@ void verifyCellsFit(QTableView *grid)
                                     .arg(grid->columnWidth(c))
                                     .arg(needed)));
         }
+    }
+}
+
+// A caption as drawn: without its mnemonic marks.
+QString drawn(const QString &caption) { return QString(caption).remove(QLatin1Char('&')); }
+
+// A dialog as shown on the screen: it fits the screen, its title fits the frame (beside the
+// frame's three buttons), and each label, caption, list item and grid header fits its widget;
+// a grid shows all its columns.
+void verifyDialogFits(QDialog &dialog)
+{
+    dialog.show();
+    for (int pass = 0; pass < 4; ++pass) {
+        if (dialog.layout())
+            dialog.layout()->activate();
+        QApplication::processEvents();
+    }
+    const QString name = dialog.windowTitle();
+    QVERIFY2(dialog.width() <= screen.width() && dialog.height() <= screen.height(), qPrintable(name));
+    QFont titleFont = dialog.font();
+    titleFont.setBold(true);
+    const int title = QFontMetrics(titleFont).horizontalAdvance(name) + 3 * 32;
+    QVERIFY2(dialog.width() >= title,
+             qPrintable(QStringLiteral("title \"%1\": %2 px of %3").arg(name).arg(dialog.width()).arg(title)));
+    auto fits = [&](QWidget *widget, const QString &text, int needed, int room) {
+        QVERIFY2(needed <= room, qPrintable(QStringLiteral("%1, %2 \"%3\": %4 px of %5")
+                                                .arg(name, widget->objectName(), text)
+                                                .arg(room)
+                                                .arg(needed)));
+    };
+    for (QLabel *label : dialog.findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().isEmpty() || label->wordWrap())
+            continue;
+        const QString text = drawn(label->text());
+        fits(label, text, label->fontMetrics().horizontalAdvance(text), label->contentsRect().width());
+    }
+    for (QAbstractButton *button : dialog.findChildren<QAbstractButton *>()) {
+        if (!button->isVisible() || button->text().isEmpty())
+            continue;
+        const QString text = drawn(button->text());
+        const int advance = button->fontMetrics().horizontalAdvance(text);
+        // The room the style draws the caption in.
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+        if (qobject_cast<QCheckBox *>(button))
+            contents = QStyle::SE_CheckBoxContents;
+        else if (qobject_cast<QRadioButton *>(button))
+            contents = QStyle::SE_RadioButtonContents;
+        if (auto *tool = qobject_cast<QToolButton *>(button)) {
+            if (tool->toolButtonStyle() != Qt::ToolButtonIconOnly || tool->icon().isNull())
+                fits(button, text, advance, button->width());
+            continue;
+        }
+        fits(button, text, advance, button->style()->subElementRect(contents, &option, button).width());
+    }
+    for (QComboBox *combo : dialog.findChildren<QComboBox *>()) {
+        if (!combo->isVisible())
+            continue;
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        const int room =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+        for (int i = 0; i < combo->count(); ++i)
+            fits(combo, combo->itemText(i), combo->fontMetrics().horizontalAdvance(combo->itemText(i)), room);
+    }
+    for (QTableView *grid : dialog.findChildren<QTableView *>()) {
+        if (!grid->isVisible())
+            continue;
+        QHeaderView *header = grid->horizontalHeader();
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        int columns = 0;
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            if (grid->isColumnHidden(c))
+                continue;
+            const QString text = grid->model()->headerData(c, Qt::Horizontal).toString();
+            fits(header, text, header->fontMetrics().horizontalAdvance(text) + 2 * margin, header->sectionSize(c));
+            columns += header->sectionSize(c);
+        }
+        fits(grid, QStringLiteral("all columns"), columns, grid->viewport()->width());
     }
 }
 } // namespace
@@ -215,6 +308,96 @@ private slots:
         w.pgMainTabClick(w.pgMain->indexOf(w.pgTowary));
         QCOMPARE(dm->qTowary->rowCount(), 2);
         verifyCellsFit(app.find<QTableView>(QStringLiteral("DBAdvGrid1")));
+    }
+
+    void connectionDialogsShowTheirTextsWhole_data()
+    {
+        QTest::addColumn<bool>("erp");
+        QTest::newRow("program database") << false;
+        QTest::newRow("ERP database") << true;
+    }
+    void connectionDialogsShowTheirTextsWhole()
+    {
+        QFETCH(bool, erp);
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        app.signInAdmin();
+        TTMSForm3 &w = app.window();
+        w.pgMainTabClick(w.pgMain->indexOf(w.pgKonf));
+        bool shown = false;
+        DialogRunner::pushHandler([&](QDialog &d) {
+            verifyDialogFits(d);
+            shown = d.windowTitle() == (erp ? QStringLiteral("Konfiguracja połączenia z bazą Comarch ERP XL")
+                                            : QStringLiteral("Konfiguracja połączenia z bazą"));
+            d.hide();
+            return 0;
+        });
+        app.click(erp ? QStringLiteral("btnKonfSQLERP") : QStringLiteral("btnKonfSQL"));
+        QVERIFY(shown);
+        QCOMPARE(DialogRunner::pendingHandlers(), 0);
+    }
+
+    void userDialogsShowTheirTextsWhole()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        StoreBuilder(app.database())
+            .user(QStringLiteral("MAGAZYN"), QStringLiteral("x"), 3, QStringLiteral("Wiśniewska-Konopnicka"),
+                  QStringLiteral("Małgorzata"));
+        app.signInAdmin();
+        TTMSForm3 &w = app.window();
+        w.pgMainTabClick(w.pgMain->indexOf(w.pgKonf));
+        QStringList shown;
+        auto editor = [&](QDialog &d) {
+            verifyDialogFits(d);
+            shown << d.windowTitle();
+            d.hide();
+            return 2;
+        };
+        DialogRunner::pushHandler([&](QDialog &d) {
+            auto &list = static_cast<TfrmUserConfig &>(d);
+            verifyDialogFits(list);
+            shown << list.windowTitle();
+            const int row = app.data().qUsers->findRow(QStringLiteral("Kod"), QStringLiteral("MAGAZYN"));
+            list.DBAdvGrid2->setCurrentIndex(app.data().qUsers->index(row, 1));
+            list.AdvGlowButton7->click();
+            list.AdvGlowButton4->click();
+            list.hide();
+            return 0;
+        });
+        DialogRunner::pushHandler(editor);
+        DialogRunner::pushHandler(editor);
+        app.click(QStringLiteral("btnUserConfig"));
+        QCOMPARE(DialogRunner::pendingHandlers(), 0);
+        QCOMPARE(shown, QStringList({QStringLiteral("Konfiguracja użytkowników"), QStringLiteral("Edycja uzytkownika MAGAZYN"),
+                                     QStringLiteral("Dodawanie nowego uzytkownika")}));
+    }
+
+    void categoryDialogShowsItsTextsWhole()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        app.database().exec(QStringLiteral("INSERT INTO Kategorie (kat_Kod, kat_Nazwa, kat_Aktywna) VALUES (:k, :n, 1)"),
+                            {{QStringLiteral(":k"), QStringLiteral("ELEKTRONARZĘDZIA")},
+                             {QStringLiteral(":n"), QStringLiteral("Elektronarzędzia akumulatorowe")}});
+        app.signInAdmin();
+        TTMSForm3 &w = app.window();
+        w.pgMainTabClick(w.pgMain->indexOf(w.pgKonf));
+        QStringList shown;
+        for (const char *button : {"AdvGlowButton3", "AdvGlowButton2"}) {
+            DialogRunner::pushHandler([&](QDialog &d) {
+                verifyDialogFits(d);
+                shown << d.windowTitle();
+                d.hide();
+                return 2;
+            });
+            app.find<QTableView>(QStringLiteral("DBAdvGrid4"))->setCurrentIndex(app.data().qKat->index(0, 1));
+            app.click(QString::fromLatin1(button));
+        }
+        QCOMPARE(shown, QStringList({QStringLiteral("Dodawanie kategorii"), QStringLiteral("Edycja kategorii ELEKTRONARZĘDZIA")}));
     }
 
     void titlesAreTheProgramsOwn()

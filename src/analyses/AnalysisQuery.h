@@ -23,16 +23,16 @@ enum TAnalysisKind : int {
 // What one run asks for; each analysis reads only its own inputs.
 struct AnalysisRequest {
     int kind = akNone;
-    std::optional<int> employeeId; // 0, 1, 2, 7; none: all employees
-    std::optional<QDate> from;     // 0, 1 (period optional), 5
-    std::optional<QDate> to;
-    int goodsId = 0;               // 4
-    QString codeText;              // 5 and 6: part of the goods code
-    QString nameText;              // 5 and 6: part of the goods name
-    bool archived = false;         // 3: archived goods too
+    std::optional<int> employeeId = {}; // 0, 1, 2, 7; none: all employees
+    std::optional<QDate> from = {};     // 0, 1 (period optional), 5
+    std::optional<QDate> to = {};
+    int goodsId = 0;                    // 4
+    QString codeText = {};              // 5 and 6: part of the goods code
+    QString nameText = {};              // 5 and 6: part of the goods name
+    bool archived = false;              // 3: archived goods too
     // 2: the outside statement, before and after the employee condition.
-    QString toolsHead;
-    QString toolsTail;
+    QString toolsHead = {};
+    QString toolsTail = {};
 };
 
 // One statement with its values; the decimal columns show two places.

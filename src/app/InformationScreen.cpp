@@ -2,12 +2,12 @@
 
 #include "app/MainWindow.h"
 #include "common/KeyRelease.h"
+#include "common/Pictures.h"
 #include "common/MessageService.h"
 
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPixmap>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -30,7 +30,8 @@ InformationScreen::InformationScreen(TTMSForm3 &window) : Screen(window, QString
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setFixedSize(192, 192);
     Image1->setScaledContents(true);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/images/lomvara.png")));
+    // Drawn at the size it is shown at, so the stretch over the frame changes nothing.
+    Image1->setPixmap(Pictures::drawn(QStringLiteral(":/images/lomvara.svg"), Image1->size(), Image1->devicePixelRatioF()));
     panel->addWidget(Image1, 0, Qt::AlignHCenter);
     auto label = [this, panel](const char *name, const QString &text) {
         auto *l = new QLabel(text, sPanel24);

@@ -2,6 +2,7 @@
 
 #include "app/DataModule.h"
 #include "common/CollectorDevice.h"
+#include "common/DisplayForms.h"
 #include "common/MessageService.h"
 #include "common/ProgramFolder.h"
 #include "common/SortStates.h"
@@ -308,6 +309,7 @@ void TTMSForm3::buildWorkArea()
 
     DBAdvGridAnal0 = new QTableView(tsAnalizy);
     DBAdvGridAnal0->setObjectName(QStringLiteral("DBAdvGridAnal0"));
+    setUpGridCells(DBAdvGridAnal0);
     auto *analLayout = new QVBoxLayout(tsAnalizy);
     analLayout->addWidget(DBAdvGridAnal0);
 
@@ -315,7 +317,7 @@ void TTMSForm3::buildWorkArea()
         auto *e = new QDateEdit(parent);
         e->setObjectName(QString::fromLatin1(name));
         e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        DisplayForms::setUpDateEdit(e);
         e->setDate(QDate(2000, 1, 1));
         return e;
     };

@@ -1,5 +1,6 @@
 #include "database/ConnectionDialog.h"
 
+#include "common/DialogFit.h"
 #include "common/MessageService.h"
 #include "database/Connection.h"
 #include "database/IniFile.h"
@@ -71,6 +72,8 @@ TForm3::TForm3(IniFile &settings, QWidget *parent) : QDialog(parent), m_settings
     connect(btnOdswiez, &QPushButton::clicked, this, guarded([this] { ListAvailableSQLServers(ComboBox1); }));
     connect(Button2, &QPushButton::clicked, this, guarded([this] { Button2Click(); }));
     connect(Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(); }));
+
+    DialogFit::keepTitleWhole(this);
 
     // Creation: SQL Server sign-in chosen, then the servers are listed.
     RadioButton2->setChecked(true);

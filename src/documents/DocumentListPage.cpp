@@ -2,6 +2,7 @@
 
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
+#include "common/DisplayForms.h"
 #include "common/MessageService.h"
 #include "common/ProgramFolder.h"
 #include "common/SortStates.h"
@@ -28,7 +29,6 @@
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -49,20 +49,6 @@ T *named(T *widget, const char *name)
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
-
-// Shows the document date as a date on both engines (the embedded one keeps it as text).
-class DocumentDateDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QString displayText(const QVariant &value, const QLocale &locale) const override
-    {
-        const QDateTime when = db::dateTimeFromDb(value);
-        if (!when.isValid())
-            return QStyledItemDelegate::displayText(value, locale);
-        return when.time() == QTime(0, 0) ? when.date().toString(QStringLiteral("yyyy-MM-dd"))
-                                          : when.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-    }
-};
 
 QToolButton *miniButton(QWidget *bar, const char *name, const QString &hint)
 {
@@ -130,7 +116,7 @@ void DocumentListPage::buildSheet()
     DBAdvGridListaDok->setSelectionMode(QAbstractItemView::SingleSelection);
     DBAdvGridListaDok->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBAdvGridListaDok->setSortingEnabled(false);
-    m_dateDelegate = new DocumentDateDelegate(DBAdvGridListaDok);
+    setUpGridCells(DBAdvGridListaDok);
     DBAdvGridListaDok->verticalHeader()->hide();
     QHeaderView *header = DBAdvGridListaDok->horizontalHeader();
     header->setSectionsClickable(true);
@@ -348,9 +334,6 @@ void DocumentListPage::layOutColumns()
     const QSqlRecord record = dm->qDokumenty->record();
     for (const char *hidden : {"NumerDok", "typ", "TypStr"})
         DBAdvGridListaDok->setColumnHidden(record.indexOf(QString::fromLatin1(hidden)), true);
-    const int date = record.indexOf(QStringLiteral("Data dokumentu"));
-    if (date >= 0 && DBAdvGridListaDok->itemDelegateForColumn(date) != m_dateDelegate)
-        DBAdvGridListaDok->setItemDelegateForColumn(date, m_dateDelegate);
     const std::pair<const char *, int> widths[] = {{"Dokument", 150}, {"Data dokumentu", 150}, {"Pracownik", 200}};
     for (const auto &[field, width] : widths) {
         const int c = record.indexOf(QString::fromLatin1(field));

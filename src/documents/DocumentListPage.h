@@ -10,7 +10,6 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
-class QStyledItemDelegate;
 class QTableView;
 class QToolButton;
 class QWidget;
@@ -75,5 +74,4 @@ private:
     DocumentRibbon &m_ribbon;
     ListStatement m_statement;
     bool m_hasStatement = false;
-    QStyledItemDelegate *m_dateDelegate = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
 #include "app/ScreenRouter.h"
+#include "common/DisplayForms.h"
 #include "common/MessageService.h"
 #include "common/SortStates.h"
 #include "documents/DocumentTypes.h"
@@ -43,6 +44,7 @@ void LendingScreen::buildSheet()
     DBAdvGrid3 = new QTableView(sheet);
     DBAdvGrid3->setObjectName(QStringLiteral("DBAdvGrid3"));
     DBAdvGrid3->setModel(dm->Qtow);
+    setUpGridCells(DBAdvGrid3);
     DBAdvGrid3->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBAdvGrid3->setSelectionMode(QAbstractItemView::SingleSelection);
     DBAdvGrid3->setEditTriggers(QAbstractItemView::NoEditTriggers);

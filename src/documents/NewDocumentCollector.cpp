@@ -2,6 +2,7 @@
 
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
+#include "common/DisplayForms.h"
 #include "common/KeyRelease.h"
 #include "common/MessageService.h"
 #include "documents/NewDocumentLines.h"
@@ -111,6 +112,7 @@ NewDocumentCollector::NewDocumentCollector(TTMSForm3 &window, NewDocumentSheet &
     DBAdvGrid7 = named(new QTableView(pnDodajZKolekt), "DBAdvGrid7");
     m_ticks = new CollectorTicks(*dm->QKolektor, this);
     DBAdvGrid7->setModel(m_ticks);
+    setUpGridCells(DBAdvGrid7);
     DBAdvGrid7->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBAdvGrid7->setSelectionMode(QAbstractItemView::SingleSelection);
     DBAdvGrid7->setEditTriggers(QAbstractItemView::NoEditTriggers);

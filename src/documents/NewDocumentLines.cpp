@@ -6,7 +6,12 @@ int NewDocumentLines::columnCount(const QModelIndex &parent) const { return pare
 
 QVariant NewDocumentLines::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_lines.size() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid() || index.row() >= m_lines.size())
+        return {};
+    // The quantity is kept as typed, a text; it is a figure all the same.
+    if (role == Qt::TextAlignmentRole)
+        return index.column() == colQuantity ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     const NewDocLine &line = m_lines.at(index.row());
     switch (index.column()) {
@@ -87,7 +92,7 @@ QList<int> NewDocumentLines::goodsIds() const
 QWidget *NewDocumentLineEditor::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                              const QModelIndex &index) const
 {
-    m_editor = QStyledItemDelegate::createEditor(parent, option, index);
+    m_editor = GridDelegate::createEditor(parent, option, index);
     return m_editor;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "common/DisplayForms.h"
 #include "documents/NewDocumentSave.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>
-#include <QStyledItemDelegate>
 
 // The lines of the new-document sheet: goods id, code and name as picked, the quantity as typed.
 // Only the quantity can be edited.
@@ -36,10 +36,10 @@ private:
 
 // Editor of the quantity cells that can hand a quantity still being typed to the lines,
 // so that a command pressed with the mouse (which leaves the editor open) sees it.
-class NewDocumentLineEditor : public QStyledItemDelegate {
+class NewDocumentLineEditor : public GridDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using GridDelegate::GridDelegate;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     // Commits and closes the open editor, if any.
     void commitOpenEditor();

@@ -2,6 +2,7 @@
 
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
+#include "common/DisplayForms.h"
 #include "common/MessageService.h"
 #include "common/KeyRelease.h"
 #include "documents/DocumentListPage.h"
@@ -20,7 +21,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -93,6 +93,7 @@ void NewDocumentSheet::buildSheet()
     chbDokDodajBufor->setChecked(true);
     header->addWidget(chbDokDodajBufor);
     DateTimePicker1 = named(new QDateEdit(sPanel16), "DateTimePicker1");
+    DisplayForms::setUpDateEdit(DateTimePicker1);
     DateTimePicker1->setDate(QDate::currentDate());
     DateTimePicker1->setEnabled(false);
     DateTimePicker1->hide();
@@ -302,7 +303,7 @@ void NewDocumentSheet::PrepareNewDocument()
         e->clear();
     const QDate today = QDate::currentDate();
     DateTimePicker1->setDate(today);
-    sLabel47->setText(QStringLiteral("Data dokumentu: ") + QLocale().toString(today, QLocale::ShortFormat));
+    sLabel47->setText(QStringLiteral("Data dokumentu: ") + DisplayForms::dateText(today));
     for (QRadioButton *r : {rbtDPT, rbtDWT, rbtDPZ, rbtDRT, rbtDRM})
         r->setEnabled(false);
 }

@@ -2,6 +2,7 @@
 
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
+#include "common/DisplayForms.h"
 #include "common/KeyRelease.h"
 #include "documents/DocumentListPage.h"
 #include "documents/NewDocumentSheet.h"
@@ -20,11 +21,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlRecord>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -34,22 +33,12 @@ namespace {
 const QString titleEdit = QStringLiteral("Edycja dokumentu");
 const QString titleView = QStringLiteral("Podgląd dokumentu");
 
-// "yyyy/mm/dd" with the system's date separator in place of "/"; empty for no date.
+// Year, month and day with the date separator; empty for no date.
 QString sheetDate(const QVariant &value)
 {
     if (value.toString().trimmed().isEmpty())
         return {};
-    const QDate date = db::dateFromDb(value);
-    if (!date.isValid())
-        return {};
-    QString separator = QStringLiteral("/");
-    for (const QChar c : QLocale::system().dateFormat(QLocale::ShortFormat))
-        if (!c.isLetterOrNumber()) {
-            if (!c.isSpace())
-                separator = c;
-            break;
-        }
-    return date.toString(QStringLiteral("yyyy%1MM%1dd").arg(separator));
+    return DisplayForms::yearFirstDateText(db::dateFromDb(value));
 }
 
 } // namespace
@@ -74,9 +63,9 @@ public:
 
 namespace {
 
-class QuantityDelegate : public QStyledItemDelegate {
+class QuantityDelegate : public GridDelegate {
 public:
-    QuantityDelegate(StoredDocumentPage *page) : QStyledItemDelegate(page), m_page(page)
+    QuantityDelegate(StoredDocumentPage *page) : GridDelegate(page), m_page(page)
     {
         // The end of a cell's typing is handled once the editor is gone.
         connect(this, &QAbstractItemDelegate::closeEditor, page,

@@ -4,6 +4,7 @@
 
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
+#include "common/DisplayForms.h"
 #include "common/KeyRelease.h"
 #include "common/MessageService.h"
 
@@ -15,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QSqlRecord>
 #include <QTableView>
 #include <QToolButton>
@@ -28,21 +28,6 @@ const QString kHoldsGoods =
     QStringLiteral("Nie można przenieść zaznaczonego pracownika do archiwum,\nponieważ ma wypożyczone towary.");
 const QString kSaveQuestion = QStringLiteral("Czy na pewno chcesz zapisać wprowadzone zmiany?");
 const QString kUpdated = QStringLiteral(" Zakończono aktualizację danych pracownika.");
-
-// Audit date as year, month and day with the regional date separator.
-QString auditDate(const QDate &date)
-{
-    if (!date.isValid())
-        return QString();
-    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    QChar separator = QLatin1Char('-');
-    for (const QChar c : format)
-        if (!c.isLetter()) {
-            separator = c;
-            break;
-        }
-    return date.toString(QStringLiteral("yyyy%1MM%1dd").arg(separator));
-}
 } // namespace
 
 void EmployeeListPage::buildEditor()
@@ -65,6 +50,7 @@ void EmployeeListPage::buildEditor()
     // The birth date is kept as loaded; its picker and label are never shown.
     PrcData = new QDateEdit(sPanel12);
     PrcData->setObjectName(QStringLiteral("PrcData"));
+    DisplayForms::setUpDateEdit(PrcData);
     PrcData->hide();
 
     GroupBox2 = new QGroupBox(QStringLiteral("Modyfikacje"), sPanel12);
@@ -138,9 +124,9 @@ void EmployeeListPage::loadRow(int row)
     w.EditedEmployee = *employee;
     fillPanel(*employee);
     Label22->setText(audit.enteredBy);
-    Label23->setText(auditDate(audit.entered));
+    Label23->setText(DisplayForms::yearFirstDateText(audit.entered));
     Label24->setText(audit.modifiedBy);
-    Label25->setText(auditDate(audit.modified));
+    Label25->setText(DisplayForms::yearFirstDateText(audit.modified));
 }
 
 void EmployeeListPage::giveListBack()

@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/ScreenRouter.h"
 #include "common/MessageService.h"
+#include "common/DisplayForms.h"
 #include "common/KeyRelease.h"
 #include "common/SortStates.h"
 
@@ -122,6 +123,7 @@ void EmployeeListPage::buildSheet()
     DBAdvGridPrac->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBAdvGridPrac->setSelectionMode(QAbstractItemView::SingleSelection);
     DBAdvGridPrac->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUpGridCells(DBAdvGridPrac);
     DBAdvGridPrac->setSortingEnabled(false); // the server sorts (header click)
     DBAdvGridPrac->horizontalHeader()->setSectionsMovable(true);
     DBAdvGridPrac->horizontalHeader()->setSectionsClickable(true);

@@ -3,9 +3,11 @@
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
 #include "common/Clock.h"
+#include "common/DisplayForms.h"
 #include "common/KeyRelease.h"
 #include "common/AppWindows.h"
 #include "common/MessageService.h"
+#include "common/Pictures.h"
 #include "common/ProgramFolder.h"
 #include "common/ReportPrinter.h"
 #include "goods/BarcodeWindow.h"
@@ -33,7 +35,6 @@
 namespace {
 
 const QString caption = QStringLiteral("Towar");
-const QString dateFormat = QStringLiteral("yyyy-MM-dd");
 
 // The bar-code window, made with the main window when the program starts it no other way.
 TForm2 &barcodeWindow(QWidget *mainWindow)
@@ -42,8 +43,6 @@ TForm2 &barcodeWindow(QWidget *mainWindow)
         createSecondaryWindows(mainWindow);
     return *Form2;
 }
-
-QString dateText(const QDateTime &value) { return value.isValid() ? value.toString(dateFormat) : QString(); }
 
 } // namespace
 
@@ -87,7 +86,7 @@ void GoodsCardPanel::build(QWidget *parent)
     }
     TowAddDataWpr = new QDateEdit(pnTowarEdit);
     TowAddDataWpr->setObjectName(QStringLiteral("TowAddDataWpr"));
-    TowAddDataWpr->setDisplayFormat(dateFormat);
+    DisplayForms::setUpDateEdit(TowAddDataWpr);
     TowAddDataWpr->setEnabled(false);
     form->addRow(QStringLiteral("Data wpr. "), TowAddDataWpr);
     edtEAN = edit("edtEAN", QStringLiteral("EAN"), 50);
@@ -144,22 +143,21 @@ void GoodsCardPanel::build(QWidget *parent)
     sPanel28->setObjectName(QStringLiteral("sPanel28"));
     sPanel28->setFixedHeight(36);
     column->addWidget(sPanel28);
-    auto button = [this](const char *name, int left, const QString &text, const QString &hint) {
+    auto button = [this](const char *name, int left, const QString &picture, const QString &hint) {
         auto *b = new QToolButton(sPanel28);
         b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        b->setToolTip(hint);
+        Pictures::setPicture(b, picture, hint);
         b->setGeometry(left, 2, 32, 32);
         b->setCursor(Qt::PointingHandCursor);
         b->hide();
         return b;
     };
-    Image15 = button("Image15", 58, QStringLiteral("Dr"), QStringLiteral("Zapisz i drukuj nalepkę"));
-    Image14 = button("Image14", 96, QStringLiteral("Kod"), QStringLiteral("Pokaż nalepke z kodem kreskowym"));
-    Image4 = button("Image4", 136, QStringLiteral("EAN"), QStringLiteral("Generuj kod EAN"));
-    Image5 = button("Image5", 176, QStringLiteral("OK"), QStringLiteral("Zapisz"));
-    Image8 = button("Image8", 15, QStringLiteral("OK"), QStringLiteral("Zapisz zmiany"));
-    Image6 = button("Image6", 216, QStringLiteral("X"), QStringLiteral("Anuluj"));
+    Image15 = button("Image15", 58, QStringLiteral("document-print"), QStringLiteral("Zapisz i drukuj nalepkę"));
+    Image14 = button("Image14", 96, QStringLiteral("view-barcode"), QStringLiteral("Pokaż nalepke z kodem kreskowym"));
+    Image4 = button("Image4", 136, QStringLiteral("view-barcode-add"), QStringLiteral("Generuj kod EAN"));
+    Image5 = button("Image5", 176, QStringLiteral("document-save"), QStringLiteral("Zapisz"));
+    Image8 = button("Image8", 15, QStringLiteral("document-save"), QStringLiteral("Zapisz zmiany"));
+    Image6 = button("Image6", 216, QStringLiteral("dialog-cancel"), QStringLiteral("Anuluj"));
     Image6->show();
     connect(Image5, &QToolButton::clicked, this, guarded([this] { Image5Click(); }));
     connect(Image8, &QToolButton::clicked, this, guarded([this] { Image8Click(); }));
@@ -261,9 +259,9 @@ void GoodsCardPanel::fill(const TTowar &g)
 void GoodsCardPanel::showAudit(const GoodsAudit &audit)
 {
     Label14->setText(audit.enteredBy);
-    Label15->setText(dateText(audit.entered));
+    Label15->setText(DisplayForms::yearFirstDateText(audit.entered.date()));
     Label16->setText(audit.modifiedBy);
-    Label17->setText(dateText(audit.modified));
+    Label17->setText(DisplayForms::yearFirstDateText(audit.modified.date()));
 }
 
 void GoodsCardPanel::showEanButtons()

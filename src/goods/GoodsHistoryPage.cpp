@@ -3,6 +3,7 @@
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
 #include "app/ScreenRouter.h"
+#include "common/DisplayForms.h"
 #include "common/KeyRelease.h"
 #include "common/MessageService.h"
 #include "database/Dialect.h"
@@ -113,6 +114,7 @@ GoodsHistoryPage::GoodsHistoryPage(TTMSForm3 &window) : Screen(window, QStringLi
     m_sorted = new HistorySort(this);
     m_sorted->setSourceModel(dm->ADQTDok);
     DBAdvGrid2->setModel(m_sorted);
+    setUpGridCells(DBAdvGrid2);
     DBAdvGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBAdvGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
     DBAdvGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -3,6 +3,7 @@
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
 #include "app/ScreenRouter.h"
+#include "common/DisplayForms.h"
 #include "common/FileDialogs.h"
 #include "common/MessageService.h"
 #include "common/XlsxExport.h"
@@ -44,9 +45,9 @@ const QString settingsApplication = QStringLiteral("Ostravik");
 const QString settingsGroup = QStringLiteral("dbadvgrid1");
 
 // The price column: right-aligned, two decimals with the locale's separators.
-class PriceDelegate : public QStyledItemDelegate {
+class PriceDelegate : public GridDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using GridDelegate::GridDelegate;
     QString displayText(const QVariant &value, const QLocale &locale) const override
     {
         if (value.isNull())
@@ -54,10 +55,9 @@ public:
         return locale.toString(value.toDouble(), 'f', 2);
     }
 
-protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
-        QStyledItemDelegate::initStyleOption(option, index);
+        GridDelegate::initStyleOption(option, index);
         option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
     }
 };
@@ -306,6 +306,7 @@ void GoodsListPage::buildGrid()
     DBAdvGrid1 = new QTableView(sheet);
     DBAdvGrid1->setObjectName(QStringLiteral("DBAdvGrid1"));
     DBAdvGrid1->setModel(dm->qTowary);
+    setUpGridCells(DBAdvGrid1);
     DBAdvGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBAdvGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBAdvGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -3,6 +3,7 @@
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
 #include "common/Clock.h"
+#include "common/DisplayForms.h"
 #include "common/KeyRelease.h"
 #include "common/MessageService.h"
 #include "database/SchemaBuilder.h"
@@ -46,6 +47,7 @@ QTableView *grid(QWidget *parent, const char *name, ListQuery *model)
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setModel(model);
+    setUpGridCells(g);
     // The fixed first column.
     g->verticalHeader()->setFixedWidth(20);
     g->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

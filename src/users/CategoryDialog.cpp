@@ -1,7 +1,9 @@
 #include "users/CategoryDialog.h"
 
 #include "app/DataModule.h"
+#include "common/DialogFit.h"
 #include "common/MessageService.h"
+#include "common/Pictures.h"
 #include "users/Categories.h"
 
 #include <QCheckBox>
@@ -10,12 +12,11 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-QToolButton *categoryButton(QWidget *parent, const char *name, const QString &hint)
+QToolButton *categoryButton(QWidget *parent, const char *name, const QString &picture, const QString &hint)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setText(hint);
-    b->setToolTip(hint);
+    Pictures::setPicture(b, picture, hint);
     parent->layout()->addWidget(b);
     return b;
 }
@@ -36,12 +37,13 @@ TfrmDodajKat::TfrmDodajKat(TTMSForm3 &, QWidget *parent) : QDialog(parent)
     chbAktywna->setChecked(true);
     auto *buttons = new QWidget(this);
     new QHBoxLayout(buttons);
-    AdvGlowButton3 = categoryButton(buttons, "AdvGlowButton3", QStringLiteral("Zapisz"));
-    AdvGlowButton2 = categoryButton(buttons, "AdvGlowButton2", QStringLiteral("Anuluj"));
+    AdvGlowButton3 = categoryButton(buttons, "AdvGlowButton3", QStringLiteral("document-save"), QStringLiteral("Zapisz"));
+    AdvGlowButton2 = categoryButton(buttons, "AdvGlowButton2", QStringLiteral("dialog-cancel"), QStringLiteral("Anuluj"));
     form->addRow(QStringLiteral("Kod"), edtKod);
     form->addRow(QStringLiteral("Nazwa"), edtNazwa);
     form->addRow(QString(), chbAktywna);
     form->addRow(buttons);
+    DialogFit::keepTitleWhole(this);
     connect(AdvGlowButton3, &QToolButton::clicked, this, [this] { AdvGlowButton3Click(); });
     connect(AdvGlowButton2, &QToolButton::clicked, this, [this] { AdvGlowButton2Click(); });
 }

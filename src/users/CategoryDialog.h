@@ -7,8 +7,8 @@ class QLineEdit;
 class QToolButton;
 class TTMSForm3;
 
-// Icon button of the categories panel and dialog: the caption is its hint.
-QToolButton *categoryButton(QWidget *parent, const char *name, const QString &hint);
+// Icon button of the categories panel and dialog, with its hint.
+QToolButton *categoryButton(QWidget *parent, const char *name, const QString &picture, const QString &hint);
 
 // Adds a goods category or edits the current one of the list.
 class TfrmDodajKat : public QDialog {

@@ -2,6 +2,7 @@
 
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
+#include "common/DisplayForms.h"
 #include "common/FileDialogs.h"
 #include "common/MessageService.h"
 #include "common/ProgramFolder.h"
@@ -50,13 +51,14 @@ void GeneralSettingsScreen::buildCategoryPanel()
     DBAdvGrid4->setSelectionMode(QAbstractItemView::SingleSelection);
     DBAdvGrid4->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBAdvGrid4->setModel(dm->qKat);
+    setUpGridCells(DBAdvGrid4);
     inner->addWidget(DBAdvGrid4);
     auto *bar = new QWidget(panel);
     bar->setObjectName(QStringLiteral("sPanel36"));
     new QHBoxLayout(bar);
-    AdvGlowButton2 = categoryButton(bar, "AdvGlowButton2", QStringLiteral("Edytuj"));
-    AdvGlowButton3 = categoryButton(bar, "AdvGlowButton3", QStringLiteral("Dodaj"));
-    AdvGlowButton6 = categoryButton(bar, "AdvGlowButton6", QStringLiteral("Usuń"));
+    AdvGlowButton2 = categoryButton(bar, "AdvGlowButton2", QStringLiteral("document-edit"), QStringLiteral("Edytuj"));
+    AdvGlowButton3 = categoryButton(bar, "AdvGlowButton3", QStringLiteral("list-add"), QStringLiteral("Dodaj"));
+    AdvGlowButton6 = categoryButton(bar, "AdvGlowButton6", QStringLiteral("edit-delete"), QStringLiteral("Usuń"));
     inner->addWidget(bar);
     layout->insertWidget(layout->count() - 1, panel, 1);
     for (QToolButton *b : {AdvGlowButton2, AdvGlowButton3})

@@ -2,7 +2,9 @@
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
+#include <QScreen>
 #include <QSettings>
+#include <QStyle>
 #include <QTableView>
 
 namespace {
@@ -25,6 +27,21 @@ void sizeToContents(QTableView &grid)
         grid.resizeColumnToContents(c);
         grid.setColumnWidth(c, grid.columnWidth(c) + 4);
     }
+}
+
+void showAllColumns(QTableView &grid)
+{
+    if (!grid.model())
+        return;
+    int width = 2 * grid.frameWidth() + (grid.verticalHeader()->isHidden() ? 0 : grid.verticalHeader()->sizeHint().width());
+    for (int c = 0; c < grid.model()->columnCount(); ++c)
+        if (!grid.isColumnHidden(c))
+            width += grid.columnWidth(c);
+    // The vertical scroll bar takes its room from the columns when the rows do not fit.
+    width += grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grid);
+    const QScreen *screen = grid.screen();
+    const int most = screen ? screen->availableGeometry().width() * 9 / 10 : width;
+    grid.setMinimumWidth(qMin(width, most));
 }
 
 void saveWidths(const QTableView &grid, const QString &group)

@@ -2,6 +2,8 @@
 
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
+#include "common/DisplayForms.h"
+#include "common/DialogFit.h"
 #include "common/MessageService.h"
 #include "users/GridColumns.h"
 #include "users/UserAccounts.h"
@@ -72,6 +74,7 @@ TfrmDodaj::TfrmDodaj(TTMSForm3 &window, QWidget *parent) : QDialog(parent), w(wi
     form->addRow(QStringLiteral("Powtórz hasło:"), AdvEdit4);
     form->addRow(QStringLiteral("Dostęp:"), cbDostep);
     form->addRow(QString(), btnDodaj);
+    DialogFit::keepTitleWhole(this);
     connect(btnDodaj, &QPushButton::clicked, this, [this] { btnDodajClick(); });
 }
 
@@ -125,6 +128,7 @@ TfrmUserConfig::TfrmUserConfig(TTMSForm3 &window, QWidget *parent) : QDialog(par
     DBAdvGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
     DBAdvGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBAdvGrid2->setModel(dm->qUsers);
+    setUpGridCells(DBAdvGrid2);
     inner->addWidget(DBAdvGrid2);
     auto *buttons = new QHBoxLayout;
     AdvGlowButton4 = button(group, "AdvGlowButton4", QStringLiteral("Dodaj"));
@@ -140,13 +144,19 @@ TfrmUserConfig::TfrmUserConfig(TTMSForm3 &window, QWidget *parent) : QDialog(par
     // The level number stays in the list for the editor; the text column shows it.
     DBAdvGrid2->setColumnHidden(dm->qUsers->record().indexOf(QStringLiteral("Poziom")), true);
     restoreColumnWidths();
+    DialogFit::keepTitleWhole(this);
 }
 
 TfrmUserConfig::~TfrmUserConfig() { saveColumnWidths(); }
 
 void TfrmUserConfig::saveColumnWidths() const { GridColumns::saveWidths(*DBAdvGrid2, widthsGroup); }
 void TfrmUserConfig::restoreColumnWidths() { GridColumns::restoreWidths(*DBAdvGrid2, widthsGroup); }
-void TfrmUserConfig::sizeColumns() { GridColumns::sizeToContents(*DBAdvGrid2); }
+void TfrmUserConfig::sizeColumns()
+{
+    GridColumns::sizeToContents(*DBAdvGrid2);
+    GridColumns::showAllColumns(*DBAdvGrid2);
+    DialogFit::growToContents(*this);
+}
 
 void TfrmUserConfig::FormShow() { sizeColumns(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ApplicationSetup.h"
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
 #include "common/MessageService.h"
@@ -83,7 +84,8 @@ private:
 bool whileAnotherHoldsItsWrite(const db::Connection &c, const std::function<bool(const db::Connection &)> &held,
                                const std::function<void()> &meanwhile);
 
-// Test entry: an application with offscreen platform, fonts and a Polish locale.
+// Test entry: an application with offscreen platform, set up as the program sets up its own
+// (Polish locale, Qt's texts in Polish).
 #define LOMVARA_TEST_MAIN(TestClass)                                                                                   \
     int main(int argc, char **argv)                                                                                    \
     {                                                                                                                  \
@@ -96,6 +98,7 @@ bool whileAnotherHoldsItsWrite(const db::Connection &c, const std::function<bool
         QApplication app(argc, argv);                                                                                  \
         /* The server's rule of one active result per connection holds on the embedded engine too. */                \
         db::Connection::setStrictResults(true);                                                                        \
+        setUpApplication();                                                                                            \
         TestClass tc;                                                                                                  \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
         return QTest::qExec(&tc, argc, argv);                                                                          \

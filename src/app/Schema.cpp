@@ -25,19 +25,26 @@ void TTMSForm3::createAndUpgradeSchema()
     const db::Connection &connection = dm->ADConnection1;
     const db::SchemaBuilder schema(connection);
 
+    bool changed = false;
     if (!schema.goodsTableExists()) {
         // The default accounts' passwords can be set per site before the first start.
         schema.createTables(ProgramFolder::file(QStringLiteral("data")),
                             settings().readString(QStringLiteral("hasloADMIN"), QStringLiteral("quorb")),
                             settings().readString(QStringLiteral("hasloPODGLAD"), QStringLiteral("tersilk")));
+        changed = true;
         QApplication::processEvents();
     }
-    reportedUpgrade(QStringLiteral("Błąd aktualizacji bazy: "), [&] { schema.addAuditColumns(); });
-    reportedUpgrade(QStringLiteral("Błąd dodawania kategorii: "), [&] { schema.addCategoryColumns(); });
-    schema.addPriceColumn();
-    schema.createCategoryTable();
-    reportedUpgrade(QStringLiteral("Błąd dodawania nazwiska: "), [&] { schema.addUserNameColumns(); });
-    reportedUpgrade(QStringLiteral("Błąd aktualizacji bazy: "), [&] { schema.widenPasswordColumn(); });
-    schema.createStockTakingTables();
-    reportedUpgrade(QStringLiteral("Błąd aktualizacji bazy: "), [&] { schema.addStockTakingIndexes(); });
+    reportedUpgrade(QStringLiteral("Błąd aktualizacji bazy: "), [&] { changed |= schema.addAuditColumns(); });
+    reportedUpgrade(QStringLiteral("Błąd dodawania kategorii: "), [&] { changed |= schema.addCategoryColumns(); });
+    changed |= schema.addPriceColumn();
+    changed |= schema.createCategoryTable();
+    reportedUpgrade(QStringLiteral("Błąd dodawania nazwiska: "), [&] { changed |= schema.addUserNameColumns(); });
+    reportedUpgrade(QStringLiteral("Błąd aktualizacji bazy: "), [&] { changed |= schema.widenPasswordColumn(); });
+    changed |= schema.createStockTakingTables();
+    reportedUpgrade(QStringLiteral("Błąd aktualizacji bazy: "), [&] { changed |= schema.addStockTakingIndexes(); });
+    try {
+        schema.gatherStatistics(changed);
+    } catch (const std::exception &) {
+        // Statistics only speed the lists up: a busy store gets them at the next start.
+    }
 }

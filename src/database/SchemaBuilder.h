@@ -32,6 +32,11 @@ public:
     // and a staged session's scans of one EAN.
     bool addStockTakingIndexes() const;
 
+    // The planner's statistics, gathered (ANALYZE) when the store holds document lines and either
+    // has none yet or the start's schema step changed something; returns whether it gathered them.
+    // The server engine keeps its own.
+    bool gatherStatistics(bool schemaChanged) const;
+
     // Script file of this engine under the program's data folder.
     QString scriptPath(const QString &dataFolder) const;
 

@@ -331,6 +331,9 @@ int main(int argc, char **argv)
                     qPrintable((titles.at(kind).left(18) + QStringLiteral(" (") + input + QLatin1Char(')')).left(36)), rows,
                     first, anchorFirst, first / anchorFirst, all, anchorAll, all / anchorAll, exportMs, forms[bestFirst].name,
                     forms[bestAll].name);
+        if (forms.size() > 1)
+            for (int f = 0; f < forms.size(); ++f)
+                std::printf("      raw form \"%s\": first rows %.1f ms, all rows %.1f ms\n", forms[f].name, rawFirst[f], rawAll[f]);
     }
     std::printf("\nrows: %s\n", hashesAgree ? "every raw form gives the program's rows in its order (hash of every cell)"
                                             : "SOME RAW FORMS DIFFER FROM THE PROGRAM (see above)");

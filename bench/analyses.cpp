@@ -7,7 +7,8 @@
 //   bench_analyses <folder written by bench_generate_store> [repetitions] [analyses, e.g. 0,2,5]
 //
 // "first rows": until the grid holds its first batch (raw: the statement stepped for as many
-// rows); "all rows": every row fetched (raw: stepped to the end). Best of the repetitions; the
+// rows); "all rows": then every row fetched as the export and the header sort fetch them (raw:
+// stepped to the end). Best of the repetitions; the
 // anchor of each measure is the fastest of the raw forms for it.
 #include "analyses/AnalysesPage.h"
 #include "analyses/AnalysisGridModel.h"
@@ -297,7 +298,7 @@ int main(int argc, char **argv)
             t.start();
             page.AnalRunClick();
             first = qMin(first, t.nsecsElapsed() / 1e6);
-            dm->ADQuery9->fetchAll();
+            page.fetchWholeResult();
             all = qMin(all, t.nsecsElapsed() / 1e6);
             rows = dm->ADQuery9->rowCount();
             if (i == 0)

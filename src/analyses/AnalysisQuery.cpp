@@ -39,15 +39,17 @@ AnalysisStatement issuedOrReceived(const AnalysisRequest &r, const db::Connectio
             << QStringLiteral("d.dok_nrpelny AS \"Dokument\"") << QStringLiteral("d.dok_datadok AS \"Data dokumentu\"");
     if (!r.employeeId)
         columns << employeeName(dialect) + QStringLiteral(" AS \"Pracownik\"");
-    QString from = QStringLiteral("FROM dokumenty d\nJOIN pracownicy p ON p.prc_id = %1\n")
-                       .arg(dialect.withoutIndex(QStringLiteral("d.dok_pracid")));
+    // The planner's own choice reads every line of the type first and sorts them at once:
+    // faster to the last row.
+    auto hint = [&](const QString &column, bool walk) { return walk ? dialect.withoutIndex(column) : column; };
+    QString from = QStringLiteral("FROM dokumenty d\nJOIN pracownicy p ON p.prc_id = {pracid}\n");
     if (issued) {
         columns << QStringLiteral("RTRIM(t.tow_kod) AS \"Kod towaru\"") << QStringLiteral("RTRIM(t.tow_nazwa) AS \"Nazwa towaru\"")
                 << dialect.decimal(QStringLiteral("-d.dok_ilosc"), 8, 2) + QStringLiteral(" AS \"Ilość wypożyczona\"")
                 << dialect.decimal(QStringLiteral("COALESCE(t.tow_Cena, 0)"), 15, 2) + QStringLiteral(" AS \"Cena\"")
                 << dialect.decimal(QStringLiteral("-d.dok_ilosc * COALESCE(t.tow_Cena, 0)"), 15, 2) +
                        QStringLiteral(" AS \"Wartość\"");
-        from += QStringLiteral("JOIN towary t ON t.tow_id = %1\n").arg(dialect.withoutIndex(QStringLiteral("d.dok_towid")));
+        from += QStringLiteral("JOIN towary t ON t.tow_id = {towid}\n");
         st.decimalColumns = {QStringLiteral("Ilość wypożyczona"), QStringLiteral("Cena"), QStringLiteral("Wartość")};
     } else {
         columns << QStringLiteral("RTRIM(d.dok_towkod) AS \"Kod towaru\"")
@@ -55,9 +57,7 @@ AnalysisStatement issuedOrReceived(const AnalysisRequest &r, const db::Connectio
                 << dialect.decimal(QStringLiteral("d.dok_ilosc"), 8, 2) + QStringLiteral(" AS \"Ilość przyjęta\"");
         st.decimalColumns = {QStringLiteral("Ilość przyjęta")};
     }
-    QString where = QStringLiteral("WHERE %1 AND %2 = %3")
-                        .arg(kLive, dialect.withoutIndex(QStringLiteral("d.dok_typ")))
-                        .arg(issued ? 2 : 1);
+    QString where = QStringLiteral("WHERE %1 AND {typ} = %2").arg(kLive).arg(issued ? 2 : 1);
     if (r.from && r.to) {
         where += QStringLiteral("\n  AND d.dok_datadok >= :od AND d.dok_datadok < :do");
         period(r, c, st.binds);
@@ -66,8 +66,18 @@ AnalysisStatement issuedOrReceived(const AnalysisRequest &r, const db::Connectio
         where += QStringLiteral("\n  AND d.dok_pracid = :prac");
         st.binds.emplace_back(QStringLiteral(":prac"), *r.employeeId);
     }
-    st.sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(",\n       ")) + QLatin1Char('\n') + from + where +
-             QStringLiteral("\nORDER BY ") + order;
+    const QString text = QStringLiteral("SELECT ") + columns.join(QStringLiteral(",\n       ")) + QLatin1Char('\n') + from +
+                         where + QStringLiteral("\nORDER BY ") + order;
+    auto statement = [&](bool walk) {
+        QString sql = text;
+        sql.replace(QLatin1String("{pracid}"), hint(QStringLiteral("d.dok_pracid"), walk))
+            .replace(QLatin1String("{towid}"), hint(QStringLiteral("d.dok_towid"), walk))
+            .replace(QLatin1String("{typ}"), hint(QStringLiteral("d.dok_typ"), walk));
+        return sql;
+    };
+    st.sql = statement(true);
+    if (dialect.isEmbedded())
+        st.wholeSql = statement(false);
     return st;
 }
 

@@ -107,6 +107,7 @@ int main(int argc, char **argv)
     for (const Scenario &sc : scenarios) {
         // The command until the grid holds its first rows, then Ctrl+End until it stands on the
         // last row. The previous list is closed before the clock starts.
+        int visible = 0;
         auto runProgram = [&](double &ready, double &whole) {
             dm->qTowary->close();
             QApplication::processEvents();
@@ -121,6 +122,8 @@ int main(int argc, char **argv)
             }
             ready = qMin(ready, t.nsecsElapsed() / 1e6);
             QApplication::processEvents();
+            if (visible <= 0)
+                visible = grid->rowAt(grid->viewport()->height() - 1) + 1;
             t.start();
             page->DBAdvGrid1KeyUp(Qt::Key_End, Qt::ControlModifier);
             whole = qMin(whole, ready + t.nsecsElapsed() / 1e6);
@@ -129,7 +132,6 @@ int main(int argc, char **argv)
         runProgram(unused[0], unused[1]);
         const bench::RowHash program = bench::hashOf(*dm->qTowary);
         runProgram(unused[0], unused[1]);
-        int visible = grid->rowAt(grid->viewport()->height() - 1) + 1;
         if (visible <= 0)
             visible = program.rows();
         const QList<RawForm> forms = {{"per row", perRow(sc.orderBy), {}}, {"grouped", grouped(sc.orderBy), {}}};

@@ -180,12 +180,12 @@ int main(int argc, char **argv)
         floor = qMin(floor, directExport(dbFile, out.filePath(QStringLiteral("direct.xlsx"))));
     }
     const bench::RowHash raw = direct.hash(QString::fromUtf8(exportStatement), {});
-    const bool same = raw.value() == written.value() && raw.rows() == written.rows();
+    const bool sameCells = raw.value() == written.value() && raw.rows() == written.rows();
     const double peakAfterExport = peakMb();
     std::printf("export: %d rows, program %.0f ms, raw (grouped statement + libxlsxwriter) %.0f ms, ratio %.2fx "
                 "(target <= 1.3x)\n",
                 listRows, program, floor, program / floor);
-    std::printf("        cells: %s\n", same ? "the raw form writes the program's cells (hash of every cell)"
+    std::printf("        cells: %s\n", sameCells ? "the raw form writes the program's cells (hash of every cell)"
                                               : "THE RAW FORM WRITES OTHER CELLS THAN THE PROGRAM");
     std::printf("        peak memory %.0f MB; growth during the last export (list already in memory once) %.1f MB\n",
                 peakAfterExport, growth);

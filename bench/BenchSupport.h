@@ -35,6 +35,18 @@ inline QString storeFolder(int argc, char **argv, const char *moreArguments)
     return folder;
 }
 
+// A statement prepared on a connection; a statement the engine refuses ends the benchmark.
+inline sqlite3_stmt *prepare(sqlite3 *db, const QString &sql)
+{
+    sqlite3_stmt *s = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &s, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n%s\n", sqlite3_errmsg(db), text.constData());
+        std::exit(1);
+    }
+    return s;
+}
+
 // Binds the named values to a prepared statement: integers as integers, the rest as text.
 inline void bindAll(sqlite3_stmt *s, const db::Binds &binds)
 {
@@ -187,16 +199,7 @@ public:
         return h;
     }
 
-    sqlite3_stmt *prepare(const QString &sql) const
-    {
-        sqlite3_stmt *s = nullptr;
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &s, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "%s\n%s\n", sqlite3_errmsg(m_db), text.constData());
-            std::exit(1);
-        }
-        return s;
-    }
+    sqlite3_stmt *prepare(const QString &sql) const { return bench::prepare(m_db, sql); }
 
 private:
     sqlite3 *m_db = nullptr;

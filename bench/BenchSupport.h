@@ -6,6 +6,7 @@
 #include "database/Connection.h"
 #include "database/SqliteSupport.h"
 
+#include <QAbstractItemModel>
 #include <QDir>
 #include <QElapsedTimer>
 #include <cstdio>
@@ -34,11 +35,25 @@ inline QString storeFolder(int argc, char **argv, const char *moreArguments)
     return folder;
 }
 
+// A statement prepared on a connection; a statement the engine refuses ends the benchmark.
+inline sqlite3_stmt *prepare(sqlite3 *db, const QString &sql)
+{
+    sqlite3_stmt *s = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &s, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n%s\n", sqlite3_errmsg(db), text.constData());
+        std::exit(1);
+    }
+    return s;
+}
+
 // Binds the named values to a prepared statement: integers as integers, the rest as text.
 inline void bindAll(sqlite3_stmt *s, const db::Binds &binds)
 {
     for (const auto &[name, value] : binds) {
         const int i = sqlite3_bind_parameter_index(s, name.toUtf8().constData());
+        if (i == 0)
+            continue;
         if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
             sqlite3_bind_int64(s, i, value.toLongLong());
         else {
@@ -59,6 +74,77 @@ public:
 };
 
 
+// A hash of rows cell by cell (type and value), the same whether the rows come from the program's
+// list or from a statement stepped directly: two answers with one hash have the same rows in the
+// same order.
+class RowHash {
+public:
+    void add(const QVariant &v)
+    {
+        QByteArray cell;
+        if (v.isNull() || !v.isValid())
+            cell = "\\N";
+        else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+            cell = 'r' + QByteArray::number(v.toDouble(), 'g', 17);
+        else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::ULongLong)
+            cell = 'i' + QByteArray::number(v.toLongLong());
+        else
+            cell = 't' + v.toString().toUtf8();
+        for (const char c : cell + '\x1f')
+            m_hash = (m_hash ^ quint8(c)) * 1099511628211ULL;
+    }
+    void endRow()
+    {
+        m_hash = (m_hash ^ 0x1e) * 1099511628211ULL;
+        ++m_rows;
+    }
+    quint64 value() const { return m_hash; }
+    int rows() const { return m_rows; }
+
+private:
+    quint64 m_hash = 1469598103934665603ULL;
+    int m_rows = 0;
+};
+
+// The hash of every row of a model (its edit values, as the export reads them); columns in
+// `columns` only when given.
+inline RowHash hashOf(const QAbstractItemModel &model, const QList<int> &columns = {})
+{
+    RowHash h;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        if (columns.isEmpty())
+            for (int c = 0; c < model.columnCount(); ++c)
+                h.add(model.data(model.index(r, c), Qt::EditRole));
+        else
+            for (int c : columns)
+                h.add(model.data(model.index(r, c), Qt::EditRole));
+        h.endRow();
+    }
+    return h;
+}
+
+// The value of a column of the current row, as the program's list reads it.
+inline QVariant columnValue(sqlite3_stmt *s, int c)
+{
+    switch (sqlite3_column_type(s, c)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(s, c)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(s, c));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)),
+                                          sqlite3_column_bytes(s, c)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c)));
+    default: return QVariant();
+    }
+}
+
+// One statement of a benchmark's anchor: a raw form written out in the benchmark, and its values.
+struct RawForm {
+    const char *name;
+    QString sql;
+    db::Binds binds;
+};
+
 // The statement run through the sqlite3 library: prepared, bound, stepped for at most
 // `rows` rows (all when negative), every column read. Milliseconds.
 class Direct {
@@ -77,12 +163,7 @@ public:
     {
         QElapsedTimer t;
         t.start();
-        sqlite3_stmt *s = nullptr;
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &s, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "%s\n%s\n", sqlite3_errmsg(m_db), text.constData());
-            std::exit(1);
-        }
+        sqlite3_stmt *s = prepare(sql);
         bindAll(s, binds);
         int n = 0;
         volatile qint64 sink = 0;
@@ -102,6 +183,23 @@ public:
             *count = n;
         return t.nsecsElapsed() / 1e6;
     }
+
+    // The hash of every row of the statement (not timed).
+    RowHash hash(const QString &sql, const db::Binds &binds) const
+    {
+        RowHash h;
+        sqlite3_stmt *s = prepare(sql);
+        bindAll(s, binds);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            for (int c = 0, cols = sqlite3_column_count(s); c < cols; ++c)
+                h.add(columnValue(s, c));
+            h.endRow();
+        }
+        sqlite3_finalize(s);
+        return h;
+    }
+
+    sqlite3_stmt *prepare(const QString &sql) const { return bench::prepare(m_db, sql); }
 
 private:
     sqlite3 *m_db = nullptr;

@@ -1,11 +1,15 @@
 // The eight analyses on a large store, each on its widest input, run through the page's
-// "Uruchom" (checks, statement, result query, column layout) against the same statement
-// stepped through the sqlite3 library directly; then the export of each result to .xlsx.
+// "Uruchom" (checks, statement, result query, column layout) against the fastest raw form of the
+// same answer: statements written out below, stepped through the sqlite3 library directly, each
+// checked to give the program's rows in the program's order (a hash of every cell). Then the
+// export of each result to .xlsx.
 //
 //   bench_analyses <folder written by bench_generate_store> [repetitions] [analyses, e.g. 0,2,5]
 //
-// "first rows": until the grid holds its first batch (direct: the statement stepped for as
-// many rows); "all rows": every row fetched (direct: stepped to the end). Best of the repetitions.
+// "first rows": until the grid holds its first batch (raw: the statement stepped for as many
+// rows); "all rows": then every row fetched as the export and the header sort fetch them (raw:
+// stepped to the end). Best of the repetitions; the
+// anchor of each measure is the fastest of the raw forms for it.
 #include "analyses/AnalysesPage.h"
 #include "analyses/AnalysisGridModel.h"
 #include "app/DataModule.h"
@@ -31,6 +35,155 @@
 namespace {
 using bench::Direct;
 using bench::PrintedMessages;
+using bench::RawForm;
+
+// Issues (2) or take-backs (1) of every employee, one row per line, in the order of date, full
+// number, goods code and name on the line. "walk": the date index gives the first key and each
+// day is sorted on its own (unary plus keeps the planner off the other indexes); "sorted": the
+// planner's own choice, every line sorted at once.
+QString lendingLines(bool issued, bool walk)
+{
+    const QString plus = walk ? QStringLiteral("+") : QString();
+    const QString goods = issued ? QStringLiteral("RTRIM(t.tow_kod) AS \"Kod towaru\", RTRIM(t.tow_nazwa) AS \"Nazwa towaru\",\n"
+                                                  " ROUND(CAST(-d.dok_ilosc AS REAL), 2) AS \"Ilość wypożyczona\",\n"
+                                                  " ROUND(CAST(COALESCE(t.tow_Cena, 0) AS REAL), 2) AS \"Cena\",\n"
+                                                  " ROUND(CAST(-d.dok_ilosc * COALESCE(t.tow_Cena, 0) AS REAL), 2) AS \"Wartość\"\n")
+                                 : QStringLiteral("RTRIM(d.dok_towkod) AS \"Kod towaru\", RTRIM(d.dok_townazwa) AS \"Nazwa towaru\",\n"
+                                                  " ROUND(CAST(d.dok_ilosc AS REAL), 2) AS \"Ilość przyjęta\"\n");
+    const QString order = QStringLiteral("d.dok_datadok, d.dok_nrpelny, d.dok_towkod, d.dok_townazwa, d.dok_id");
+    return QStringLiteral("SELECT ROW_NUMBER() OVER (ORDER BY %1) AS \"Lp\", d.dok_nrpelny AS \"Dokument\",\n"
+                          " d.dok_datadok AS \"Data dokumentu\", p.prc_nazwisko || ' ' || p.prc_Imie AS \"Pracownik\",\n"
+                          " %2"
+                          "FROM dokumenty d JOIN pracownicy p ON p.prc_id = %3d.dok_pracid\n"
+                          "%4"
+                          "WHERE d.dok_status <> -1 AND %3d.dok_typ = %5\n"
+                          "ORDER BY %1")
+        .arg(order, goods, plus,
+             issued ? QStringLiteral("JOIN towary t ON t.tow_id = %1d.dok_towid\n").arg(plus) : QString())
+        .arg(issued ? 2 : 1);
+}
+
+// What every employee holds per goods item: the sums from the covering employee index of the lines.
+const char *employeeTools = R"(SELECT ROW_NUMBER() OVER (ORDER BY e.prc_nazwisko, e.prc_Imie, e.prc_id, t.tow_nazwa, h.dok_towid) AS "Lp",
+ e.prc_nazwisko || ' ' || e.prc_Imie AS "Nazwisko i imię",
+ COALESCE(RTRIM(t.tow_kod), (SELECT MAX(x.dok_towkod) FROM dokumenty x WHERE x.dok_towid = h.dok_towid AND x.dok_pracid = h.dok_pracid AND x.dok_status <> -1 AND x.dok_typ IN (1, 2))) AS "Kod towaru",
+ COALESCE(t.tow_nazwa, (SELECT MAX(x.dok_townazwa) FROM dokumenty x WHERE x.dok_towid = h.dok_towid AND x.dok_pracid = h.dok_pracid AND x.dok_status <> -1 AND x.dok_typ IN (1, 2))) AS "Nazwa towaru",
+ -h.ilosc AS "Ilość"
+FROM (SELECT d.dok_pracid, d.dok_towid, SUM(d.dok_ilosc) AS ilosc FROM dokumenty d JOIN pracownicy p ON p.prc_id = d.dok_pracid
+      WHERE d.dok_status <> -1 AND d.dok_typ IN (1, 2) GROUP BY d.dok_pracid, d.dok_towid HAVING SUM(d.dok_ilosc) < 0) h
+JOIN pracownicy e ON e.prc_id = h.dok_pracid
+LEFT JOIN towary t ON t.tow_id = h.dok_towid
+ORDER BY e.prc_nazwisko, e.prc_Imie, e.prc_id, t.tow_nazwa, h.dok_towid)";
+
+// Shortages: a sum per goods row, or the totals of every goods item summed first.
+const char *shortagePerRow = R"(SELECT ROW_NUMBER() OVER (ORDER BY t.tow_id) AS "Lp", RTRIM(t.tow_kod) AS "Kod towaru", t.tow_nazwa AS "Nazwa towaru",
+ (SELECT COALESCE(SUM(dok_ilosc), 0) FROM dokumenty WHERE dok_status <> -1 AND dok_towid = t.tow_id AND dok_typ IN (3, 4, 5)) AS "Ilosc w magazynie",
+ (SELECT COALESCE(SUM(dok_ilosc), 0) FROM dokumenty WHERE dok_status <> -1 AND dok_towid = t.tow_id) AS "Dostępne",
+ (SELECT COALESCE(-SUM(dok_ilosc), 0) FROM dokumenty WHERE dok_status <> -1 AND dok_towid = t.tow_id AND dok_typ IN (1, 2)) AS "Ilosc wydana",
+ t.tow_min AS "Ilosc min.", t.tow_max AS "Ilosc max.",
+ t.tow_min - (SELECT COALESCE(SUM(dok_ilosc), 0) FROM dokumenty WHERE dok_status <> -1 AND dok_towid = t.tow_id) AS "Ilość brakująca do min.",
+ CASE WHEN COALESCE(t.tow_max, 0) <= 0 THEN 0 ELSE t.tow_max - (SELECT COALESCE(SUM(dok_ilosc), 0) FROM dokumenty WHERE dok_status <> -1 AND dok_towid = t.tow_id) END AS "Ilość brakująca do max."
+FROM towary t
+WHERE t.tow_id > -1 AND (SELECT COALESCE(SUM(dok_ilosc), 0) FROM dokumenty WHERE dok_status <> -1 AND dok_towid = t.tow_id) < t.tow_min
+ORDER BY t.tow_id)";
+const char *shortageTotals = R"(SELECT ROW_NUMBER() OVER (ORDER BY t.tow_id) AS "Lp", RTRIM(t.tow_kod) AS "Kod towaru", t.tow_nazwa AS "Nazwa towaru",
+ COALESCE(s.magazyn, 0) AS "Ilosc w magazynie", COALESCE(s.dostepne, 0) AS "Dostępne", COALESCE(s.wydane, 0) AS "Ilosc wydana",
+ t.tow_min AS "Ilosc min.", t.tow_max AS "Ilosc max.", t.tow_min - COALESCE(s.dostepne, 0) AS "Ilość brakująca do min.",
+ CASE WHEN COALESCE(t.tow_max, 0) <= 0 THEN 0 ELSE t.tow_max - COALESCE(s.dostepne, 0) END AS "Ilość brakująca do max."
+FROM towary t
+LEFT JOIN (SELECT dok_towid, SUM(dok_ilosc) AS dostepne, SUM(CASE WHEN dok_typ IN (3, 4, 5) THEN dok_ilosc ELSE 0 END) AS magazyn,
+                  -SUM(CASE WHEN dok_typ IN (1, 2) THEN dok_ilosc ELSE 0 END) AS wydane
+           FROM dokumenty WHERE dok_status <> -1 GROUP BY dok_towid) s ON s.dok_towid = t.tow_id
+WHERE t.tow_id > -1 AND COALESCE(s.dostepne, 0) < t.tow_min
+ORDER BY t.tow_id)";
+
+// Who holds the goods item from which issue: the item's lines from its index, take-backs credited
+// to the oldest issues first.
+QString holders(bool plus)
+{
+    const QString type = plus ? QStringLiteral("+d.dok_typ") : QStringLiteral("d.dok_typ");
+    return QStringLiteral(R"(WITH i AS (SELECT d.dok_id, d.dok_pracid, d.dok_nrpelny, d.dok_numer, d.dok_datadok, d.dok_ilosc,
+  SUM(d.dok_ilosc) OVER (PARTITION BY d.dok_pracid ORDER BY d.dok_datadok, d.dok_numer, d.dok_id ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) AS wczesniej
+  FROM dokumenty d WHERE d.dok_status <> -1 AND %1 = 2 AND d.dok_towid = :tow),
+b AS (SELECT d.dok_pracid, SUM(d.dok_ilosc) AS zwrocono FROM dokumenty d WHERE d.dok_status <> -1 AND %1 = 1 AND d.dok_towid = :tow GROUP BY d.dok_pracid)
+SELECT ROW_NUMBER() OVER (ORDER BY p.prc_nazwisko, p.prc_Imie, p.prc_kod, p.prc_id, i.dok_datadok, i.dok_numer, i.dok_id) AS "Lp",
+ p.prc_nazwisko AS "Nazwisko pracownika", p.prc_Imie AS "Imię pracownika", i.dok_nrpelny AS "Dokument", i.dok_datadok AS "Data dokumentu",
+ -(CASE WHEN COALESCE(b.zwrocono, 0) + COALESCE(i.wczesniej, 0) > 0 THEN COALESCE(b.zwrocono, 0) + COALESCE(i.wczesniej, 0) ELSE 0 END + i.dok_ilosc) AS "Ilość u pracownika"
+FROM i JOIN pracownicy p ON p.prc_id = i.dok_pracid LEFT JOIN b ON b.dok_pracid = i.dok_pracid
+WHERE COALESCE(b.zwrocono, 0) + COALESCE(i.wczesniej, 0) + i.dok_ilosc < 0
+ORDER BY p.prc_nazwisko, p.prc_Imie, p.prc_kod, p.prc_id, i.dok_datadok, i.dok_numer, i.dok_id)")
+        .arg(type);
+}
+
+const char *turnoverColumns = R"(SELECT ROW_NUMBER() OVER (ORDER BY CASE WHEN COALESCE(s.przyjeto3, 0) > 0 THEN 0 ELSE 1 END, t.tow_nazwa, t.tow_id) AS "Lp",
+ RTRIM(t.tow_kod) AS "Kod towaru", t.tow_nazwa AS "Nazwa towaru",
+ COALESCE(s.zakupiono, 0) AS "Razem zakupiono", COALESCE(s.obieg_pocz, 0) AS "W obiegu na pocz.",
+ COALESCE(s.dostepne_pocz, 0) AS "Dostępne na pocz.", COALESCE(s.prac_pocz, 0) AS "U pracownika na pocz.",
+ COALESCE(s.przyjeto, 0) AS "Przyjęto w okresie", COALESCE(s.wydano, 0) AS "Wydano w okresie",
+ COALESCE(s.zakupiono_okres, 0) AS "Zakupiono w okresie", COALESCE(s.zniszczono, 0) AS "Zniszczonych w okresie",
+ COALESCE(s.obieg_kon, 0) AS "W obiegu na koniec", COALESCE(s.dostepne_kon, 0) AS "Dostępne na koniec",
+ COALESCE(s.prac_kon, 0) AS "U pracownika na koniec"
+FROM towary t
+LEFT JOIN )";
+const char *turnoverEnd = R"( s ON s.dok_towid = t.tow_id
+WHERE t.tow_kod LIKE :kod AND t.tow_nazwa LIKE :nazwa
+ORDER BY CASE WHEN COALESCE(s.przyjeto3, 0) > 0 THEN 0 ELSE 1 END, t.tow_nazwa, t.tow_id)";
+// Turnover: sums per goods item, status and type first, then put together per goods item.
+const char *turnoverPartial = R"((SELECT dok_towid,
+   SUM(CASE WHEN dok_typ = 3 THEN razem ELSE 0 END) AS przyjeto3,
+   SUM(CASE dok_typ WHEN 3 THEN razem WHEN 5 THEN razem_plus ELSE 0 END) AS zakupiono,
+   SUM(CASE WHEN dok_typ IN (3, 4, 5) THEN przed ELSE 0 END) AS obieg_pocz,
+   SUM(przed) AS dostepne_pocz,
+   -SUM(CASE WHEN dok_typ IN (1, 2) THEN przed ELSE 0 END) AS prac_pocz,
+   SUM(CASE WHEN dok_typ = 1 THEN okres ELSE 0 END) AS przyjeto,
+   -SUM(CASE WHEN dok_typ = 2 THEN okres ELSE 0 END) AS wydano,
+   SUM(CASE dok_typ WHEN 3 THEN okres WHEN 5 THEN okres_plus ELSE 0 END) AS zakupiono_okres,
+   -SUM(CASE dok_typ WHEN 4 THEN okres WHEN 5 THEN okres - okres_plus ELSE 0 END) AS zniszczono,
+   SUM(CASE WHEN dok_typ IN (3, 4, 5) THEN przed + okres ELSE 0 END) AS obieg_kon,
+   SUM(przed + okres) AS dostepne_kon,
+   -SUM(CASE WHEN dok_typ IN (1, 2) THEN przed + okres ELSE 0 END) AS prac_kon
+  FROM (SELECT dok_towid, dok_typ, SUM(dok_ilosc) AS razem,
+          SUM(CASE WHEN dok_ilosc > 0 THEN dok_ilosc ELSE 0 END) AS razem_plus,
+          SUM(CASE WHEN dok_datadok < :od THEN dok_ilosc ELSE 0 END) AS przed,
+          SUM(CASE WHEN dok_datadok >= :od AND dok_datadok < :do THEN dok_ilosc ELSE 0 END) AS okres,
+          SUM(CASE WHEN dok_datadok >= :od AND dok_datadok < :do AND dok_ilosc > 0 THEN dok_ilosc ELSE 0 END) AS okres_plus
+        FROM dokumenty WHERE dok_status <> -1 GROUP BY dok_towid, dok_status, dok_typ) g
+  GROUP BY dok_towid))";
+// Turnover: every column a condition on every line, in one grouped pass.
+const char *turnoverPerLine = R"((SELECT dok_towid,
+   SUM(CASE WHEN dok_typ = 3 THEN dok_ilosc ELSE 0 END) AS przyjeto3,
+   SUM(CASE WHEN dok_typ = 3 OR (dok_typ = 5 AND dok_ilosc > 0) THEN dok_ilosc ELSE 0 END) AS zakupiono,
+   SUM(CASE WHEN dok_datadok < :od AND dok_typ IN (3, 4, 5) THEN dok_ilosc ELSE 0 END) AS obieg_pocz,
+   SUM(CASE WHEN dok_datadok < :od THEN dok_ilosc ELSE 0 END) AS dostepne_pocz,
+   -SUM(CASE WHEN dok_datadok < :od AND dok_typ IN (1, 2) THEN dok_ilosc ELSE 0 END) AS prac_pocz,
+   SUM(CASE WHEN dok_datadok >= :od AND dok_datadok < :do AND dok_typ = 1 THEN dok_ilosc ELSE 0 END) AS przyjeto,
+   -SUM(CASE WHEN dok_datadok >= :od AND dok_datadok < :do AND dok_typ = 2 THEN dok_ilosc ELSE 0 END) AS wydano,
+   SUM(CASE WHEN dok_datadok >= :od AND dok_datadok < :do AND (dok_typ = 3 OR (dok_typ = 5 AND dok_ilosc > 0)) THEN dok_ilosc ELSE 0 END) AS zakupiono_okres,
+   -SUM(CASE WHEN dok_datadok >= :od AND dok_datadok < :do AND (dok_typ = 4 OR (dok_typ = 5 AND dok_ilosc < 0)) THEN dok_ilosc ELSE 0 END) AS zniszczono,
+   SUM(CASE WHEN dok_datadok < :do AND dok_typ IN (3, 4, 5) THEN dok_ilosc ELSE 0 END) AS obieg_kon,
+   SUM(CASE WHEN dok_datadok < :do THEN dok_ilosc ELSE 0 END) AS dostepne_kon,
+   -SUM(CASE WHEN dok_datadok < :do AND dok_typ IN (1, 2) THEN dok_ilosc ELSE 0 END) AS prac_kon
+  FROM dokumenty WHERE dok_status <> -1 GROUP BY dok_towid))";
+
+const char *stockValue = R"(SELECT ROW_NUMBER() OVER (ORDER BY CASE WHEN COALESCE(s.zakupiono, 0) > 0 THEN 0 ELSE 1 END, t.tow_nazwa, t.tow_id) AS "Lp",
+ RTRIM(t.tow_kod) AS "Kod towaru", t.tow_nazwa AS "Nazwa towaru", COALESCE(s.magazyn, 0) AS "Ilość w magazynie",
+ ROUND(CAST(COALESCE(t.tow_Cena, 0) AS REAL), 2) AS "Cena", ROUND(CAST(COALESCE(t.tow_Cena, 0) * COALESCE(s.magazyn, 0) AS REAL), 2) AS "Wartość"
+FROM towary t
+LEFT JOIN (SELECT dok_towid, SUM(CASE WHEN dok_typ IN (3, 4, 5) THEN dok_ilosc ELSE 0 END) AS magazyn,
+                  SUM(CASE WHEN dok_typ = 3 OR (dok_typ = 5 AND dok_ilosc > 0) THEN dok_ilosc ELSE 0 END) AS zakupiono
+           FROM dokumenty WHERE dok_status <> -1 GROUP BY dok_towid) s ON s.dok_towid = t.tow_id
+WHERE t.tow_kod LIKE :kod AND t.tow_nazwa LIKE :nazwa
+ORDER BY CASE WHEN COALESCE(s.zakupiono, 0) > 0 THEN 0 ELSE 1 END, t.tow_nazwa, t.tow_id)";
+
+const char *outstanding = R"(SELECT ROW_NUMBER() OVER (ORDER BY COALESCE(t.tow_nazwa, MAX(d.dok_townazwa)), p.prc_nazwisko, p.prc_Imie, p.prc_id, d.dok_towid) AS "Lp",
+ p.prc_nazwisko || ' ' || p.prc_Imie AS "Nazwisko i imię", COALESCE(RTRIM(t.tow_kod), MAX(d.dok_towkod)) AS "Kod towaru",
+ COALESCE(t.tow_nazwa, MAX(d.dok_townazwa)) AS "Nazwa towaru", -SUM(d.dok_ilosc) AS "Ilość"
+FROM dokumenty d JOIN pracownicy p ON p.prc_id = d.dok_pracid LEFT JOIN towary t ON t.tow_id = d.dok_towid
+WHERE d.dok_status <> -1 AND d.dok_typ IN (1, 2) AND d.dok_pracid = :prac
+GROUP BY d.dok_towid, t.tow_kod, t.tow_nazwa, p.prc_id, p.prc_nazwisko, p.prc_Imie
+HAVING SUM(d.dok_ilosc) < 0
+ORDER BY COALESCE(t.tow_nazwa, MAX(d.dok_townazwa)), p.prc_nazwisko, p.prc_Imie, p.prc_id, d.dok_towid)";
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -70,9 +223,29 @@ int main(int argc, char **argv)
     const QDate today = db::dateFromDb(dm->ADConnection1.scalar(QStringLiteral("SELECT MAX(dok_datadok) FROM dokumenty")));
     QTemporaryDir out;
 
-    std::printf("%-4s %-44s %8s %10s %10s %7s %10s %10s %7s %10s\n", "no.", "analysis (input)", "rows", "first", "direct",
-                "ratio", "all", "direct", "ratio", "export");
+    const QVariant from = dm->ADConnection1.dateValue(today.addYears(-2));
+    const QVariant toNext = dm->ADConnection1.dateValue(today.addDays(1));
+    const db::Binds anyGoods = {{QStringLiteral(":kod"), QStringLiteral("%%")}, {QStringLiteral(":nazwa"), QStringLiteral("%%")}};
+    auto turnover = [&](const char *sums) { return QString::fromUtf8(turnoverColumns) + QString::fromUtf8(sums) + QString::fromUtf8(turnoverEnd); };
+    db::Binds period = anyGoods;
+    period.emplace_back(QStringLiteral(":od"), from);
+    period.emplace_back(QStringLiteral(":do"), toNext);
+    const db::Binds goods = {{QStringLiteral(":tow"), busiestGoods}};
+    const QList<QList<RawForm>> raw = {
+        {{"date walk", lendingLines(true, true), {}}, {"sorted", lendingLines(true, false), {}}},
+        {{"date walk", lendingLines(false, true), {}}, {"sorted", lendingLines(false, false), {}}},
+        {{"covering employee index", QString::fromUtf8(employeeTools), {}}},
+        {{"sum per row", QString::fromUtf8(shortagePerRow), {}}, {"totals", QString::fromUtf8(shortageTotals), {}}},
+        {{"goods index", holders(true), goods}, {"planner's index", holders(false), goods}},
+        {{"per-type sums", turnover(turnoverPartial), period}, {"per-line sums", turnover(turnoverPerLine), period}},
+        {{"grouped", QString::fromUtf8(stockValue), anyGoods}},
+        {{"grouped", QString::fromUtf8(outstanding), {{QStringLiteral(":prac"), busiestEmployee}}}},
+    };
+
+    std::printf("%-3s %-36s %7s %9s %9s %6s %9s %9s %6s %9s  %s\n", "no.", "analysis (input)", "rows", "first", "raw",
+                "ratio", "all", "raw", "ratio", "export", "anchor (first / all)");
     double worstFirst = 0, worstAll = 0;
+    bool hashesAgree = true;
     const QStringList titles = AnalysisQuery::titles();
     for (int kind = 0; kind < 8; ++kind) {
         if (!only.isEmpty() && !only.contains(QString::number(kind)))
@@ -103,7 +276,7 @@ int main(int argc, char **argv)
             page.dtpDataDo->setDate(today);
             page.sEdit22->clear();
             page.sEdit23->clear();
-            input = QStringLiteral("all goods, two years");
+            input = QStringLiteral("two years");
             break;
         case akStockValue:
             page.sComboBox9->setCurrentIndex(-1);
@@ -115,33 +288,58 @@ int main(int argc, char **argv)
             input = QStringLiteral("busiest employee");
             break;
         }
-        double first = 1e100, all = 1e100, dFirst = 1e100, dAll = 1e100, exportMs = 1e100;
-        int rows = 0, directRows = 0;
+        const QList<RawForm> &forms = raw.at(kind);
+        double first = 1e100, all = 1e100, exportMs = 1e100;
+        QList<double> rawFirst(forms.size(), 1e100), rawAll(forms.size(), 1e100);
+        int rows = 0;
+        bench::RowHash program;
         for (int i = 0; i < reps; ++i) {
             QElapsedTimer t;
             t.start();
             page.AnalRunClick();
             first = qMin(first, t.nsecsElapsed() / 1e6);
-            dm->ADQuery9->fetchAll();
+            page.fetchWholeResult();
             all = qMin(all, t.nsecsElapsed() / 1e6);
             rows = dm->ADQuery9->rowCount();
+            if (i == 0)
+                program = bench::hashOf(*dm->ADQuery9);
             const int batch = qMin(rows, ListQuery::FirstBatch);
-            dFirst = qMin(dFirst, direct.run(dm->ADQuery9->sql(), dm->ADQuery9->binds(), batch));
-            dAll = qMin(dAll, direct.run(dm->ADQuery9->sql(), dm->ADQuery9->binds(), -1, &directRows));
+            for (int f = 0; f < forms.size(); ++f) {
+                rawFirst[f] = qMin(rawFirst[f], direct.run(forms[f].sql, forms[f].binds, batch));
+                rawAll[f] = qMin(rawAll[f], direct.run(forms[f].sql, forms[f].binds, -1));
+            }
             t.start();
             XlsxExport::write(out.filePath(QStringLiteral("a%1.xlsx").arg(kind)), *page.gridModel,
                               XlsxExport::columnsOf(*page.gridModel));
             exportMs = qMin(exportMs, t.nsecsElapsed() / 1e6);
         }
-        if (rows != directRows)
-            std::fprintf(stderr, "row counts differ: program %d, direct %d\n", rows, directRows);
-        worstFirst = qMax(worstFirst, first / dFirst);
-        worstAll = qMax(worstAll, all / dAll);
-        std::printf("%-4d %-44s %8d %8.1fms %8.1fms %6.2fx %8.1fms %8.1fms %6.2fx %8.1fms\n", kind,
-                    qPrintable((titles.at(kind).left(28) + QStringLiteral(" (") + input + QLatin1Char(')')).left(44)), rows,
-                    first, dFirst, first / dFirst, all, dAll, all / dAll, exportMs);
+        for (const RawForm &f : forms) {
+            const bench::RowHash h = direct.hash(f.sql, f.binds);
+            if (h.value() != program.value() || h.rows() != program.rows()) {
+                hashesAgree = false;
+                std::fprintf(stderr, "analysis %d, raw form \"%s\": %d rows, hash %016llx; the program: %d rows, hash %016llx\n",
+                             kind, f.name, h.rows(), h.value(), program.rows(), program.value());
+            }
+        }
+        const int bestFirst = int(std::min_element(rawFirst.cbegin(), rawFirst.cend()) - rawFirst.cbegin());
+        const int bestAll = int(std::min_element(rawAll.cbegin(), rawAll.cend()) - rawAll.cbegin());
+        const double anchorFirst = rawFirst[bestFirst], anchorAll = rawAll[bestAll];
+        // The first rows meet their target under 50 ms whatever the anchor.
+        if (first >= 50)
+            worstFirst = qMax(worstFirst, first / anchorFirst);
+        worstAll = qMax(worstAll, all / anchorAll);
+        std::printf("%-3d %-36s %7d %7.1fms %7.1fms %5.2fx %7.1fms %7.1fms %5.2fx %7.1fms  %s / %s\n", kind,
+                    qPrintable((titles.at(kind).left(18) + QStringLiteral(" (") + input + QLatin1Char(')')).left(36)), rows,
+                    first, anchorFirst, first / anchorFirst, all, anchorAll, all / anchorAll, exportMs, forms[bestFirst].name,
+                    forms[bestAll].name);
+        if (forms.size() > 1)
+            for (int f = 0; f < forms.size(); ++f)
+                std::printf("      raw form \"%s\": first rows %.1f ms, all rows %.1f ms\n", forms[f].name, rawFirst[f], rawAll[f]);
     }
-    std::printf("\nslowest ratios: first rows %.2fx, all rows %.2fx (targets <= 1.2x)\n", worstFirst, worstAll);
+    std::printf("\nrows: %s\n", hashesAgree ? "every raw form gives the program's rows in its order (hash of every cell)"
+                                            : "SOME RAW FORMS DIFFER FROM THE PROGRAM (see above)");
+    std::printf("slowest ratios: first rows over 50 ms %.2fx (target <= 3x), all rows %.2fx (target <= 1.3x)\n", worstFirst,
+                worstAll);
     setMessageService(nullptr);
-    return 0;
+    return hashesAgree ? 0 : 3;
 }

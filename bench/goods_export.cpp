@@ -2,11 +2,13 @@
 //
 //   bench_goods_export <folder written by bench_generate_store> [repetitions]
 //
-// Export: the goods list's "Eksport do Excel" command on the default list (the open list
-// fetched to its end, the visible columns written), against one run of the same statement
-// through sqlite3 with libxlsxwriter writing the same cells directly. The peak resident
-// memory is read before and after the writes: in constant-memory mode the writer holds one
-// row, so only the list's own rows add to it.
+// Export: the goods list's "Eksport do Excel" command on the default list (the whole list read,
+// the visible columns written), against its fastest raw form: one grouped statement over the
+// lines, written out below with the grid's 13 visible columns, stepped through sqlite3 and written
+// cell for cell as the program writes them (texts, numbers, the price with two places) by
+// libxlsxwriter in constant-memory mode. The cells are checked to be the same (a hash of every
+// cell). The peak resident memory is read before and after the writes: the writer holds one row,
+// so only the list's own rows add to it.
 // History: the goods item with the most document lines, its history opened through the
 // goods list's command until the grid holds its first rows, against the same statement
 // stepped directly for as many rows as the grid shows; then a header sort on each column.
@@ -24,6 +26,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
 #include <xlsxwriter.h>
@@ -53,9 +56,26 @@ double peakMb()
     return 0;
 }
 
-// The statement stepped through sqlite3 and every cell written by libxlsxwriter in
-// constant-memory mode: the floor for the program's export. Milliseconds.
-double directExport(const QString &dbFile, const QString &sql, const db::Binds &binds, const QString &target)
+// The default list with the grid's visible columns, in one grouped pass over the lines.
+const char *exportStatement = R"(SELECT rtrim(tow_kod) AS "Kod towaru", tow_nazwa AS "Nazwa towaru",
+ COALESCE(s.magazyn, 0) AS "Ilosc w magazynie", COALESCE(s.dostepne, 0) AS "Dostępne", COALESCE(s.wydane, 0) AS "Ilosc wydana",
+ tow_min AS "Ilosc min.", tow_max AS "Ilosc max.", COALESCE(tow_Ean, '') AS "EAN", tow_Regal AS "Regał", tow_polka AS "Półka",
+ tow_aleja AS "Kolumna", CASE WHEN tow_archiwum = 0 THEN '' ELSE 'archiwalny' END AS "Status", tow_Cena AS "Cena"
+FROM towary
+LEFT JOIN (SELECT dok_towid, SUM(dok_ilosc) AS dostepne, SUM(CASE WHEN dok_typ IN (3, 4, 5) THEN dok_ilosc ELSE 0 END) AS magazyn,
+                  -SUM(CASE WHEN dok_typ IN (1, 2) THEN dok_ilosc ELSE 0 END) AS wydane
+           FROM dokumenty WHERE dok_status <> -1 GROUP BY dok_towid) s ON s.dok_towid = tow_id
+WHERE tow_id > -1 AND COALESCE(s.dostepne, 0) > 0 AND tow_archiwum = 0
+ORDER BY tow_nazwa, tow_id)";
+
+// How the program writes a column: texts always as texts, the price with two places.
+enum class Cell { Auto, Text, Decimal };
+const Cell exportCells[] = {Cell::Text, Cell::Text, Cell::Auto, Cell::Auto, Cell::Auto, Cell::Auto, Cell::Auto,
+                            Cell::Text, Cell::Auto, Cell::Auto, Cell::Auto, Cell::Auto, Cell::Decimal};
+
+// The raw statement stepped through sqlite3 and every cell written by libxlsxwriter in
+// constant-memory mode, as the program writes it. Milliseconds.
+double directExport(const QString &dbFile, const QString &target)
 {
     QElapsedTimer t;
     t.start();
@@ -63,35 +83,37 @@ double directExport(const QString &dbFile, const QString &sql, const db::Binds &
     sqlite3_open_v2(dbFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     db::configureSqliteConnection(db);
     sqlite3_stmt *s = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &s, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, exportStatement, -1, &s, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
         std::exit(1);
     }
-    bench::bindAll(s, binds);
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     const QByteArray file = QFile::encodeName(target);
     lxw_workbook *book = workbook_new_opt(file.constData(), &options);
     lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+    lxw_format *bold = workbook_add_format(book);
+    format_set_bold(bold);
+    lxw_format *decimal = workbook_add_format(book);
+    format_set_num_format(decimal, "0.00");
     const int cols = sqlite3_column_count(s);
-    for (int c = 0; c < cols; ++c)
-        worksheet_write_string(sheet, 0, lxw_col_t(c), sqlite3_column_name(s, c), nullptr);
+    for (int c = 0; c < cols; ++c) {
+        const double width = std::clamp<double>(QString::fromUtf8(sqlite3_column_name(s, c)).size() + 2, 10, 60);
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), width, nullptr);
+        worksheet_write_string(sheet, 0, lxw_col_t(c), sqlite3_column_name(s, c), bold);
+    }
     lxw_row_t row = 1;
     while (sqlite3_step(s) == SQLITE_ROW) {
         for (int c = 0; c < cols; ++c) {
-            switch (sqlite3_column_type(s, c)) {
-            case SQLITE_INTEGER:
-            case SQLITE_FLOAT:
-                worksheet_write_number(sheet, row, lxw_col_t(c), sqlite3_column_double(s, c), nullptr);
-                break;
-            case SQLITE_TEXT:
+            const int type = sqlite3_column_type(s, c);
+            if (type == SQLITE_NULL)
+                continue;
+            if (exportCells[c] != Cell::Text && (type == SQLITE_INTEGER || type == SQLITE_FLOAT))
+                worksheet_write_number(sheet, row, lxw_col_t(c), sqlite3_column_double(s, c),
+                                       exportCells[c] == Cell::Decimal ? decimal : nullptr);
+            else
                 worksheet_write_string(sheet, row, lxw_col_t(c), reinterpret_cast<const char *>(sqlite3_column_text(s, c)),
                                        nullptr);
-                break;
-            default:
-                break;
-            }
         }
         ++row;
     }
@@ -133,6 +155,7 @@ int main(int argc, char **argv)
     // Export of the default list.
     double program = 1e100, floor = 1e100, growth = 0;
     int listRows = 0;
+    bench::RowHash written;
     for (int i = 0; i < reps; ++i) {
         window.router().reset();
         window.ShowGoodsList();
@@ -145,12 +168,25 @@ int main(int argc, char **argv)
         program = qMin(program, t.nsecsElapsed() / 1e6);
         growth = peakMb() - before;
         listRows = dm->qTowary->rowCount();
-        floor = qMin(floor, directExport(dbFile, dm->qTowary->sql(), dm->qTowary->binds(),
-                                         out.filePath(QStringLiteral("direct.xlsx"))));
+        if (i == 0) {
+            // The cells the program wrote: the visible columns in the grid's order.
+            QHeaderView *header = list->DBAdvGrid1->horizontalHeader();
+            QList<int> visible;
+            for (int v = 0; v < header->count(); ++v)
+                if (!header->isSectionHidden(header->logicalIndex(v)))
+                    visible << header->logicalIndex(v);
+            written = bench::hashOf(*dm->qTowary, visible);
+        }
+        floor = qMin(floor, directExport(dbFile, out.filePath(QStringLiteral("direct.xlsx"))));
     }
+    const bench::RowHash raw = direct.hash(QString::fromUtf8(exportStatement), {});
+    const bool sameCells = raw.value() == written.value() && raw.rows() == written.rows();
     const double peakAfterExport = peakMb();
-    std::printf("export: %d rows, program %.0f ms, direct %.0f ms, ratio %.2fx (target <= 1.3x)\n", listRows, program, floor,
-                program / floor);
+    std::printf("export: %d rows, program %.0f ms, raw (grouped statement + libxlsxwriter) %.0f ms, ratio %.2fx "
+                "(target <= 1.3x)\n",
+                listRows, program, floor, program / floor);
+    std::printf("        cells: %s\n", sameCells ? "the raw form writes the program's cells (hash of every cell)"
+                                              : "THE RAW FORM WRITES OTHER CELLS THAN THE PROGRAM");
     std::printf("        peak memory %.0f MB; growth during the last export (list already in memory once) %.1f MB\n",
                 peakAfterExport, growth);
 

@@ -1,19 +1,20 @@
-// Goods list on a large store: the program's own list (main window, grid, query code)
-// against the same SQL run through the sqlite3 library directly, and against the list
-// statement with a correlated sum per figure and row as the original program sent it.
+// Goods list on a large store: the program's own commands (main window, grid, query code) against
+// the fastest raw form of the same answer: the statements written out below, stepped through the
+// sqlite3 library directly, each checked to give the program's rows in the program's order (a hash
+// of every cell of the whole list).
 //
 //   bench_goods_list <folder written by bench_generate_store> [repetitions]
 //
-// First screen (direct: the statement prepared and stepped for as many rows as the grid
-// shows): "query alone" is the list query opened again with its first batch, "query open"
-// the same with the column sizing that follows every open, "first rows" the whole command (please-wait panel, statement, query, sizing) until
-// the grid holds its first rows, "painted" until it has painted them. Whole list: every row
-// fetched. Each time is the best of the repetitions.
+// First screen: the command (please-wait panel, statement, query, column sizing) until the grid
+// holds its first rows; raw: the statement stepped for as many rows as the grid shows. Whole list:
+// the command followed by Ctrl+End, until the grid stands on the last row; raw: stepped to the end.
+// Raw forms: "per row" (a correlated sum per figure and row, the goods walked by the name index)
+// and "grouped" (one pass over the lines grouped by goods item, joined to the goods). Each figure
+// is the best of the repetitions; the anchor of each measure is the faster raw form.
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
 #include "common/MessageService.h"
 #include "common/SortStates.h"
-#include "database/SqliteSupport.h"
 #include "goods/GoodsListPage.h"
 
 #include <QApplication>
@@ -22,65 +23,47 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <cstdio>
-#include <sqlite3.h>
 
 #include "BenchSupport.h"
 
 namespace {
 using bench::Direct;
 using bench::PrintedMessages;
+using bench::RawForm;
 
+const char *listColumns = R"(SELECT rtrim(tow_kod) AS "Kod towaru", tow_nazwa AS "Nazwa towaru", 0 AS "Ilosc u pracownika",
+ %1 AS "Ilosc w magazynie", %2 AS "Dostępne", %3 AS "Ilosc wydana", tow_min AS "Ilosc min.", tow_max AS "Ilosc max.",
+ COALESCE(tow_Ean, '') AS "EAN", tow_Regal AS "Regał", tow_polka AS "Półka", tow_aleja AS "Kolumna",
+ CASE WHEN tow_archiwum = 0 THEN '' ELSE 'archiwalny' END AS "Status", tow_id, tow_Cena, tow_dataWpr AS "DataWpr",
+ rtrim(tow_numer) AS "Numer"
+FROM towary
+)";
 
-// The browse list as the original program sent it: a correlated sum per figure and row,
-// the available quantity summed again for the restriction.
-QString correlatedListStatement(const QString &orderBy)
+// The browse list (goods available, not archived) in the given order.
+QString perRow(const QString &orderBy)
 {
-    return QStringLiteral(
-               " select  \n"
-               "   rtrim(tow_kod) as \"Kod towaru\"  \n"
-               "   , tow_nazwa as \"Nazwa towaru\"  \n"
-               "  ,0 as \"Ilosc u pracownika\"\n"
-               "   , (  \n"
-               "        (SELECT COALESCE(SUM( dok_ilosc),0) FROM dokumenty WHERE dok_status <> -1 and dok_towid = tow_id "
-               "and dok_typ IN(3, 4, 5))  \n"
-               "     ) as \"Ilosc w magazynie\"  \n"
-               "   , (  \n"
-               "        (SELECT COALESCE(SUM( dok_ilosc),0) FROM dokumenty WHERE dok_status <> -1 and dok_towid = tow_id)  \n"
-               " \t) as \"Dostępne\"  \n"
-               "   , (  \n"
-               "        (SELECT COALESCE( -SUM( dok_ilosc),0) FROM dokumenty WHERE dok_status <> -1 and dok_towid = tow_id "
-               "and dok_typ IN(1, 2))  \n"
-               "     ) as \"Ilosc wydana\"  \n"
-               "   , tow_min as \"Ilosc min.\"  \n"
-               "   , tow_max as \"Ilosc max.\"  \n"
-               "   , coalesce(tow_ean,'') as EAN  \n"
-               "   , tow_regal as \"Regał\"  \n"
-               "   , tow_polka as \"Półka\"  \n"
-               "   , tow_aleja as \"Kolumna\"  \n"
-               "   , case when tow_archiwum = 0 then '' else 'archiwalny' end as \"Status\"  \n"
-               "   , tow_id  \n"
-               "   , tow_Cena  \n"
-               "   , tow_dataWpr as \"DataWpr\"  \n"
-               "   , rtrim(tow_numer) as \"Numer\"  \n"
-               " from   \n"
-               "   towary  \n"
-               " where   \n"
-               " \ttow_id > -1  \n"
-               " AND (SELECT COALESCE(SUM( dok_ilosc),0) FROM dokumenty WHERE dok_status <> -1 and dok_towid = tow_id)>0\n"
-               " AND tow_archiwum = 0 \n") +
-           orderBy;
+    const QString available =
+        QStringLiteral("(SELECT COALESCE(SUM(dok_ilosc), 0) FROM dokumenty WHERE dok_status <> -1 AND dok_towid = tow_id)");
+    return QString::fromUtf8(listColumns)
+               .arg(QStringLiteral("(SELECT COALESCE(SUM(dok_ilosc), 0) FROM dokumenty WHERE dok_status <> -1 "
+                                   "AND dok_towid = tow_id AND dok_typ IN (3, 4, 5))"),
+                    available,
+                    QStringLiteral("(SELECT COALESCE(-SUM(dok_ilosc), 0) FROM dokumenty WHERE dok_status <> -1 "
+                                   "AND dok_towid = tow_id AND dok_typ IN (1, 2))")) +
+           QStringLiteral("WHERE tow_id > -1 AND %1 > 0 AND tow_archiwum = 0\nORDER BY %2").arg(available, orderBy);
 }
 
-struct Row {
-    const char *label;
-    const char *measure;
-    double program, same, fastest, correlated;
-};
-
-void fetchAll()
+QString grouped(const QString &orderBy)
 {
-    while (dm->qTowary->canFetchMore())
-        dm->qTowary->fetchMore();
+    return QString::fromUtf8(listColumns)
+               .arg(QStringLiteral("COALESCE(s.magazyn, 0)"), QStringLiteral("COALESCE(s.dostepne, 0)"),
+                    QStringLiteral("COALESCE(s.wydane, 0)")) +
+           QStringLiteral("LEFT JOIN (SELECT dok_towid, SUM(dok_ilosc) AS dostepne,\n"
+                          "  SUM(CASE WHEN dok_typ IN (3, 4, 5) THEN dok_ilosc ELSE 0 END) AS magazyn,\n"
+                          "  -SUM(CASE WHEN dok_typ IN (1, 2) THEN dok_ilosc ELSE 0 END) AS wydane\n"
+                          "  FROM dokumenty WHERE dok_status <> -1 GROUP BY dok_towid) s ON s.dok_towid = tow_id\n"
+                          "WHERE tow_id > -1 AND COALESCE(s.dostepne, 0) > 0 AND tow_archiwum = 0\nORDER BY %1")
+               .arg(orderBy);
 }
 
 } // namespace
@@ -106,37 +89,31 @@ int main(int argc, char **argv)
     auto *page = window.findChild<GoodsListPage *>(QStringLiteral("GoodsListPage"));
     QTableView *grid = page->DBAdvGrid1;
     const Direct direct(QDir(folder).filePath(QStringLiteral("db/Lomvara.sqlite")));
-
-    // Warm the page cache so that every variant reads from memory.
-    direct.run(correlatedListStatement(QStringLiteral(" ORDER BY tow_Nazwa")), {}, -1);
-
     const int availableColumn = GoodsListQuery::gridFields().indexOf(GoodsListFields::Available) + 1;
-
-    GoodsListRequest browse;
-    browse.screenMode = smGoodsList;
-    browse.applyFilters = true;
 
     struct Scenario {
         const char *name;
-        GoodsListOrder order;
-        QString correlatedOrder;
+        bool sorted;
+        QString orderBy;
     };
     const Scenario scenarios[] = {
-        {"default order (name)", {}, QStringLiteral(" ORDER BY tow_Nazwa")},
-        {"sort by \"Dostępne\"", {GoodsListFields::Available, false}, QStringLiteral(" ORDER BY \"Dostępne\" ASC")},
+        {"name order", false, QStringLiteral("tow_nazwa ASC, tow_id ASC")},
+        {"sorted by \"Dostępne\"", true, QStringLiteral("\"Dostępne\" ASC, tow_nazwa ASC, tow_id ASC")},
     };
 
-    QList<Row> rows;
+    std::printf("%-22s %-12s %7s %10s %10s %7s  %s\n", "list", "measure", "rows", "program", "raw", "ratio", "anchor");
+    bool hashesAgree = true;
+    double worstFirst = 0, worstWhole = 0;
     for (const Scenario &sc : scenarios) {
-        const bool sorted = !sc.order.field.isEmpty();
-        // Program: the command until the grid holds its first rows, then painted, then the
-        // rest of the list. The previous list is closed before the clock starts.
-        auto runProgram = [&](double &ready, double &painted, double &whole) {
+        // The command until the grid holds its first rows, then Ctrl+End until it stands on the
+        // last row. The previous list is closed before the clock starts.
+        int visible = 0;
+        auto runProgram = [&](double &ready, double &whole) {
             dm->qTowary->close();
             QApplication::processEvents();
             QElapsedTimer t;
             t.start();
-            if (sorted) {
+            if (sc.sorted) {
                 SortStates::init(); // the click sorts ascending
                 page->DBAdvGrid1CanSort(availableColumn);
             } else {
@@ -145,76 +122,51 @@ int main(int argc, char **argv)
             }
             ready = qMin(ready, t.nsecsElapsed() / 1e6);
             QApplication::processEvents();
-            painted = qMin(painted, t.nsecsElapsed() / 1e6);
-            fetchAll();
-            whole = qMin(whole, t.nsecsElapsed() / 1e6);
+            if (visible <= 0)
+                visible = grid->rowAt(grid->viewport()->height() - 1) + 1;
+            t.start();
+            page->DBAdvGrid1KeyUp(Qt::Key_End, Qt::ControlModifier);
+            whole = qMin(whole, ready + t.nsecsElapsed() / 1e6);
         };
-        double ready = 1e100, painted = 1e100, whole = 1e100;
-        double unused[3] = {1e100, 1e100, 1e100};
-        runProgram(unused[0], unused[1], unused[2]); // the statement and the rows on screen
-        const int listRows = dm->qTowary->rowCount();
-        const QString sql = dm->qTowary->sql();
-        const db::Binds binds = dm->qTowary->binds();
-        int visible = grid->rowAt(grid->viewport()->height() - 1) + 1;
+        double ready = 1e100, whole = 1e100, unused[2] = {1e100, 1e100};
+        runProgram(unused[0], unused[1]);
+        const bench::RowHash program = bench::hashOf(*dm->qTowary);
+        runProgram(unused[0], unused[1]);
         if (visible <= 0)
-            visible = listRows;
-        QList<ListStatement> shapes;
-        for (auto shape : {GoodsListQuery::Shape::PerRow, GoodsListQuery::Shape::Grouped})
-            shapes << GoodsListQuery::build(browse, sc.order, shape);
-        const QString correlated = correlatedListStatement(sc.correlatedOrder);
-
-        // Each repetition runs every variant once, so that a busy moment of the machine
-        // does not fall on one of them only.
-        double modelOpen = 1e100, queryAlone = 1e100, sameFirst = 1e100, sameWhole = 1e100, fastestFirst = 1e100, corrFirst = 1e100,
-               corrWhole = 1e100;
-        int n = 0;
+            visible = program.rows();
+        const QList<RawForm> forms = {{"per row", perRow(sc.orderBy), {}}, {"grouped", grouped(sc.orderBy), {}}};
+        QList<double> rawFirst(forms.size(), 1e100), rawWhole(forms.size(), 1e100);
+        // Each repetition runs every variant once, so that a busy moment of the machine does not
+        // fall on one of them only.
         for (int i = 0; i < reps; ++i) {
-            runProgram(ready, painted, whole);
-            // The query code alone: the list query opened again (first batch, column sizing).
-            dm->qTowary->close();
-            QApplication::processEvents();
-            QElapsedTimer t;
-            t.start();
-            dm->qTowary->reopen();
-            modelOpen = qMin(modelOpen, t.nsecsElapsed() / 1e6);
-            // ... and without the column sizing that follows every open.
-            QObject::disconnect(dm->qTowary, &ListQuery::afterOpen, page, nullptr);
-            dm->qTowary->close();
-            QApplication::processEvents();
-            t.start();
-            dm->qTowary->reopen();
-            queryAlone = qMin(queryAlone, t.nsecsElapsed() / 1e6);
-            QObject::connect(dm->qTowary, &ListQuery::afterOpen, page, &GoodsListPage::qTowaryAfterOpen);
-            sameFirst = qMin(sameFirst, direct.run(sql, binds, visible));
-            sameWhole = qMin(sameWhole, direct.run(sql, binds, -1, &n));
-            for (const ListStatement &st : shapes)
-                fastestFirst = qMin(fastestFirst, direct.run(st.sql(), st.binds(), visible));
-            corrFirst = qMin(corrFirst, direct.run(correlated, {}, visible));
-            corrWhole = qMin(corrWhole, direct.run(correlated, {}, -1));
+            runProgram(ready, whole);
+            for (int f = 0; f < forms.size(); ++f) {
+                rawFirst[f] = qMin(rawFirst[f], direct.run(forms[f].sql, {}, visible));
+                rawWhole[f] = qMin(rawWhole[f], direct.run(forms[f].sql, {}, -1));
+            }
         }
-        fastestFirst = qMin(fastestFirst, sameFirst);
-        if (n != listRows)
-            std::fprintf(stderr, "row counts differ: program %d, direct %d\n", listRows, n);
-        std::printf("%s: %d rows in the list, %d on the first screen, statement shape: %s\n", sc.name, listRows, visible,
-                    GoodsListQuery::shapeFor(sc.order) == GoodsListQuery::Shape::PerRow ? "per row" : "grouped");
-        rows.append({sc.name, "query alone", queryAlone, sameFirst, fastestFirst, corrFirst});
-        rows.append({sc.name, "query open", modelOpen, sameFirst, fastestFirst, corrFirst});
-        rows.append({sc.name, "first rows", ready, sameFirst, fastestFirst, corrFirst});
-        rows.append({sc.name, "...painted", painted, sameFirst, fastestFirst, corrFirst});
-        rows.append({sc.name, "whole list", whole, sameWhole, sameWhole, corrWhole});
+        for (const RawForm &f : forms) {
+            const bench::RowHash h = direct.hash(f.sql, {});
+            if (h.value() != program.value() || h.rows() != program.rows()) {
+                hashesAgree = false;
+                std::fprintf(stderr, "%s, raw form \"%s\": %d rows, hash %016llx; the program: %d rows, hash %016llx\n",
+                             sc.name, f.name, h.rows(), h.value(), program.rows(), program.value());
+            }
+        }
+        const int bestFirst = int(std::min_element(rawFirst.cbegin(), rawFirst.cend()) - rawFirst.cbegin());
+        const int bestWhole = int(std::min_element(rawWhole.cbegin(), rawWhole.cend()) - rawWhole.cbegin());
+        std::printf("%-22s %-12s %7d %8.1fms %8.1fms %6.2fx  %s\n", sc.name, "first screen", visible, ready,
+                    rawFirst[bestFirst], ready / rawFirst[bestFirst], forms[bestFirst].name);
+        std::printf("%-22s %-12s %7d %8.1fms %8.1fms %6.2fx  %s\n", sc.name, "whole list", program.rows(), whole,
+                    rawWhole[bestWhole], whole / rawWhole[bestWhole], forms[bestWhole].name);
+        if (ready >= 50)
+            worstFirst = qMax(worstFirst, ready / rawFirst[bestFirst]);
+        worstWhole = qMax(worstWhole, whole / rawWhole[bestWhole]);
     }
-
-    std::printf("\n%-22s %-12s %10s %10s %8s %10s %8s %12s %8s\n", "scenario", "measure", "program", "direct", "ratio",
-                "fastest", "ratio", "correlated", "ratio");
-    for (int i = 0; i < rows.size(); ++i) {
-        const Row &r = rows.at(i);
-        std::printf("%-22s %-12s %8.1fms %8.1fms %7.2fx %8.1fms %7.2fx %10.1fms %7.2fx\n", r.label,
-                    r.measure, r.program, r.same, r.program / r.same, r.fastest,
-                    r.program / r.fastest, r.correlated, r.program / r.correlated);
-    }
-    std::printf("\ndirect: the program's statement through sqlite3; fastest: the faster statement shape for it "
-                "(first screen); correlated: the original per-row statement through sqlite3\n"
-                "targets: first screen <= 3x fastest, whole list <= 1.2x direct\n");
+    std::printf("\nrows: %s\n", hashesAgree ? "every raw form gives the program's rows in its order (hash of every cell)"
+                                            : "SOME RAW FORMS DIFFER FROM THE PROGRAM (see above)");
+    std::printf("slowest ratios: first screen over 50 ms %.2fx (target <= 3x), whole list %.2fx (target <= 1.3x)\n",
+                worstFirst, worstWhole);
     setMessageService(nullptr);
-    return 0;
+    return hashesAgree ? 0 : 3;
 }

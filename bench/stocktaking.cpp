@@ -51,30 +51,8 @@ public:
     }
     ~DirectWriter() { sqlite3_close(m_db); }
 
-    sqlite3_stmt *prepare(const QString &sql) const
-    {
-        sqlite3_stmt *s = nullptr;
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &s, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "%s\n%s\n", sqlite3_errmsg(m_db), text.constData());
-            std::exit(1);
-        }
-        return s;
-    }
-    static void bind(sqlite3_stmt *s, const db::Binds &binds)
-    {
-        for (const auto &[name, value] : binds) {
-            const int i = sqlite3_bind_parameter_index(s, name.toUtf8().constData());
-            if (i == 0)
-                continue;
-            if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
-                sqlite3_bind_int64(s, i, value.toLongLong());
-            else {
-                const QByteArray v = value.toString().toUtf8();
-                sqlite3_bind_text(s, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-            }
-        }
-    }
+    sqlite3_stmt *prepare(const QString &sql) const { return bench::prepare(m_db, sql); }
+    static void bind(sqlite3_stmt *s, const db::Binds &binds) { bench::bindAll(s, binds); }
     void step(sqlite3_stmt *s) const
     {
         int rc;

@@ -276,6 +276,34 @@ private slots:
         QCOMPARE(column(all, "Ilość"), (QList<qint64>{5}));
     }
 
+    // Analysis 2 lists an employee's goods in Polish alphabetical order (Ć after C, before D);
+    // a goods item deleted since shows the code and name on its lines.
+    void employeeToolsInPolishOrder()
+    {
+        Store s;
+        const int e = s.b->employee({.code = "P1", .firstName = "Ewa", .surname = "Zając"});
+        const int chisel = s.b->goods({.code = "D1", .name = "Dłuto"});
+        const int nail = s.b->goods({.code = "C2", .name = "Ćwiek"});
+        const int pliers = s.b->goods({.code = "C1", .name = "Cęgi"});
+        const int gone = s.b->goods({.code = "U1", .name = "Usunięty"});
+        s.doc(dtDWT, e, {2026, 1, 10},
+              {{.goodsId = chisel, .quantity = 1}, {.goodsId = nail, .quantity = 2}, {.goodsId = pliers, .quantity = 3},
+               {.goodsId = gone, .quantity = 4}});
+        s.db().exec(QStringLiteral("DELETE FROM towary WHERE tow_id = :id"), {{QStringLiteral(":id"), gone}});
+        AnalysisRequest tools{.kind = akEmployeeTools};
+        tools.toolsHead = AnalysisQuery::readStatementFile(AnalysisQuery::employeeToolsHeadFile(s.db().dialect()));
+        tools.toolsTail = AnalysisQuery::readStatementFile(AnalysisQuery::employeeToolsTailFile(s.db().dialect()));
+        const auto rows = run(s.db(), tools);
+        QStringList names;
+        for (const Row &r : rows)
+            names << r.value("Nazwa towaru").toString();
+        QCOMPARE(names.mid(1), (QStringList{"Cęgi", "Ćwiek", "Dłuto"}));
+        QCOMPARE(names.first(), QStringLiteral("Usunięty"));
+        QCOMPARE(rows.first().value("Kod towaru").toString().trimmed(), QStringLiteral("U1"));
+        QCOMPARE(column(rows, "Ilość"), (QList<qint64>{4, 3, 2, 1}));
+        QCOMPARE(column(rows, "Lp"), lp(4));
+    }
+
     void tiesNumberAlikeEveryRun()
     {
         Store s;

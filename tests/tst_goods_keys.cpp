@@ -6,7 +6,9 @@
 #include "goods/GoodsCardPanel.h"
 #include "goods/GoodsListPage.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QSqlRecord>
 #include <QTableView>
 
 using namespace newdocfixture;
@@ -179,6 +181,61 @@ private slots:
         QCOMPARE(grid->currentIndex().row(), 499);
         QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
         QCOMPARE(grid->currentIndex().row(), 0);
+    }
+
+    // Ctrl+End reads the whole list in one pass over the lines: the rows, figures and order are
+    // those of the first screen's form read to its end, and the columns stay as the user left them.
+    void wholeListGivesTheFirstScreensRows()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        const db::Connection &c = app.database();
+        c.transaction([&] {
+            for (int i = 0; i < 300; ++i) {
+                // Names repeat and carry Polish letters; some goods are all issued, some never stocked.
+                const QString name = QStringLiteral("%1 %2").arg(i % 3 ? QStringLiteral("Łom") : QStringLiteral("Lina")).arg(i % 40);
+                const int goods = insertGoods(c, QStringLiteral("G-%1").arg(i, 4, 10, QLatin1Char('0')), name, QString());
+                if (i % 7 == 0)
+                    continue;
+                insertLine(c, dtDPZ, 1, goods, 1 + i % 4, 0);
+                if (i % 5 == 0)
+                    insertLine(c, dtDWT, 1, goods, -(1 + i % 4), 0);
+                else if (i % 2 == 0)
+                    insertLine(c, dtDWT, 1, goods, -1, 0);
+            }
+        });
+        app.signInAdmin();
+        TTMSForm3 &w = app.window();
+        w.pgMainTabClick(w.pgMain->indexOf(w.pgTowary));
+        auto rows = [] {
+            QStringList all;
+            for (int r = 0; r < dm->qTowary->rowCount(); ++r) {
+                QStringList cells;
+                const QSqlRecord rec = dm->qTowary->record(r);
+                for (int f = 0; f < rec.count(); ++f)
+                    cells << rec.value(f).toString();
+                all << cells.join('|');
+            }
+            return all;
+        };
+        dm->qTowary->fetchAll();
+        const QStringList firstForm = rows();
+        QVERIFY(firstForm.size() > 100);
+        app.click(QStringLiteral("TowarFiltrWylacz"));
+        QTableView *grid = page(app).DBAdvGrid1;
+        QVERIFY(dm->qTowary->rowCount() < firstForm.size());
+        QHeaderView *header = grid->horizontalHeader();
+        const int name = dm->qTowary->record().indexOf(QStringLiteral("Nazwa towaru"));
+        header->moveSection(header->visualIndex(name), 0);
+        header->resizeSection(name, 222);
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(rows(), firstForm);
+        QCOMPARE(grid->currentIndex().row(), firstForm.size() - 1);
+        QCOMPARE(header->visualIndex(name), 0);
+        QCOMPARE(header->sectionSize(name), 222);
+        QCOMPARE(dm->qTowary->headerData(dm->qTowary->record().indexOf(QStringLiteral("tow_Cena")), Qt::Horizontal).toString(),
+                 QStringLiteral("Cena"));
     }
 
     void aLoneReleaseAfterAMessageBoxDoesNothing()

@@ -80,6 +80,17 @@ QStringList schemaText(const db::Connection &c)
     return all;
 }
 
+// Document lines of ten goods items and five employees, written straight into the store.
+void fillDocumentLines(const db::Connection &c, int lines)
+{
+    c.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :lines)"
+                          " INSERT INTO dokumenty (dok_typ, dok_typstring, dok_nrpelny, dok_numer, dok_datadok, dok_towid,"
+                          " dok_ilosc, dok_pracid, dok_status, dok_iloscold, dok_dousuniecia)"
+                          " SELECT 3, 'DPZ', 'DPZ/' || i || '/01/2026', i, '2026-01-01 00:00:00', i % 10 + 1, 1, i % 5 + 1, 1, 0, 0"
+                          " FROM n"),
+           {{QStringLiteral(":lines"), lines}});
+}
+
 QVariantList column(const db::Connection &c, const QString &sql)
 {
     QVariantList values;
@@ -236,6 +247,47 @@ private slots:
         QCOMPARE(schemaText(c), shape);
         QCOMPARE(c.scalar("SELECT COUNT(*) FROM Users").toInt(), 2);
         QCOMPARE(db::dateFromDb(c.scalar("SELECT tow_dataWpr FROM towary")), QDate(1900, 1, 1));
+    }
+
+    // The planner's statistics: gathered once on a store that holds document lines and has none,
+    // kept as they are by a start that changes nothing.
+    void aFilledStoreGetsPlannerStatisticsAtStart()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        QVERIFY(!app.database().tableExists("sqlite_stat1"));
+        fillDocumentLines(app.database(), 2000);
+        QVERIFY(app.restart());
+        const db::Connection &c = app.database();
+        QVERIFY(c.tableExists("sqlite_stat1"));
+        const QString goodsIndex = "SELECT stat FROM sqlite_stat1 WHERE idx = 'dokumenty_towar'";
+        QVERIFY2(c.scalar(goodsIndex).toString().startsWith("2000 "), qPrintable(c.scalar(goodsIndex).toString()));
+        QVERIFY(c.scalar("SELECT COUNT(*) FROM sqlite_stat1 WHERE tbl = 'Users'").toInt() > 0);
+        // A start that finds statistics leaves them alone.
+        c.exec("UPDATE sqlite_stat1 SET stat = '7 1' WHERE idx = 'users_kod'");
+        QVERIFY(app.restart());
+        QCOMPARE(app.database().scalar("SELECT stat FROM sqlite_stat1 WHERE idx = 'users_kod'").toString(),
+                 QStringLiteral("7 1"));
+    }
+
+    // Closing the program lets the engine gather anew the statistics that its statements found
+    // stale: here those of a document table that has grown many times over since they were taken.
+    void closingRefreshesStaleStatistics()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        fillDocumentLines(app.database(), 100);
+        QVERIFY(app.restart());
+        const QString goodsIndex = "SELECT stat FROM sqlite_stat1 WHERE idx = 'dokumenty_towar'";
+        QVERIFY(app.database().scalar(goodsIndex).toString().startsWith("100 "));
+        fillDocumentLines(app.database(), 5000);
+        // A statement that weighs the goods index of the lines.
+        app.database().scalar("SELECT COUNT(*) FROM dokumenty WHERE dok_towid = 3 AND dok_status <> -1");
+        QVERIFY(app.restart());
+        QVERIFY2(app.database().scalar(goodsIndex).toString().startsWith("5100 "),
+                 qPrintable(app.database().scalar(goodsIndex).toString()));
     }
 
     void failedUpgradeIsReportedAndStartGoesOn()

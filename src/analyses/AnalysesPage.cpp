@@ -258,6 +258,7 @@ void AnalysesPage::connectCommands()
     connect(CheckBox1, &QAbstractButton::clicked, this, guarded([this] { CheckBox1Click(); }));
     connect(DBAdvGridAnal0->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         runGuarded([&] {
+            fetchWholeResult();
             const int state = gridModel->headerClick(column);
             auto *header = DBAdvGridAnal0->horizontalHeader();
             if (state == 0)
@@ -716,8 +717,28 @@ void AnalysesPage::AnalRunClick()
     const AnalysisStatement statement = AnalysisQuery::build(request(kind), dm->ADConnection1);
     m_decimals = statement.decimalColumns;
     gridModel->setDecimalColumns(m_decimals);
+    m_wholeSql = statement.wholeSql;
+    m_wholeBinds = statement.binds;
     dm->ADQuery9->open(statement.sql, statement.binds);
     layoutColumns();
+}
+
+void AnalysesPage::fetchWholeResult()
+{
+    ListQuery *q = dm->ADQuery9;
+    // A result read from its first rows opens again in the form that reads every row faster:
+    // the same rows in the same order, the columns and the current row as they were.
+    if (q->isOpen() && q->canFetchMore() && !m_wholeSql.isEmpty()) {
+        QHeaderView *header = DBAdvGridAnal0->horizontalHeader();
+        const QByteArray layout = header->saveState();
+        const QModelIndex current = DBAdvGridAnal0->currentIndex();
+        q->open(m_wholeSql, m_wholeBinds);
+        header->restoreState(layout);
+        q->fetchAll();
+        if (current.isValid())
+            DBAdvGridAnal0->setCurrentIndex(gridModel->index(current.row(), current.column()));
+    }
+    q->fetchAll();
 }
 
 void AnalysesPage::layoutColumns()
@@ -768,7 +789,7 @@ void AnalysesPage::AnalExcelClick()
     const QString target = XlsxExport::withXlsxSuffix(chosen);
     if (!mayReplaceCompletedName(chosen, target))
         return;
-    dm->ADQuery9->fetchAll();
+    fetchWholeResult();
     QList<XlsxExport::Column> columns = XlsxExport::columnsOf(*gridModel);
     const QStringList &decimals = m_decimals;
     for (XlsxExport::Column &c : columns) {

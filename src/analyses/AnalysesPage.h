@@ -68,6 +68,8 @@ public:
     QFrame *sPanel19, *tbAnalizy;
     QToolButton *AnalRun, *AnalExcel, *AnalPowrot, *AdvGlowButton10, *AdvGlowButton11, *AdvGlowButton12;
     AnalysisGridModel *gridModel;
+    // Every row of the shown result (the export, a header sort).
+    void fetchWholeResult();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -101,6 +103,8 @@ private:
     bool m_kindLocked = false;      // cbAnalizy read-only: opened from a list, until the next ribbon opening
     bool m_mirroring = false;
     QStringList m_decimals;  // decimal columns of the shown result
+    QString m_wholeSql;      // the shown result's faster statement for every row, if any
+    db::Binds m_wholeBinds;
     QString m_unlistedName;  // name of an employee opened from the list but not on the pick-list
     QList<QObject *> m_runControls; // Enter presses AnalRun, Esc goes back
     QList<QObject *> m_buttons;     // Esc goes back

@@ -30,21 +30,26 @@ AnalysisStatement issuedOrReceived(const AnalysisRequest &r, const db::Connectio
 {
     const db::Dialect &dialect = c.dialect();
     AnalysisStatement st;
-    const QString order =
-        QStringLiteral("d.dok_datadok, d.dok_numer, d.dok_nrpelny, d.dok_towkod, d.dok_townazwa, d.dok_id");
+    // The date index gives the first key of the order: the first rows come from walking it, each
+    // day's lines sorted on their own; the hints keep the planner off the type and join indexes,
+    // which would read every line of the type before the first row.
+    const QString order = QStringLiteral("d.dok_datadok, d.dok_nrpelny, d.dok_towkod, d.dok_townazwa, d.dok_id");
     QStringList columns;
     columns << QStringLiteral("ROW_NUMBER() OVER (ORDER BY %1) AS \"Lp\"").arg(order)
             << QStringLiteral("d.dok_nrpelny AS \"Dokument\"") << QStringLiteral("d.dok_datadok AS \"Data dokumentu\"");
     if (!r.employeeId)
         columns << employeeName(dialect) + QStringLiteral(" AS \"Pracownik\"");
-    QString from = QStringLiteral("FROM dokumenty d\nJOIN pracownicy p ON p.prc_id = d.dok_pracid\n");
+    // The planner's own choice reads every line of the type first and sorts them at once:
+    // faster to the last row.
+    auto hint = [&](const QString &column, bool walk) { return walk ? dialect.withoutIndex(column) : column; };
+    QString from = QStringLiteral("FROM dokumenty d\nJOIN pracownicy p ON p.prc_id = {pracid}\n");
     if (issued) {
         columns << QStringLiteral("RTRIM(t.tow_kod) AS \"Kod towaru\"") << QStringLiteral("RTRIM(t.tow_nazwa) AS \"Nazwa towaru\"")
                 << dialect.decimal(QStringLiteral("-d.dok_ilosc"), 8, 2) + QStringLiteral(" AS \"Ilość wypożyczona\"")
                 << dialect.decimal(QStringLiteral("COALESCE(t.tow_Cena, 0)"), 15, 2) + QStringLiteral(" AS \"Cena\"")
                 << dialect.decimal(QStringLiteral("-d.dok_ilosc * COALESCE(t.tow_Cena, 0)"), 15, 2) +
                        QStringLiteral(" AS \"Wartość\"");
-        from += QStringLiteral("JOIN towary t ON t.tow_id = d.dok_towid\n");
+        from += QStringLiteral("JOIN towary t ON t.tow_id = {towid}\n");
         st.decimalColumns = {QStringLiteral("Ilość wypożyczona"), QStringLiteral("Cena"), QStringLiteral("Wartość")};
     } else {
         columns << QStringLiteral("RTRIM(d.dok_towkod) AS \"Kod towaru\"")
@@ -52,7 +57,7 @@ AnalysisStatement issuedOrReceived(const AnalysisRequest &r, const db::Connectio
                 << dialect.decimal(QStringLiteral("d.dok_ilosc"), 8, 2) + QStringLiteral(" AS \"Ilość przyjęta\"");
         st.decimalColumns = {QStringLiteral("Ilość przyjęta")};
     }
-    QString where = QStringLiteral("WHERE %1 AND d.dok_typ = %2").arg(kLive).arg(issued ? 2 : 1);
+    QString where = QStringLiteral("WHERE %1 AND {typ} = %2").arg(kLive).arg(issued ? 2 : 1);
     if (r.from && r.to) {
         where += QStringLiteral("\n  AND d.dok_datadok >= :od AND d.dok_datadok < :do");
         period(r, c, st.binds);
@@ -61,8 +66,18 @@ AnalysisStatement issuedOrReceived(const AnalysisRequest &r, const db::Connectio
         where += QStringLiteral("\n  AND d.dok_pracid = :prac");
         st.binds.emplace_back(QStringLiteral(":prac"), *r.employeeId);
     }
-    st.sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(",\n       ")) + QLatin1Char('\n') + from + where +
-             QStringLiteral("\nORDER BY ") + order;
+    const QString text = QStringLiteral("SELECT ") + columns.join(QStringLiteral(",\n       ")) + QLatin1Char('\n') + from +
+                         where + QStringLiteral("\nORDER BY ") + order;
+    auto statement = [&](bool walk) {
+        QString sql = text;
+        sql.replace(QLatin1String("{pracid}"), hint(QStringLiteral("d.dok_pracid"), walk))
+            .replace(QLatin1String("{towid}"), hint(QStringLiteral("d.dok_towid"), walk))
+            .replace(QLatin1String("{typ}"), hint(QStringLiteral("d.dok_typ"), walk));
+        return sql;
+    };
+    st.sql = statement(true);
+    if (dialect.isEmbedded())
+        st.wholeSql = statement(false);
     return st;
 }
 
@@ -78,26 +93,27 @@ AnalysisStatement employeeTools(const AnalysisRequest &r)
     return st;
 }
 
+// A sum per goods row (the goods index of the lines): the rows come as the goods are walked,
+// without first summing the whole document table.
 AnalysisStatement stockShortage(const AnalysisRequest &r)
 {
     AnalysisStatement st;
-    const QString available = QStringLiteral("COALESCE(s.%1, 0)").arg(QLatin1String(StockFigures::TotalAvailable));
+    const QString goods = QStringLiteral("t.tow_id");
+    const QString available = StockFigures::available(goods);
     st.sql = QStringLiteral(
                  "SELECT ROW_NUMBER() OVER (ORDER BY t.tow_id) AS \"Lp\",\n"
                  "       RTRIM(t.tow_kod) AS \"Kod towaru\",\n"
                  "       t.tow_nazwa AS \"Nazwa towaru\",\n"
-                 "       COALESCE(s.%2, 0) AS \"Ilosc w magazynie\",\n"
+                 "       %2 AS \"Ilosc w magazynie\",\n"
                  "       %1 AS \"Dostępne\",\n"
-                 "       COALESCE(s.%3, 0) AS \"Ilosc wydana\",\n"
+                 "       %3 AS \"Ilosc wydana\",\n"
                  "       t.tow_min AS \"Ilosc min.\",\n"
                  "       t.tow_max AS \"Ilosc max.\",\n"
                  "       t.tow_min - %1 AS \"Ilość brakująca do min.\",\n"
                  "       CASE WHEN COALESCE(t.tow_max, 0) <= 0 THEN 0 ELSE t.tow_max - %1 END AS \"Ilość brakująca do max.\"\n"
                  "FROM towary t\n"
-                 "LEFT JOIN %4 s ON s.dok_towid = t.tow_id\n"
                  "WHERE t.tow_id > -1 AND %1 < t.tow_min")
-                 .arg(available, QLatin1String(StockFigures::TotalWarehouse), QLatin1String(StockFigures::TotalHeld),
-                      StockFigures::totalsByGoods());
+                 .arg(available, StockFigures::warehouse(goods), StockFigures::held(goods));
     if (!r.archived)
         st.sql += QStringLiteral(" AND COALESCE(t.tow_archiwum, 0) = 0");
     st.sql += QStringLiteral("\nORDER BY t.tow_id");
@@ -106,9 +122,11 @@ AnalysisStatement stockShortage(const AnalysisRequest &r)
 
 // Take-backs are credited to the oldest issues first, in (date, number, line) order, so the
 // listed quantities of an employee add up to what the employee holds.
-AnalysisStatement employeesWithGoods(const AnalysisRequest &r)
+AnalysisStatement employeesWithGoods(const AnalysisRequest &r, const db::Dialect &dialect)
 {
     AnalysisStatement st;
+    // The lines of the one goods item come from its index, whatever the type index promises.
+    const QString type = dialect.withoutIndex(QStringLiteral("d.dok_typ"));
     const QString order = QStringLiteral("p.prc_nazwisko, p.prc_Imie, p.prc_kod, p.prc_id, i.dok_datadok, i.dok_numer, i.dok_id");
     // Credit left for the issue: all take-backs less the older issues (issues are negative).
     const QString credit = QStringLiteral("(COALESCE(b.zwrocono, 0) + COALESCE(i.wczesniej, 0))");
@@ -118,11 +136,11 @@ AnalysisStatement employeesWithGoods(const AnalysisRequest &r)
                  "         SUM(d.dok_ilosc) OVER (PARTITION BY d.dok_pracid ORDER BY d.dok_datadok, d.dok_numer, d.dok_id\n"
                  "                                ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) AS wczesniej\n"
                  "  FROM dokumenty d\n"
-                 "  WHERE %1 AND d.dok_typ = 2 AND d.dok_towid = :tow),\n"
+                 "  WHERE %1 AND %4 = 2 AND d.dok_towid = :tow),\n"
                  "b AS (\n"
                  "  SELECT d.dok_pracid, SUM(d.dok_ilosc) AS zwrocono\n"
                  "  FROM dokumenty d\n"
-                 "  WHERE %1 AND d.dok_typ = 1 AND d.dok_towid = :tow\n"
+                 "  WHERE %1 AND %4 = 1 AND d.dok_towid = :tow\n"
                  "  GROUP BY d.dok_pracid)\n"
                  "SELECT ROW_NUMBER() OVER (ORDER BY %2) AS \"Lp\",\n"
                  "       p.prc_nazwisko AS \"Nazwisko pracownika\",\n"
@@ -135,7 +153,7 @@ AnalysisStatement employeesWithGoods(const AnalysisRequest &r)
                  "LEFT JOIN b ON b.dok_pracid = i.dok_pracid\n"
                  "WHERE %3 + i.dok_ilosc < 0\n"
                  "ORDER BY %2")
-                 .arg(kLive, order, credit);
+                 .arg(kLive, order, credit, type);
     st.binds.emplace_back(QStringLiteral(":tow"), r.goodsId);
     return st;
 }
@@ -152,27 +170,39 @@ void goodsTexts(const AnalysisRequest &r, AnalysisStatement &st)
     st.binds.emplace_back(QStringLiteral(":nazwa"), QLatin1Char('%') + r.nameText + QLatin1Char('%'));
 }
 
+// The lines are summed once per goods item, status and type (the goods index with the date gives
+// them in that order) into what lies before the period, within it and its positive part; the
+// columns are put together from those few sums instead of a dozen conditions on every line.
 AnalysisStatement goodsTurnover(const AnalysisRequest &r, const db::Connection &c)
 {
     AnalysisStatement st;
-    const QString received = QStringLiteral("(dok_typ = 3 OR (dok_typ = 5 AND dok_ilosc > 0))");
     const QString before = QStringLiteral("dok_datadok < :od");
-    const QString upToEnd = QStringLiteral("dok_datadok < :do");
     const QString within = QStringLiteral("dok_datadok >= :od AND dok_datadok < :do");
+    const QStringList partial = {
+        QStringLiteral("SUM(dok_ilosc) AS razem"),
+        sumWhen(QStringLiteral("dok_ilosc > 0")) + QStringLiteral(" AS razem_plus"),
+        sumWhen(before) + QStringLiteral(" AS przed"),
+        sumWhen(within) + QStringLiteral(" AS okres"),
+        sumWhen(within + QStringLiteral(" AND dok_ilosc > 0")) + QStringLiteral(" AS okres_plus"),
+    };
+    auto byType = [](const QString &types, const QString &value, bool negative = false) {
+        return QStringLiteral("%1SUM(CASE WHEN dok_typ %2 THEN %3 ELSE 0 END)")
+            .arg(negative ? QStringLiteral("-") : QString(), types, value);
+    };
+    // Receipts: type 3 whole, type 5 its positive lines; scrapping: type 4, type 5 its negative lines.
     const QStringList sums = {
-        sumWhen(QStringLiteral("dok_typ = 3")) + QStringLiteral(" AS przyjeto3"),
-        sumWhen(received) + QStringLiteral(" AS zakupiono"),
-        sumWhen(before + QStringLiteral(" AND dok_typ IN (3, 4, 5)")) + QStringLiteral(" AS obieg_pocz"),
-        sumWhen(before) + QStringLiteral(" AS dostepne_pocz"),
-        sumWhen(before + QStringLiteral(" AND dok_typ IN (1, 2)"), true) + QStringLiteral(" AS prac_pocz"),
-        sumWhen(within + QStringLiteral(" AND dok_typ = 1")) + QStringLiteral(" AS przyjeto"),
-        sumWhen(within + QStringLiteral(" AND dok_typ = 2"), true) + QStringLiteral(" AS wydano"),
-        sumWhen(within + QStringLiteral(" AND ") + received) + QStringLiteral(" AS zakupiono_okres"),
-        sumWhen(within + QStringLiteral(" AND (dok_typ = 4 OR (dok_typ = 5 AND dok_ilosc < 0))"), true) +
-            QStringLiteral(" AS zniszczono"),
-        sumWhen(upToEnd + QStringLiteral(" AND dok_typ IN (3, 4, 5)")) + QStringLiteral(" AS obieg_kon"),
-        sumWhen(upToEnd) + QStringLiteral(" AS dostepne_kon"),
-        sumWhen(upToEnd + QStringLiteral(" AND dok_typ IN (1, 2)"), true) + QStringLiteral(" AS prac_kon"),
+        byType(QStringLiteral("= 3"), QStringLiteral("razem")) + QStringLiteral(" AS przyjeto3"),
+        QStringLiteral("SUM(CASE dok_typ WHEN 3 THEN razem WHEN 5 THEN razem_plus ELSE 0 END) AS zakupiono"),
+        byType(QStringLiteral("IN (3, 4, 5)"), QStringLiteral("przed")) + QStringLiteral(" AS obieg_pocz"),
+        QStringLiteral("SUM(przed) AS dostepne_pocz"),
+        byType(QStringLiteral("IN (1, 2)"), QStringLiteral("przed"), true) + QStringLiteral(" AS prac_pocz"),
+        byType(QStringLiteral("= 1"), QStringLiteral("okres")) + QStringLiteral(" AS przyjeto"),
+        byType(QStringLiteral("= 2"), QStringLiteral("okres"), true) + QStringLiteral(" AS wydano"),
+        QStringLiteral("SUM(CASE dok_typ WHEN 3 THEN okres WHEN 5 THEN okres_plus ELSE 0 END) AS zakupiono_okres"),
+        QStringLiteral("-SUM(CASE dok_typ WHEN 4 THEN okres WHEN 5 THEN okres - okres_plus ELSE 0 END) AS zniszczono"),
+        byType(QStringLiteral("IN (3, 4, 5)"), QStringLiteral("przed + okres")) + QStringLiteral(" AS obieg_kon"),
+        QStringLiteral("SUM(przed + okres) AS dostepne_kon"),
+        byType(QStringLiteral("IN (1, 2)"), QStringLiteral("przed + okres"), true) + QStringLiteral(" AS prac_kon"),
     };
     const QString order = QStringLiteral("CASE WHEN COALESCE(s.przyjeto3, 0) > 0 THEN 0 ELSE 1 END, t.tow_nazwa, t.tow_id");
     st.sql = QStringLiteral(
@@ -193,12 +223,16 @@ AnalysisStatement goodsTurnover(const AnalysisRequest &r, const db::Connection &
                  "FROM towary t\n"
                  "LEFT JOIN (SELECT dok_towid,\n"
                  "                  %2\n"
-                 "           FROM dokumenty\n"
-                 "           WHERE dok_status <> -1\n"
+                 "           FROM (SELECT dok_towid, dok_typ,\n"
+                 "                        %3\n"
+                 "                 FROM dokumenty\n"
+                 "                 WHERE dok_status <> -1\n"
+                 "                 GROUP BY dok_towid, dok_status, dok_typ) g\n"
                  "           GROUP BY dok_towid) s ON s.dok_towid = t.tow_id\n"
                  "WHERE t.tow_kod LIKE :kod AND t.tow_nazwa LIKE :nazwa\n"
                  "ORDER BY %1")
-                 .arg(order, sums.join(QStringLiteral(",\n                  ")));
+                 .arg(order, sums.join(QStringLiteral(",\n                  ")),
+                      partial.join(QStringLiteral(",\n                        ")));
     period(r, c, st.binds);
     goodsTexts(r, st);
     return st;
@@ -314,7 +348,7 @@ AnalysisStatement build(const AnalysisRequest &r, const db::Connection &connecti
     case akStockShortage:
         return stockShortage(r);
     case akEmployeesWithGoods:
-        return employeesWithGoods(r);
+        return employeesWithGoods(r, dialect);
     case akGoodsTurnover:
         return goodsTurnover(r, connection);
     case akStockValue:

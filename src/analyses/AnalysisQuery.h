@@ -40,6 +40,9 @@ struct AnalysisStatement {
     QString sql;
     db::Binds binds;
     QStringList decimalColumns;
+    // The same rows in the same order from a statement that is faster when every row is needed
+    // (the export, a header sort) and slower to its first rows; empty when sql is both.
+    QString wholeSql;
 };
 
 namespace AnalysisQuery {

@@ -25,6 +25,7 @@ bool TTMSForm3::createAndUpgradeSchema()
     const db::Connection &connection = dm->ADConnection1;
     const db::SchemaBuilder schema(connection);
 
+    bool changed = false;
     if (!schema.goodsTableExists()) {
         try {
             // The default accounts' passwords can be set per site before the first start.
@@ -40,16 +41,22 @@ bool TTMSForm3::createAndUpgradeSchema()
                               QStringLiteral(". Działanie aplikacji zostanie zakończone."));
             return false;
         }
+        changed = true;
         QApplication::processEvents();
     }
-    reportedUpgrade(QStringLiteral("Błąd aktualizacji bazy: "), [&] { schema.addAuditColumns(); });
-    reportedUpgrade(QStringLiteral("Błąd dodawania kategorii: "), [&] { schema.addCategoryColumns(); });
-    schema.addPriceColumn();
-    schema.createCategoryTable();
-    reportedUpgrade(QStringLiteral("Błąd dodawania nazwiska: "), [&] { schema.addUserNameColumns(); });
-    reportedUpgrade(QStringLiteral("Błąd aktualizacji bazy: "), [&] { schema.widenPasswordColumn(); });
-    schema.createStockTakingTables();
-    reportedUpgrade(QStringLiteral("Błąd aktualizacji bazy: "), [&] { schema.addStockTakingIndexes(); });
-    reportedUpgrade(QStringLiteral("Błąd aktualizacji bazy: "), [&] { schema.createCollectorFilesTable(); });
+    reportedUpgrade(QStringLiteral("Błąd aktualizacji bazy: "), [&] { changed |= schema.addAuditColumns(); });
+    reportedUpgrade(QStringLiteral("Błąd dodawania kategorii: "), [&] { changed |= schema.addCategoryColumns(); });
+    changed |= schema.addPriceColumn();
+    changed |= schema.createCategoryTable();
+    reportedUpgrade(QStringLiteral("Błąd dodawania nazwiska: "), [&] { changed |= schema.addUserNameColumns(); });
+    reportedUpgrade(QStringLiteral("Błąd aktualizacji bazy: "), [&] { changed |= schema.widenPasswordColumn(); });
+    changed |= schema.createStockTakingTables();
+    reportedUpgrade(QStringLiteral("Błąd aktualizacji bazy: "), [&] { changed |= schema.addStockTakingIndexes(); });
+    reportedUpgrade(QStringLiteral("Błąd aktualizacji bazy: "), [&] { changed |= schema.createCollectorFilesTable(); });
+    try {
+        schema.gatherStatistics(changed);
+    } catch (const std::exception &) {
+        // Statistics only speed the lists up: a busy store gets them at the next start.
+    }
     return true;
 }

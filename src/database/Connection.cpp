@@ -242,6 +242,7 @@ void Connection::open()
 
 void Connection::close()
 {
+    refreshStatistics(database());
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen())

@@ -42,6 +42,9 @@ public:
     virtual QString erpFunction(const QString &name) const = 0;
     // Two texts equal without regard to case, as the server compares them (trailing blanks ignored).
     virtual QString equalsIgnoringCase(const QString &a, const QString &b) const = 0;
+    // A column compared in a condition that the planner must not answer from an index on it
+    // (SQLite's unary plus), so that it walks an index that gives the rows in the wanted order.
+    virtual QString withoutIndex(const QString &column) const = 0;
     // Why this engine cannot hold a database of this name, in the user's words; empty when it can.
     virtual QString databaseNameProblem(const QString &name) const = 0;
 };

@@ -33,6 +33,7 @@ public:
     {
         return QStringLiteral("%1 = %2 COLLATE PL").arg(a, b);
     }
+    QString withoutIndex(const QString &column) const override { return QLatin1Char('+') + column; }
     // A database is the file <name>.sqlite in the server folder.
     QString databaseNameProblem(const QString &name) const override;
 };
@@ -65,6 +66,8 @@ public:
     {
         return QStringLiteral("UPPER(%1) = UPPER(%2)").arg(a, b);
     }
+    // The server's planner takes no such hint in the statement text.
+    QString withoutIndex(const QString &column) const override { return column; }
     QString databaseNameProblem(const QString &name) const override;
 };
 

@@ -236,4 +236,17 @@ bool SchemaBuilder::createCollectorFilesTable() const
     });
 }
 
+bool SchemaBuilder::gatherStatistics(bool schemaChanged) const
+{
+    if (!m_db.dialect().isEmbedded())
+        return false;
+    if (!m_db.scalar(QStringLiteral("SELECT 1 FROM dokumenty LIMIT 1")).isValid())
+        return false;
+    if (!schemaChanged && m_db.tableExists(QStringLiteral("sqlite_stat1")) &&
+        m_db.scalar(QStringLiteral("SELECT 1 FROM sqlite_stat1 LIMIT 1")).isValid())
+        return false;
+    m_db.exec(QStringLiteral("ANALYZE"));
+    return true;
+}
+
 } // namespace db

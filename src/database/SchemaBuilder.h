@@ -36,6 +36,11 @@ public:
     // is counted once whatever happens to the program or the device between its steps.
     bool createCollectorFilesTable() const;
 
+    // The planner's statistics, gathered (ANALYZE) when the store holds document lines and either
+    // has none yet or the start's schema step changed something; returns whether it gathered them.
+    // The server engine keeps its own.
+    bool gatherStatistics(bool schemaChanged) const;
+
     // Script file of this engine under the program's data folder.
     QString scriptPath(const QString &dataFolder) const;
 

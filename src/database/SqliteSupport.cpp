@@ -1,7 +1,10 @@
 #include "database/SqliteSupport.h"
 
 #include <QChar>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QString>
+#include <QVariant>
 #include <array>
 #include <sqlite3.h>
 #include <vector>
@@ -223,7 +226,7 @@ void configureSqliteConnection(sqlite3 *handle)
     sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_exec(handle, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
     sqlite3_exec(handle, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-    sqlite3_busy_timeout(handle, 10000);
+    sqlite3_busy_timeout(handle, busyTimeoutMs);
     sqlite3_create_collation_v2(handle, polishCollationName(), SQLITE_UTF8, nullptr, polishCompare, nullptr);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(handle, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
@@ -231,5 +234,38 @@ void configureSqliteConnection(sqlite3 *handle)
 }
 
 const char *polishCollationName() { return "PL"; }
+
+namespace {
+sqlite3 *openSqliteHandle(const QSqlDatabase &database)
+{
+    if (!database.isValid() || !database.isOpen())
+        return nullptr;
+    const QVariant v = database.driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3 *const *>(v.data());
+    return nullptr;
+}
+} // namespace
+
+void refreshStatistics(const QSqlDatabase &database)
+{
+    // Inside a transaction the statistics would wait for its end; the caller refreshes after it.
+    sqlite3 *handle = openSqliteHandle(database);
+    if (!handle || !sqlite3_get_autocommit(handle))
+        return;
+    // A store gets its first statistics from the start-up once it holds document lines; until
+    // then there is nothing for the planner to choose between.
+    sqlite3_stmt *kept = nullptr;
+    const bool hasStatistics =
+        sqlite3_prepare_v2(handle, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_stat1'", -1, &kept,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(kept) == SQLITE_ROW;
+    sqlite3_finalize(kept);
+    if (!hasStatistics)
+        return;
+    sqlite3_busy_timeout(handle, 0);
+    sqlite3_exec(handle, "PRAGMA optimize", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(handle, busyTimeoutMs);
+}
 
 } // namespace db

@@ -4,6 +4,7 @@
 #include "common/ProgramFolder.h"
 #include "database/Connection.h"
 #include "database/SqlScript.h"
+#include "database/SqliteSupport.h"
 #include "goods/ErpGoods.h"
 
 #include <QDir>
@@ -76,6 +77,7 @@ int run(const db::Connection &erp, const db::Connection &program, const Request 
             if (ErpGoods::addIfMissing(program, {card.code, card.name, card.erpId, request.today, request.userCode}))
                 ++added;
     });
+    db::refreshStatistics(program.database());
     return added;
 }
 

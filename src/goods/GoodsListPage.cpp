@@ -466,7 +466,7 @@ void GoodsListPage::TowarExcelClick()
         return;
     // Every row of the open list, the visible columns in the grid's order.
     ListQuery *q = dm->qTowary;
-    q->fetchAll();
+    fetchWholeList();
     const QSqlRecord rec = q->record();
     QHeaderView *header = DBAdvGrid1->horizontalHeader();
     QList<XlsxExport::Column> columns;
@@ -542,7 +542,7 @@ bool GoodsListPage::DBAdvGrid1KeyUp(int key, Qt::KeyboardModifiers modifiers)
         switch (key) {
         case Qt::Key_Home: standOnRow(0); return true;
         case Qt::Key_End:
-            dm->qTowary->fetchAll();
+            fetchWholeList();
             standOnRow(dm->qTowary->rowCount() - 1);
             return true;
         case Qt::Key_E:
@@ -651,12 +651,34 @@ void GoodsListPage::LoadGoodsList(bool applyFilters, bool noOpen)
 void GoodsListPage::openList(const GoodsListOrder &order)
 {
     HideOnExit hide{sPanelTowOdswiez};
+    m_order = order;
     const ListStatement st = GoodsListQuery::build(m_request, order);
     // The first rows fetched are the ones the grid shows (as last laid out).
     const int rowHeight = DBAdvGrid1->verticalHeader()->defaultSectionSize();
     if (DBAdvGrid1->isVisible() && rowHeight > 0)
         dm->qTowary->setFirstBatch(DBAdvGrid1->viewport()->height() / rowHeight + 2);
     dm->qTowary->open(st.sql(), st.binds());
+}
+
+void GoodsListPage::fetchWholeList()
+{
+    ListQuery *q = dm->qTowary;
+    // A list opened row by row shows its first screen without summing every line; its whole is
+    // faster in one grouped pass, which gives the same rows in the same order.
+    if (q->isOpen() && q->canFetchMore() && GoodsListQuery::shapeFor(m_order) == GoodsListQuery::Shape::PerRow) {
+        const std::optional<int> current = currentGoodsId();
+        const int column = DBAdvGrid1->currentIndex().column();
+        const ListStatement st = GoodsListQuery::build(m_request, m_order, GoodsListQuery::Shape::Grouped);
+        // The columns stay as they were: widths, order, hidden ones and the sort indicator.
+        const QByteArray layout = DBAdvGrid1->horizontalHeader()->saveState();
+        q->open(st.sql(), st.binds());
+        DBAdvGrid1->horizontalHeader()->restoreState(layout);
+        q->fetchAll();
+        const int row = current ? q->findRow(F::Id, *current) : -1;
+        if (row >= 0 && column >= 0)
+            DBAdvGrid1->setCurrentIndex(q->index(row, column));
+    }
+    q->fetchAll();
 }
 
 void GoodsListPage::DBAdvGrid1CanSort(int column)

@@ -108,6 +108,8 @@ private:
     GoodsListRequest currentRequest(bool applyFilters) const;
     // Opens the kept request in the given order; hides the please-wait panel however it ends.
     void openList(const GoodsListOrder &order);
+    // Every row of the open list (the last row, the export).
+    void fetchWholeList();
     void showWaitPanel();
     void applyColumnLayout();
     int contentsWidth(int column);
@@ -116,6 +118,7 @@ private:
 
     QHBoxLayout *m_gridRow = nullptr;
     GoodsListRequest m_request;
+    GoodsListOrder m_order;
     bool m_sizing = false;
     bool m_widthsRestored = false;
     QHash<QString, int> m_textWidths; // text advances in m_textWidthsFont

@@ -1,6 +1,7 @@
 #include "stocktaking/StockTakingSheets.h"
 
 #include "database/Connection.h"
+#include "database/SqliteSupport.h"
 #include "documents/DocumentNumbering.h"
 #include "documents/DocumentTypes.h"
 #include "stocktaking/CollectorStaging.h"
@@ -220,6 +221,7 @@ ImportOutcome importReadings(const db::Connection &connection, int sheetId, cons
     } catch (const Withdrawn &) {
         outcome = ImportOutcome::Abandoned;
     }
+    db::refreshStatistics(connection.database());
     return outcome;
 }
 
@@ -261,6 +263,7 @@ CloseOutcome closeSheet(const db::Connection &connection, int sheetId, const QSt
     } catch (const Withdrawn &) {
         out = {};
     }
+    db::refreshStatistics(connection.database());
     return out;
 }
 

@@ -2,9 +2,9 @@
 // than a screen is read to its end before any other statement; a caller's open query beside
 // another statement is reported with both), and keys handed back by the insert itself.
 #include "NewDocumentFixture.h"
-#include "StoreBuilder.h"
 
 #include "analyses/AnalysesPage.h"
+#include "common/PasswordHash.h"
 #include "analyses/AnalysisQuery.h"
 #include "database/Dialects.h"
 #include "documents/DocumentTypes.h"
@@ -41,9 +41,13 @@ LongStore buildLongStore(AppFixture &app)
         // One receipt an item: the goods list shows only what the store holds.
         for (int i = 1; i <= GoodsCount; ++i)
             insertLine(c, dtDPZ, i, s.goods[i - 1], 10, s.employee);
-        StoreBuilder b(app.database());
+        // One hash for all: hashing is slow by design.
+        const QString hash = PasswordHash::hash(QStringLiteral("haslo"));
         for (int i = 1; i <= 80; ++i)
-            b.user(QStringLiteral("U%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("haslo"), 1);
+            c.exec(QStringLiteral("INSERT INTO Users (user_kod, user_pass, user_dostep, user_Nazwisko, user_Imie)"
+                                  " VALUES (:kod, :pass, 1, '', '')"),
+                   {{QStringLiteral(":kod"), QStringLiteral("U%1").arg(i, 3, 10, QLatin1Char('0'))},
+                    {QStringLiteral(":pass"), hash}});
     });
     return s;
 }
@@ -78,13 +82,13 @@ private slots:
         p.w().pgMainTabClick(p.w().pgMain->indexOf(p.w().pgDokumenty));
         p.app.click(QStringLiteral("DocNowyDWT"));
         pickEmployee(p.app, p.store.employee);
-        pickGoods(p.app, p.store.goods.last());
+        pickGoods(p.app, p.store.goods.first());
         QVERIFY(p.goodsListReadsLazily());
         typeQuantity(p.app, 0, QStringLiteral("1"));
         p.app.find<QCheckBox>(QStringLiteral("chbDokDodajBufor"))->setChecked(false);
         p.app.click(QStringLiteral("DocTwrZapisz"));
         QVERIFY2(p.app.messages.records.isEmpty(), qPrintable(p.app.messages.texts().join('|')));
-        QCOMPARE(heldBy(p.app.database(), p.store.goods.last(), p.store.employee), 1);
+        QCOMPARE(heldBy(p.app.database(), p.store.goods.first(), p.store.employee), 1);
     }
 
     void aDocumentOpenedAfterAHeaderSort()

@@ -3,6 +3,7 @@
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
 #include "common/MessageService.h"
+#include "common/Controls.h"
 #include "common/ProgramFolder.h"
 #include "common/SortStates.h"
 #include "documents/DocumentListQuery.h"
@@ -41,13 +42,6 @@ const QString kEdit = QStringLiteral("Edytuj");
 QString cancelledElsewhere(const QString &fullNumber)
 {
     return QStringLiteral("Dokument : %1 został już anulowany na innym stanowisku.").arg(fullNumber);
-}
-
-template <typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
 }
 
 // Shows the document date as a date on both engines (the embedded one keeps it as text).

@@ -5,6 +5,7 @@
 #include "common/Clock.h"
 #include "common/KeyRelease.h"
 #include "common/MessageService.h"
+#include "common/Controls.h"
 #include "database/SchemaBuilder.h"
 #include "stocktaking/StockTakingSheets.h"
 
@@ -24,13 +25,6 @@
 
 namespace {
 const QString kBadCount = QStringLiteral("Ilość na stanie musi być liczbą całkowitą od 0 do 2147483647.");
-
-template <typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 {

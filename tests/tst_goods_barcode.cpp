@@ -509,8 +509,10 @@ private slots:
         QCOMPARE(GoodsCard(app.database()).read(idOfCode(app, QStringLiteral("P/1")))->Name, name);
         // The blank shelf is stored as 0 and printed blank.
         QCOMPARE(GoodsCard(app.database()).read(idOfCode(app, QStringLiteral("P/1")))->Shelf, 0);
-        QCOMPARE(dm->ADQuery15->value(0, QStringLiteral("tow_Polka")).toString(), QString());
-        QCOMPARE(dm->ADQuery15->value(0, QStringLiteral("tow_Aleja")).toString(), QStringLiteral("12"));
+        const std::optional<GoodsLabel> label = GoodsCard(app.database()).label(idOfCode(app, QStringLiteral("P/1")));
+        QVERIFY(label);
+        QCOMPARE(label->shelf, QString());
+        QCOMPARE(label->column, QStringLiteral("12"));
         for (const QString &expected : {QStringLiteral("P/1"), name, QStringLiteral("Regał:"),
                                         QStringLiteral("Kolumna:"), QStringLiteral("12")})
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in ") + text));

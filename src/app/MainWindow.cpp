@@ -3,6 +3,7 @@
 #include "app/DataModule.h"
 #include "common/CollectorDevice.h"
 #include "common/DisplayForms.h"
+#include "common/Controls.h"
 #include "common/MessageService.h"
 #include "common/ProgramFolder.h"
 #include "common/SortStates.h"
@@ -31,6 +32,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <array>
 
 TTMSForm3 *TMSForm3 = nullptr;
 
@@ -93,6 +95,31 @@ protected:
 private:
     QTabWidget *m_ribbon;
 };
+
+// One database's group of the configuration page: server, database, user and password (masked),
+// all read-only, "Logowanie NT" and "Konfiguruj"; `names` are the group's and its controls' object names.
+QGroupBox *connectionGroup(QWidget *parent, const QString &title, const std::array<const char *, 7> &names,
+                           QLineEdit *&server, QLineEdit *&database, QLineEdit *&user, QLineEdit *&password,
+                           QCheckBox *&ntLogOn, QPushButton *&configure)
+{
+    auto *group = named(new QGroupBox(title, parent), names[0]);
+    auto *form = new QFormLayout(group);
+    const QString labels[] = {QStringLiteral("Serwer:"), QStringLiteral("Baza:"), QStringLiteral("Użytkownik:"),
+                              QStringLiteral("Hasło:")};
+    QLineEdit **edits[] = {&server, &database, &user, &password};
+    for (int i = 0; i < 4; ++i) {
+        *edits[i] = named(new QLineEdit(group), names[i + 1]);
+        (*edits[i])->setReadOnly(true);
+        form->addRow(labels[i], *edits[i]);
+    }
+    password->setEchoMode(QLineEdit::Password);
+    ntLogOn = named(new QCheckBox(QStringLiteral("Logowanie NT"), group), names[5]);
+    ntLogOn->setEnabled(false);
+    configure = named(new QPushButton(QStringLiteral("Konfiguruj"), group), names[6]);
+    form->addRow(QString(), ntLogOn);
+    form->addRow(QString(), configure);
+    return group;
+}
 
 QStackedWidget *nestedPages(QWidget *sheet, const QString &name)
 {
@@ -345,52 +372,14 @@ void TTMSForm3::buildWorkArea()
 void TTMSForm3::buildConfigurationControls()
 {
     auto *layout = new QVBoxLayout(tsKonf);
-    auto lineEdit = [](QWidget *parent, const char *name, bool masked) {
-        auto *e = new QLineEdit(parent);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setReadOnly(true);
-        if (masked)
-            e->setEchoMode(QLineEdit::Password);
-        return e;
-    };
-    auto *program = new QGroupBox(QStringLiteral("BAZA MSSQL"), tsKonf);
-    program->setObjectName(QStringLiteral("AdvGroupBox1"));
-    auto *pf = new QFormLayout(program);
-    edtSerwer = lineEdit(program, "edtSerwer", false);
-    edtBaza = lineEdit(program, "edtBaza", false);
-    edtUser = lineEdit(program, "edtUser", false);
-    edtPassword = lineEdit(program, "edtPassword", true);
-    AdvOfficeCheckBox1 = new QCheckBox(QStringLiteral("Logowanie NT"), program);
-    AdvOfficeCheckBox1->setObjectName(QStringLiteral("AdvOfficeCheckBox1"));
-    AdvOfficeCheckBox1->setEnabled(false);
-    btnKonfSQL = new QPushButton(QStringLiteral("Konfiguruj"), program);
-    btnKonfSQL->setObjectName(QStringLiteral("btnKonfSQL"));
-    pf->addRow(QStringLiteral("Serwer:"), edtSerwer);
-    pf->addRow(QStringLiteral("Baza:"), edtBaza);
-    pf->addRow(QStringLiteral("Użytkownik:"), edtUser);
-    pf->addRow(QStringLiteral("Hasło:"), edtPassword);
-    pf->addRow(QString(), AdvOfficeCheckBox1);
-    pf->addRow(QString(), btnKonfSQL);
-    layout->addWidget(program);
-
-    AdvGroupBox2 = new QGroupBox(QStringLiteral("BAZA MSSQL ERP XL"), tsKonf);
-    AdvGroupBox2->setObjectName(QStringLiteral("AdvGroupBox2"));
-    auto *ef = new QFormLayout(AdvGroupBox2);
-    Edit16 = lineEdit(AdvGroupBox2, "Edit16", false);
-    Edit17 = lineEdit(AdvGroupBox2, "Edit17", false);
-    Edit18 = lineEdit(AdvGroupBox2, "Edit18", false);
-    Edit19 = lineEdit(AdvGroupBox2, "Edit19", true);
-    AdvOfficeCheckBox2 = new QCheckBox(QStringLiteral("Logowanie NT"), AdvGroupBox2);
-    AdvOfficeCheckBox2->setObjectName(QStringLiteral("AdvOfficeCheckBox2"));
-    AdvOfficeCheckBox2->setEnabled(false);
-    btnKonfSQLERP = new QPushButton(QStringLiteral("Konfiguruj"), AdvGroupBox2);
-    btnKonfSQLERP->setObjectName(QStringLiteral("btnKonfSQLERP"));
-    ef->addRow(QStringLiteral("Serwer:"), Edit16);
-    ef->addRow(QStringLiteral("Baza:"), Edit17);
-    ef->addRow(QStringLiteral("Użytkownik:"), Edit18);
-    ef->addRow(QStringLiteral("Hasło:"), Edit19);
-    ef->addRow(QString(), AdvOfficeCheckBox2);
-    ef->addRow(QString(), btnKonfSQLERP);
+    layout->addWidget(connectionGroup(tsKonf, QStringLiteral("BAZA MSSQL"),
+                                      {"AdvGroupBox1", "edtSerwer", "edtBaza", "edtUser", "edtPassword",
+                                       "AdvOfficeCheckBox1", "btnKonfSQL"},
+                                      edtSerwer, edtBaza, edtUser, edtPassword, AdvOfficeCheckBox1, btnKonfSQL));
+    AdvGroupBox2 = connectionGroup(tsKonf, QStringLiteral("BAZA MSSQL ERP XL"),
+                                   {"AdvGroupBox2", "Edit16", "Edit17", "Edit18", "Edit19", "AdvOfficeCheckBox2",
+                                    "btnKonfSQLERP"},
+                                   Edit16, Edit17, Edit18, Edit19, AdvOfficeCheckBox2, btnKonfSQLERP);
     AdvGroupBox2->hide();
     layout->addWidget(AdvGroupBox2);
 

@@ -5,8 +5,8 @@
 #include "app/MainWindow.h"
 #include "common/KeyRelease.h"
 #include "common/MessageService.h"
-#include "common/PasswordHash.h"
 #include "documents/LendingScreen.h"
+#include "employees/EmployeeListQuery.h"
 #include "users/UserAccounts.h"
 
 #include <QComboBox>
@@ -15,46 +15,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolButton>
-
-SignInMatch findSignInAccount(const db::Connection &connection, const QString &code, const QString &password)
-{
-    SignInMatch result;
-    auto q = connection.exec(QStringLiteral("SELECT user_id, user_pass, user_dostep FROM Users WHERE user_kod = :kod"),
-                                  {{QStringLiteral(":kod"), code.trimmed()}});
-    while (q.next()) {
-        const QString stored = q.value(1).toString();
-        if (!PasswordHash::verify(stored, password))
-            continue;
-        ++result.matches;
-        result.userId = q.value(0).toInt();
-        result.level = q.value(2);
-        result.storedPlain = !PasswordHash::isHash(stored);
-        result.stored = stored;
-    }
-    return result;
-}
-
-int signInLevel(const QVariant &stored)
-{
-    if (stored.isNull())
-        return -1;
-    bool ok = false;
-    const int level = stored.toString().trimmed().toInt(&ok);
-    return ok && level >= alArchived && level <= alSimplifiedLending ? level : -1;
-}
 
 void TTMSForm3::LoadUserList()
 {
     setStatusPanel(1, QStringLiteral(" Pobieranie listy użytkowników ..."));
     cbUzytkownicy->clear();
     // Only the codes: passwords never leave the database for the list.
-    auto q = dm->ADQuery1.exec(QStringLiteral("SELECT user_kod FROM Users ORDER BY user_id"));
-    while (q.next())
-        cbUzytkownicy->addItem(q.value(0).toString());
+    cbUzytkownicy->addItems(UserAccounts(dm->ADQuery1.connection()).codes());
     cbUzytkownicy->setCurrentIndex(-1);
     setStatusPanel(1, QStringLiteral(" Zakończono pobieranie listy użytkowników ..."));
 }
@@ -92,17 +62,7 @@ void TTMSForm3::SignIn()
 
     if (level == alSimplifiedLending) {
         try {
-            // The blank row first, then the employees in Polish order.
-            const QString collate = dm->ADConnection1.isEmbedded() ? QStringLiteral(" COLLATE PL") : QString();
-            dm->Qprac->open(QStringLiteral("SELECT 0 AS prc_id, '' AS Pracownik, 0 AS kolejnosc"
-                                           " UNION ALL"
-                                           " SELECT prc_id, %1 AS Pracownik, 1 AS kolejnosc"
-                                           " FROM pracownicy"
-                                           " WHERE prc_id <> -1 AND prc_archiwum <> 1"
-                                           " ORDER BY kolejnosc, Pracownik%2")
-                                .arg(dm->ADConnection1.dialect().concat(
-                                         {QStringLiteral("prc_nazwisko"), QStringLiteral("' '"), QStringLiteral("prc_imie")}),
-                                     collate));
+            dm->Qprac->open(EmployeeListQuery::lendingList(dm->ADConnection1));
         } catch (const std::exception &e) {
             showMessage(QStringLiteral("Błąd listy pracowników (moduł uproszczony) : ") + QString::fromUtf8(e.what()));
         }

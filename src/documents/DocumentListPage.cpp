@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "common/DisplayForms.h"
 #include "common/MessageService.h"
+#include "common/Controls.h"
 #include "common/ProgramFolder.h"
 #include "common/SortStates.h"
 #include "documents/DocumentListQuery.h"
@@ -43,12 +44,6 @@ QString cancelledElsewhere(const QString &fullNumber)
     return QStringLiteral("Dokument : %1 został już anulowany na innym stanowisku.").arg(fullNumber);
 }
 
-template <typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QToolButton *miniButton(QWidget *bar, const char *name, const QString &hint)
 {

@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "common/KeyRelease.h"
 #include "common/MessageService.h"
+#include "common/Controls.h"
 #include "documents/DocumentRibbon.h"
 #include "documents/ErpDocumentImport.h"
 
@@ -18,13 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-template <typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 // Marks an import running for as long as the scope lasts.
 struct Importing {
     bool &flag;

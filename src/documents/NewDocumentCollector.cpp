@@ -5,6 +5,7 @@
 #include "common/DisplayForms.h"
 #include "common/KeyRelease.h"
 #include "common/MessageService.h"
+#include "common/Controls.h"
 #include "documents/NewDocumentLines.h"
 #include "documents/NewDocumentSheet.h"
 #include "stocktaking/CollectorStaging.h"
@@ -23,13 +24,6 @@ const QString kTitlePanel = QStringLiteral("Dodawanie pozycji z kolektora");
 const QString kTitleSheet = QStringLiteral("Dodawanie dokumentu");
 // Goods readings are numbered from 0 to 99,999.
 constexpr int kSessionLimit = 100000;
-
-template <typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 } // namespace
 
 CollectorTicks::CollectorTicks(ListQuery &query, QObject *parent) : QAbstractTableModel(parent), m_query(query) {}

@@ -5,6 +5,7 @@
 #include "common/DisplayForms.h"
 #include "common/MessageService.h"
 #include "common/KeyRelease.h"
+#include "common/Controls.h"
 #include "documents/DocumentListPage.h"
 #include "documents/DocumentTypes.h"
 #include "documents/NewDocumentCollector.h"
@@ -29,13 +30,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 const QString kTitleNewDocument = QStringLiteral("Dodawanie dokumentu");
 
@@ -137,13 +131,7 @@ void NewDocumentSheet::buildSheet()
 
     sPanel10 = named(new QFrame(sheet), "sPanel10");
     auto *bar = new QHBoxLayout(sPanel10);
-    auto mini = [&](const char *name, const QString &hint) {
-        auto *b = named(new QToolButton(sPanel10), name);
-        b->setText(hint);
-        b->setToolTip(hint);
-        bar->addWidget(b);
-        return b;
-    };
+    auto mini = [&](const char *name, const QString &hint) { return addBarButton<QToolButton>(bar, sPanel10, name, hint); };
     AdvGlowButton14 = mini("AdvGlowButton14", QStringLiteral("Dodaj towar"));
     AdvGlowButton15 = mini("AdvGlowButton15", QStringLiteral("Dodaj pracownika"));
     AdvGlowButton16 = mini("AdvGlowButton16", QStringLiteral("Usuń towar"));

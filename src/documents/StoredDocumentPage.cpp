@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "common/DisplayForms.h"
 #include "common/KeyRelease.h"
+#include "common/Controls.h"
 #include "documents/DocumentListPage.h"
 #include "documents/NewDocumentSheet.h"
 #include "goods/GoodsListPage.h"
@@ -247,12 +248,9 @@ void StoredDocumentPage::buildSheet()
     bottom->setObjectName(QStringLiteral("sPanel27"));
     auto *bottomLayout = new QHBoxLayout(bottom);
     auto mini = [bottom, bottomLayout](const char *name, const QString &hint) {
-        auto *b = new QPushButton(hint, bottom);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(hint);
+        auto *b = addBarButton<QPushButton>(bottomLayout, bottom, name, hint);
         // Like the ribbon's buttons they leave the focus where it is: a cell being typed stays open.
         b->setFocusPolicy(Qt::NoFocus);
-        bottomLayout->addWidget(b);
         return b;
     };
     DocTwrDodajMini = mini("DocTwrDodajMini", QStringLiteral("Dodaj towar"));

@@ -1,6 +1,7 @@
 #include "employees/EmployeeListQuery.h"
 
 #include "common/ScreenMode.h"
+#include "database/Dialect.h"
 #include "documents/DocumentTypes.h"
 #include "documents/StockFigures.h"
 
@@ -84,3 +85,16 @@ QStringList sortColumns(const QStringList &fields)
 QString defaultSortOrder() { return QStringLiteral("prc_Nazwisko ASC, prc_Imie ASC"); }
 
 } // namespace EmployeeListQuery
+
+QString EmployeeListQuery::lendingList(const db::Connection &connection)
+{
+    const QString collate = connection.isEmbedded() ? QStringLiteral(" COLLATE PL") : QString();
+    return QStringLiteral("SELECT 0 AS prc_id, '' AS Pracownik, 0 AS kolejnosc"
+                          " UNION ALL"
+                          " SELECT prc_id, %1 AS Pracownik, 1 AS kolejnosc"
+                          " FROM pracownicy"
+                          " WHERE prc_id <> -1 AND prc_archiwum <> 1"
+                          " ORDER BY kolejnosc, Pracownik%2")
+        .arg(connection.dialect().concat({QStringLiteral("prc_nazwisko"), QStringLiteral("' '"), QStringLiteral("prc_imie")}),
+             collate);
+}

@@ -32,4 +32,7 @@ QString defaultOrder();
 // state 0 (surname and first name).
 QStringList sortColumns(const QStringList &fields);
 QString defaultSortOrder();
+// The employee list of the simplified lending screen: a blank row first, then the active
+// employees as "surname first-name" in Polish order (prc_id, Pracownik).
+QString lendingList(const db::Connection &connection);
 } // namespace EmployeeListQuery

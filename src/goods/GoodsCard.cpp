@@ -71,6 +71,33 @@ QStringList GoodsCard::categories() const
 
 std::optional<TTowar> GoodsCard::read(int id, GoodsAudit *audit) const { return readRow(id, false, audit); }
 
+qint64 GoodsCard::nextFreeId() const
+{
+    return m_db.scalar(QStringLiteral("SELECT COALESCE(MAX(tow_id), 0) + 1 FROM towary")).toLongLong();
+}
+
+std::optional<GoodsLabel> GoodsCard::label(int id) const
+{
+    auto q = m_db.exec(QStringLiteral("SELECT tow_kod, tow_Nazwa,\n"
+                                      "       CASE WHEN tow_Regal = 0 THEN '' ELSE CAST(tow_Regal AS VARCHAR(10)) END AS tow_Regal,\n"
+                                      "       CASE WHEN tow_Polka = 0 THEN '' ELSE CAST(tow_Polka AS VARCHAR(10)) END AS tow_Polka,\n"
+                                      "       CASE WHEN tow_Aleja = 0 THEN '' ELSE CAST(tow_Aleja AS VARCHAR(10)) END AS tow_Aleja,\n"
+                                      "       tow_Ean\n"
+                                      "  FROM towary\n"
+                                      " WHERE tow_id = :id"),
+                       {{QStringLiteral(":id"), id}});
+    if (!q.next())
+        return std::nullopt;
+    GoodsLabel label;
+    label.code = q.value(0).toString();
+    label.name = q.value(1).toString();
+    label.rack = q.value(2).toString();
+    label.shelf = q.value(3).toString();
+    label.column = q.value(4).toString();
+    label.ean = q.value(5).toString().trimmed();
+    return label;
+}
+
 std::optional<TTowar> GoodsCard::readRow(int id, bool locking, GoodsAudit *audit) const
 {
     auto q = m_db.exec(QStringLiteral("SELECT tow_id, tow_numer, tow_kod, tow_nazwa, tow_min, tow_max, tow_dataWpr,\n"

@@ -59,6 +59,12 @@ struct GoodsAudit {
     QDateTime entered, modified;
 };
 
+// What the goods label prints, as the label query gives it (a location of 0 blank).
+struct GoodsLabel {
+    QString code{}, name{}, ean{};
+    QString rack{}, shelf{}, column{};
+};
+
 // The rules of the goods card: reading an item, the change test, the checks of a save and the
 // insert or update, each save with its checks in one transaction.
 class GoodsCard {
@@ -69,6 +75,11 @@ public:
     QStringList categories() const;
     // The stored item by id, or nullopt when it is gone.
     std::optional<TTowar> read(int id, GoodsAudit *audit = nullptr) const;
+
+    // The id a new item would get now (the greatest id + 1), of which its internal EAN code is made.
+    qint64 nextFreeId() const;
+    // What the label of a stored item prints (its EAN trimmed), or nullopt when the item is gone.
+    std::optional<GoodsLabel> label(int id) const;
 
     // Checks made before anything is asked: the code of a new item; the quantities, locations and text lengths.
     static std::optional<GoodsRefusal> checkNew(const GoodsCardInput &input);

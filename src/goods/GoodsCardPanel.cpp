@@ -549,8 +549,7 @@ void GoodsCardPanel::Image4Click()
     // A new item gets the next free id; the insert may be given another one, the code stays.
     const qint64 id = w.EditedGoods.Id >= 0
                           ? w.EditedGoods.Id
-                          : dm->qPom.connection().scalar(QStringLiteral("SELECT COALESCE(MAX(tow_id), 0) + 1 FROM towary"))
-                                .toLongLong();
+                          : GoodsCard(dm->qPom.connection()).nextFreeId();
     Edit5->setText(Ean::itemField(id));
     QString code = Edit4->text() + Edit5->text() + Edit6->text();
     Ean::EanCheckDigit(code);
@@ -639,27 +638,13 @@ void GoodsCardPanel::printLabel()
 {
     if (w.EditedGoods.Id < 0)
         return;
-    dm->ADQuery15->open(QStringLiteral("SELECT tow_kod, tow_Nazwa,\n"
-                                       "       CASE WHEN tow_Regal = 0 THEN '' ELSE CAST(tow_Regal AS VARCHAR(10)) END AS tow_Regal,\n"
-                                       "       CASE WHEN tow_Polka = 0 THEN '' ELSE CAST(tow_Polka AS VARCHAR(10)) END AS tow_Polka,\n"
-                                       "       CASE WHEN tow_Aleja = 0 THEN '' ELSE CAST(tow_Aleja AS VARCHAR(10)) END AS tow_Aleja,\n"
-                                       "       tow_Ean\n"
-                                       "  FROM towary\n"
-                                       " WHERE tow_id = :id"),
-                        {{QStringLiteral(":id"), w.EditedGoods.Id}});
-    if (dm->ADQuery15->rowCount() == 0) {
+    const std::optional<GoodsLabel> label = GoodsCard(dm->ADConnection1).label(w.EditedGoods.Id);
+    if (!label) {
         messageBox(QStringLiteral("Wybrany towar został usunięty na innym stanowisku."), caption, MsgButtons::Ok,
                    MsgIcon::Warning);
         return;
     }
-    GoodsLabel label;
-    label.code = dm->ADQuery15->value(0, QStringLiteral("tow_kod")).toString();
-    label.name = dm->ADQuery15->value(0, QStringLiteral("tow_Nazwa")).toString();
-    label.rack = dm->ADQuery15->value(0, QStringLiteral("tow_Regal")).toString();
-    label.shelf = dm->ADQuery15->value(0, QStringLiteral("tow_Polka")).toString();
-    label.column = dm->ADQuery15->value(0, QStringLiteral("tow_Aleja")).toString();
-    label.ean = dm->ADQuery15->value(0, QStringLiteral("tow_Ean")).toString().trimmed();
-    if (!Ean::isEanCode(label.ean)) {
+    if (!Ean::isEanCode(label->ean)) {
         messageBox(QStringLiteral("Kod EAN musi mieć 8 lub 13 cyfr."), caption, MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
@@ -667,5 +652,5 @@ void GoodsCardPanel::printLabel()
     if (!barcodeWindow(&w).picture().save(file, "BMP"))
         messageBox(QStringLiteral("Nie udało się zapisać pliku \"%1\".").arg(file), caption, MsgButtons::Ok,
                    MsgIcon::Warning);
-    previewGoodsLabel(label, &w);
+    previewGoodsLabel(*label, &w);
 }

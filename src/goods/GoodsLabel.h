@@ -1,18 +1,13 @@
 #pragma once
 
 #include "common/ReportPrinter.h"
+#include "goods/GoodsCard.h"
 
 #include <QString>
 
 class QPainter;
 class QRectF;
 class QWidget;
-
-// What the goods label prints, as the label query gives it (a location of 0 blank).
-struct GoodsLabel {
-    QString code{}, name{}, ean{};
-    QString rack{}, shelf{}, column{};
-};
 
 // Draws the label on a page of 100.0 x 74.9 mm: the bar code at its picture's size (one picture
 // pixel 25.4/96 mm), the location and the item's code and name.

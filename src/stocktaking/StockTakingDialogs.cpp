@@ -6,6 +6,7 @@
 #include "common/DisplayForms.h"
 #include "common/KeyRelease.h"
 #include "common/MessageService.h"
+#include "common/Controls.h"
 #include "database/SchemaBuilder.h"
 #include "stocktaking/StockTakingSheets.h"
 
@@ -25,13 +26,6 @@
 
 namespace {
 const QString kBadCount = QStringLiteral("Ilość na stanie musi być liczbą całkowitą od 0 do 2147483647.");
-
-template <typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 {
@@ -191,14 +185,8 @@ void TfrmEdytujArkusz::loadLines()
 {
     ListQuery &q = *dm->ADQPozArk;
     try {
-        q.open(QStringLiteral("SELECT tow_Regal AS [Regał], tow_polka AS [Półka], tow_aleja AS [Kolumna],"
-                              " are_towEAN AS [EAN], are_towKod AS [Kod], are_towNazwa AS [Nazwa],"
-                              " are_IloscDok AS [Ilość wg dokumentów], are_IloscStan AS [Ilość na stanie], are_Id"
-                              " FROM ArkuszeInwElem"
-                              " LEFT OUTER JOIN towary ON tow_id = are_TowId"
-                              " WHERE are_arkId = :ark"
-                              " ORDER BY are_Id"),
-               {{QStringLiteral(":ark"), SheetId}});
+        const ListStatement lines = StockTakingSheets::sheetLines(SheetId);
+        q.open(lines.sql(), lines.binds());
     } catch (const AppError &e) {
         q.close();
         showMessage(QStringLiteral("Błąd pobierania pozycji arkusza: ") + e.text());
@@ -348,13 +336,8 @@ void TfrmInwentarz::FormShow() { reloadStandingOn(std::nullopt); }
 void TfrmInwentarz::reloadStandingOn(std::optional<int> sheetId)
 {
     ListQuery &q = *dm->ADQInw;
-    q.open(QStringLiteral("SELECT ark_Id, ark_Rok, ark_Status, ark_Numer AS ark_numer, ark_NrPelny AS [Numer arkusza],"
-                          " ark_Regal AS [Regał], ark_polka AS [Półka],"
-                          " CASE ark_Status WHEN 0 THEN :otwarty ELSE :zamkniety END AS [Status],"
-                          " ark_CzasOtw AS [Czas otwarcia]"
-                          " FROM ArkuszeInw"
-                          " ORDER BY ark_Rok, ark_Numer, ark_Id"),
-           {{QStringLiteral(":otwarty"), QStringLiteral("Otwarty")}, {QStringLiteral(":zamkniety"), QStringLiteral("Zamknięty")}});
+    const ListStatement sheets = StockTakingSheets::sheetList();
+    q.open(sheets.sql(), sheets.binds());
     q.fetchAll();
     for (const char *hidden : {"ark_Id", "ark_Rok", "ark_Status", "ark_numer"})
         DBAdvGrid1->setColumnHidden(column(q, hidden), true);

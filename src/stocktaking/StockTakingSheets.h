@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ListStatement.h"
 #include "stocktaking/CollectorReadings.h"
 
 #include <QString>
@@ -25,6 +26,11 @@ struct NewSheet {
     int year = 0;
     QString fullNumber;
 };
+
+// Every sheet as the stock-taking list shows it (its id, year, status and number hidden there).
+ListStatement sheetList();
+// The lines of a sheet as its editor shows them, in the order they were added (are_Id hidden there).
+ListStatement sheetLines(int sheetId);
 
 // "AI/" + the number with at least two digits + "/" + the year.
 QString fullNumber(int number, int year);

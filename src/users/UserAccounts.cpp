@@ -168,3 +168,39 @@ UserAccounts::Outcome UserAccounts::setPassword(int userId, const QString &read,
     storedPassword(userId, &found);
     return found ? Outcome::Changed : Outcome::Missing;
 }
+
+SignInMatch findSignInAccount(const db::Connection &connection, const QString &code, const QString &password)
+{
+    SignInMatch result;
+    auto q = connection.exec(QStringLiteral("SELECT user_id, user_pass, user_dostep FROM Users WHERE user_kod = :kod"),
+                             {{QStringLiteral(":kod"), code.trimmed()}});
+    while (q.next()) {
+        const QString stored = q.value(1).toString();
+        if (!PasswordHash::verify(stored, password))
+            continue;
+        ++result.matches;
+        result.userId = q.value(0).toInt();
+        result.level = q.value(2);
+        result.storedPlain = !PasswordHash::isHash(stored);
+        result.stored = stored;
+    }
+    return result;
+}
+
+int signInLevel(const QVariant &stored)
+{
+    if (stored.isNull())
+        return -1;
+    bool ok = false;
+    const int level = stored.toString().trimmed().toInt(&ok);
+    return ok && level >= alArchived && level <= alSimplifiedLending ? level : -1;
+}
+
+QStringList UserAccounts::codes() const
+{
+    QStringList codes;
+    auto q = m_db.exec(QStringLiteral("SELECT user_kod FROM Users ORDER BY user_id"));
+    while (q.next())
+        codes << q.value(0).toString();
+    return codes;
+}

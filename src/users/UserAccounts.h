@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 namespace db {
 class Connection;
@@ -14,6 +16,19 @@ struct AccountInput {
     QString password;  // empty on an edit: unchanged
     int level = -1;    // 0 to 3; ignored for the first account on an edit
 };
+
+// Accounts whose code is the typed code (blanks around it removed) and whose stored
+// password matches the typed one.
+struct SignInMatch {
+    int matches = 0;
+    int userId = 0;
+    QVariant level;           // user_dostep of the one match
+    bool storedPlain = false; // the one match keeps its password in clear (an old database)
+    QString stored;           // the stored password value of the one match
+};
+SignInMatch findSignInAccount(const db::Connection &connection, const QString &code, const QString &password);
+// The level of a stored user_dostep, or -1 when it is empty or not a level the program knows.
+int signInLevel(const QVariant &stored);
 
 // The writes of the account list: each runs in one serialised transaction, with its checks inside it.
 class UserAccounts {
@@ -32,6 +47,9 @@ public:
     // Writes the edited account; a new code is carried into the audit columns that held the old one.
     Outcome update(int userId, const QString &oldCode, const AccountInput &account) const;
     Outcome remove(int userId) const;
+
+    // The account codes in the order the accounts were added (the sign-in list; never a password).
+    QStringList codes() const;
 
     // The stored password value of an account (a hash, or plain text of an old database); null when missing.
     QString storedPassword(int userId, bool *found) const;

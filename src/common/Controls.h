@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QBoxLayout>
+#include <QObject>
+#include <QString>
+
+// Gives a new control its object name (by which tests and the settings find it) and returns it.
+template <typename T>
+T *named(T *object, const char *name)
+{
+    object->setObjectName(QString::fromLatin1(name));
+    return object;
+}
+
+// Adds a small named button to a bar; its caption is also its hint.
+template <typename Button>
+Button *addBarButton(QBoxLayout *bar, QWidget *parent, const char *name, const QString &caption)
+{
+    auto *button = named(new Button(parent), name);
+    button->setText(caption);
+    button->setToolTip(caption);
+    bar->addWidget(button);
+    return button;
+}

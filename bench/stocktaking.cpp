@@ -180,7 +180,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the program did not start on %s\n", qPrintable(folder));
         return 1;
     }
-    setCollectorDevice(&device);
+    window.setCollectorDevice(&device);
     window.UserCode = QStringLiteral("ADMIN");
     window.AccessLevel = 1;
     const db::Connection &c = dm->ADConnection1;
@@ -267,6 +267,6 @@ int main(int argc, char **argv)
                     commandMs, logicMs, directMs, logicMs / directMs);
     }
     removeBenchRows(c);
-    setCollectorDevice(nullptr);
+    window.setCollectorDevice(nullptr);
     return 0;
 }

@@ -107,7 +107,6 @@ class ErpReceiptsTest : public QObject {
 private slots:
     void cleanup()
     {
-        setCollectorDevice(nullptr);
         app.reset();
         Clock::clearFixedNow();
     }
@@ -401,7 +400,7 @@ private slots:
         HookedCollectorDevice device(deviceFolder());
         device.moment = Moment(moment);
         device.writer = [&](const QString &) { appendFile(deviceFile(), "161600002\r\n"); };
-        setCollectorDevice(&device);
+        app->window().setCollectorDevice(&device);
         writeFile(deviceFile(), "161600001\r\n");
         QVERIFY(app->click(QStringLiteral("sBitBtn15")));
         QVERIFY(!device.writer);

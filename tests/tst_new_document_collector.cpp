@@ -83,7 +83,6 @@ class NewDocumentCollectorTest : public QObject {
 private slots:
     void cleanup()
     {
-        setCollectorDevice(nullptr);
         app.reset();
     }
 
@@ -207,7 +206,7 @@ private slots:
         HookedCollectorDevice device(deviceFolder());
         device.moment = Moment(moment);
         device.writer = [&](const QString &) { appendFile(deviceFile(), "2222\r\n"); };
-        setCollectorDevice(&device);
+        app->window().setCollectorDevice(&device);
         read("1111.2\r\n");
         app->messages.answer(IdYes);
         app->click(QStringLiteral("sBitBtn10"));
@@ -219,7 +218,7 @@ private slots:
         QCOMPARE(app->messages.records.size(), 1);
         QCOMPARE(panelGrid()->model()->rowCount(), 1);
         QCOMPARE(panelCell(0, 2), QStringLiteral("2222"));
-        setCollectorDevice(nullptr);
+        app->window().setCollectorDevice(nullptr);
     }
 
     // A program stopped after the readings were taken and before their archive: the next

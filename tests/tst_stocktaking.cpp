@@ -268,7 +268,6 @@ private slots:
     void init() { DialogRunner::clearHandlers(); }
     void cleanup()
     {
-        setCollectorDevice(nullptr);
         app.reset();
         Clock::clearFixedNow();
     }
@@ -682,7 +681,7 @@ private slots:
         device.writer = [&](const QString &name) {
             appendFile(QDir(deviceFolder()).filePath(intoTheFileRead ? name : QStringLiteral("odczyty.txt")), "1111\n");
         };
-        setCollectorDevice(&device);
+        app->window().setCollectorDevice(&device);
         bool done = false; // an error inside the editor would end its work early
         inEditor(s, [&](TfrmEdytujArkusz &editor) {
             importFile(editor, "1111\n1111\n1111\n2222\n");
@@ -698,7 +697,7 @@ private slots:
             QCOMPARE(app->messages.texts(), QStringList{QStringLiteral("Na Kolektorze nie ma nowych danych")});
             done = true;
         });
-        setCollectorDevice(nullptr);
+        app->window().setCollectorDevice(nullptr);
         QCOMPARE(sheetLines(db(), s), (QStringList{"A:4/10", "B:1/10"}));
         QVERIFY(done);
     }

@@ -149,8 +149,6 @@ TTMSForm3::TTMSForm3(QWidget *parent) : QMainWindow(parent)
 
 TTMSForm3::~TTMSForm3()
 {
-    if (m_collectorDevice && &collectorDevice() == m_collectorDevice.get())
-        setCollectorDevice(nullptr);
     if (TMSForm3 == this)
         TMSForm3 = nullptr;
 }
@@ -161,10 +159,17 @@ void TTMSForm3::useCollectorFolder()
 {
     // No key: no link at all; a folder that is not there yet: no device attached yet.
     const QString folder = settings().readString(QStringLiteral("kolektor")).trimmed();
-    auto device = std::make_unique<FolderCollectorDevice>(
+    m_collectorDevice = std::make_unique<FolderCollectorDevice>(
         folder.isEmpty() ? QString() : QDir(ProgramFolder::path()).absoluteFilePath(folder));
-    setCollectorDevice(device.get());
-    m_collectorDevice = std::move(device);
+}
+
+CollectorDevice &TTMSForm3::collectorDevice()
+{
+    if (m_collectorDeviceSet)
+        return *m_collectorDeviceSet;
+    if (!m_collectorDevice)
+        m_collectorDevice = std::make_unique<FolderCollectorDevice>(QString());
+    return *m_collectorDevice;
 }
 
 void TTMSForm3::buildFrame()

@@ -24,6 +24,7 @@ class QTableView;
 class QToolButton;
 class QDateEdit;
 class IniFile;
+class CollectorDevice;
 class FolderCollectorDevice;
 class MainScreen;
 class InformationScreen;
@@ -114,6 +115,11 @@ public:
 
     // Settings file of the program folder.
     IniFile &settings();
+    // The collector the readers use: the device folder named by the settings (key kolektor), read
+    // at the start, or the one set in its place; no link before the start.
+    CollectorDevice &collectorDevice();
+    // Puts another device in place of the settings' one (tests); nullptr goes back to it.
+    void setCollectorDevice(CollectorDevice *device) { m_collectorDeviceSet = device; }
     // Chosen values of the configuration pages and the window placement, kept in section Form:
     // restored at the first showing, written when the window is asked to close.
     FormStorage JvFormStorage1{QStringLiteral("Form")};
@@ -246,6 +252,7 @@ private:
     std::unique_ptr<IniFile> m_settings;
     // The collector's device folder named by the settings (key kolektor).
     std::unique_ptr<FolderCollectorDevice> m_collectorDevice;
+    CollectorDevice *m_collectorDeviceSet = nullptr;
     void useCollectorFolder();
 };
 

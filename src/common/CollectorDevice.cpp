@@ -10,9 +10,6 @@
 #include <cstdio>
 
 namespace {
-FolderCollectorDevice noLink{QString()};
-CollectorDevice *currentDevice = &noLink;
-
 // Time and size of a file, without its digest.
 DeviceFileStamp timeAndSize(const QString &path)
 {
@@ -149,7 +146,3 @@ bool FolderCollectorDevice::rename(const QString &from, const QString &to)
     // One rename of the file system: a writer that opens the old name afterwards starts a new file.
     return ::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
 }
-
-CollectorDevice &collectorDevice() { return *currentDevice; }
-
-void setCollectorDevice(CollectorDevice *device) { currentDevice = device ? device : &noLink; }

@@ -86,8 +86,3 @@ private:
     QString m_folder;
     bool m_connected = false;
 };
-
-CollectorDevice &collectorDevice();
-// Installs the device the program talks to (the folder from the settings, or a test's);
-// nullptr restores "no link".
-void setCollectorDevice(CollectorDevice *device);

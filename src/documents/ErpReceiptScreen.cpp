@@ -133,7 +133,7 @@ void ErpReceiptScreen::sBitBtn15Click()
         return;
     const Importing running(m_importing);
     const db::Connection &db = dm->ADConnection1;
-    if (!m_reading.read(db, CollectorReadings::Format::Whole))
+    if (!m_reading.read(w.collectorDevice(), db, CollectorReadings::Format::Whole))
         return;
     struct EndLink {
         CollectorReadingSequence &reading;

@@ -141,7 +141,7 @@ void NewDocumentCollector::Button1Click()
     if (isOpen())
         return;
     // Steps 1 to 3 of the reading; each failure has told its message and ended the link.
-    if (!m_reading.read(dm->ADConnection1, CollectorReadings::Format::Goods))
+    if (!m_reading.read(w.collectorDevice(), dm->ADConnection1, CollectorReadings::Format::Goods))
         return;
     try {
         m_session = CollectorStaging::stage(dm->ADConnection1, m_reading.readings().readings, kSessionLimit);

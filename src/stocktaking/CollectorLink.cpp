@@ -7,6 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+CollectorDevice &CollectorLink::device() const
+{
+    static FolderCollectorDevice noLink{QString()};
+    return m_device ? *m_device : noLink;
+}
+
 bool CollectorLink::ConnectCollector(int timeoutMs) { return device().connect(timeoutMs); }
 
 void CollectorLink::CeRapiUninit() { device().disconnect(); }

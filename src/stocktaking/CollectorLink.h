@@ -19,10 +19,10 @@ private:
 };
 
 // The handheld collector as the readers use it: connect, copy the readings file, delete it
-// on the device, archive the local copy. Works over the installed collector device.
+// on the device, archive the local copy. Works over the device it is given.
 class CollectorLink {
 public:
-    // Without a device the link uses the one installed at the time of each call.
+    // Without a device there is no link: it never connects.
     CollectorLink() = default;
     explicit CollectorLink(CollectorDevice &device) : m_device(&device) {}
 
@@ -53,7 +53,7 @@ public:
     static QString ArchiveCollectorReadings();
 
 private:
-    CollectorDevice &device() const { return m_device ? *m_device : collectorDevice(); }
+    CollectorDevice &device() const;
 
     CollectorDevice *m_device = nullptr;
     DeviceFileStamp m_copied;

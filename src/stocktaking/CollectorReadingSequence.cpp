@@ -33,12 +33,13 @@ bool CollectorReadingSequence::isTakenName(const QString &name)
     return pattern.match(name).hasMatch();
 }
 
-bool CollectorReadingSequence::read(const db::Connection &db, CollectorReadings::Format format)
+bool CollectorReadingSequence::read(CollectorDevice &device, const db::Connection &db, CollectorReadings::Format format)
 {
     m_readings = {};
     m_files.clear();
     m_pending.clear();
     close();
+    m_link = CollectorLink(device);
     bool connected = false;
     try {
         connected = m_link.ConnectCollector(3000);

@@ -25,11 +25,8 @@ class Connection;
 //    it was read (then its new lines count at the next reading).
 class CollectorReadingSequence {
 public:
-    CollectorReadingSequence() = default;
-    explicit CollectorReadingSequence(CollectorDevice &device) : m_link(device) {}
-
-    // Steps 1 and 2; false when the reading stopped (message shown, link ended).
-    bool read(const db::Connection &db, CollectorReadings::Format format);
+    // Steps 1 and 2 on the device given; false when the reading stopped (message shown, link ended).
+    bool read(CollectorDevice &device, const db::Connection &db, CollectorReadings::Format format);
     // The readings of every taken file, in the order the files were taken.
     const CollectorReadings &readings() const { return m_readings; }
     bool isOpen() const { return m_open; }

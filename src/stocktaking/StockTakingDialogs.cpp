@@ -256,7 +256,7 @@ void TfrmEdytujArkusz::sBitBtn15Click()
         return;
     const db::Connection &db = dm->ADConnection1;
     // Connect, take and read the device file; each failure has told its message and ended the link.
-    if (!m_reading.read(db, CollectorReadings::Format::Whole))
+    if (!m_reading.read(w.collectorDevice(), db, CollectorReadings::Format::Whole))
         return;
     StockTakingSheets::ImportOutcome outcome;
     {

@@ -2,6 +2,7 @@
 
 #include "stocktaking/CollectorReadings.h"
 
+#include <QDateTime>
 #include <optional>
 
 namespace db {
@@ -32,6 +33,9 @@ struct TakenFileRecord {
 // The records of the taken files (table KolektorPliki), one per file.
 class CollectorTakenFiles {
 public:
+    // A taken file's name on the device, and whether a name is one.
+    static QString takenName(const QDateTime &at, int sequence, quint32 tag);
+    static bool isTakenName(const QString &name);
     static std::optional<TakenFileRecord> find(const db::Connection &db, const QString &name);
     // Inside the caller's transaction: replaces the record `from` (none: the file has no
     // record yet) by `to`. False, with nothing written, when the record is no longer `from`:

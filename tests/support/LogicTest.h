@@ -32,6 +32,7 @@ public:
     LogicDatabase();
 
     db::Connection &database() { return m_connection; }
+    const db::Connection &database() const { return m_connection; }
     QString path(const QString &relative) const { return m_folder.path(relative); }
 
 private:

@@ -58,6 +58,17 @@ bool CollectorTakenFiles::isTakenName(const QString &name)
     return pattern.match(name).hasMatch();
 }
 
+ListStatement CollectorStaging::sessionReadings(int session)
+{
+    return ListStatement(QStringLiteral("SELECT k.kol_id, t.tow_id, t.tow_nazwa, k.kol_EAN AS kol_ean,"
+                                        " k.kol_Ilosc AS kol_ilosc, t.tow_kod\n"
+                                        "FROM Kolektor k\n"
+                                        "LEFT OUTER JOIN towary t ON t.tow_id = (SELECT MIN(t2.tow_id) FROM towary t2"
+                                        " WHERE t2.tow_ean = k.kol_EAN)\n"
+                                        "WHERE k.kol_Sesja = :s"),
+                         {{QStringLiteral(":s"), session}}, QStringLiteral("k.kol_id"));
+}
+
 std::optional<TakenFileRecord> CollectorTakenFiles::find(const db::Connection &db, const QString &name)
 {
     auto q = db.exec(QStringLiteral("SELECT kpl_Bajty, kpl_Skrot, kpl_Wiersze FROM KolektorPliki WHERE kpl_Plik = :p"),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ListStatement.h"
 #include "stocktaking/CollectorReadings.h"
 
 #include <QDateTime>
@@ -17,6 +18,9 @@ public:
     static int stage(const db::Connection &db, const QList<CollectorReading> &readings, int sessionLimit);
     // Removes the rows of a session once its import ended.
     static void remove(const db::Connection &db, int session);
+    // The readings of a session, one row each in the order staged, with the goods item that the
+    // new-document sheet's EAN entry would choose for its EAN (the lowest id), if any.
+    static ListStatement sessionReadings(int session);
 };
 
 // What of a file taken from the collector has been counted: the file's name on the device,

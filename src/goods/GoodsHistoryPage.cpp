@@ -58,9 +58,7 @@ GoodsHistoryPage::GoodsHistoryPage(TTMSForm3 &window) : Screen(window, QStringLi
     sPanel27->setFrameShape(QFrame::StyledPanel);
     auto *header = new QFormLayout(sPanel27);
     auto value = [this, header](const char *name, const QString &caption) {
-        auto *l = named(new QLabel(sPanel27), name);
-        header->addRow(caption, l);
-        return l;
+        return addFormLabel(header, sPanel27, name, caption);
     };
     lblKod = value("lblHistKod", QStringLiteral("Kod :"));
     lblNazwa = value("lblHistNazwa", QStringLiteral("Nazwa :"));

@@ -3,7 +3,7 @@
 // writes that must not drive them below zero: goods, employees, documents of any type, status,
 // date and employee, and the figures read back.
 
-#include "NewDocumentFixture.h"
+#include "StoreRows.h"
 
 #include "documents/DocumentTypes.h"
 #include "documents/StoredDocumentEdit.h"
@@ -110,12 +110,16 @@ inline Line target(int type, qint64 quantity, bool drill = false) { return {type
 // A hammer line in an approved document of its own.
 inline Line other(int type, qint64 quantity, int dayOffset, bool ofEwa = false) { return {type, quantity, dayOffset, ofEwa}; }
 
-// A fresh program folder and database with two goods items and two employees.
-struct Store {
-    Store()
+// A fresh program folder and database with two goods items and two employees, on the window's
+// fixture (started as the program starts) or on the logic tests' database without a window.
+template <typename Fixture>
+struct StoreOn {
+    StoreOn()
     {
-        app.writeEmbeddedSettings();
-        app.start();
+        if constexpr (requires(Fixture &f) { f.start(); }) {
+            app.writeEmbeddedSettings();
+            app.start();
+        }
         hammer = newdocfixture::insertGoods(db(), QStringLiteral("MLT-1"), QStringLiteral("Młotek"), QString());
         drill = newdocfixture::insertGoods(db(), QStringLiteral("WRT-2"), QStringLiteral("Wiertarka"), QString());
         jan = newdocfixture::insertEmployee(db(), QStringLiteral("P001"), QStringLiteral("Jan"), QStringLiteral("Kowalski"));
@@ -143,12 +147,13 @@ struct Store {
     // document of its own; the target lines together form one buffered document, returned.
     StoredDoc build(const QList<Line> &lines);
 
-    AppFixture app;
+    Fixture app;
     int hammer = 0, drill = 0;
     int jan = 0, ewa = 0;
 };
 
-inline StoredDoc Store::build(const QList<Line> &lines)
+template <typename Fixture>
+StoredDoc StoreOn<Fixture>::build(const QList<Line> &lines)
 {
     QList<std::pair<int, qint64>> targetLines;
     int targetType = 0;

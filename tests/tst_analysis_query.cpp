@@ -1,6 +1,6 @@
 // Statements of the eight analyses, run on a real store: rows, values, numbering and periods.
 #include "StoreBuilder.h"
-#include "TestBase.h"
+#include "LogicTest.h"
 
 #include "analyses/AnalysisQuery.h"
 #include "documents/StockFigures.h"
@@ -46,16 +46,10 @@ QList<qint64> lp(int n)
 }
 
 struct Store {
-    AppFixture app;
+    LogicDatabase app;
     std::unique_ptr<StoreBuilder> b;
-    Store()
-    {
-        app.writeEmbeddedSettings();
-        if (!app.start())
-            qFatal("start failed");
-        b = std::make_unique<StoreBuilder>(app.database());
-    }
-    const db::Connection &db() const { return app.database(); }
+    Store() { b = std::make_unique<StoreBuilder>(app.database()); }
+    const db::Connection &db() { return app.database(); }
     StoreBuilder::Written doc(int type, int employee, const QDate &date, QList<StoreBuilder::Line> lines,
                               int status = docApproved)
     {
@@ -318,5 +312,5 @@ private slots:
     }
 };
 
-LOMVARA_TEST_MAIN(AnalysisQueryTest)
+LOMVARA_LOGIC_TEST_MAIN(AnalysisQueryTest)
 #include "tst_analysis_query.moc"

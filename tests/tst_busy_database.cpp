@@ -1,6 +1,7 @@
 // Another workstation holding the database's write lock: every write reports it in Polish,
 // writes nothing, and goes through once the lock is gone; the new-document sheet keeps what
 // was typed.
+#include "NewDocumentFixture.h"
 #include "StockStore.h"
 
 #include "documents/DocumentCancel.h"
@@ -12,6 +13,7 @@
 #include <QSqlError>
 
 using namespace stockstore;
+using Store = StoreOn<AppFixture>;
 
 namespace {
 

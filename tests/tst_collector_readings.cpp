@@ -1,10 +1,11 @@
 // The collector's readings file (formats, decoding, rejected lines), random files, and the
 // link's copy, delete and archive over a device folder.
+#include "LogicTest.h"
 #include "common/Clock.h"
 #include "common/CollectorDevice.h"
 #include "stocktaking/CollectorLink.h"
-#include "stocktaking/CollectorReadingSequence.h"
 #include "stocktaking/CollectorReadings.h"
+#include "stocktaking/CollectorStaging.h"
 
 #include <QDir>
 #include <QFile>
@@ -243,15 +244,15 @@ private slots:
     void takenNames()
     {
         const QDateTime at(QDate(2026, 3, 4), QTime(5, 6, 7, 89));
-        const QString first = CollectorReadingSequence::takenName(at, 1, 0xfeedu);
+        const QString first = CollectorTakenFiles::takenName(at, 1, 0xfeedu);
         QCOMPARE(first, QStringLiteral("odczyty_pobrane_20260304050607089_001_0000feed.txt"));
-        QVERIFY(CollectorReadingSequence::isTakenName(first));
-        QVERIFY(first < CollectorReadingSequence::takenName(at, 2, 0u));
-        QVERIFY(CollectorReadingSequence::takenName(at, 999, 0xffffffffu) < CollectorReadingSequence::takenName(at.addMSecs(1), 1, 0u));
+        QVERIFY(CollectorTakenFiles::isTakenName(first));
+        QVERIFY(first < CollectorTakenFiles::takenName(at, 2, 0u));
+        QVERIFY(CollectorTakenFiles::takenName(at, 999, 0xffffffffu) < CollectorTakenFiles::takenName(at.addMSecs(1), 1, 0u));
         for (const QString &other : {QStringLiteral("odczyty.txt"), QStringLiteral("odczyty_pobrane_2026.txt"),
                                      first + QStringLiteral(".bak"), QStringLiteral("x") + first,
                                      QString(first).replace(QStringLiteral("feed"), QStringLiteral("FEED"))})
-            QVERIFY2(!CollectorReadingSequence::isTakenName(other), qPrintable(other));
+            QVERIFY2(!CollectorTakenFiles::isTakenName(other), qPrintable(other));
     }
 
     void twoArchivesInOneSecondKeepBoth()
@@ -288,5 +289,5 @@ private:
     QString m_folder;
 };
 
-QTEST_GUILESS_MAIN(CollectorReadingsTest)
+LOMVARA_LOGIC_TEST_MAIN(CollectorReadingsTest)
 #include "tst_collector_readings.moc"

@@ -1,4 +1,5 @@
 // EAN codes: check digits, internal codes of items and the module patterns of the bars.
+#include "LogicTest.h"
 #include "goods/Ean.h"
 
 #include <QtTest>
@@ -91,5 +92,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEan)
+LOMVARA_LOGIC_TEST_MAIN(TestEan)
 #include "tst_ean.moc"

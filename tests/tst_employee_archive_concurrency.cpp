@@ -1,6 +1,7 @@
 // Archiving an employee while another workstation issues goods to him: he never ends
 // archived while holding goods, and a document for an archived or deleted employee is refused.
-#include "NewDocumentFixture.h"
+#include "LogicTest.h"
+#include "StoreRows.h"
 
 #include "documents/DocumentTypes.h"
 #include "documents/NewDocumentSave.h"
@@ -40,11 +41,8 @@ int archived(const db::Connection &c, int employee)
         .toInt();
 }
 // One goods item (id 1) with its stock received and one employee.
-bool startStore(AppFixture &app, int stock)
+bool startStore(LogicDatabase &app, int stock)
 {
-    app.writeEmbeddedSettings();
-    if (!app.start())
-        return false;
     const db::Connection &c = app.database();
     const int goods = insertGoods(c, QStringLiteral("A-1"), QStringLiteral("Wiertarka"), QString());
     insertEmployee(c, QStringLiteral("P001"), QStringLiteral("Jan"), QStringLiteral("Kowalski"));
@@ -77,7 +75,7 @@ private slots:
     {
         QFETCH(QString, state);
         QFETCH(QString, refusal);
-        AppFixture app;
+        LogicDatabase app;
         QVERIFY(startStore(app, 5));
         const db::Connection &c = app.database();
         const int goods = 1, employee = storeEmployee(c);
@@ -95,7 +93,7 @@ private slots:
 
     void archiveRacesAnIssue()
     {
-        AppFixture app;
+        LogicDatabase app;
         QVERIFY(startStore(app, 1000));
         const db::Connection &c = app.database();
         const int goods = 1, employee = storeEmployee(c);
@@ -136,5 +134,5 @@ private slots:
     }
 };
 
-LOMVARA_TEST_MAIN(EmployeeArchiveConcurrencyTest)
+LOMVARA_LOGIC_TEST_MAIN(EmployeeArchiveConcurrencyTest)
 #include "tst_employee_archive_concurrency.moc"

@@ -1,5 +1,6 @@
 // The embedded ERP stand-in's number and bar-code formats, and the ERP quantities as the
 // receipts cut them, without a window.
+#include "LogicTest.h"
 #include "database/ErpStandIn.h"
 #include "documents/ErpDocumentImport.h"
 
@@ -96,5 +97,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(ErpStandInTest)
+LOMVARA_LOGIC_TEST_MAIN(ErpStandInTest)
 #include "tst_erp_standin.moc"

@@ -1,6 +1,7 @@
 // Two workstations saving issues of one type: every document gets its own number and
 // the available stock never goes below zero.
-#include "NewDocumentFixture.h"
+#include "LogicTest.h"
+#include "StoreRows.h"
 
 #include "documents/DocumentTypes.h"
 #include "documents/NewDocumentSave.h"
@@ -80,9 +81,7 @@ class NewDocumentConcurrencyTest : public QObject {
 private slots:
     void alternatingWorkstations()
     {
-        AppFixture app;
-        app.writeEmbeddedSettings();
-        QVERIFY(app.start());
+        LogicDatabase app;
         const db::Connection &first = app.database();
         const auto [a, b, e] = receive(first, 25, 30);
 
@@ -103,9 +102,7 @@ private slots:
     // Stock taken by another workstation after the sheet was checked: the save itself refuses.
     void theSaveChecksAgainUnderItsTransaction()
     {
-        AppFixture app;
-        app.writeEmbeddedSettings();
-        QVERIFY(app.start());
+        LogicDatabase app;
         const db::Connection &c = app.database();
         const auto [a, b, e] = receive(c, 1, 1);
         QString report, caption;
@@ -122,9 +119,7 @@ private slots:
 
     void concurrentWorkstations()
     {
-        AppFixture app;
-        app.writeEmbeddedSettings();
-        QVERIFY(app.start());
+        LogicDatabase app;
         const db::Connection &c = app.database();
         const auto [a, b, e] = receive(c, 30, 100);
         const db::ConnectionParams params = c.params();
@@ -155,5 +150,5 @@ private slots:
     }
 };
 
-LOMVARA_TEST_MAIN(NewDocumentConcurrencyTest)
+LOMVARA_LOGIC_TEST_MAIN(NewDocumentConcurrencyTest)
 #include "tst_new_document_concurrency.moc"

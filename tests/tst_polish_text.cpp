@@ -1,5 +1,5 @@
 // Text on the embedded engine compares, sorts and matches as on a Polish case-insensitive server.
-#include "TestBase.h"
+#include "LogicTest.h"
 
 #include "database/Connection.h"
 
@@ -8,7 +8,7 @@
 namespace {
 // A fresh embedded database with one text table declared as the program's tables declare theirs.
 struct TextDatabase {
-    AppFixture app;
+    ProgramFolderFixture folder;
     db::Connection c{QStringLiteral("polish-text")};
     TextDatabase()
     {
@@ -143,5 +143,5 @@ private slots:
     }
 };
 
-LOMVARA_TEST_MAIN(PolishTextTest)
+LOMVARA_LOGIC_TEST_MAIN(PolishTextTest)
 #include "tst_polish_text.moc"

@@ -1,7 +1,7 @@
 // Settings file: the INI reader and writer, Booleans, and the stored password form.
 // The C library's own inline wrappers of open64 would stand in the way of watching it below.
 #undef _FORTIFY_SOURCE
-#include "TestBase.h"
+#include "LogicTest.h"
 
 #include "database/IniFile.h"
 #include "database/PasswordScrambler.h"
@@ -80,12 +80,12 @@ private slots:
         QFETCH(QString, plain);
         QFETCH(QByteArray, scrambledHex);
         const QByteArray bytes = passwords::toCp1250(plain);
-        const QByteArray scrambled = TTMSForm3::ScrambleStoredPassword(bytes, true);
+        const QByteArray scrambled = passwords::scramble(bytes, true);
         QCOMPARE(scrambled.toHex(), scrambledHex);
-        QCOMPARE(TTMSForm3::ScrambleStoredPassword(scrambled, false), bytes);
+        QCOMPARE(passwords::scramble(scrambled, false), bytes);
         QCOMPARE(passwords::plainFromStored(passwords::storedForm(plain)), plain);
         if (!plain.isEmpty())
-            QVERIFY(TTMSForm3::ScrambleStoredPassword(scrambled, true) != scrambled);
+            QVERIFY(passwords::scramble(scrambled, true) != scrambled);
     }
 
     void unrepresentableCharacterBecomesQuestionMark()
@@ -282,5 +282,5 @@ private slots:
     }
 };
 
-LOMVARA_TEST_MAIN(SettingsTest)
+LOMVARA_LOGIC_TEST_MAIN(SettingsTest)
 #include "tst_settings.moc"

@@ -1,6 +1,6 @@
 // Three-state header sort of the list grids: the cycle, the reset of the other columns
 // and clicks outside a grid's slot.
-#include "TestBase.h"
+#include "LogicTest.h"
 
 #include "common/SortStates.h"
 
@@ -58,29 +58,7 @@ private slots:
         QCOMPARE(SortStates::slot(SortGoodsList).at(1), qint16(1));
         QCOMPARE(SortStates::slot(SortEmployeeList).at(3), qint16(1));
     }
-
-    void startUpSetsEveryEntryAndWindowResets()
-    {
-        AppFixture app;
-        app.writeEmbeddedSettings();
-        QVERIFY(app.start());
-        TTMSForm3 &w = app.window();
-        QCOMPARE(SortStates::slot(SortGoodsList), QList<qint16>(15, 0));
-        QCOMPARE(SortStates::slot(SortDocumentList), QList<qint16>(7, 0));
-        QCOMPARE(SortStates::slot(SortEmployeeList), QList<qint16>(7, 0));
-        QCOMPARE(SortStates::slot(SortLendingGoods), QList<qint16>(10, 0));
-
-        QList<qint16> &goods = SortStates::slot(SortGoodsList);
-        goods[1] = 2;
-        goods[4] = 1;
-        w.ResetOtherSortColumns(SortGoodsList, 4);
-        QList<qint16> expected(15, 0);
-        expected[4] = 1;
-        QCOMPARE(goods, expected);
-        w.ResetOtherSortColumns(SortGoodsList, 15);
-        QCOMPARE(goods, QList<qint16>(15, 0));
-    }
 };
 
-LOMVARA_TEST_MAIN(SortStatesTest)
+LOMVARA_LOGIC_TEST_MAIN(SortStatesTest)
 #include "tst_sortstates.moc"

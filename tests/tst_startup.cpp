@@ -2,6 +2,7 @@
 #include "TestBase.h"
 
 #include "common/ProgramFolder.h"
+#include "common/SortStates.h"
 #include "database/ConnectionDialog.h"
 #include "database/IniFile.h"
 
@@ -349,6 +350,29 @@ private slots:
         w.CenterPanels();
         QCOMPARE(w.pnLogowanie->x(), (201 - 360) / 2);
         QCOMPARE(w.pnLogowanie->y(), (101 - 170) / 2);
+    }
+
+    // The start-up sets every entry of the grid sort states; the window resets the other columns.
+    void startUpSetsEveryEntryAndWindowResets()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        TTMSForm3 &w = app.window();
+        QCOMPARE(SortStates::slot(SortGoodsList), QList<qint16>(15, 0));
+        QCOMPARE(SortStates::slot(SortDocumentList), QList<qint16>(7, 0));
+        QCOMPARE(SortStates::slot(SortEmployeeList), QList<qint16>(7, 0));
+        QCOMPARE(SortStates::slot(SortLendingGoods), QList<qint16>(10, 0));
+
+        QList<qint16> &goods = SortStates::slot(SortGoodsList);
+        goods[1] = 2;
+        goods[4] = 1;
+        w.ResetOtherSortColumns(SortGoodsList, 4);
+        QList<qint16> expected(15, 0);
+        expected[4] = 1;
+        QCOMPARE(goods, expected);
+        w.ResetOtherSortColumns(SortGoodsList, 15);
+        QCOMPARE(goods, QList<qint16>(15, 0));
     }
 };
 

@@ -2,6 +2,7 @@
 // a stored document (besides its own checks up to the document date, today's figures over all
 // live lines), the removal of a line added in the edit, the commit, the undo and the cancel.
 // Quantities the column cannot hold are refused, and every figure is summed in 64 bits.
+#include "LogicTest.h"
 #include "StockStore.h"
 
 #include "documents/DocumentCancel.h"
@@ -9,6 +10,7 @@
 #include "documents/StockFigures.h"
 
 using namespace stockstore;
+using Store = StoreOn<LogicDatabase>;
 
 namespace {
 
@@ -342,5 +344,5 @@ void StockGuardTest::newDocumentChecksBeyond32Bits()
                                     "Zmniejsz ilość przyjętych towarów."));
 }
 
-LOMVARA_TEST_MAIN(StockGuardTest)
+LOMVARA_LOGIC_TEST_MAIN(StockGuardTest)
 #include "tst_stock_guard.moc"

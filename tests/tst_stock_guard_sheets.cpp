@@ -1,6 +1,7 @@
 // What the document sheets do with a write refused because it would drive stock below zero,
 // and with a document cancelled meanwhile at another workstation: the box is shown, the
 // sheet or the list stays as it was, and nothing is written.
+#include "NewDocumentFixture.h"
 #include "StockStore.h"
 
 #include "documents/DocumentCancel.h"
@@ -9,6 +10,7 @@
 #include <QTableView>
 
 using namespace stockstore;
+using Store = StoreOn<AppFixture>;
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The spreadsheet writer: file names, the row limit and replacing a file, read back by openpyxl.
-#include "TestBase.h"
+#include "LogicTest.h"
 
 #include "common/XlsxExport.h"
 
@@ -72,5 +72,5 @@ private slots:
     }
 };
 
-LOMVARA_TEST_MAIN(XlsxExportTest)
+LOMVARA_LOGIC_TEST_MAIN(XlsxExportTest)
 #include "tst_xlsx_export.moc"

@@ -1,6 +1,7 @@
 #include "app/InformationScreen.h"
 
 #include "app/MainWindow.h"
+#include "common/Controls.h"
 #include "common/KeyRelease.h"
 #include "common/Pictures.h"
 #include "common/MessageService.h"
@@ -34,8 +35,7 @@ InformationScreen::InformationScreen(TTMSForm3 &window) : Screen(window, QString
     Image1->setPixmap(Pictures::drawn(QStringLiteral(":/images/lomvara.svg"), Image1->size(), Image1->devicePixelRatioF()));
     panel->addWidget(Image1, 0, Qt::AlignHCenter);
     auto label = [this, panel](const char *name, const QString &text) {
-        auto *l = new QLabel(text, sPanel24);
-        l->setObjectName(QString::fromLatin1(name));
+        auto *l = named(new QLabel(text, sPanel24), name);
         l->setAlignment(Qt::AlignCenter);
         panel->addWidget(l);
         return l;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QBoxLayout>
+#include <QFormLayout>
+#include <QLabel>
 #include <QObject>
 #include <QString>
 
@@ -10,6 +12,14 @@ T *named(T *object, const char *name)
 {
     object->setObjectName(QString::fromLatin1(name));
     return object;
+}
+
+// Adds a named label to a form, in a row after its caption.
+inline QLabel *addFormLabel(QFormLayout *form, QWidget *parent, const char *name, const QString &caption)
+{
+    auto *label = named(new QLabel(parent), name);
+    form->addRow(caption, label);
+    return label;
 }
 
 // Adds a small named button to a bar; its caption is also its hint.

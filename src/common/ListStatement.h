@@ -12,6 +12,10 @@ class ListStatement {
 public:
     ListStatement() = default;
     explicit ListStatement(QString base) : m_base(std::move(base)) {}
+    ListStatement(QString base, db::Binds binds, QString orderBy)
+        : m_base(std::move(base)), m_binds(std::move(binds)), m_orderBy(std::move(orderBy))
+    {
+    }
 
     void setBase(const QString &base) { m_base = base; }
     // Adds " AND (condition)" with its values.

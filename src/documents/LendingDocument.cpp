@@ -79,4 +79,19 @@ LendingOutcome write(const db::Connection &connection, const LendingRequest &r)
     return out;
 }
 
+ListStatement goodsList(bool availableOnly)
+{
+    ListStatement s(QStringLiteral("SELECT tow_id, RTRIM(tow_kod) AS \"Kod towaru\", tow_nazwa AS \"Nazwa towaru\","
+                                   " %1 AS \"Magazyn\", %2 AS \"Dostępne\", %3 AS \"Wydane\","
+                                   " COALESCE(tow_ean, '') AS EAN, tow_regal AS \"Regał\","
+                                   " tow_polka AS \"Półka\", tow_aleja AS \"Kolumna\""
+                                   " FROM towary WHERE tow_id > -1")
+                        .arg(StockFigures::warehouse(QStringLiteral("tow_id")),
+                             StockFigures::available(QStringLiteral("tow_id")),
+                             StockFigures::held(QStringLiteral("tow_id"))));
+    if (availableOnly)
+        s.where(StockFigures::available(QStringLiteral("tow_id")) + QStringLiteral(" > 0"));
+    return s;
+}
+
 } // namespace LendingDocument

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ListStatement.h"
 #include "database/Connection.h"
 #include "documents/StockFigures.h"
 
@@ -33,5 +34,9 @@ WriteRefusal shortfall(int type, const QString &goodsName, qint64 missing);
 // the employee holds for a take-back), the next number of the type and the insert, all dated by
 // the server's date read once.
 LendingOutcome write(const db::Connection &connection, const LendingRequest &request);
+
+// The goods list of the lending screen, without its order: code, name, warehouse, available and
+// issued figures, EAN and location; only the goods with pieces available when availableOnly.
+ListStatement goodsList(bool availableOnly);
 
 } // namespace LendingDocument

@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/ScreenRouter.h"
 #include "common/DisplayForms.h"
+#include "common/Controls.h"
 #include "common/MessageService.h"
 #include "common/SortStates.h"
 #include "documents/DocumentTypes.h"
@@ -64,14 +65,12 @@ void LendingScreen::buildSheet()
     sPanel300->setFrameShape(QFrame::StyledPanel);
     auto *grid = new QGridLayout(sPanel300);
     auto edit = [this](const char *name) {
-        auto *e = new QLineEdit(sPanel300);
-        e->setObjectName(QString::fromLatin1(name));
+        auto *e = named(new QLineEdit(sPanel300), name);
         return e;
     };
     auto label = [this](const QString &text) { return new QLabel(text, sPanel300); };
     auto button = [this](const char *name, const QString &text) {
-        auto *b = new QPushButton(text, sPanel300);
-        b->setObjectName(QString::fromLatin1(name));
+        auto *b = named(new QPushButton(text, sPanel300), name);
         return b;
     };
     Label3 = label(QStringLiteral("1. WYDAJ / PRZYJMIJ NARZĘDZIE"));
@@ -157,16 +156,7 @@ void LendingScreen::open()
 void LendingScreen::LoadLendingGoodsList(bool buildOnly)
 {
     dm->Qtow->close();
-    m_statement = ListStatement(QStringLiteral("SELECT tow_id, RTRIM(tow_kod) AS \"Kod towaru\", tow_nazwa AS \"Nazwa towaru\","
-                                               " %1 AS \"Magazyn\", %2 AS \"Dostępne\", %3 AS \"Wydane\","
-                                               " COALESCE(tow_ean, '') AS EAN, tow_regal AS \"Regał\","
-                                               " tow_polka AS \"Półka\", tow_aleja AS \"Kolumna\""
-                                               " FROM towary WHERE tow_id > -1")
-                                    .arg(StockFigures::warehouse(QStringLiteral("tow_id")),
-                                         StockFigures::available(QStringLiteral("tow_id")),
-                                         StockFigures::held(QStringLiteral("tow_id"))));
-    if (sCheckBox13->isChecked())
-        m_statement.where(StockFigures::available(QStringLiteral("tow_id")) + QStringLiteral(" > 0"));
+    m_statement = LendingDocument::goodsList(sCheckBox13->isChecked());
     if (buildOnly)
         return;
     m_statement.setOrderBy(QStringLiteral("tow_nazwa"));

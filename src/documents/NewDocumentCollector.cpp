@@ -151,14 +151,8 @@ void NewDocumentCollector::Button1Click()
     }
     // One row per reading, with the item the sheet's EAN entry would choose (the lowest id).
     try {
-        dm->QKolektor->open(QStringLiteral("SELECT k.kol_id, t.tow_id, t.tow_nazwa, k.kol_EAN AS kol_ean,"
-                                           " k.kol_Ilosc AS kol_ilosc, t.tow_kod\n"
-                                           "FROM Kolektor k\n"
-                                           "LEFT OUTER JOIN towary t ON t.tow_id = (SELECT MIN(t2.tow_id) FROM towary t2"
-                                           " WHERE t2.tow_ean = k.kol_EAN)\n"
-                                           "WHERE k.kol_Sesja = :s\n"
-                                           "ORDER BY k.kol_id"),
-                               {{QStringLiteral(":s"), m_session}});
+        const ListStatement readings = CollectorStaging::sessionReadings(m_session);
+        dm->QKolektor->open(readings.sql(), readings.binds());
         m_ticks->reload();
     } catch (const AppError &e) {
         dm->QKolektor->close();

@@ -151,6 +151,18 @@ QString employeeGone(const db::Connection &connection, int employeeId)
     return QString();
 }
 
+std::optional<NewDocLine> goodsByEan(const db::Connection &connection, const QString &ean)
+{
+    auto q = connection.exec(QStringLiteral("SELECT tow_id, tow_kod, tow_nazwa\n"
+                                            "FROM towary\n"
+                                            "WHERE tow_ean = :ean\n"
+                                            "ORDER BY tow_id"),
+                             {{QStringLiteral(":ean"), ean}});
+    if (!q.next())
+        return std::nullopt;
+    return NewDocLine{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), QString()};
+}
+
 ServerDate readServerDate(const db::Connection &connection)
 {
     const db::Dialect &d = connection.dialect();

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <optional>
 
 // One line of a new document as the sheet holds it: the goods item and the quantity as typed.
 struct NewDocLine {
@@ -67,6 +68,10 @@ bool checkStock(const db::Connection &connection, const NewDocumentData &doc, QS
 // Why the employee (by id) may no longer get documents (archived or deleted elsewhere), or empty
 // when he may. Read under the locking read, for a writer's transaction.
 QString employeeGone(const db::Connection &connection, int employeeId);
+
+// The goods item that a scanned EAN adds to the sheet: the lowest id of the items carrying the
+// code (archived ones too), as a line without its quantity; nullopt when no item carries it.
+std::optional<NewDocLine> goodsByEan(const db::Connection &connection, const QString &ean);
 
 // Today's date on the server clock.
 ServerDate readServerDate(const db::Connection &connection);

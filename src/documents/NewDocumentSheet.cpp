@@ -384,14 +384,10 @@ void NewDocumentSheet::sEdit14Enter()
         return;
     // Every scan is a line of one piece, also for an item already on the sheet (the save adds
     // the lines up) or in the archive; a code of no item adds nothing, without a word.
-    auto q = dm->SearchEAN.exec(QStringLiteral("SELECT tow_id, tow_kod, tow_nazwa\n"
-                                                    "FROM towary\n"
-                                                    "WHERE tow_ean = :ean\n"
-                                                    "ORDER BY tow_id"),
-                                     {{QStringLiteral(":ean"), ean}});
-    if (!q.next())
+    const std::optional<NewDocLine> goods = NewDocumentSave::goodsByEan(dm->SearchEAN.connection(), ean);
+    if (!goods)
         return;
-    AppendNewDocLine(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), QStringLiteral("1"));
+    AppendNewDocLine(goods->goodsId, goods->code, goods->name, QStringLiteral("1"));
     AdvStringGrid1->setCurrentIndex(m_lines->index(m_lines->rowCount() - 1, NewDocumentLines::colQuantity));
 }
 

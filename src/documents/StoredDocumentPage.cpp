@@ -169,13 +169,11 @@ void StoredDocumentPage::buildSheet()
     top->setObjectName(QStringLiteral("sPanel26"));
     auto *topLayout = new QGridLayout(top);
     auto label = [top](const char *name, const QString &text = {}) {
-        auto *l = new QLabel(text, top);
-        l->setObjectName(QString::fromLatin1(name));
+        auto *l = named(new QLabel(text, top), name);
         return l;
     };
     auto edit = [top](const char *name) {
-        auto *e = new QLineEdit(top);
-        e->setObjectName(QString::fromLatin1(name));
+        auto *e = named(new QLineEdit(top), name);
         e->setEnabled(false);
         return e;
     };

@@ -5,6 +5,7 @@
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
 #include "common/DisplayForms.h"
+#include "common/Controls.h"
 #include "common/KeyRelease.h"
 #include "common/MessageService.h"
 
@@ -57,10 +58,7 @@ void EmployeeListPage::buildEditor()
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     auto *audit = new QFormLayout(GroupBox2);
     auto label = [this, audit](const char *name, const QString &caption) {
-        auto *l = new QLabel(GroupBox2);
-        l->setObjectName(QString::fromLatin1(name));
-        audit->addRow(caption, l);
-        return l;
+        return addFormLabel(audit, GroupBox2, name, caption);
     };
     Label22 = label("Label22", QStringLiteral("Wprowadził:"));
     Label23 = label("Label23", QStringLiteral("Data wprowadzenia:"));

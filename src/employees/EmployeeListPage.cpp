@@ -3,6 +3,7 @@
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
 #include "app/ScreenRouter.h"
+#include "common/Controls.h"
 #include "common/MessageService.h"
 #include "common/DisplayForms.h"
 #include "common/KeyRelease.h"
@@ -145,8 +146,7 @@ void EmployeeListPage::buildSheet()
     sPanel6->setFrameShape(QFrame::StyledPanel);
     auto *filters = new QGridLayout(sPanel6);
     auto edit = [this](const char *name, const QString &caption, int column) {
-        auto *e = new QLineEdit(sPanel6);
-        e->setObjectName(QString::fromLatin1(name));
+        auto *e = named(new QLineEdit(sPanel6), name);
         auto *label = new QLabel(caption, sPanel6);
         label->setBuddy(e);
         static_cast<QGridLayout *>(sPanel6->layout())->addWidget(label, 0, column);

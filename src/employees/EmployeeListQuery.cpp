@@ -98,3 +98,15 @@ QString EmployeeListQuery::lendingList(const db::Connection &connection)
         .arg(connection.dialect().concat({QStringLiteral("prc_nazwisko"), QStringLiteral("' '"), QStringLiteral("prc_imie")}),
              collate);
 }
+
+QList<EmployeeName> EmployeeListQuery::activeEmployees(const db::Connection &connection)
+{
+    auto q = connection.exec(QStringLiteral("SELECT prc_id, prc_nazwisko, prc_imie\n"
+                                            "FROM pracownicy\n"
+                                            "WHERE prc_archiwum = 0 AND prc_id <> -1\n"
+                                            "ORDER BY prc_nazwisko, prc_imie, prc_id"));
+    QList<EmployeeName> employees;
+    while (q.next())
+        employees.push_back({q.value(0).toInt(), q.value(1).toString() + QLatin1Char(' ') + q.value(2).toString()});
+    return employees;
+}

@@ -22,6 +22,12 @@ struct EmployeeListScope {
     QList<int> goodsIds;
 };
 
+// An active employee as the pick-lists show him: his id and "surname first-name".
+struct EmployeeName {
+    int id = 0;
+    QString text;
+};
+
 // The employee list statement, without its order (the loader and the header sort set it).
 namespace EmployeeListQuery {
 // filters == nullptr: the filter panel is not applied (only active employees).
@@ -35,4 +41,6 @@ QString defaultSortOrder();
 // The employee list of the simplified lending screen: a blank row first, then the active
 // employees as "surname first-name" in Polish order (prc_id, Pracownik).
 QString lendingList(const db::Connection &connection);
+// Active employees in the order of the pick-lists (surname, first name, id).
+QList<EmployeeName> activeEmployees(const db::Connection &connection);
 } // namespace EmployeeListQuery

@@ -14,17 +14,7 @@ QStringList comboNames()
             QStringLiteral("cbDokListaPrac")};
 }
 
-QList<Item> activeEmployees(db::Connection &connection)
-{
-    auto q = connection.exec(QStringLiteral("SELECT prc_id, prc_nazwisko, prc_imie\n"
-                                                 "FROM pracownicy\n"
-                                                 "WHERE prc_archiwum = 0 AND prc_id <> -1\n"
-                                                 "ORDER BY prc_nazwisko, prc_imie, prc_id"));
-    QList<Item> items;
-    while (q.next())
-        items.push_back({q.value(0).toInt(), q.value(1).toString() + QLatin1Char(' ') + q.value(2).toString()});
-    return items;
-}
+QList<Item> activeEmployees(db::Connection &connection) { return EmployeeListQuery::activeEmployees(connection); }
 
 void fill(QComboBox *combo, const QList<Item> &employees)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/Connection.h"
+#include "employees/EmployeeListQuery.h"
 
 #include <QList>
 #include <QString>
@@ -13,10 +14,7 @@ class QComboBox;
 // each item carrying the employee's id (two employees with one name stay apart).
 namespace EmployeePickLists {
 
-struct Item {
-    int id = 0;
-    QString text;
-};
+using Item = EmployeeName;
 
 QString allEmployeesText(); // "(wszyscy pracownicy)"
 // objectNames of the four lists that a fill refreshes.

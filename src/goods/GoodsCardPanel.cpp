@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "common/Clock.h"
 #include "common/DisplayForms.h"
+#include "common/Controls.h"
 #include "common/KeyRelease.h"
 #include "common/AppWindows.h"
 #include "common/MessageService.h"
@@ -115,10 +116,7 @@ void GoodsCardPanel::build(QWidget *parent)
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     auto *audit = new QFormLayout(GroupBox1);
     auto value = [this, audit](const char *name, const QString &label) {
-        auto *l = new QLabel(GroupBox1);
-        l->setObjectName(QString::fromLatin1(name));
-        audit->addRow(label, l);
-        return l;
+        return addFormLabel(audit, GroupBox1, name, label);
     };
     Label14 = value("Label14", QStringLiteral("Wprowadził:"));
     Label15 = value("Label15", QStringLiteral("Data wprowadzenia:"));

@@ -4,12 +4,13 @@
 #include "app/MainWindow.h"
 #include "app/ScreenRouter.h"
 #include "common/DisplayForms.h"
+#include "common/Controls.h"
 #include "common/KeyRelease.h"
 #include "common/MessageService.h"
-#include "database/Dialect.h"
 #include "common/ListStatement.h"
 #include "documents/DocumentTypes.h"
 #include "employees/EmployeePickLists.h"
+#include "goods/GoodsHistoryQuery.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,10 +59,7 @@ GoodsHistoryPage::GoodsHistoryPage(TTMSForm3 &window) : Screen(window, QStringLi
     sPanel27->setFrameShape(QFrame::StyledPanel);
     auto *header = new QFormLayout(sPanel27);
     auto value = [this, header](const char *name, const QString &caption) {
-        auto *l = new QLabel(sPanel27);
-        l->setObjectName(QString::fromLatin1(name));
-        header->addRow(caption, l);
-        return l;
+        return addFormLabel(header, sPanel27, name, caption);
     };
     lblKod = value("lblHistKod", QStringLiteral("Kod :"));
     lblNazwa = value("lblHistNazwa", QStringLiteral("Nazwa :"));
@@ -200,34 +198,15 @@ void GoodsHistoryPage::LoadGoodsHistory(bool applyFilters, bool noOpen)
         from->setFocus();
         return;
     }
-    const db::Connection &db = dm->ADConnection1;
-    const QString employee =
-        db.dialect().concat({QStringLiteral("prc_Nazwisko"), QStringLiteral("' '"), QStringLiteral("prc_imie")});
-    ListStatement s(QStringLiteral("SELECT dok_id AS id, dok_nrpelny AS \"Numer pełny\",\n"
-                                   "       dok_datadok AS \"Data dokumentu\",\n"
-                                   "       CASE WHEN dok_status = 0 THEN 'B' WHEN dok_status = 1 THEN 'Z' END AS \"Status\",\n"
-                                   "       dok_ilosc AS \"Ilość\", %1 AS \"Pracownik\"\n"
-                                   "  FROM dokumenty\n"
-                                   "  LEFT OUTER JOIN pracownicy ON dok_pracId = prc_id\n"
-                                   " WHERE dok_status <> -1")
-                        .arg(employee));
-    s.where(QStringLiteral("dok_towid = :towId"), {{QStringLiteral(":towId"), m_item.goodsId}});
-    if (applyFilters) {
-        if (sComboBox4->currentIndex() > 0)
-            s.where(QStringLiteral("dok_typ = :typ"), {{QStringLiteral(":typ"), sComboBox4->currentIndex()}});
-        if (sCheckBox12->isChecked()) {
-            const std::optional<int> chosen = EmployeePickLists::chosenEmployeeId(sComboBox6);
-            // Ticked with nobody chosen: nobody's lines, as on the document list.
-            if (sComboBox6->currentIndex() < 0)
-                s.where(QStringLiteral("1 = 0"));
-            else if (chosen)
-                s.where(QStringLiteral("dok_pracId = :prcId AND prc_Archiwum = 0"), {{QStringLiteral(":prcId"), *chosen}});
-        }
-        if (sCheckBox7->isChecked())
-            s.where(QStringLiteral("dok_datadok >= :od AND dok_datadok < :do"),
-                    {{QStringLiteral(":od"), db.dateValue(from->date())},
-                     {QStringLiteral(":do"), db.dateValue(to->date().addDays(1))}});
+    GoodsHistoryFilter filter;
+    filter.type = sComboBox4->currentIndex();
+    filter.byEmployee = sCheckBox12->isChecked();
+    filter.employeeId = sComboBox6->currentIndex() < 0 ? -1 : EmployeePickLists::chosenEmployeeId(sComboBox6).value_or(0);
+    if (sCheckBox7->isChecked()) {
+        filter.from = from->date();
+        filter.to = to->date();
     }
+    ListStatement s = GoodsHistoryQuery::statement(dm->ADConnection1, m_item.goodsId, applyFilters ? &filter : nullptr);
     dm->ADQTDok->close();
     if (noOpen)
         return;

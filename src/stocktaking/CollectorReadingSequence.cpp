@@ -6,7 +6,6 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
 
@@ -18,20 +17,6 @@ QString digestOf(const QByteArray &bytes)
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 } // namespace
-
-QString CollectorReadingSequence::takenName(const QDateTime &at, int sequence, quint32 tag)
-{
-    return QStringLiteral("odczyty_pobrane_%1_%2_%3.txt")
-        .arg(at.toString(QStringLiteral("yyyyMMddHHmmsszzz")))
-        .arg(sequence % 1000, 3, 10, QLatin1Char('0'))
-        .arg(tag, 8, 16, QLatin1Char('0'));
-}
-
-bool CollectorReadingSequence::isTakenName(const QString &name)
-{
-    static const QRegularExpression pattern(QStringLiteral("^odczyty_pobrane_\\d{17}_\\d{3}_[0-9a-f]{8}\\.txt$"));
-    return pattern.match(name).hasMatch();
-}
 
 bool CollectorReadingSequence::read(CollectorDevice &device, const db::Connection &db, CollectorReadings::Format format)
 {
@@ -57,7 +42,7 @@ bool CollectorReadingSequence::read(CollectorDevice &device, const db::Connectio
             return false;
         QStringList names;
         for (const QString &name : m_link.CeFindAllFiles())
-            if (isTakenName(name))
+            if (CollectorTakenFiles::isTakenName(name))
                 names.append(name);
         // Oldest first: the name starts with the time of the take.
         std::sort(names.begin(), names.end());
@@ -136,9 +121,9 @@ bool CollectorReadingSequence::takeDeviceFile()
         return true;
     int taken = 0;
     for (const QString &name : m_link.CeFindAllFiles())
-        taken += isTakenName(name) ? 1 : 0;
+        taken += CollectorTakenFiles::isTakenName(name) ? 1 : 0;
     // The time orders the taken files; the random tag keeps two takes of one moment apart.
-    const QString name = takenName(Clock::now(), taken + 1, QRandomGenerator::global()->generate());
+    const QString name = CollectorTakenFiles::takenName(Clock::now(), taken + 1, QRandomGenerator::global()->generate());
     if (m_link.CeMoveFile(deviceFile, name) || !m_link.deviceHas(deviceFile))
         return true;
     close();

@@ -46,9 +46,6 @@ public:
     // Creates the archive folder when missing; throws AppError when it cannot, before a reader
     // commits anything.
     static void prepareArchive() { CollectorLink::makeArchiveFolder(); }
-    // A taken file's name on the device, and whether a name is one.
-    static QString takenName(const QDateTime &at, int sequence, quint32 tag);
-    static bool isTakenName(const QString &name);
 
     inline static const QString countedElsewhereText =
         QStringLiteral("Te odczyty z kolektora zostały w międzyczasie pobrane w innym oknie programu. Nic nie dodano.");

@@ -2,7 +2,9 @@
 
 #include "database/Connection.h"
 
+#include <QDateTime>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 namespace {
 
@@ -40,6 +42,31 @@ int CollectorStaging::stage(const db::Connection &db, const QList<CollectorReadi
 void CollectorStaging::remove(const db::Connection &db, int session)
 {
     db.exec(QStringLiteral("DELETE FROM Kolektor WHERE kol_Sesja = :s"), {{QStringLiteral(":s"), session}});
+}
+
+QString CollectorTakenFiles::takenName(const QDateTime &at, int sequence, quint32 tag)
+{
+    return QStringLiteral("odczyty_pobrane_%1_%2_%3.txt")
+        .arg(at.toString(QStringLiteral("yyyyMMddHHmmsszzz")))
+        .arg(sequence % 1000, 3, 10, QLatin1Char('0'))
+        .arg(tag, 8, 16, QLatin1Char('0'));
+}
+
+bool CollectorTakenFiles::isTakenName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^odczyty_pobrane_\\d{17}_\\d{3}_[0-9a-f]{8}\\.txt$"));
+    return pattern.match(name).hasMatch();
+}
+
+ListStatement CollectorStaging::sessionReadings(int session)
+{
+    return ListStatement(QStringLiteral("SELECT k.kol_id, t.tow_id, t.tow_nazwa, k.kol_EAN AS kol_ean,"
+                                        " k.kol_Ilosc AS kol_ilosc, t.tow_kod\n"
+                                        "FROM Kolektor k\n"
+                                        "LEFT OUTER JOIN towary t ON t.tow_id = (SELECT MIN(t2.tow_id) FROM towary t2"
+                                        " WHERE t2.tow_ean = k.kol_EAN)\n"
+                                        "WHERE k.kol_Sesja = :s"),
+                         {{QStringLiteral(":s"), session}}, QStringLiteral("k.kol_id"));
 }
 
 std::optional<TakenFileRecord> CollectorTakenFiles::find(const db::Connection &db, const QString &name)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "common/ListStatement.h"
 #include "stocktaking/CollectorReadings.h"
 
+#include <QDateTime>
 #include <optional>
 
 namespace db {
@@ -16,6 +18,9 @@ public:
     static int stage(const db::Connection &db, const QList<CollectorReading> &readings, int sessionLimit);
     // Removes the rows of a session once its import ended.
     static void remove(const db::Connection &db, int session);
+    // The readings of a session, one row each in the order staged, with the goods item that the
+    // new-document sheet's EAN entry would choose for its EAN (the lowest id), if any.
+    static ListStatement sessionReadings(int session);
 };
 
 // What of a file taken from the collector has been counted: the file's name on the device,
@@ -32,6 +37,9 @@ struct TakenFileRecord {
 // The records of the taken files (table KolektorPliki), one per file.
 class CollectorTakenFiles {
 public:
+    // A taken file's name on the device, and whether a name is one.
+    static QString takenName(const QDateTime &at, int sequence, quint32 tag);
+    static bool isTakenName(const QString &name);
     static std::optional<TakenFileRecord> find(const db::Connection &db, const QString &name);
     // Inside the caller's transaction: replaces the record `from` (none: the file has no
     // record yet) by `to`. False, with nothing written, when the record is no longer `from`:

@@ -47,27 +47,25 @@ const QString stagedGroups = QStringLiteral("(SELECT k.kol_EAN AS ean, SUM(k.kol
 
 ListStatement sheetList()
 {
-    ListStatement s(QStringLiteral("SELECT ark_Id, ark_Rok, ark_Status, ark_Numer AS ark_numer, ark_NrPelny AS [Numer arkusza],"
-                                   " ark_Regal AS [Regał], ark_polka AS [Półka],"
-                                   " CASE ark_Status WHEN 0 THEN :otwarty ELSE :zamkniety END AS [Status],"
-                                   " ark_CzasOtw AS [Czas otwarcia]"
-                                   " FROM ArkuszeInw"));
-    s.bind(QStringLiteral(":otwarty"), QStringLiteral("Otwarty")).bind(QStringLiteral(":zamkniety"), QStringLiteral("Zamknięty"));
-    s.setOrderBy(QStringLiteral("ark_Rok, ark_Numer, ark_Id"));
-    return s;
+    return ListStatement(QStringLiteral("SELECT ark_Id, ark_Rok, ark_Status, ark_Numer AS ark_numer, ark_NrPelny AS [Numer arkusza],"
+                                        " ark_Regal AS [Regał], ark_polka AS [Półka],"
+                                        " CASE ark_Status WHEN 0 THEN :otwarty ELSE :zamkniety END AS [Status],"
+                                        " ark_CzasOtw AS [Czas otwarcia]"
+                                        " FROM ArkuszeInw"),
+                         {{QStringLiteral(":otwarty"), QStringLiteral("Otwarty")},
+                          {QStringLiteral(":zamkniety"), QStringLiteral("Zamknięty")}},
+                         QStringLiteral("ark_Rok, ark_Numer, ark_Id"));
 }
 
 ListStatement sheetLines(int sheetId)
 {
-    ListStatement s(QStringLiteral("SELECT tow_Regal AS [Regał], tow_polka AS [Półka], tow_aleja AS [Kolumna],"
-                                   " are_towEAN AS [EAN], are_towKod AS [Kod], are_towNazwa AS [Nazwa],"
-                                   " are_IloscDok AS [Ilość wg dokumentów], are_IloscStan AS [Ilość na stanie], are_Id"
-                                   " FROM ArkuszeInwElem"
-                                   " LEFT OUTER JOIN towary ON tow_id = are_TowId"
-                                   " WHERE are_arkId = :ark"));
-    s.bind(QStringLiteral(":ark"), sheetId);
-    s.setOrderBy(QStringLiteral("are_Id"));
-    return s;
+    return ListStatement(QStringLiteral("SELECT tow_Regal AS [Regał], tow_polka AS [Półka], tow_aleja AS [Kolumna],"
+                                        " are_towEAN AS [EAN], are_towKod AS [Kod], are_towNazwa AS [Nazwa],"
+                                        " are_IloscDok AS [Ilość wg dokumentów], are_IloscStan AS [Ilość na stanie], are_Id"
+                                        " FROM ArkuszeInwElem"
+                                        " LEFT OUTER JOIN towary ON tow_id = are_TowId"
+                                        " WHERE are_arkId = :ark"),
+                         {{QStringLiteral(":ark"), sheetId}}, QStringLiteral("are_Id"));
 }
 
 QString fullNumber(int number, int year)

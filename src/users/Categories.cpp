@@ -22,6 +22,13 @@ int Categories::othersNamed(const QString &name, int id) const
         .toInt();
 }
 
+QString Categories::listStatement()
+{
+    return QStringLiteral("SELECT kat_katId AS ID, kat_Kod AS Kod, kat_Nazwa AS Nazwa,"
+                          " CASE WHEN kat_Aktywna = 1 THEN 'Tak' ELSE 'Nie' END AS Aktywna"
+                          " FROM Kategorie");
+}
+
 void Categories::add(const Input &category) const
 {
     m_db.exec(QStringLiteral("INSERT INTO Kategorie (kat_Kod, kat_Nazwa, kat_Aktywna) VALUES (:kod, :nazwa, :aktywna)"),

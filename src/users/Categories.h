@@ -17,6 +17,9 @@ public:
 
     explicit Categories(const db::Connection &connection) : m_db(connection) {}
 
+    // Every category as the configuration page lists it: ID, Kod, Nazwa and Aktywna ("Tak"/"Nie").
+    static QString listStatement();
+
     void add(const Input &category) const;
     // Writes the category; goods that carry its old name get the new one, unless another
     // category keeps the old name. Throws AppError when the category is gone.

@@ -169,9 +169,7 @@ PrintSettings GeneralSettingsScreen::printSettings() const
 
 void GeneralSettingsScreen::LoadCategoryList()
 {
-    dm->qKat->open(QStringLiteral("SELECT kat_katId AS ID, kat_Kod AS Kod, kat_Nazwa AS Nazwa,"
-                                  " CASE WHEN kat_Aktywna = 1 THEN 'Tak' ELSE 'Nie' END AS Aktywna"
-                                  " FROM Kategorie"));
+    dm->qKat->open(Categories::listStatement());
 }
 
 int GeneralSettingsScreen::currentCategoryRow() const

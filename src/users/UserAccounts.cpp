@@ -196,6 +196,17 @@ int signInLevel(const QVariant &stored)
     return ok && level >= alArchived && level <= alSimplifiedLending ? level : -1;
 }
 
+QString UserAccounts::listStatement()
+{
+    return QStringLiteral(
+        "SELECT user_id AS ID, user_kod AS Kod, user_Nazwisko AS Nazwisko, user_Imie AS [Imię],"
+        " '*****' AS [Hasło],"
+        " CASE user_dostep WHEN 0 THEN 'Archiwalny' WHEN 1 THEN 'Administrator' WHEN 2 THEN 'Użytkownik'"
+        " WHEN 3 THEN 'Moduł uproszczonej Lomvary' ELSE '' END AS [Dostęp],"
+        " user_dostep AS Poziom"
+        " FROM Users ORDER BY user_kod");
+}
+
 QStringList UserAccounts::codes() const
 {
     QStringList codes;

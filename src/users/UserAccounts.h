@@ -48,6 +48,9 @@ public:
     Outcome update(int userId, const QString &oldCode, const AccountInput &account) const;
     Outcome remove(int userId) const;
 
+    // Every account as the account list shows it, by code: ID, Kod, Nazwisko, Imię, a masked Hasło,
+    // Dostęp (the level's name) and Poziom; never a password.
+    static QString listStatement();
     // The account codes in the order the accounts were added (the sign-in list; never a password).
     QStringList codes() const;
 

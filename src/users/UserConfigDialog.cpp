@@ -231,13 +231,7 @@ void openUserConfiguration(TTMSForm3 &window)
 {
     if (!window.checkAdministrator())
         return;
-    dm->qUsers->open(QStringLiteral(
-        "SELECT user_id AS ID, user_kod AS Kod, user_Nazwisko AS Nazwisko, user_Imie AS [Imię],"
-        " '*****' AS [Hasło],"
-        " CASE user_dostep WHEN 0 THEN 'Archiwalny' WHEN 1 THEN 'Administrator' WHEN 2 THEN 'Użytkownik'"
-        " WHEN 3 THEN 'Moduł uproszczonej Lomvary' ELSE '' END AS [Dostęp],"
-        " user_dostep AS Poziom"
-        " FROM Users ORDER BY user_kod"));
+    dm->qUsers->open(UserAccounts::listStatement());
     TfrmUserConfig dialog(window, &window);
     dialog.FormShow();
     DialogRunner::exec(dialog);

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,24 +39,8 @@ QStringList ScriptedMessages::texts() const
     return t;
 }
 
-namespace {
-void copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(file, target);
-    }
-}
-} // namespace
-
 AppFixture::AppFixture()
 {
-    m_oldHome = qgetenv("LOMVARA_HOME");
-    qputenv("LOMVARA_HOME", m_home.path().toUtf8());
-    copyTree(QStringLiteral(LOMVARA_SOURCE_DATA_DIR), m_home.filePath(QStringLiteral("data")));
     setMessageService(&messages);
     DialogRunner::clearHandlers();
 }
@@ -68,13 +51,9 @@ AppFixture::~AppFixture()
     m_dm.reset();
     setMessageService(nullptr);
     DialogRunner::clearHandlers();
-    if (m_oldHome.isEmpty())
-        qunsetenv("LOMVARA_HOME");
-    else
-        qputenv("LOMVARA_HOME", m_oldHome);
 }
 
-QString AppFixture::path(const QString &relative) const { return m_home.filePath(relative); }
+QString AppFixture::path(const QString &relative) const { return m_folder.path(relative); }
 
 void AppFixture::writeEmbeddedSettings(const QString &database)
 {

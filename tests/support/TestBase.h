@@ -4,6 +4,7 @@
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
 #include "common/MessageService.h"
+#include "LogicTest.h"
 
 #include <QAbstractButton>
 #include <QList>
@@ -71,8 +72,7 @@ public:
     ScriptedMessages messages;
 
 private:
-    QTemporaryDir m_home;
-    QByteArray m_oldHome;
+    ProgramFolderFixture m_folder;
     std::unique_ptr<Tdm> m_dm;
     std::unique_ptr<TTMSForm3> m_window;
 };
@@ -87,19 +87,8 @@ bool whileAnotherHoldsItsWrite(const db::Connection &c, const std::function<bool
 // Test entry: an application with offscreen platform, set up as the program sets up its own
 // (Polish locale, Qt's texts in Polish).
 #define LOMVARA_TEST_MAIN(TestClass)                                                                                   \
-    int main(int argc, char **argv)                                                                                    \
-    {                                                                                                                  \
-        qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")                      \
-                                                                         : qgetenv("QT_QPA_PLATFORM"));                \
-        /* Each test program keeps its own user settings (grid widths), apart from programs run beside it. */          \
-        QTemporaryDir userHome;                                                                                        \
-        qputenv("HOME", userHome.path().toUtf8());                                                                     \
-        qputenv("XDG_CONFIG_HOME", (userHome.path() + QStringLiteral("/.config")).toUtf8());                          \
-        QApplication app(argc, argv);                                                                                  \
-        /* The server's rule of one active result per connection holds on the embedded engine too. */                \
-        db::Connection::setStrictResults(true);                                                                        \
-        setUpApplication();                                                                                            \
-        TestClass tc;                                                                                                  \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
-        return QTest::qExec(&tc, argc, argv);                                                                          \
-    }
+    LOMVARA_TEST_ENTRY(QApplication, TestClass,                                                                        \
+                       qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty()                                 \
+                                                      ? QByteArray("offscreen")                                       \
+                                                      : qgetenv("QT_QPA_PLATFORM"));                                  \
+                       , setUpApplication();)

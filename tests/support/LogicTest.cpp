@@ -1,0 +1,52 @@
+#include "LogicTest.h"
+
+#include "database/SchemaBuilder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+void copyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(file, target);
+    }
+}
+} // namespace
+
+ProgramFolderFixture::ProgramFolderFixture()
+{
+    m_oldHome = qgetenv("LOMVARA_HOME");
+    qputenv("LOMVARA_HOME", m_home.path().toUtf8());
+    copyTree(QStringLiteral(LOMVARA_SOURCE_DATA_DIR), m_home.filePath(QStringLiteral("data")));
+}
+
+ProgramFolderFixture::~ProgramFolderFixture()
+{
+    if (m_oldHome.isEmpty())
+        qunsetenv("LOMVARA_HOME");
+    else
+        qputenv("LOMVARA_HOME", m_oldHome);
+}
+
+LogicDatabase::LogicDatabase()
+{
+    m_connection.setParams({QStringLiteral("Lomvara"), {}, {}, db::embeddedServerName(), true});
+    m_connection.createDatabase(QStringLiteral("Lomvara"));
+    m_connection.open();
+    const db::SchemaBuilder schema(m_connection);
+    // The default accounts' passwords are the settings' defaults.
+    schema.createTables(path(QStringLiteral("data")), QStringLiteral("quorb"), QStringLiteral("tersilk"));
+    for (auto step : {&db::SchemaBuilder::addAuditColumns, &db::SchemaBuilder::addCategoryColumns,
+                      &db::SchemaBuilder::addPriceColumn, &db::SchemaBuilder::createCategoryTable,
+                      &db::SchemaBuilder::addUserNameColumns, &db::SchemaBuilder::widenPasswordColumn,
+                      &db::SchemaBuilder::createStockTakingTables, &db::SchemaBuilder::addStockTakingIndexes,
+                      &db::SchemaBuilder::createCollectorFilesTable})
+        (schema.*step)();
+}

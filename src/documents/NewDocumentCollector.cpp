@@ -1,7 +1,8 @@
 #include "documents/NewDocumentCollector.h"
 
 #include "app/DataModule.h"
-#include "app/MainWindow.h"
+#include "app/Frame.h"
+#include "app/ScreenRouter.h"
 #include "common/KeyRelease.h"
 #include "common/MessageService.h"
 #include "documents/NewDocumentLines.h"
@@ -101,7 +102,7 @@ QVariant CollectorTicks::headerData(int section, Qt::Orientation orientation, in
     }
 }
 
-NewDocumentCollector::NewDocumentCollector(TTMSForm3 &window, NewDocumentSheet &sheet, QWidget *parent)
+NewDocumentCollector::NewDocumentCollector(Frame &window, NewDocumentSheet &sheet, QWidget *parent)
     : QObject(parent), w(window), m_sheet(sheet)
 {
     pnDodajZKolekt = named(new QFrame(parent), "pnDodajZKolekt");

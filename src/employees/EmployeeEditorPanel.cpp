@@ -3,7 +3,8 @@
 #include "employees/EmployeeListPage.h"
 
 #include "app/DataModule.h"
-#include "app/MainWindow.h"
+#include "app/Frame.h"
+#include "app/ScreenRouter.h"
 #include "common/KeyRelease.h"
 #include "common/MessageService.h"
 
@@ -105,7 +106,7 @@ bool EmployeeListPage::editorAdding() const { return editorOpen() && !Image7->is
 
 bool EmployeeListPage::editorChanged() const
 {
-    return editorOpen() && EmployeeEditor::differs(w.EditedEmployee, panelInput());
+    return editorOpen() && EmployeeEditor::differs(EditedEmployee, panelInput());
 }
 
 EmployeeInput EmployeeListPage::panelInput() const
@@ -135,7 +136,7 @@ void EmployeeListPage::loadRow(int row)
     const std::optional<TPracownik> employee = editor().load(id, &audit);
     if (!employee)
         EmployeeEditor::missing(id);
-    w.EditedEmployee = *employee;
+    EditedEmployee = *employee;
     fillPanel(*employee);
     Label22->setText(audit.enteredBy);
     Label23->setText(auditDate(audit.entered));
@@ -148,7 +149,7 @@ void EmployeeListPage::giveListBack()
     sPanel12->hide();
     DBAdvGridPrac->setEnabled(true);
     DBAdvGridPrac->setFocus();
-    w.setTitle(title(w.ScreenMode));
+    w.setTitle(title(w.router().mode()));
 }
 
 bool EmployeeListPage::mayDropChanges()
@@ -189,8 +190,8 @@ void EmployeeListPage::PracownikDodajClick()
     DBAdvGridPrac->setEnabled(false);
     Image11->hide();
     Image7->show();
-    w.EditedEmployee = EmployeeEditor::newEmployee();
-    fillPanel(w.EditedEmployee);
+    EditedEmployee = EmployeeEditor::newEmployee();
+    fillPanel(EditedEmployee);
     GroupBox2->hide();
     sPanel12->show();
     PrcKod->setFocus();
@@ -237,7 +238,7 @@ void EmployeeListPage::Image7Click()
     if (messageBox(QStringLiteral("Czy na pewno chcesz dodać nowego pracownika?"), kCaption, MsgButtons::YesNo,
                    MsgIcon::Question) != IdYes)
         return;
-    if (editor().insert(input, w.UserCode) == EmployeeWrite::DuplicateCode) {
+    if (editor().insert(input, w.session().userCode) == EmployeeWrite::DuplicateCode) {
         // The panel keeps what was typed, as after every other refusal.
         messageBox(kDuplicateCode, kCaption, MsgButtons::Ok, MsgIcon::Information);
         PrcKod->setFocus();
@@ -250,7 +251,7 @@ void EmployeeListPage::Image7Click()
 
 bool EmployeeListPage::writeEdits(const EmployeeInput &input)
 {
-    switch (editor().update(w.EditedEmployee, input, w.UserCode)) {
+    switch (editor().update(EditedEmployee, input, w.session().userCode)) {
     case EmployeeWrite::DuplicateCode:
         messageBox(kDuplicateCode, kCaption, MsgButtons::Ok, MsgIcon::Information);
         PrcKod->setFocus();
@@ -269,7 +270,7 @@ void EmployeeListPage::Image11Click()
     if (!editorOpen() || editorAdding())
         return;
     const EmployeeInput input = panelInput();
-    if (!EmployeeEditor::differs(w.EditedEmployee, input)) {
+    if (!EmployeeEditor::differs(EditedEmployee, input)) {
         giveListBack();
         return;
     }
@@ -290,7 +291,7 @@ void EmployeeListPage::DBAdvGridPracClick(const QModelIndex &index)
         return;
     const int clickedId = rowId(index.row());
     const EmployeeInput input = panelInput();
-    if (EmployeeEditor::differs(w.EditedEmployee, input) &&
+    if (EmployeeEditor::differs(EditedEmployee, input) &&
         messageBox(kSaveQuestion, kCaption, MsgButtons::YesNo, MsgIcon::Question) == IdYes) {
         if (!requiredFilled(input) || !writeEdits(input))
             return;
@@ -328,7 +329,7 @@ void EmployeeListPage::sPanel12Exit(QWidget *now)
     if (m_askingOnExit || !editorAdding() || !now || now->window() != sPanel12->window())
         return;
     if (!editorChanged()) {
-        w.setTitle(title(w.ScreenMode));
+        w.setTitle(title(w.router().mode()));
         return;
     }
     m_askingOnExit = true;
@@ -338,7 +339,7 @@ void EmployeeListPage::sPanel12Exit(QWidget *now)
     if (answer == IdYes) {
         sPanel12->hide();
         DBAdvGridPrac->setEnabled(true);
-        w.setTitle(title(w.ScreenMode));
+        w.setTitle(title(w.router().mode()));
     } else {
         PrcKod->setFocus();
     }
@@ -357,11 +358,11 @@ void EmployeeListPage::PrcKodKeyUp(QKeyEvent *event)
 int EmployeeListPage::employeeToRemove()
 {
     const int row = currentRow();
-    if (w.ScreenMode != smEmployeeList || row < 0)
+    if (w.router().mode() != smEmployeeList || row < 0)
         return 0;
     const int id = rowId(row);
     // The editor open on this employee is closed first, so that a stale tick cannot undo the archive.
-    if (editorOpen() && !editorAdding() && w.EditedEmployee.Id == id) {
+    if (editorOpen() && !editorAdding() && EditedEmployee.Id == id) {
         if (!mayDropChanges())
             return 0;
         giveListBack();
@@ -377,7 +378,7 @@ void EmployeeListPage::PracownikArchiwumClick()
     if (messageBox(QStringLiteral("Czy na pewno chcesz przenieść zaznaczonego pracownika do archiwum?"), kCaption,
                    MsgButtons::YesNo, MsgIcon::Question) != IdYes)
         return;
-    if (editor().archive(id, w.UserCode) == EmployeeWrite::HoldsGoods)
+    if (editor().archive(id, w.session().userCode) == EmployeeWrite::HoldsGoods)
         messageBox(kHoldsGoods, kCaption, MsgButtons::Ok, MsgIcon::Information);
     else
         refreshList();

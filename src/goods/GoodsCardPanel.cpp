@@ -1,7 +1,8 @@
 #include "goods/GoodsCardPanel.h"
 
 #include "app/DataModule.h"
-#include "app/MainWindow.h"
+#include "app/Frame.h"
+#include "app/ScreenRouter.h"
 #include "common/Clock.h"
 #include "common/KeyRelease.h"
 #include "common/AppWindows.h"
@@ -47,7 +48,7 @@ QString dateText(const QDateTime &value) { return value.isValid() ? value.toStri
 
 } // namespace
 
-GoodsCardPanel::GoodsCardPanel(TTMSForm3 &window, GoodsListPage &page, QWidget *parent)
+GoodsCardPanel::GoodsCardPanel(Frame &window, GoodsListPage &page, QWidget *parent)
     : QObject(&page), w(window), m_page(page)
 {
     build(parent);
@@ -205,7 +206,7 @@ GoodsCardInput GoodsCardPanel::input() const
     return in;
 }
 
-bool GoodsCardPanel::differs(GoodsChange variant) const { return GoodsCard::differs(w.EditedGoods, input(), variant); }
+bool GoodsCardPanel::differs(GoodsChange variant) const { return GoodsCard::differs(EditedGoods, input(), variant); }
 
 bool GoodsCardPanel::confirmCancel()
 {
@@ -293,7 +294,7 @@ void GoodsCardPanel::openAs(Mode mode, const QString &title)
     pnTowarEdit->show();
     TowAddKod->setFocus();
     w.setTitle(title);
-    w.LabelGoodsSaved = false;
+    LabelGoodsSaved = false;
 }
 
 bool GoodsCardPanel::loadForEditing(int id)
@@ -305,7 +306,7 @@ bool GoodsCardPanel::loadForEditing(int id)
                    MsgIcon::Warning);
         return false;
     }
-    w.EditedGoods = *goods;
+    EditedGoods = *goods;
     LoadCategoryCombo();
     fill(*goods);
     showAudit(audit);
@@ -333,7 +334,7 @@ void GoodsCardPanel::TowarDodajClick()
     LoadCategoryCombo();
     TTowar empty;
     empty.EntryDate = QDateTime(Clock::today(), QTime(0, 0));
-    w.EditedGoods = empty;
+    EditedGoods = empty;
     fill(empty);
     openAs(Mode::Adding, QStringLiteral("Dodawanie towaru"));
 }
@@ -363,7 +364,7 @@ void GoodsCardPanel::TowarPodobnyClick()
     copy.Category = source->Category;
     copy.Description = source->Description;
     copy.Price = source->Price;
-    w.EditedGoods = copy;
+    EditedGoods = copy;
     fill(copy);
     openAs(Mode::Similar, QStringLiteral("Dodawanie podobnego towaru"));
 }
@@ -379,8 +380,8 @@ void GoodsCardPanel::showRefusal(const GoodsRefusal &refusal)
 void GoodsCardPanel::close()
 {
     pnTowarEdit->hide();
-    w.LabelGoodsSaved = false;
-    w.setTitle(m_page.title(w.ScreenMode));
+    LabelGoodsSaved = false;
+    w.setTitle(m_page.title(w.router().mode()));
 }
 
 void GoodsCardPanel::Image5Click()
@@ -397,17 +398,17 @@ void GoodsCardPanel::Image5Click()
         return;
     }
     // Stored already by a label print (the snapshot has its id): the item is updated, never inserted a second time.
-    if (w.EditedGoods.Id >= 0) {
-        if (saveEdits(w.EditedGoods.Id) == SaveEnd::Saved)
+    if (EditedGoods.Id >= 0) {
+        if (saveEdits(EditedGoods.Id) == SaveEnd::Saved)
             close();
         return;
     }
     if (messageBox(QStringLiteral("Czy na pewno chcesz dodać nowy towar ?"), caption, MsgButtons::YesNo,
                    MsgIcon::Information) != IdYes) {
-        w.LabelGoodsSaved = false;
+        LabelGoodsSaved = false;
         return;
     }
-    const GoodsCard::Result result = GoodsCard(dm->qPom.connection()).insert(in, w.UserCode);
+    const GoodsCard::Result result = GoodsCard(dm->qPom.connection()).insert(in, w.session().userCode);
     if (result.refusal) {
         showRefusal(*result.refusal);
         return;
@@ -425,7 +426,7 @@ GoodsCardPanel::SaveEnd GoodsCardPanel::saveEdits(int standOnId)
     if (messageBox(QStringLiteral("Czy na pewno chcesz zapisać wprowadzone zmiany?"), caption, MsgButtons::YesNo,
                    MsgIcon::Information) != IdYes)
         return SaveEnd::Declined;
-    const GoodsCard::Result result = GoodsCard(dm->qPom.connection()).update(w.EditedGoods, in, w.UserCode);
+    const GoodsCard::Result result = GoodsCard(dm->qPom.connection()).update(EditedGoods, in, w.session().userCode);
     if (result.refusal) {
         showRefusal(*result.refusal);
         return SaveEnd::Refused;
@@ -439,7 +440,7 @@ void GoodsCardPanel::Image8Click()
 {
     if (!isOpen() || m_mode != Mode::Editing)
         return;
-    const SaveEnd end = saveEdits(w.EditedGoods.Id);
+    const SaveEnd end = saveEdits(EditedGoods.Id);
     if (end == SaveEnd::Declined || end == SaveEnd::Refused)
         return;
     close();
@@ -456,12 +457,12 @@ void GoodsCardPanel::DBAdvGrid1Click(const QModelIndex &index)
         end = saveEdits(clicked);
     } catch (...) {
         // A failed save leaves the card on its item: so does the list.
-        m_page.standOn(w.EditedGoods.Id);
+        m_page.standOn(EditedGoods.Id);
         throw;
     }
     if (end == SaveEnd::Refused) {
         // The card still belongs to the item it shows: so does the list.
-        m_page.standOn(w.EditedGoods.Id);
+        m_page.standOn(EditedGoods.Id);
         return;
     }
     if (!loadForEditing(clicked))
@@ -480,7 +481,7 @@ bool GoodsCardPanel::mayClose()
     if (!confirmCancel())
         return false;
     pnTowarEdit->hide();
-    w.LabelGoodsSaved = false;
+    LabelGoodsSaved = false;
     return true;
 }
 
@@ -520,7 +521,7 @@ void GoodsCardPanel::pnTowarEditExit()
     if (!isOpen() || m_mode == Mode::Editing)
         return;
     if (!differs(GoodsChange::Cancel)) {
-        w.setTitle(m_page.title(w.ScreenMode));
+        w.setTitle(m_page.title(w.router().mode()));
         return;
     }
     if (messageBox(QStringLiteral("Czy na pewno chcesz anulować dodawanie towaru ?"), caption, MsgButtons::YesNo,
@@ -534,7 +535,7 @@ void GoodsCardPanel::pnTowarEditExit()
 void GoodsCardPanel::onFocusChanged(QWidget *old, QWidget *now)
 {
     // Only moves between controls of the main window count: a message box taking the focus is no leaving.
-    if (!old || !now || old->window() != &w || now->window() != &w || !isOpen())
+    if (!old || !now || old->window() != w.widget() || now->window() != w.widget() || !isOpen())
         return;
     const bool wasIn = pnTowarEdit->isAncestorOf(old);
     const bool isIn = pnTowarEdit->isAncestorOf(now);
@@ -549,8 +550,8 @@ void GoodsCardPanel::Image4Click()
     if (!isOpen())
         return;
     // A new item gets the next free id; the insert may be given another one, the code stays.
-    const qint64 id = w.EditedGoods.Id >= 0
-                          ? w.EditedGoods.Id
+    const qint64 id = EditedGoods.Id >= 0
+                          ? EditedGoods.Id
                           : dm->qPom.connection().scalar(QStringLiteral("SELECT COALESCE(MAX(tow_id), 0) + 1 FROM towary"))
                                 .toLongLong();
     Edit5->setText(Ean::itemField(id));
@@ -565,7 +566,7 @@ void GoodsCardPanel::Image4Click()
 
 bool GoodsCardPanel::EncodeEan()
 {
-    TForm2 &window = barcodeWindow(&w);
+    TForm2 &window = barcodeWindow(w.widget());
     QString code = edtEAN->text().trimmed();
     if (!Ean::isEanCode(code)) {
         // No other item's bars may stay in the window or reach a label.
@@ -590,7 +591,7 @@ void GoodsCardPanel::Image14Click()
     if (!EncodeEan())
         return;
     edtEAN->selectAll();
-    TForm2 &window = barcodeWindow(&w);
+    TForm2 &window = barcodeWindow(w.widget());
     window.show();
     window.raise();
     window.activateWindow();
@@ -599,7 +600,7 @@ void GoodsCardPanel::Image14Click()
 bool GoodsCardPanel::saveForLabel()
 {
     const GoodsCardInput in = input();
-    const bool inserting = w.EditedGoods.Id < 0;
+    const bool inserting = EditedGoods.Id < 0;
     if (inserting) {
         if (const auto refusal = GoodsCard::checkNew(in)) {
             showRefusal(*refusal);
@@ -609,19 +610,19 @@ bool GoodsCardPanel::saveForLabel()
     if (!differs(GoodsChange::Save))
         return true;
     GoodsCard card(dm->qPom.connection());
-    const GoodsCard::Result result = inserting ? card.insert(in, w.UserCode) : card.update(w.EditedGoods, in, w.UserCode);
+    const GoodsCard::Result result = inserting ? card.insert(in, w.session().userCode) : card.update(EditedGoods, in, w.session().userCode);
     if (result.refusal) {
         showRefusal(*result.refusal);
         return false;
     }
     // The snapshot is the stored item, so that the next label print or save starts from it.
     if (const std::optional<TTowar> stored = card.read(result.id))
-        w.EditedGoods = *stored;
+        EditedGoods = *stored;
     else
-        w.EditedGoods.Id = result.id;
+        EditedGoods.Id = result.id;
     m_page.reloadStandingOn(result.id);
     if (inserting)
-        w.LabelGoodsSaved = true;
+        LabelGoodsSaved = true;
     return true;
 }
 
@@ -639,7 +640,7 @@ void GoodsCardPanel::Image15Click()
 
 void GoodsCardPanel::printLabel()
 {
-    if (w.EditedGoods.Id < 0)
+    if (EditedGoods.Id < 0)
         return;
     dm->ADQuery15->open(QStringLiteral("SELECT tow_kod, tow_Nazwa,\n"
                                        "       CASE WHEN tow_Regal = 0 THEN '' ELSE CAST(tow_Regal AS VARCHAR(10)) END AS tow_Regal,\n"
@@ -648,7 +649,7 @@ void GoodsCardPanel::printLabel()
                                        "       tow_Ean\n"
                                        "  FROM towary\n"
                                        " WHERE tow_id = :id"),
-                        {{QStringLiteral(":id"), w.EditedGoods.Id}});
+                        {{QStringLiteral(":id"), EditedGoods.Id}});
     if (dm->ADQuery15->rowCount() == 0) {
         messageBox(QStringLiteral("Wybrany towar został usunięty na innym stanowisku."), caption, MsgButtons::Ok,
                    MsgIcon::Warning);
@@ -666,8 +667,8 @@ void GoodsCardPanel::printLabel()
         return;
     }
     const QString file = ProgramFolder::file(QStringLiteral("barcode.bmp"));
-    if (!barcodeWindow(&w).picture().save(file, "BMP"))
+    if (!barcodeWindow(w.widget()).picture().save(file, "BMP"))
         messageBox(QStringLiteral("Nie udało się zapisać pliku \"%1\".").arg(file), caption, MsgButtons::Ok,
                    MsgIcon::Warning);
-    previewGoodsLabel(label, &w);
+    previewGoodsLabel(label, w.widget());
 }

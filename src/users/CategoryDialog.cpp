@@ -20,7 +20,7 @@ QToolButton *categoryButton(QWidget *parent, const char *name, const QString &hi
     return b;
 }
 
-TfrmDodajKat::TfrmDodajKat(TTMSForm3 &, QWidget *parent) : QDialog(parent)
+TfrmDodajKat::TfrmDodajKat(Frame &, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmDodajKat"));
     auto *form = new QFormLayout(this);

@@ -1,7 +1,8 @@
 #include "users/UserConfigDialog.h"
 
 #include "app/DataModule.h"
-#include "app/MainWindow.h"
+#include "app/Frame.h"
+#include "app/ScreenRouter.h"
 #include "common/MessageService.h"
 #include "users/GridColumns.h"
 #include "users/UserAccounts.h"
@@ -51,7 +52,7 @@ void showLastAdministrator(const QString &text)
 }
 } // namespace
 
-TfrmDodaj::TfrmDodaj(TTMSForm3 &window, QWidget *parent) : QDialog(parent), w(window)
+TfrmDodaj::TfrmDodaj(Frame &window, QWidget *parent) : QDialog(parent), w(window)
 {
     setObjectName(QStringLiteral("frmDodaj"));
     auto *form = new QFormLayout(this);
@@ -107,12 +108,12 @@ void TfrmDodaj::save()
         break;
     }
     // Later audit values of the signed-in user name the account as it is now called.
-    if (EditMode && UserId == w.UserId)
-        w.UserCode = account.code.trimmed();
+    if (EditMode && UserId == w.session().userId)
+        w.renameSignedInUser(account.code.trimmed());
     done(1);
 }
 
-TfrmUserConfig::TfrmUserConfig(TTMSForm3 &window, QWidget *parent) : QDialog(parent), w(window)
+TfrmUserConfig::TfrmUserConfig(Frame &window, QWidget *parent) : QDialog(parent), w(window)
 {
     setObjectName(QStringLiteral("frmUserConfig"));
     setWindowTitle(QStringLiteral("Konfiguracja użytkowników"));
@@ -217,7 +218,7 @@ void TfrmUserConfig::AdvGlowButton8Click()
     dm->qUsers->reopen();
 }
 
-void openUserConfiguration(TTMSForm3 &window)
+void openUserConfiguration(Frame &window)
 {
     if (!window.checkAdministrator())
         return;
@@ -228,7 +229,7 @@ void openUserConfiguration(TTMSForm3 &window)
         " WHEN 3 THEN 'Moduł uproszczonej Lomvary' ELSE '' END AS [Dostęp],"
         " user_dostep AS Poziom"
         " FROM Users ORDER BY user_kod"));
-    TfrmUserConfig dialog(window, &window);
+    TfrmUserConfig dialog(window, window.widget());
     dialog.FormShow();
     DialogRunner::exec(dialog);
 }

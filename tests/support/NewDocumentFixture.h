@@ -5,6 +5,7 @@
 #include "TestBase.h"
 
 #include "documents/NewDocumentLines.h"
+#include "documents/NewDocumentSheet.h"
 
 #include <QSqlQuery>
 #include <QTableView>

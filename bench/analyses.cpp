@@ -206,7 +206,7 @@ int main(int argc, char **argv)
     window.resize(1175, 920);
     window.show();
     QApplication::processEvents();
-    AnalysesPage &page = *window.screens.analyses;
+    AnalysesPage &page = *window.router().screens.analyses;
     const Direct direct(QDir(folder).filePath(QStringLiteral("db/Lomvara.sqlite")));
     window.OpenAnalyses();
 

@@ -150,7 +150,7 @@ int main(int argc, char **argv)
     window.AccessLevel = 1;
     const QString dbFile = QDir(folder).filePath(QStringLiteral("db/Lomvara.sqlite"));
     const Direct direct(dbFile);
-    GoodsListPage *list = window.screens.goodsList;
+    GoodsListPage *list = window.router().screens.goodsList;
 
     // Export of the default list.
     double program = 1e100, floor = 1e100, growth = 0;
@@ -200,7 +200,7 @@ int main(int argc, char **argv)
             lines = q.value(1).toInt();
         }
     }
-    GoodsHistoryPage *history = window.screens.goodsHistory;
+    GoodsHistoryPage *history = window.router().screens.goodsHistory;
     QTableView *grid = history->DBAdvGrid2;
     GoodsHistoryItem item;
     item.goodsId = goodsId;

@@ -64,7 +64,7 @@ struct Page {
         app.signInAdmin();
     }
     TTMSForm3 &w() { return app.window(); }
-    AnalysesPage &page() { return *w().screens.analyses; }
+    AnalysesPage &page() { return *w().router().screens.analyses; }
     template <typename T = QWidget>
     T *find(const char *name) { return app.find<T>(QString::fromLatin1(name)); }
     void openFromRibbon() { w().pgMainTabClick(w().pgMain->indexOf(w().pgAnalizy)); }
@@ -88,7 +88,7 @@ struct Page {
         w().pgMainTabClick(w().pgMain->indexOf(w().pgTowary));
         const int row = app.data().qTowary->findRow(QStringLiteral("tow_id"), goodsId);
         QVERIFY(row >= 0);
-        w().screens.goodsList->DBAdvGrid1->setCurrentIndex(app.data().qTowary->index(row, 1));
+        w().router().screens.goodsList->DBAdvGrid1->setCurrentIndex(app.data().qTowary->index(row, 1));
     }
     void pickEmployee(const char *combo, int id)
     {
@@ -304,15 +304,15 @@ private slots:
     {
         Page p;
         p.w().pgMainTabClick(p.w().pgMain->indexOf(p.w().pgPracownicy));
-        auto &list = *p.w().screens.employeeList;
+        auto &list = *p.w().router().screens.employeeList;
         const int row = p.app.data().ADQPrac->findRow(QStringLiteral("id"), p.nowak2);
         QVERIFY(row >= 0);
         list.DBAdvGridPrac->setCurrentIndex(p.app.data().ADQPrac->index(row, 1));
         p.app.click(QStringLiteral("PracownikAnalizy"));
         // The page shows over the list, whose mode stays.
         QCOMPARE(p.w().ScreenMode, int(smEmployeeList));
-        QCOMPARE(p.w().PageControl1->currentWidget(), p.w().tsAnalizy);
-        QCOMPARE(p.w().AnalysisReturnTarget, 1);
+        QCOMPARE(p.w().PageControl1->currentWidget(), p.w().findChild<QWidget *>(QStringLiteral("tsAnalizy")));
+        QCOMPARE(p.w().router().screens.analyses->AnalysisReturnTarget, 1);
         QCOMPARE(p.find<QComboBox>("cbAnalizy")->currentIndex(), int(akEmployeeTools));
         QVERIFY(p.find<QComboBox>("cbAnalizy")->isEnabled());
         QVERIFY(!p.w().ribbonTabVisible(p.w().pgTowary));
@@ -320,7 +320,7 @@ private slots:
         QCOMPARE(p.w().focusWidget(), p.find<QWidget>("DBAdvGridAnal0"));
         QTest::keyClick(p.find<QComboBox>("sComboBox8")->lineEdit(), Qt::Key_Escape);
         QCOMPARE(p.w().ScreenMode, int(smEmployeeList));
-        QCOMPARE(p.w().AnalysisReturnTarget, 0);
+        QCOMPARE(p.w().router().screens.analyses->AnalysisReturnTarget, 0);
         QVERIFY(p.w().allRibbonTabsVisible());
 
         // An archived employee (shown with the archived filter) is refused, never read as everyone.
@@ -342,7 +342,7 @@ private slots:
         p.standOnGoods(p.hammer2);
         p.app.click(QStringLiteral("TowarAnaliza"));
         QCOMPARE(p.w().ScreenMode, int(smGoodsList));
-        QCOMPARE(p.w().PageControl1->currentWidget(), p.w().tsAnalizy);
+        QCOMPARE(p.w().PageControl1->currentWidget(), p.w().findChild<QWidget *>(QStringLiteral("tsAnalizy")));
         QCOMPARE(p.find<QComboBox>("cbAnalizy")->currentIndex(), int(akEmployeesWithGoods));
         QVERIFY(p.find<QRadioButton>("srbTowar1")->isChecked());
         QCOMPARE(p.find<QComboBox>("sComboBox9")->currentText(), QStringLiteral("MLT2"));
@@ -367,10 +367,10 @@ private slots:
 
         // Signed out while locked to the list: the lock ends with the page.
         p.app.click(QStringLiteral("TowarAnaliza"));
-        QCOMPARE(p.w().AnalysisReturnTarget, 2);
+        QCOMPARE(p.w().router().screens.analyses->AnalysisReturnTarget, 2);
         p.w().LogWylogujClick();
         QCOMPARE(p.w().ScreenMode, int(smMainWindow));
-        QCOMPARE(p.w().AnalysisReturnTarget, 0);
+        QCOMPARE(p.w().router().screens.analyses->AnalysisReturnTarget, 0);
     }
 
     void fromTheGoodsListsPanelButton()
@@ -379,7 +379,7 @@ private slots:
         p.standOnGoods(p.hammer2);
         p.app.click(QStringLiteral("TowAnalizaMini"));
         QCOMPARE(p.w().ScreenMode, int(smGoodsList));
-        QCOMPARE(p.w().PageControl1->currentWidget(), p.w().tsAnalizy);
+        QCOMPARE(p.w().PageControl1->currentWidget(), p.w().findChild<QWidget *>(QStringLiteral("tsAnalizy")));
         QCOMPARE(p.find<QComboBox>("cbAnalizy")->currentIndex(), int(akEmployeesWithGoods));
         QCOMPARE(p.rows(), 1);
         QCOMPARE(p.cell(0, "Ilość u pracownika").toInt(), 1);
@@ -408,7 +408,7 @@ private slots:
         const int listMode = fromGoods ? smGoodsList : smEmployeeList;
         const int kind = fromGoods ? akEmployeesWithGoods : akEmployeeTools;
         QCOMPARE(w.ScreenMode, listMode);
-        QCOMPARE(w.PageControl1->currentWidget(), w.tsAnalizy);
+        QCOMPARE(w.PageControl1->currentWidget(), w.findChild<QWidget *>(QStringLiteral("tsAnalizy")));
         // The ribbon keeps "Analizy" and "Konfiguracja".
         QCOMPARE(w.pgMain->currentWidget(), w.pgAnalizy);
         for (QWidget *page : {w.pgLogowanie, w.pgTowary, w.pgDokumenty, w.pgPracownicy, w.pgAnalizy, w.pgKonf})
@@ -417,7 +417,7 @@ private slots:
         QTabBar *tabs = w.pgMain->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(w.pgMain->indexOf(w.pgKonf)).center());
         QCOMPARE(w.ScreenMode, listMode);
-        QCOMPARE(w.PageControl1->currentWidget(), w.tsAnalizy);
+        QCOMPARE(w.PageControl1->currentWidget(), w.findChild<QWidget *>(QStringLiteral("tsAnalizy")));
         QCOMPARE(w.pgMain->currentWidget(), w.pgAnalizy);
         // The analysis list is read-only, not disabled: it keeps its analysis, and its keys work.
         auto *analyses = p.find<QComboBox>("cbAnalizy");
@@ -434,11 +434,11 @@ private slots:
         QVERIFY(p.result().isOpen());
         QTest::keyClick(analyses, Qt::Key_Escape);
         QCOMPARE(w.ScreenMode, listMode);
-        QCOMPARE(w.currentSheet(), fromGoods ? w.stsTowLista : w.stsPracLista);
+        QCOMPARE(w.currentSheet(), fromGoods ? w.findChild<QWidget *>(QStringLiteral("stsTowLista")) : w.findChild<QWidget *>(QStringLiteral("stsPracLista")));
         QVERIFY(w.allRibbonTabsVisible());
         // The list's keys are its own again: Esc leaves it.
-        QTest::keyClick(fromGoods ? static_cast<QWidget *>(w.screens.goodsList->DBAdvGrid1)
-                                  : static_cast<QWidget *>(w.screens.employeeList->DBAdvGridPrac),
+        QTest::keyClick(fromGoods ? static_cast<QWidget *>(w.router().screens.goodsList->DBAdvGrid1)
+                                  : static_cast<QWidget *>(w.router().screens.employeeList->DBAdvGridPrac),
                         Qt::Key_Escape);
         QCOMPARE(w.ScreenMode, int(smMainWindow));
         // Opened from the ribbon, the analysis can be chosen again.

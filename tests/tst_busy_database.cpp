@@ -6,6 +6,7 @@
 
 #include "documents/DocumentCancel.h"
 #include "documents/NewDocumentSave.h"
+#include "documents/NewDocumentSheet.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -129,7 +130,7 @@ void BusyDatabaseTest::newDocumentSheetKeepsWhatWasTyped()
     QCOMPARE(app.messages.texts(), QStringList{busyText});
     QCOMPARE(app.messages.records.first().kind, MsgKind::StandardError);
     QCOMPARE(w.ScreenMode, int(smNewDocument));
-    QCOMPARE(w.NewDocLineCount, 1);
+    QCOMPARE(w.router().screens.newDocument->NewDocLineCount, 1);
     QCOMPARE(app.find<QLineEdit>(QStringLiteral("Edit1"))->text(), QStringLiteral("P001"));
     QAbstractItemModel *lines = newdocfixture::lineGrid(app)->model();
     QCOMPARE(lines->index(0, NewDocumentLines::colQuantity).data().toString(), QStringLiteral("3"));

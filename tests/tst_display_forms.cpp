@@ -168,7 +168,7 @@ private slots:
         w.pgMainTabClick(w.pgMain->indexOf(w.pgAnalizy));
         app.find<QComboBox>(QStringLiteral("cbAnalizy"))->setCurrentIndex(akStockValue);
         app.click(QStringLiteral("AnalRun"));
-        QTableView *analysis = w.DBAdvGridAnal0;
+        auto *analysis = app.find<QTableView>(QStringLiteral("DBAdvGridAnal0"));
         QVERIFY(analysis->model()->rowCount() > 0);
         const QStyleOptionViewItem value = paintedCell(analysis, 0, QStringLiteral("Wartość"));
         QCOMPARE(value.text, QStringLiteral("250.00"));
@@ -176,7 +176,7 @@ private slots:
         QVERIFY(!rightAligned(paintedCell(analysis, 0, QStringLiteral("Nazwa towaru"))));
 
         w.pgMainTabClick(w.pgMain->indexOf(w.pgTowary));
-        GoodsListPage &goods = *w.screens.goodsList;
+        GoodsListPage &goods = *w.router().screens.goodsList;
         goods.standOn(hammer);
         const int goodsRow = goods.DBAdvGrid1->currentIndex().row();
         QVERIFY(goodsRow >= 0);
@@ -190,7 +190,7 @@ private slots:
 
         app.click(QStringLiteral("TowarHistoria"));
         QCOMPARE(w.ScreenMode, int(smGoodsHistory));
-        QTableView *history = w.screens.goodsHistory->DBAdvGrid2;
+        QTableView *history = w.router().screens.goodsHistory->DBAdvGrid2;
         QCOMPARE(history->model()->rowCount(), 2);
         QStringList dates;
         for (int row = 0; row < 2; ++row) {
@@ -233,12 +233,12 @@ private slots:
         app.signInAdmin();
         TTMSForm3 &w = app.window();
         w.pgMainTabClick(w.pgMain->indexOf(w.pgTowary));
-        w.screens.goodsList->chbWszystkieTow->setChecked(true);
+        w.router().screens.goodsList->chbWszystkieTow->setChecked(true);
         app.click(QStringLiteral("TowarFiltr"));
-        w.screens.goodsList->standOn(hammer);
+        w.router().screens.goodsList->standOn(hammer);
         app.click(QStringLiteral("TowarEdytuj"));
-        QCOMPARE(w.screens.goodsList->card->TowAddKod->text(), QStringLiteral("M-1"));
-        GoodsCardPanel &card = *w.screens.goodsList->card;
+        QCOMPARE(w.router().screens.goodsList->card->TowAddKod->text(), QStringLiteral("M-1"));
+        GoodsCardPanel &card = *w.router().screens.goodsList->card;
         QCOMPARE(card.TowAddDataWpr->text(), QStringLiteral("05.03.2024"));
         // The audit label keeps the year first, with the date's separator.
         QCOMPARE(card.Label15->text(), QStringLiteral("2024.03.05"));

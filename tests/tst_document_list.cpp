@@ -622,7 +622,7 @@ void TestDocumentList::escapeGoesBack()
     // The ribbon's "Dokumenty" tab opens the list.
     emit app.window().pgMain->tabBar()->tabBarClicked(app.window().pgMain->indexOf(app.window().pgDokumenty));
     QCOMPARE(app.window().ScreenMode, int(smDocumentList));
-    QCOMPARE(app.window().currentSheet(), app.window().TabSheet12);
+    QCOMPARE(app.window().currentSheet(), app.window().findChild<QWidget *>(QStringLiteral("TabSheet12")));
     QTest::keyClick(app.grid(), Qt::Key_Escape);
     QCOMPARE(app.window().ScreenMode, int(smMainWindow));
     QCOMPARE(app.window().currentSheet(), app.window().TabSheet1);
@@ -641,13 +641,13 @@ void TestDocumentList::backCommandByScreenMode()
     // Stored-document sheet: back to the list, the ribbon tabs again, the list not reloaded.
     app.click("DocEdit");
     QCOMPARE(w.ScreenMode, int(smDocumentView));
-    QCOMPARE(w.currentSheet(), w.stsDokPodglEdycja);
+    QCOMPARE(w.currentSheet(), w.findChild<QWidget *>(QStringLiteral("stsDokPodglEdycja")));
     QVERIFY(!w.allRibbonTabsVisible());
     QVERIFY(!app.find<QWidget>("tbDokOperacje")->isVisible());
     app.addLine({dtDWT, 2, 1, -1, 1, 1, 0, 3, 5, 2015});
     w.Image2Click();
     QCOMPARE(w.ScreenMode, int(smDocumentList));
-    QCOMPARE(w.currentSheet(), w.TabSheet12);
+    QCOMPARE(w.currentSheet(), w.findChild<QWidget *>(QStringLiteral("TabSheet12")));
     QVERIFY(w.allRibbonTabsVisible());
     QVERIFY(app.find<QWidget>("tbDokOperacje")->isVisible());
     QCOMPARE(w.title(), QStringLiteral("Lista dokumentów"));
@@ -678,11 +678,11 @@ void TestDocumentList::reloadStandsOnDocument()
     app.openList();
     app.find<QComboBox>("cbTypyDok")->setCurrentIndex(dtDWT); // not applied: the reload keeps the list's statement
     app.addLine({dtDWT, 2, 1, -1, 1, 0, 0, 1, 5, 2015});
-    app.window().screens.documentList->reloadAndStandOn(dtDWT, 2);
+    app.window().router().screens.documentList->reloadAndStandOn(dtDWT, 2);
     QCOMPARE(app.listed().size(), 3);
     QCOMPARE(app.currentDocument(), QStringLiteral("DWT/02/05/2015"));
     QCOMPARE(app.find<QToolButton>("DocEdit")->text(), QStringLiteral("Edytuj"));
-    app.window().screens.documentList->reloadAndStandOn(dtDPT, 1);
+    app.window().router().screens.documentList->reloadAndStandOn(dtDPT, 1);
     QCOMPARE(app.currentDocument(), QStringLiteral("DPT/01/05/2015"));
 }
 

@@ -35,7 +35,7 @@ struct Stored {
     bool exists = false;
 };
 
-EmployeeListPage &page(EmployeeFixture &f) { return *f.w().screens.employeeList; }
+EmployeeListPage &page(EmployeeFixture &f) { return *f.w().router().screens.employeeList; }
 QTableView *grid(EmployeeFixture &f) { return f.app.find<QTableView>(QStringLiteral("DBAdvGridPrac")); }
 QLineEdit *edit(EmployeeFixture &f, const char *name) { return f.app.find<QLineEdit>(QString::fromLatin1(name)); }
 QCheckBox *archivedBox(EmployeeFixture &f) { return f.app.find<QCheckBox>(QStringLiteral("PrcArchiwalny")); }
@@ -241,9 +241,9 @@ private slots:
         QVERIFY(!f.app.find<QGroupBox>(QStringLiteral("GroupBox2"))->isHidden());
         // Rows entered outside the program have no audit values.
         QCOMPARE(f.app.find<QLabel>(QStringLiteral("Label23"))->text(), QString());
-        QCOMPARE(f.w().EditedEmployee.Id, id);
-        QCOMPARE(f.w().EditedEmployee.Code, QStringLiteral("A1"));
-        QVERIFY(!f.w().EditedEmployee.BirthDate.isValid());
+        QCOMPARE(f.w().router().screens.employeeList->EditedEmployee.Id, id);
+        QCOMPARE(f.w().router().screens.employeeList->EditedEmployee.Code, QStringLiteral("A1"));
+        QVERIFY(!f.w().router().screens.employeeList->EditedEmployee.BirthDate.isValid());
         f.app.click(QStringLiteral("Image11"));
         QVERIFY(f.app.messages.records.isEmpty());
         QVERIFY(!page(f).editorOpen());
@@ -428,7 +428,7 @@ private slots:
         // The editor and the list stand on the clicked employee.
         QVERIFY(page(f).editorOpen());
         QCOMPARE(currentId(f), third);
-        QCOMPARE(f.w().EditedEmployee.Id, third);
+        QCOMPARE(f.w().router().screens.employeeList->EditedEmployee.Id, third);
         QCOMPARE(codeOnPanel(f), QStringLiteral("C3"));
         QCOMPARE(edit(f, "PrcImie")->text(), QStringLiteral("Cezary"));
     }
@@ -443,7 +443,7 @@ private slots:
         f.app.messages.answer(IdYes);
         clickRow(f, second);
         QCOMPARE(f.app.messages.lastText(), kDuplicate);
-        QCOMPARE(f.w().EditedEmployee.Id, first);
+        QCOMPARE(f.w().router().screens.employeeList->EditedEmployee.Id, first);
         QCOMPARE(codeOnPanel(f), QStringLiteral("B2"));
         // The save still writes to the employee being edited.
         edit(f, "PrcKod")->setText(QStringLiteral("A9"));
@@ -505,7 +505,7 @@ private slots:
         QCOMPARE(f.w().pgMain->currentWidget(), f.w().pgPracownicy);
         QCOMPARE(f.w().pgMain->tabBar()->currentIndex(), f.w().pgMain->indexOf(f.w().pgPracownicy));
         f.app.find<QToolButton>(QStringLiteral("TowarDodaj"))->click();
-        QVERIFY(!f.w().screens.goodsList->card->isOpen());
+        QVERIFY(!f.w().router().screens.goodsList->card->isOpen());
         QCOMPARE(f.app.messages.texts(), QStringList{question});
         QVERIFY(page(f).editorOpen());
         f.app.messages.answer(IdYes);

@@ -40,7 +40,7 @@ void openPick(EmployeeFixture &f, int docType, const QList<int> &goodsIds = {})
     });
 }
 
-int currentRow(EmployeeFixture &f) { return f.w().screens.employeeList->currentRow(); }
+int currentRow(EmployeeFixture &f) { return f.w().router().screens.employeeList->currentRow(); }
 
 void clickHeader(QTableView *view, const QString &field)
 {
@@ -72,7 +72,7 @@ private slots:
         openBrowse(f);
         TTMSForm3 &w = f.w();
         QCOMPARE(w.ScreenMode, 200);
-        QCOMPARE(w.currentSheet(), w.stsPracLista);
+        QCOMPARE(w.currentSheet(), w.findChild<QWidget *>(QStringLiteral("stsPracLista")));
         QCOMPARE(w.title(), QStringLiteral("Lista pracowników"));
         QCOMPARE(f.listedCodes(), QStringList{QStringLiteral("A1")});
         // The fields other pages read by name, in their order.
@@ -377,7 +377,7 @@ private slots:
         f.app.click(QStringLiteral("AdvGlowButton8"));
         TTMSForm3 &w = f.w();
         QCOMPARE(w.ScreenMode, int(smNewDocument));
-        QCOMPARE(w.currentSheet(), w.TabSheet14);
+        QCOMPARE(w.currentSheet(), w.findChild<QWidget *>(QStringLiteral("TabSheet14")));
         QCOMPARE(w.title(), QStringLiteral("Dodawanie dokumentu"));
         QCOMPARE(w.pgMain->currentWidget(), w.pgDokumenty);
         QVERIFY(w.ribbonTabVisible(w.pgDokumenty));

@@ -117,7 +117,7 @@ private slots:
         TTMSForm3 &w = app->window();
         QCOMPARE(w.ScreenMode, int(smDocumentList));
         QCOMPARE(w.title(), QStringLiteral("Dodawanie pozycji z dokumentów PM / RW"));
-        QVERIFY(w.currentSheet() == w.TsDodajZDokRW);
+        QVERIFY(w.currentSheet() == w.findChild<QWidget *>(QStringLiteral("TsDodajZDokRW")));
         for (int i = 0; i < w.pgMain->count(); ++i)
             QVERIFY(!w.pgMain->isTabVisible(i));
         for (const char *bar : {"tbDokOperacje", "tbDokPowrot", "tbDokEdycja", "tbDokDane", "tbDrukuj"})
@@ -179,7 +179,7 @@ private slots:
 
         QVERIFY(app->click(QStringLiteral("btnPowrot")));
         QCOMPARE(w.ScreenMode, int(smDocumentList));
-        QVERIFY(w.currentSheet() == w.TabSheet12);
+        QVERIFY(w.currentSheet() == w.findChild<QWidget *>(QStringLiteral("TabSheet12")));
         QCOMPARE(w.title(), QStringLiteral("Lista dokumentów"));
         QVERIFY(w.allRibbonTabsVisible());
         for (const char *bar : {"tbDokOperacje", "tbDokPowrot", "tbDokDane", "DocDodajzRW", "tbDrukuj"})
@@ -192,7 +192,7 @@ private slots:
 
         // The list's small twin opens the sheet again, with an empty log.
         QVERIFY(app->click(QStringLiteral("DocDodajzRWMini")));
-        QVERIFY(w.currentSheet() == w.TsDodajZDokRW);
+        QVERIFY(w.currentSheet() == w.findChild<QWidget *>(QStringLiteral("TsDodajZDokRW")));
         QVERIFY(log().isEmpty());
     }
 
@@ -473,7 +473,7 @@ private slots:
         app->messages.clear();
         QVERIFY(app->click(QStringLiteral("DocDodajzRW")));
         QCOMPARE(app->messages.texts(), QStringList{QStringLiteral("Brak uprawnień do wykonania tej operacji.")});
-        QVERIFY(app->window().currentSheet() == app->window().TabSheet12);
+        QVERIFY(app->window().currentSheet() == app->window().findChild<QWidget *>(QStringLiteral("TabSheet12")));
         QVERIFY(receiptLines().isEmpty());
     }
 

@@ -43,7 +43,7 @@ void openEditCard(AppFixture &app, int goods)
 {
     TTMSForm3 &w = app.window();
     clickTab(w, w.pgTowary);
-    GoodsListPage &list = *w.screens.goodsList;
+    GoodsListPage &list = *w.router().screens.goodsList;
     list.DBAdvGrid1->setCurrentIndex(dm->qTowary->index(dm->qTowary->findRow(QStringLiteral("tow_id"), goods), 1));
     app.click(QStringLiteral("TowarEdytuj"));
     QVERIFY(list.card->isOpen());
@@ -114,20 +114,20 @@ private slots:
         app.signInAdmin();
         openEditCard(app, goods);
         TTMSForm3 &w = app.window();
-        GoodsCardPanel &card = *w.screens.goodsList->card;
+        GoodsCardPanel &card = *w.router().screens.goodsList->card;
         if (changed)
             card.TowAddNazwa->setText(QStringLiteral("Młotek duży"));
         if (answer)
             app.messages.answer(answer);
         if (escape)
-            QTest::keyClick(w.screens.goodsList->DBAdvGrid1, Qt::Key_Escape);
+            QTest::keyClick(w.router().screens.goodsList->DBAdvGrid1, Qt::Key_Escape);
         else
             app.click(QStringLiteral("TowarPowrot"));
         QCOMPARE(app.messages.texts(), answer ? QStringList{cancelEdit} : QStringList{});
         if (answer == IdNo) {
             // Nothing typed is lost: the list and the card stay.
             QCOMPARE(w.ScreenMode, int(smGoodsList));
-            QCOMPARE(w.currentSheet(), w.stsTowLista);
+            QCOMPARE(w.currentSheet(), w.findChild<QWidget *>(QStringLiteral("stsTowLista")));
             QVERIFY(card.isOpen());
             QCOMPARE(card.TowAddNazwa->text(), QStringLiteral("Młotek duży"));
             return;
@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(dm->qDokumenty->rowCount(), 1);
         app.find<QTableView>(QStringLiteral("DBAdvGridListaDok"))->setCurrentIndex(dm->qDokumenty->index(0, 1));
         openEditCard(app, goods);
-        GoodsListPage &list = *w.screens.goodsList;
+        GoodsListPage &list = *w.router().screens.goodsList;
         list.card->TowAddNazwa->setText(QStringLiteral("Młotek duży"));
 
         app.messages.answer(IdNo);
@@ -161,7 +161,7 @@ private slots:
         QCOMPARE(app.messages.texts(), QStringList{cancelEdit});
         // The tab and the ribbon stay with the goods list and its card.
         QCOMPARE(w.ScreenMode, int(smGoodsList));
-        QCOMPARE(w.currentSheet(), w.stsTowLista);
+        QCOMPARE(w.currentSheet(), w.findChild<QWidget *>(QStringLiteral("stsTowLista")));
         QVERIFY(list.card->isOpen());
         QCOMPARE(w.pgMain->currentWidget(), w.pgTowary);
         QCOMPARE(w.pgMain->tabBar()->currentIndex(), w.pgMain->indexOf(w.pgTowary));
@@ -220,7 +220,7 @@ private slots:
         QCOMPARE(w.ScreenMode, int(smPickGoodsForNewDocument));
         app.click(QStringLiteral("AdvGlowButton34"));
         QCOMPARE(w.ScreenMode, int(smNewDocument));
-        QCOMPARE(w.currentSheet(), w.TabSheet14);
+        QCOMPARE(w.currentSheet(), w.findChild<QWidget *>(QStringLiteral("TabSheet14")));
         QCOMPARE(w.title(), QStringLiteral("Dodawanie dokumentu"));
         QVERIFY(!w.ribbonTabVisible(w.pgTowary));
         QVERIFY(w.ribbonTabVisible(w.pgDokumenty));

@@ -129,7 +129,7 @@ bool blank(const QImage &picture)
     return true;
 }
 
-GoodsListPage *page(AppFixture &app) { return app.window().screens.goodsList; }
+GoodsListPage *page(AppFixture &app) { return app.window().router().screens.goodsList; }
 GoodsCardPanel *card(AppFixture &app) { return page(app)->card; }
 
 bool started(AppFixture &app)
@@ -231,8 +231,8 @@ private slots:
         const int id = idOfCode(app, QStringLiteral("N-1"));
         QVERIFY(id > 0);
         QCOMPARE(storedEan(app, id), code);
-        QCOMPARE(app.window().EditedGoods.Id, id);
-        QVERIFY(app.window().LabelGoodsSaved);
+        QCOMPARE(app.window().router().screens.goodsList->card->EditedGoods.Id, id);
+        QVERIFY(app.window().router().screens.goodsList->card->LabelGoodsSaved);
         QCOMPARE(printer.jobs.size(), 1);
         const RecordingPrinter::Printed &label = printer.jobs.first();
         QVERIFY(label.painted);
@@ -279,7 +279,7 @@ private slots:
         QVERIFY(!c->isOpen());
         QCOMPARE(goodsCount(app), 2);
         QCOMPARE(GoodsCard(app.database()).read(id)->Name, QStringLiteral("Trzecia nazwa"));
-        QVERIFY(!app.window().LabelGoodsSaved);
+        QVERIFY(!app.window().router().screens.goodsList->card->LabelGoodsSaved);
     }
 
     // After a label print, a cancelled card and a new one: the new item is inserted, not written over the first.
@@ -294,7 +294,7 @@ private slots:
         const int first = idOfCode(app, QStringLiteral("A-1"));
         QVERIFY(first > 0);
         QVERIFY(app.click(QStringLiteral("Image6")));
-        QVERIFY(!app.window().LabelGoodsSaved);
+        QVERIFY(!app.window().router().screens.goodsList->card->LabelGoodsSaved);
         labelCard(app, QStringLiteral("A-2"), QStringLiteral("12345670"));
         printFromPreview();
         QVERIFY(app.click(QStringLiteral("Image15")));
@@ -427,7 +427,7 @@ private slots:
             QCOMPARE(goodsCount(app), 1);
             QCOMPARE(DialogRunner::pendingHandlers(), 1);
             QVERIFY(printer.jobs.isEmpty());
-            QVERIFY(!app.window().LabelGoodsSaved);
+            QVERIFY(!app.window().router().screens.goodsList->card->LabelGoodsSaved);
         }
     }
 
@@ -583,7 +583,7 @@ private slots:
         QVERIFY(printer.jobs.isEmpty());
         if (change != QLatin1String("delete"))
             QCOMPARE(GoodsCard(app.database()).read(id)->Name, QStringLiteral("Młotek"));
-        QCOMPARE(app.window().EditedGoods.Name, QStringLiteral("Młotek"));
+        QCOMPARE(app.window().router().screens.goodsList->card->EditedGoods.Name, QStringLiteral("Młotek"));
     }
 
     // barcode.bmp that cannot be written: a message naming it; the item, snapshot, flag and list
@@ -601,8 +601,8 @@ private slots:
         QVERIFY2(app.messages.lastText().contains(barcodeFile()), qPrintable(app.messages.lastText()));
         const int id = idOfCode(app, QStringLiteral("B-1"));
         QVERIFY(id > 0);
-        QCOMPARE(app.window().EditedGoods.Id, id);
-        QVERIFY(app.window().LabelGoodsSaved);
+        QCOMPARE(app.window().router().screens.goodsList->card->EditedGoods.Id, id);
+        QVERIFY(app.window().router().screens.goodsList->card->LabelGoodsSaved);
         QCOMPARE(dm->qTowary->value(page(app)->DBAdvGrid1->currentIndex().row(), QStringLiteral("tow_id")).toInt(), id);
         QCOMPARE(printer.jobs.size(), 1);
         QCOMPARE(decode(printer.jobs.first().image), QStringLiteral("5901234123457"));

@@ -54,7 +54,7 @@ int hammerOnList(AppFixture &app)
     return id;
 }
 
-GoodsListPage *page(AppFixture &app) { return app.window().screens.goodsList; }
+GoodsListPage *page(AppFixture &app) { return app.window().router().screens.goodsList; }
 GoodsCardPanel *card(AppFixture &app) { return page(app)->card; }
 
 int rowOf(int goodsId) { return dm->qTowary->findRow(QStringLiteral("tow_id"), goodsId); }
@@ -167,8 +167,8 @@ private slots:
         QCOMPARE(c->Image8->x(), 176);
         QVERIFY(!c->Image14->isHidden() && !c->Image15->isHidden() && c->Image4->isHidden());
         QCOMPARE(w.title(), QStringLiteral("Edycja towaru"));
-        QCOMPARE(w.EditedGoods.Id, id);
-        QCOMPARE(w.EditedGoods.Name, QStringLiteral("Młotek duży"));
+        QCOMPARE(w.router().screens.goodsList->card->EditedGoods.Id, id);
+        QCOMPARE(w.router().screens.goodsList->card->EditedGoods.Name, QStringLiteral("Młotek duży"));
         QCOMPARE(w.ScreenMode, int(smGoodsList));
         QVERIFY(app.messages.records.isEmpty());
     }
@@ -256,7 +256,7 @@ private slots:
         QCOMPARE(c->TowAddKod->text(), QStringLiteral("M-1"));
         QCOMPARE(c->TowAddIloscMin->text(), QStringLiteral("2"));
         QCOMPARE(c->speCena->value(), 3.0);
-        QCOMPARE(app.window().EditedGoods.Id, -1);
+        QCOMPARE(app.window().router().screens.goodsList->card->EditedGoods.Id, -1);
         app.click(QStringLiteral("Image5"));
         QVERIFY(app.messages.records.isEmpty());
         QVERIFY(!c->isOpen());
@@ -350,7 +350,7 @@ private slots:
         QCOMPARE(currentId(app), id);
         QCOMPARE(app.window().statusPanel(1), QStringLiteral(" Zakończono dodawanie towaru."));
         QCOMPARE(app.window().title(), QStringLiteral("Lista towarów"));
-        QVERIFY(!app.window().LabelGoodsSaved);
+        QVERIFY(!app.window().router().screens.goodsList->card->LabelGoodsSaved);
     }
 
     void textsAreStoredVerbatim()
@@ -482,7 +482,7 @@ private slots:
             app.click(QStringLiteral("Image8"));
         QCOMPARE(app.messages.texts(), (QStringList{saveEdit, text}));
         QVERIFY(c->isOpen());
-        QCOMPARE(app.window().EditedGoods.Id, first);
+        QCOMPARE(app.window().router().screens.goodsList->card->EditedGoods.Id, first);
         QCOMPARE(c->TowAddKod->text(), typedCode);
         QCOMPARE(currentId(app), first);
         const TTowar t = *stored(app, first);
@@ -544,7 +544,7 @@ private slots:
         QCOMPARE(app.messages.texts(), QStringList{saveEdit});
         QCOMPARE(stored(app, first)->Name, answer == IdYes ? QStringLiteral("Adapter 2") : QStringLiteral("Adapter"));
         QVERIFY(c->isOpen());
-        QCOMPARE(app.window().EditedGoods.Id, second);
+        QCOMPARE(app.window().router().screens.goodsList->card->EditedGoods.Id, second);
         QCOMPARE(c->TowAddKod->text(), QStringLiteral("B-1"));
         QCOMPARE(c->sEdit16->text(), QStringLiteral("4"));
         QCOMPARE(currentId(app), second);
@@ -552,7 +552,7 @@ private slots:
         app.messages.clear();
         clickRow(app, first);
         QVERIFY(app.messages.records.isEmpty());
-        QCOMPARE(app.window().EditedGoods.Id, first);
+        QCOMPARE(app.window().router().screens.goodsList->card->EditedGoods.Id, first);
     }
 
     void escapeAnsweredNoAsksOnce()
@@ -603,15 +603,15 @@ private slots:
         // As a label print leaves it: the item stored, the snapshot holding it, the flag set.
         const int id = StoreBuilder(app.database()).goods({.code = "N-1", .name = ""});
         TTMSForm3 &w = app.window();
-        w.EditedGoods = *stored(app, id);
-        w.LabelGoodsSaved = true;
+        w.router().screens.goodsList->card->EditedGoods = *stored(app, id);
+        w.router().screens.goodsList->card->LabelGoodsSaved = true;
         c->TowAddNazwa->setText(QStringLiteral("Nowa nazwa"));
         app.messages.answer(IdYes);
         app.click(QStringLiteral("Image5"));
         QCOMPARE(app.messages.texts(), QStringList{saveEdit});
         QCOMPARE(goodsCount(app), 1);
         QCOMPARE(stored(app, id)->Name, QStringLiteral("Nowa nazwa"));
-        QVERIFY(!w.LabelGoodsSaved);
+        QVERIFY(!w.router().screens.goodsList->card->LabelGoodsSaved);
         QVERIFY(!c->isOpen());
     }
 
@@ -791,7 +791,7 @@ private slots:
         QVERIFY(app.messages.records.at(1).text.contains(QStringLiteral("zablokowane")));
         QVERIFY(card(app)->isOpen());
         QCOMPARE(card(app)->TowAddNazwa->text(), QStringLiteral("Mój"));
-        QCOMPARE(app.window().EditedGoods.Id, first);
+        QCOMPARE(app.window().router().screens.goodsList->card->EditedGoods.Id, first);
         QCOMPARE(currentId(app), first);
         QCOMPARE(app.window().statusPanel(1), QString());
         QCOMPARE(stored(app, first)->Name, QStringLiteral("Adapter"));

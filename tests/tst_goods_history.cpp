@@ -56,8 +56,8 @@ Store buildStore(AppFixture &app)
     return s;
 }
 
-GoodsListPage &list(AppFixture &app) { return *app.window().screens.goodsList; }
-GoodsHistoryPage &history(AppFixture &app) { return *app.window().screens.goodsHistory; }
+GoodsListPage &list(AppFixture &app) { return *app.window().router().screens.goodsList; }
+GoodsHistoryPage &history(AppFixture &app) { return *app.window().router().screens.goodsHistory; }
 
 void openHistory(AppFixture &app, int goodsId)
 {
@@ -147,8 +147,8 @@ private slots:
                                                                       : s.nowak2);
         if (from.isValid()) {
             h.sCheckBox7->setChecked(true);
-            app.window().DateTimePicker4->setDate(from);
-            app.window().DateTimePicker5->setDate(to);
+            app.window().findChild<QDateEdit *>(QStringLiteral("DateTimePicker4"))->setDate(from);
+            app.window().findChild<QDateEdit *>(QStringLiteral("DateTimePicker5"))->setDate(to);
         }
         app.click(QStringLiteral("TowHistFiltr"));
         QCOMPARE(quantities(app), expected);
@@ -204,8 +204,8 @@ private slots:
         app.click(QStringLiteral("TowHistFiltr"));
         QCOMPARE(quantities(app), QList<int>{-8});
         h.sCheckBox7->setChecked(true);
-        app.window().DateTimePicker4->setDate(QDate(2024, 3, 5));
-        app.window().DateTimePicker5->setDate(QDate(2024, 3, 4));
+        app.window().findChild<QDateEdit *>(QStringLiteral("DateTimePicker4"))->setDate(QDate(2024, 3, 5));
+        app.window().findChild<QDateEdit *>(QStringLiteral("DateTimePicker5"))->setDate(QDate(2024, 3, 4));
         app.messages.clear();
         app.click(button);
         QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Zmniejsz datę od lub zwiększ datę do")});

@@ -15,7 +15,7 @@ using namespace newdocfixture;
 
 namespace {
 
-GoodsListPage &page(AppFixture &app) { return *app.window().screens.goodsList; }
+GoodsListPage &page(AppFixture &app) { return *app.window().router().screens.goodsList; }
 
 const QString deleteQuestion = QStringLiteral("Czy na pewno chcesz usunąć towar ?\nOperacja jest nieodwracalna.\n"
                                               "Usunięcie towaru spowoduje jego trwałe usunięcie z bazy.");

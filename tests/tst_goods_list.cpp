@@ -180,7 +180,7 @@ private slots:
         QVERIFY(dm->qTowary->isOpen());
         QCOMPARE(w().ScreenMode, int(smGoodsList));
         QCOMPARE(w().title(), QStringLiteral("Lista towarów"));
-        QCOMPARE(w().currentSheet(), w().stsTowLista);
+        QCOMPARE(w().currentSheet(), w().findChild<QWidget *>(QStringLiteral("stsTowLista")));
         QVERIFY(!app->find<QWidget>(QStringLiteral("tbTowWybierz"))->isVisibleTo(w().pgTowary));
         for (const char *name : {"tbTowOperacje", "TowarDodaj", "TowarPodobny", "TowarEdytuj", "TowarHistoria", "TowarUsun",
                                  "TowarArchiwum", "TowarInwent", "tbTowAnaliza", "TowarAnaliza", "TowarExcel"})
@@ -325,7 +325,7 @@ private slots:
         // A new document's sheet picks in mode 102; an open document's sheet keeps mode 105.
         w().router().reset();
         if (mode == smDocumentView)
-            w().router().pick(smDocumentView, pick, [](int) {}, w().screens.goodsList);
+            w().router().pick(smDocumentView, pick, [](int) {}, w().router().screens.goodsList);
         else
             w().router().pick(smPickGoodsForNewDocument, pick, [](int) {});
         QCOMPARE(names(), expected);
@@ -525,7 +525,7 @@ private slots:
         // Adapter (no lines) in the browse list, Klucz (held by P1) in the picker.
         const int goods = picker ? 5 : 4;
         grid()->setCurrentIndex(dm->qTowary->index(dm->qTowary->findRow(QStringLiteral("tow_id"), goods), 1));
-        GoodsCardPanel *card = w().screens.goodsList->card;
+        GoodsCardPanel *card = w().router().screens.goodsList->card;
         if (write == "add") {
             app->click(picker ? QStringLiteral("AdvGlowButton27") : QStringLiteral("TowarDodaj"));
             card->TowAddKod->setText(QStringLiteral("N-1"));

@@ -25,7 +25,7 @@ const QString stillInStore = QStringLiteral("Nie można przenieść zaznaczonego
 const QString linked = QStringLiteral("Nie można usunąć zaznaczonego towaru,\nponieważ istnieją powiązania z dokumentami.");
 const QString deleted = QStringLiteral("Towar został usunięty pomyślnie.");
 
-GoodsListPage &page(AppFixture &app) { return *app.window().screens.goodsList; }
+GoodsListPage &page(AppFixture &app) { return *app.window().router().screens.goodsList; }
 
 // The goods list with every item (zero stock too), standing on the given item.
 void openAllGoods(AppFixture &app, int standOn)

@@ -40,7 +40,7 @@ bool noWorkTab(const TTMSForm3 &w)
 void verifyPageShown(AppFixture &app, int modeBefore)
 {
     TTMSForm3 &w = app.window();
-    QCOMPARE(w.currentSheet(), w.tsInformacje);
+    QCOMPARE(w.currentSheet(), w.findChild<QWidget *>(QStringLiteral("tsInformacje")));
     QCOMPARE(w.title(), QStringLiteral("Informacje o programie"));
     QCOMPARE(w.ScreenMode, modeBefore);
     QCOMPARE(visibleTabs(w), 0);
@@ -58,7 +58,7 @@ void verifyPageShown(AppFixture &app, int modeBefore)
     QVERIFY(app.find<QLabel>(QStringLiteral("lblInfoWersja"))->text().contains(version.trimmed()));
     for (int tab = 0; tab < w.pgMain->count(); ++tab) {
         w.pgMainTabClick(tab);
-        QCOMPARE(w.currentSheet(), w.tsInformacje);
+        QCOMPARE(w.currentSheet(), w.findChild<QWidget *>(QStringLiteral("tsInformacje")));
         QCOMPARE(w.ScreenMode, modeBefore);
     }
 }
@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(visibleTabs(w), 6);
         QVERIFY(workTabsVisible(w));
         QVERIFY(!w.tbLogowanie->isHidden() && !w.LogWyloguj->isHidden() && !w.tbInformacje->isHidden());
-        for (QPushButton *admin : {w.btnUserConfig, w.btnKonfSQL, w.btnKonfSQLERP})
+        for (QPushButton *admin : {w.findChild<QPushButton *>(QStringLiteral("btnUserConfig")), w.btnKonfSQL, w.btnKonfSQLERP})
             QCOMPARE(admin->isHidden(), level != alAdministrator);
         QCOMPARE(w.title(), QStringLiteral("Okno główne"));
         // The tabs work again.
@@ -171,7 +171,7 @@ private slots:
         app.click(QStringLiteral("Informacje"));
         // A release without its press on the button (a message box closed with it) does nothing.
         QTest::keyRelease(w.InfoPowrot, Qt::Key(key));
-        QCOMPARE(w.currentSheet(), w.tsInformacje);
+        QCOMPARE(w.currentSheet(), w.findChild<QWidget *>(QStringLiteral("tsInformacje")));
         w.InfoPowrot->setFocus();
         QTest::keyClick(w.InfoPowrot, Qt::Key(key));
         QCOMPARE(w.currentSheet(), w.TabSheet1);

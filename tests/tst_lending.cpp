@@ -147,7 +147,7 @@ private slots:
         const db::Connection &c = app.database();
         const Store s = fillStore(c);
         app.signIn(QStringLiteral("LEND"), QStringLiteral("l"));
-        QCOMPARE(app.window().PageControl1->currentWidget(), app.window().TabSheet25);
+        QCOMPARE(app.window().PageControl1->currentWidget(), app.window().findChild<QWidget *>(QStringLiteral("TabSheet25")));
         QCOMPARE(app.window().AccessLevel, 0);
         QCOMPARE(app.find<QLineEdit>(QStringLiteral("JvDBSearchEdit1"))->text(), QStringLiteral("MLT-1"));
         chooseEmployee(app, QStringLiteral("kowal"));

@@ -5,6 +5,7 @@
 #include "TestFiles.h"
 
 #include "database/IniFile.h"
+#include "documents/NewDocumentSheet.h"
 #include "documents/DocumentTypes.h"
 
 #include <QDir>
@@ -121,7 +122,7 @@ private slots:
         }
         QCOMPARE(lineCell(0, NewDocumentLines::colQuantity), QStringLiteral("2"));
         QCOMPARE(lineCell(1, NewDocumentLines::colQuantity), QStringLiteral("1"));
-        QCOMPARE(app->window().NewDocLineCount, 2);
+        QCOMPARE(app->window().router().screens.newDocument->NewDocLineCount, 2);
         QVERIFY(!panelShown());
         QCOMPARE(app->window().title(), QStringLiteral("Dodawanie dokumentu"));
         QVERIFY(!QFile::exists(deviceFile()));

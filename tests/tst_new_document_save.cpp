@@ -62,11 +62,11 @@ private slots:
         QCOMPARE(app.find<QLineEdit>(QStringLiteral("Edit1"))->text(), QStringLiteral("P001"));
         QCOMPARE(app.find<QLineEdit>(QStringLiteral("Edit2"))->text(), QStringLiteral("Jan"));
         QCOMPARE(app.find<QLineEdit>(QStringLiteral("Edit3"))->text(), QStringLiteral("Kowalski"));
-        QCOMPARE(w.NewDocEmployeeId, QString::number(s.e1));
+        QCOMPARE(w.router().screens.newDocument->NewDocEmployeeId, QString::number(s.e1));
 
         pickGoods(app, s.a);
         pickGoods(app, s.b);
-        QCOMPARE(w.NewDocLineCount, 2);
+        QCOMPARE(w.router().screens.newDocument->NewDocLineCount, 2);
         QCOMPARE(w.ScreenMode, int(smNewDocument));
         QCOMPARE(w.statusPanel(1), QStringLiteral(" Dodano towar do dokumentu"));
         typeQuantity(app, 0, QStringLiteral("3"));
@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(w.ScreenMode, int(smDocumentList));
         QCOMPARE(w.statusPanel(1), QStringLiteral("Zakończono dodawanie nowego dokumentu."));
         QVERIFY(w.allRibbonTabsVisible());
-        QCOMPARE(w.NewDocEmployeeId, QStringLiteral("0"));
+        QCOMPARE(w.router().screens.newDocument->NewDocEmployeeId, QStringLiteral("0"));
         QVERIFY(app.find<QLineEdit>(QStringLiteral("Edit1"))->text().isEmpty());
         QVERIFY(app.find<QWidget>(QStringLiteral("tbDokEdycja"))->isHidden());
         QCOMPARE(w.title(), QStringLiteral("Lista dokumentów"));
@@ -131,7 +131,7 @@ private slots:
 
         // The next issue takes the next number; the sheet starts empty, "Bufor" as left.
         app.click(QStringLiteral("DocNowyDWT"));
-        QCOMPARE(w.NewDocLineCount, 0);
+        QCOMPARE(w.router().screens.newDocument->NewDocLineCount, 0);
         QVERIFY(app.find<QLineEdit>(QStringLiteral("Edit1"))->text().isEmpty());
         QVERIFY(!app.find<QCheckBox>(QStringLiteral("chbDokDodajBufor"))->isChecked());
         pickEmployee(app, s.e2);
@@ -221,7 +221,7 @@ private slots:
             if (item.startsWith(QLatin1Char('+'))) {
                 item = item.mid(1);
                 const int id = item == QLatin1String("A") ? s.a : s.b;
-                w.screens.newDocument->AppendNewDocLine(QString::number(id), QStringLiteral("x"),
+                w.router().screens.newDocument->AppendNewDocLine(QString::number(id), QStringLiteral("x"),
                                    item == QLatin1String("A") ? QStringLiteral("Wiertarka") : QStringLiteral("Szlifierka"),
                                    quantity);
             } else {
@@ -239,7 +239,7 @@ private slots:
         QCOMPARE(app.messages.records.first().icon, MsgIcon::Warning);
         QCOMPARE(rowCount(app.database()), before);
         QCOMPARE(w.ScreenMode, int(smNewDocument));
-        QCOMPARE(w.NewDocLineCount, lines.size());
+        QCOMPARE(w.router().screens.newDocument->NewDocLineCount, lines.size());
         if (focusRow >= 0) {
             QCOMPARE(lineGrid(app)->currentIndex().row(), focusRow);
             QCOMPARE(lineGrid(app)->currentIndex().column(), int(NewDocumentLines::colQuantity));
@@ -345,9 +345,9 @@ private slots:
                  qPrintable(app.messages.records.first().text));
         QCOMPARE(rowCount(app.database()), before);
         QCOMPARE(w.ScreenMode, int(smNewDocument));
-        QCOMPARE(w.NewDocLineCount, 2);
+        QCOMPARE(w.router().screens.newDocument->NewDocLineCount, 2);
         QCOMPARE(app.find<QLineEdit>(QStringLiteral("Edit1"))->text(), QStringLiteral("P001"));
-        QCOMPARE(w.NewDocEmployeeId, QString::number(s.e1));
+        QCOMPARE(w.router().screens.newDocument->NewDocEmployeeId, QString::number(s.e1));
         QCOMPARE(lineGrid(app)->model()->index(0, NewDocumentLines::colQuantity).data().toString(), QStringLiteral("2"));
         QVERIFY(app.find<QWidget>(QStringLiteral("tbDokEdycja"))->isVisible());
 
@@ -385,7 +385,7 @@ private slots:
             QTest::keyClick(edit, Qt::Key_Return);
         }
         TTMSForm3 &w = app.window();
-        QCOMPARE(w.NewDocLineCount, 2);
+        QCOMPARE(w.router().screens.newDocument->NewDocLineCount, 2);
         QVERIFY(app.messages.records.isEmpty());
         const int goods = ean.endsWith(QLatin1String("17")) ? s.a : s.b;
         const qint64 before = available(app.database(), goods);
@@ -419,7 +419,7 @@ private slots:
         auto *ean = app.find<QLineEdit>(QStringLiteral("sEdit14"));
         ean->setText(QStringLiteral("59'01"));
         QTest::keyClick(ean, Qt::Key_Return);
-        QCOMPARE(app.window().NewDocLineCount, 1);
+        QCOMPARE(app.window().router().screens.newDocument->NewDocLineCount, 1);
         typeQuantity(app, 0, QStringLiteral("3"));
         app.messages.answer(IdNo);
         app.click(QStringLiteral("DocTwrZapisz"));

@@ -92,14 +92,14 @@ private slots:
         openNew(button.toLatin1().constData());
         TTMSForm3 &w = app->window();
         QCOMPARE(w.title(), title);
-        QCOMPARE(w.currentSheet(), w.TabSheet14);
+        QCOMPARE(w.currentSheet(), w.findChild<QWidget *>(QStringLiteral("TabSheet14")));
         for (const char *name : {"rbtDPT", "rbtDWT", "rbtDPZ", "rbtDRT", "rbtDRM"}) {
             auto *r = app->find<QRadioButton>(QString::fromLatin1(name));
             QVERIFY(!r->isEnabled());
             QCOMPARE(r->isChecked(), radio == QLatin1String(name));
         }
-        QCOMPARE(w.NewDocLineCount, 0);
-        QVERIFY(w.NewDocEmployeeId.isEmpty());
+        QCOMPARE(w.router().screens.newDocument->NewDocLineCount, 0);
+        QVERIFY(w.router().screens.newDocument->NewDocEmployeeId.isEmpty());
         QCOMPARE(app->find<QToolButton>(QStringLiteral("DocTwrAnuluj"))->text(), QStringLiteral("Anuluj dodawanie"));
         for (const char *name : {"DocTwrDodaj", "DocTwrDelete", "DocPracDodaj", "DocTwrAnuluj", "DocTwrZapisz"})
             QVERIFY2(app->find<QWidget>(QString::fromLatin1(name))->isVisible(), name);
@@ -145,7 +145,7 @@ private slots:
                                 "Wpisz nową ilość towaru, jeśli chcesz zmodyfikować pozycję dokumentu."));
         QCOMPARE(app->messages.records.first().caption, QStringLiteral("Dokument"));
         QCOMPARE(app->messages.records.first().icon, MsgIcon::Warning);
-        QCOMPARE(w.NewDocLineCount, 2);
+        QCOMPARE(w.router().screens.newDocument->NewDocLineCount, 2);
         QCOMPARE(w.ScreenMode, int(smNewDocument));
         QCOMPARE(w.title(), QStringLiteral("Dodawanie dokumentu"));
         QCOMPARE(lineGrid(*app)->currentIndex(), lineGrid(*app)->model()->index(0, NewDocumentLines::colQuantity));
@@ -170,8 +170,8 @@ private slots:
         pickEmployee(*app, s.e2);
         QCOMPARE(app->find<QLineEdit>(QStringLiteral("Edit1"))->text(), QStringLiteral("P002"));
         QCOMPARE(app->find<QLineEdit>(QStringLiteral("Edit3"))->text(), QStringLiteral("Nowak"));
-        QCOMPARE(w.NewDocEmployeeId, QString::number(s.e2));
-        QCOMPARE(w.NewDocLineCount, 1);
+        QCOMPARE(w.router().screens.newDocument->NewDocEmployeeId, QString::number(s.e2));
+        QCOMPARE(w.router().screens.newDocument->NewDocLineCount, 1);
         pickGoods(*app, s.b);
         QCOMPARE(w.router().pickContext().employeeId, s.e2);
         QCOMPARE(w.router().pickContext().employeeCode, QStringLiteral("P002"));
@@ -189,7 +189,7 @@ private slots:
         QCOMPARE(dm->qTowary->findRow(QStringLiteral("tow_id"), qlonglong(s.b)), -1);
         app->find<QTableView>(QStringLiteral("DBAdvGrid1"))->setCurrentIndex(dm->qTowary->index(row, 0));
         w.TowarWybierzClick();
-        QCOMPARE(w.NewDocLineCount, 1);
+        QCOMPARE(w.router().screens.newDocument->NewDocLineCount, 1);
         // With a line of A, only the employees who hold A.
         app->click(QStringLiteral("DocPracDodaj"));
         QCOMPARE(w.ScreenMode, int(smPickEmployee));
@@ -204,30 +204,30 @@ private slots:
         const QString before = QStringLiteral(" tekst sprzed skanowania");
         w.setStatusPanel(1, before);
         scanEan(*app, QStringLiteral("  2222 "));
-        QCOMPARE(w.NewDocLineCount, 1);
+        QCOMPARE(w.router().screens.newDocument->NewDocLineCount, 1);
         QCOMPARE(goodsIdAt(*app, 0), QString::number(s.b));
         QCOMPARE(quantityAt(*app, 0), QStringLiteral("1"));
 
         // A code of no goods item adds nothing and says nothing.
         scanEan(*app, QStringLiteral("0000"));
-        QCOMPARE(w.NewDocLineCount, 1);
+        QCOMPARE(w.router().screens.newDocument->NewDocLineCount, 1);
 
         // An archived item is not refused.
         scanEan(*app, QStringLiteral("9999"));
-        QCOMPARE(w.NewDocLineCount, 2);
+        QCOMPARE(w.router().screens.newDocument->NewDocLineCount, 2);
         QCOMPARE(goodsIdAt(*app, 1), QString::number(s.archived));
         QCOMPARE(quantityAt(*app, 1), QStringLiteral("1"));
 
         // The same item again: a second line of one piece.
         scanEan(*app, QStringLiteral("2222"));
-        QCOMPARE(w.NewDocLineCount, 3);
+        QCOMPARE(w.router().screens.newDocument->NewDocLineCount, 3);
         QCOMPARE(goodsIdAt(*app, 2), QString::number(s.b));
         QCOMPARE(quantityAt(*app, 2), QStringLiteral("1"));
         QCOMPARE(quantityAt(*app, 0), QStringLiteral("1"));
 
         // An empty text looks nothing up.
         scanEan(*app, QString());
-        QCOMPARE(w.NewDocLineCount, 3);
+        QCOMPARE(w.router().screens.newDocument->NewDocLineCount, 3);
         QCOMPARE(w.ScreenMode, int(smNewDocument));
         QCOMPARE(w.statusPanel(1), before);
         QVERIFY(app->messages.records.isEmpty());
@@ -242,7 +242,7 @@ private slots:
                                      QStringLiteral("2222"));
         QVERIFY(twin > s.b);
         scanEan(*app, QStringLiteral("2222"));
-        QCOMPARE(app->window().NewDocLineCount, 1);
+        QCOMPARE(app->window().router().screens.newDocument->NewDocLineCount, 1);
         QCOMPARE(goodsIdAt(*app, 0), QString::number(s.b));
     }
 
@@ -262,7 +262,7 @@ private slots:
         QTableView *grid = lineGrid(*app);
         grid->setCurrentIndex(grid->model()->index(1, NewDocumentLines::colQuantity));
         app->click(QStringLiteral("DocTwrDelete"));
-        QCOMPARE(w.NewDocLineCount, 2);
+        QCOMPARE(w.router().screens.newDocument->NewDocLineCount, 2);
         QCOMPARE(goodsIdAt(*app, 0), QString::number(s.a));
         QCOMPARE(goodsIdAt(*app, 1), QString::number(s.c));
         QCOMPARE(w.statusPanel(1), QStringLiteral("Zakończono usuwanie towaru z dokumentu."));
@@ -271,15 +271,15 @@ private slots:
         // With the cursor on no line nothing goes.
         grid->setCurrentIndex(QModelIndex());
         app->click(QStringLiteral("DocTwrDelete"));
-        QCOMPARE(w.NewDocLineCount, 2);
+        QCOMPARE(w.router().screens.newDocument->NewDocLineCount, 2);
 
         // Delete released in the grid removes the line under the cursor, without a question.
         grid->setCurrentIndex(grid->model()->index(1, NewDocumentLines::colQuantity));
         QTest::keyClick(grid, Qt::Key_Delete);
-        QCOMPARE(w.NewDocLineCount, 1);
+        QCOMPARE(w.router().screens.newDocument->NewDocLineCount, 1);
         QCOMPARE(goodsIdAt(*app, 0), QString::number(s.a));
         QTest::keyClick(grid, Qt::Key_Delete);
-        QCOMPARE(w.NewDocLineCount, 0);
+        QCOMPARE(w.router().screens.newDocument->NewDocLineCount, 0);
         QVERIFY(app->messages.records.isEmpty());
     }
 
@@ -323,7 +323,7 @@ private slots:
         QCOMPARE(rowCount(app->database()), before);
         if (dropped) {
             QCOMPARE(w.ScreenMode, int(smDocumentList));
-            QCOMPARE(w.currentSheet(), w.TabSheet12);
+            QCOMPARE(w.currentSheet(), w.findChild<QWidget *>(QStringLiteral("TabSheet12")));
             QVERIFY(w.allRibbonTabsVisible());
             QCOMPARE(w.title(), QStringLiteral("Lista dokumentów"));
             QVERIFY(!app->find<QWidget>(QStringLiteral("tbDokEdycja"))->isVisible());
@@ -331,7 +331,7 @@ private slots:
         } else {
             QCOMPARE(w.ScreenMode, int(smNewDocument));
             QCOMPARE(w.focusWidget(), app->find<QWidget>(QStringLiteral("Edit1")));
-            QCOMPARE(w.NewDocLineCount, 1);
+            QCOMPARE(w.router().screens.newDocument->NewDocLineCount, 1);
         }
     }
 
@@ -347,7 +347,7 @@ private slots:
         QVERIFY(w.ribbonTabVisible(w.pgTowary));
         QVERIFY(!w.ribbonTabVisible(w.pgDokumenty));
         pickGoods(*app, s.a); // the picker is open: the pick goes on there
-        QCOMPARE(w.NewDocLineCount, 1);
+        QCOMPARE(w.router().screens.newDocument->NewDocLineCount, 1);
         pickGoods(*app, s.b);
         pickGoods(*app, s.c);
         grid->setCurrentIndex(grid->model()->index(2, NewDocumentLines::colQuantity));
@@ -412,7 +412,7 @@ private slots:
         QCOMPARE(w.ScreenMode, int(smDocumentList));
 
         app->click(QStringLiteral("DocNowyDWT"));
-        QCOMPARE(w.NewDocLineCount, 0);
+        QCOMPARE(w.router().screens.newDocument->NewDocLineCount, 0);
         QTest::keyRelease(app->find<QLineEdit>(QStringLiteral("Edit1")), Qt::Key_Escape); // pressed elsewhere
         QCOMPARE(w.ScreenMode, int(smNewDocument));
         QTest::keyClick(app->find<QLineEdit>(QStringLiteral("Edit1")), Qt::Key_Escape);

@@ -319,8 +319,8 @@ void openStored(AppFixture &app, const SheetStore &s)
     standOnDocument(app, s.stored.fullNumber);
     app.click("DocEdit");
     QCOMPARE(app.window().ScreenMode, int(smDocumentView));
-    if (app.window().screens.storedDocument->openedForEditing())
-        app.window().screens.storedDocument->sCheckBox2->setChecked(false);
+    if (app.window().router().screens.storedDocument->openedForEditing())
+        app.window().router().screens.storedDocument->sCheckBox2->setChecked(false);
 }
 } // namespace
 
@@ -379,7 +379,7 @@ void TestPrintSettings::printFromSheet()
         QCOMPARE(documentTable(app.database()), before);
     }
     QCOMPARE(app.window().ScreenMode, int(smDocumentView));
-    QCOMPARE(app.window().screens.storedDocument->sLabel42->text(), fullNumber);
+    QCOMPARE(app.window().router().screens.storedDocument->sLabel42->text(), fullNumber);
     verifyPrinted(app, printer, fullNumber, copies, pdf, files);
 }
 

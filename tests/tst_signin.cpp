@@ -31,12 +31,12 @@ bool noWorkTab(const TTMSForm3 &w) { return visibleWorkTabs(w) == 0; }
 
 bool adminButtonsShown(const TTMSForm3 &w)
 {
-    return !w.btnUserConfig->isHidden() && !w.btnKonfSQL->isHidden() && !w.btnKonfSQLERP->isHidden();
+    return !w.findChild<QPushButton *>(QStringLiteral("btnUserConfig"))->isHidden() && !w.btnKonfSQL->isHidden() && !w.btnKonfSQLERP->isHidden();
 }
 
 bool adminButtonsHidden(const TTMSForm3 &w)
 {
-    return w.btnUserConfig->isHidden() && w.btnKonfSQL->isHidden() && w.btnKonfSQLERP->isHidden();
+    return w.findChild<QPushButton *>(QStringLiteral("btnUserConfig"))->isHidden() && w.btnKonfSQL->isHidden() && w.btnKonfSQLERP->isHidden();
 }
 
 // Opens the sign-in panel and fills it for ADMIN without pressing "Zaloguj".
@@ -163,7 +163,7 @@ private slots:
         }
         QCOMPARE(w.UserCode, typedCode);
         if (signedInLevel == 3) {
-            QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet25);
+            QCOMPARE(w.PageControl1->currentWidget(), w.findChild<QWidget *>(QStringLiteral("TabSheet25")));
             QCOMPARE(w.title(), QStringLiteral("Moduł uproszczonej Lomvary"));
             QCOMPARE(w.AccessLevel, 0);
             QVERIFY(!w.ribbonTabVisible(w.pgLogowanie));
@@ -275,7 +275,7 @@ private slots:
         QVERIFY(!w.ribbonTabVisible(w.pgLogowanie));
         QVERIFY(w.LogWyloguj->isVisible());
         QVERIFY(!w.tbInformacje->isVisible());
-        QVERIFY(w.TabSheet25->isVisible());
+        QVERIFY(w.findChild<QWidget *>(QStringLiteral("TabSheet25"))->isVisible());
         QTest::mouseClick(w.LogWyloguj, Qt::LeftButton);
         QVERIFY(w.ribbonTabVisible(w.pgLogowanie));
         QVERIFY(!w.tbInformacje->isHidden());
@@ -297,7 +297,7 @@ private slots:
         QCOMPARE(app.messages.records.first().kind, MsgKind::Simple);
         QVERIFY2(app.messages.lastText().startsWith(QStringLiteral("Błąd listy pracowników (moduł uproszczony) : ")),
                  qPrintable(app.messages.lastText()));
-        QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet25);
+        QCOMPARE(w.PageControl1->currentWidget(), w.findChild<QWidget *>(QStringLiteral("TabSheet25")));
         QCOMPARE(w.title(), QStringLiteral("Moduł uproszczonej Lomvary"));
         QVERIFY(!w.ribbonTabVisible(w.pgLogowanie));
     }

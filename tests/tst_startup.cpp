@@ -68,18 +68,18 @@ private slots:
         QVERIFY(!w.LogWyloguj->isVisibleTo(&w));
         QVERIFY(w.LogZaloguj->isVisibleTo(&w));
         QVERIFY(w.tbInfoPowrot->isHidden());
-        QVERIFY(!w.DBAdvGridAnal0->isEnabled());
+        QVERIFY(!w.findChild<QTableView *>(QStringLiteral("DBAdvGridAnal0"))->isEnabled());
         QVERIFY(!w.AdvGroupBox2->isHidden());
-        QVERIFY(!w.TowarImportXL->isHidden());
+        QVERIFY(!w.findChild<QToolButton *>(QStringLiteral("TowarImportXL"))->isHidden());
         QVERIFY(app.data().ADConnection1.isOpen());
         QVERIFY(app.data().ADConnection2.isOpen());
-        QCOMPARE(w.speDokRok->value(), 2010);
-        QCOMPARE(w.speDokMiesiac->value(), 1);
-        QCOMPARE(w.speDokDzien->value(), 1);
-        QCOMPARE(w.dtpDataOd->date(), QDate(2010, 1, 1));
-        QCOMPARE(w.dtpDataDo->date(), QDate::currentDate());
-        QCOMPARE(w.DateTimePicker4->date(), QDate(2010, 1, 1));
-        QCOMPARE(w.DateTimePicker5->date(), QDate::currentDate());
+        QCOMPARE(w.findChild<QSpinBox *>(QStringLiteral("speDokRok"))->value(), 2010);
+        QCOMPARE(w.findChild<QSpinBox *>(QStringLiteral("speDokMiesiac"))->value(), 1);
+        QCOMPARE(w.findChild<QSpinBox *>(QStringLiteral("speDokDzien"))->value(), 1);
+        QCOMPARE(w.findChild<QDateEdit *>(QStringLiteral("dtpDataOd"))->date(), QDate(2010, 1, 1));
+        QCOMPARE(w.findChild<QDateEdit *>(QStringLiteral("dtpDataDo"))->date(), QDate::currentDate());
+        QCOMPARE(w.findChild<QDateEdit *>(QStringLiteral("DateTimePicker4"))->date(), QDate(2010, 1, 1));
+        QCOMPARE(w.findChild<QDateEdit *>(QStringLiteral("DateTimePicker5"))->date(), QDate::currentDate());
         QVERIFY(app.messages.records.isEmpty());
     }
 
@@ -183,8 +183,8 @@ private slots:
         ini.writeString(QStringLiteral("Form\\speDokRok_Value"), QStringLiteral("2015"));
         ini.save();
         QVERIFY(app.start());
-        QCOMPARE(app.window().speDokRok->value(), QDate::currentDate().year());
-        QCOMPARE(app.window().dtpDataOd->date(), QDate(2000, 1, 1));
+        QCOMPARE(app.window().findChild<QSpinBox *>(QStringLiteral("speDokRok"))->value(), QDate::currentDate().year());
+        QCOMPARE(app.window().findChild<QDateEdit *>(QStringLiteral("dtpDataOd"))->date(), QDate(2000, 1, 1));
     }
 
     void firstStartAsksForBothConnections()
@@ -252,7 +252,7 @@ private slots:
         QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet1);
         QVERIFY(!app.data().ADConnection2.isOpen());
         // The lists can still be used: date defaults are set anyway.
-        QCOMPARE(w.speDokRok->value(), 2010);
+        QCOMPARE(w.findChild<QSpinBox *>(QStringLiteral("speDokRok"))->value(), 2010);
     }
 
     void closingAsksFirst()
@@ -312,7 +312,7 @@ private slots:
         TTMSForm3 &w = app.window();
         w.pgMainTabClick(w.pgMain->indexOf(w.pgPracownicy));
         QCOMPARE(w.ScreenMode, int(smEmployeeList));
-        QCOMPARE(w.PageControl1->currentWidget(), w.tsPracownicy);
+        QCOMPARE(w.PageControl1->currentWidget(), w.findChild<QWidget *>(QStringLiteral("tsPracownicy")));
         w.pgMainTabClick(w.pgMain->indexOf(w.pgLogowanie));
         QCOMPARE(w.ScreenMode, int(smMainWindow));
         QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet1);

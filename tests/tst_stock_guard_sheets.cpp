@@ -40,7 +40,7 @@ void pressRefused(AppFixture &app, const QString &button, const QString &questio
     QCOMPARE(app.messages.texts(), (QStringList{question, refusal}));
     QCOMPARE(app.messages.records.last().icon, MsgIcon::Warning);
     QCOMPARE(app.window().ScreenMode, int(smDocumentView));
-    QCOMPARE(app.window().currentSheet(), app.window().stsDokPodglEdycja);
+    QCOMPARE(app.window().currentSheet(), app.window().findChild<QWidget *>(QStringLiteral("stsDokPodglEdycja")));
 }
 
 // "Anuluj dokument" on the list's current row, answered Yes: the question, then one warning box.

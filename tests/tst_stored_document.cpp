@@ -161,7 +161,7 @@ public:
     {
         click(QStringLiteral("DocTwrDodajMini"));
         QCOMPARE(w().ScreenMode, 105);
-        QCOMPARE(w().currentSheet(), w().stsTowLista);
+        QCOMPARE(w().currentSheet(), w().findChild<QWidget *>(QStringLiteral("stsTowLista")));
         auto *goodsGrid = find<QTableView>(QStringLiteral("DBAdvGrid1"));
         const int row = data().qTowary->findRow(QStringLiteral("tow_id"), goodsId);
         QVERIFY2(row >= 0, "the goods item is not offered");
@@ -247,11 +247,11 @@ void TestStoredDocument::opensForEditing()
 
     StoredDocumentPage *page = app.page();
     QCOMPARE(w.ScreenMode, 105);
-    QCOMPARE(w.currentSheet(), w.stsDokPodglEdycja);
+    QCOMPARE(w.currentSheet(), w.findChild<QWidget *>(QStringLiteral("stsDokPodglEdycja")));
     QCOMPARE(w.title(), QStringLiteral("Edycja dokumentu"));
     QVERIFY(page->openedForEditing());
-    QCOMPARE(w.OpenDocType, QStringLiteral("2"));
-    QCOMPARE(w.OpenDocNumber, QStringLiteral("1"));
+    QCOMPARE(w.router().screens.storedDocument->OpenDocType, QStringLiteral("2"));
+    QCOMPARE(w.router().screens.storedDocument->OpenDocNumber, QStringLiteral("1"));
     QCOMPARE(page->sLabel42->text(), doc);
     // Year first, as the sheet shows it, with the separator of the Polish date.
     QCOMPARE(page->sLabel43->text(), QStringLiteral("2024.03.15"));
@@ -279,9 +279,9 @@ void TestStoredDocument::opensForEditing()
     QTest::keyClick(app.lineGrid(), Qt::Key_Home, Qt::ControlModifier);
     QCOMPARE(app.lineGrid()->currentIndex().row(), 0);
     // Snapshot: placeholder, then each line.
-    QCOMPARE(w.OpenDocument.InBuffer, true);
-    QCOMPARE(w.OpenDocument.GoodsIds, (QVector<int>{-1, hammer, drill}));
-    QCOMPARE(w.OpenDocument.Quantities, (QVector<int>{-1000000, -2, -1}));
+    QCOMPARE(w.router().screens.storedDocument->OpenDocument.InBuffer, true);
+    QCOMPARE(w.router().screens.storedDocument->OpenDocument.GoodsIds, (QVector<int>{-1, hammer, drill}));
+    QCOMPARE(w.router().screens.storedDocument->OpenDocument.Quantities, (QVector<int>{-1000000, -2, -1}));
     // Only the documents page, with the edit bar; the list's bars are gone.
     for (QWidget *p : {w.pgLogowanie, w.pgTowary, w.pgPracownicy, w.pgAnalizy, w.pgKonf})
         QVERIFY(!w.ribbonTabVisible(p));
@@ -327,7 +327,7 @@ void TestStoredDocument::viewingOnly()
     QVERIFY(!page->openedForEditing());
     QVERIFY(!page->sCheckBox2->isEnabled());
     QCOMPARE(page->sCheckBox2->isChecked(), status == docBuffer);
-    QCOMPARE(w.OpenDocument.InBuffer, status == docBuffer);
+    QCOMPARE(w.router().screens.storedDocument->OpenDocument.InBuffer, status == docBuffer);
     const QModelIndex cell = app.lineGrid()->model()->index(0, app.quantityColumn());
     QVERIFY(!(app.lineGrid()->model()->flags(cell) & Qt::ItemIsEditable));
     app.lineGrid()->edit(cell);
@@ -367,7 +367,7 @@ void TestStoredDocument::missingLinesFileKeepsTheList()
     QVERIFY(QFile::remove(app.path(QStringLiteral("data/sqlite/TO726W8.dat"))));
     app.open(doc);
     QCOMPARE(w.ScreenMode, 100);
-    QCOMPARE(w.currentSheet(), w.TabSheet12);
+    QCOMPARE(w.currentSheet(), w.findChild<QWidget *>(QStringLiteral("TabSheet12")));
     QCOMPARE(w.statusPanel(1), QStringLiteral(" Nie można wykonać operacji ! [ Error:TO726W8 ]"));
     QVERIFY(app.messages.records.isEmpty());
 }
@@ -385,7 +385,7 @@ void TestStoredDocument::failedLinesStatementKeepsTheList()
     QCOMPARE(app.messages.records.first().kind, MsgKind::Simple);
     QVERIFY(app.messages.lastText().startsWith(QStringLiteral("Błąd pokazania dokumentu: ")));
     QCOMPARE(app.w().ScreenMode, 100);
-    QCOMPARE(app.w().currentSheet(), app.w().TabSheet12);
+    QCOMPARE(app.w().currentSheet(), app.w().findChild<QWidget *>(QStringLiteral("TabSheet12")));
 }
 
 void TestStoredDocument::documentGoneMeanwhileIsNotOpened()
@@ -666,7 +666,7 @@ void TestStoredDocument::addThenUndoRemovesTheLine()
     const QString doc = app.openReceipt({{hammer, 3}});
     app.pickGoods(drill);
     QCOMPARE(w.ScreenMode, 105);
-    QCOMPARE(w.currentSheet(), w.stsDokPodglEdycja);
+    QCOMPARE(w.currentSheet(), w.findChild<QWidget *>(QStringLiteral("stsDokPodglEdycja")));
     QCOMPARE(w.title(), QStringLiteral("Edycja dokumentu"));
     QCOMPARE(w.statusPanel(1), QStringLiteral(" Dodano towar do dokumentu [ ") + doc + QStringLiteral(" ]"));
     QVERIFY(w.ribbonTabVisible(w.pgDokumenty));
@@ -722,7 +722,7 @@ void TestStoredDocument::duplicateGoodsAreRefused()
     QCOMPARE(app.messages.records.first().caption, QStringLiteral("Dokument"));
     QCOMPARE(app.messages.records.first().icon, MsgIcon::Warning);
     QCOMPARE(w.ScreenMode, 105);
-    QCOMPARE(w.currentSheet(), w.stsDokPodglEdycja);
+    QCOMPARE(w.currentSheet(), w.findChild<QWidget *>(QStringLiteral("stsDokPodglEdycja")));
     QCOMPARE(w.title(), QStringLiteral("Edycja dokumentu"));
     QCOMPARE(app.lineGrid()->currentIndex().row(), 1);
     QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 0, 0}, {drill, 4, 0, 0, 0}}));
@@ -830,7 +830,7 @@ void TestStoredDocument::commitWithoutChangeAsksNothing()
     app.click(QStringLiteral("DocTwrZapiszMini"));
     QVERIFY(app.messages.records.isEmpty());
     QCOMPARE(app.w().ScreenMode, 100);
-    QCOMPARE(app.w().currentSheet(), app.w().TabSheet12);
+    QCOMPARE(app.w().currentSheet(), app.w().findChild<QWidget *>(QStringLiteral("TabSheet12")));
     QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 0, 0}}));
     // The ribbon's "Zapisz" runs the same commit.
     app.open(doc);
@@ -913,7 +913,7 @@ void TestStoredDocument::leavingByBackCommandSettlesThePendingEdit()
     w.Image2Click();
     QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Anulować wprowadzone zmiany?")});
     QCOMPARE(w.ScreenMode, 105);
-    QCOMPARE(w.currentSheet(), w.stsDokPodglEdycja);
+    QCOMPARE(w.currentSheet(), w.findChild<QWidget *>(QStringLiteral("stsDokPodglEdycja")));
     QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 8, 3, 0, 0}}));
     // A ribbon tab asks the same; Yes undoes the edit before the other page opens.
     for (QWidget *p : {w.pgLogowanie, w.pgTowary, w.pgPracownicy, w.pgAnalizy, w.pgKonf})

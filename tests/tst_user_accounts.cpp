@@ -525,7 +525,7 @@ private slots:
         QVERIFY(started(app));
         QVERIFY(signsIn(app, "PODGLĄD", "tersilk"));
         openKonf(app);
-        QVERIFY(app.window().btnUserConfig->isHidden());
+        QVERIFY(app.window().findChild<QPushButton *>(QStringLiteral("btnUserConfig"))->isHidden());
         app.window().btnUserConfigClick();
         QCOMPARE(app.messages.lastText(), QStringLiteral("Brak uprawnień do wykonania tej operacji."));
     }

@@ -2,9 +2,10 @@
 
 #include "analyses/AnalysisGridModel.h"
 #include "app/DataModule.h"
-#include "app/MainWindow.h"
+#include "app/Frame.h"
 #include "app/ScreenRouter.h"
 #include "common/Clock.h"
+#include "common/DateEdit.h"
 #include "common/FileDialogs.h"
 #include "common/KeyRelease.h"
 #include "common/MessageService.h"
@@ -64,22 +65,33 @@ QCheckBox *checkBox(QWidget *parent, const QString &name, const QString &caption
 }
 } // namespace
 
-AnalysesPage::AnalysesPage(TTMSForm3 &window) : Screen(window, QStringLiteral("AnalysesPage"))
+AnalysesPage::AnalysesPage(Frame &window) : Screen(window, QStringLiteral("AnalysesPage"))
 {
+    tsAnalizy = w.addSheet(QStringLiteral("tsAnalizy"));
     buildRibbon();
     buildSheet();
     connectCommands();
+    router().serve(Request::EmployeeAnalysis, [this](int id) { PracownikAnalizyClick(id); });
+    router().serve(Request::GoodsAnalysis, [this](int id) { TowarAnalizaClick(id); });
+}
+
+void AnalysesPage::reset() { DBAdvGridAnal0->setEnabled(false); }
+
+void AnalysesPage::presetDateFilters()
+{
+    presetDateRange(dtpDataOd, dtpDataDo);
+    presetDateRange(DateTimePicker2, DateTimePicker3);
 }
 
 QList<int> AnalysesPage::modes() const { return {smAnalyses}; }
-QWidget *AnalysesPage::sheet(int) const { return w.tsAnalizy; }
-QWidget *AnalysesPage::ribbonPage(int) const { return w.pgAnalizy; }
-RibbonUse AnalysesPage::ribbonUse(int) const { return w.AnalysisReturnTarget == 0 ? RibbonUse::All : RibbonUse::Alone; }
+QWidget *AnalysesPage::sheet(int) const { return tsAnalizy; }
+QWidget *AnalysesPage::ribbonPage(int) const { return w.ribbonPage(RibbonTab::Analyses); }
+RibbonUse AnalysesPage::ribbonUse(int) const { return AnalysisReturnTarget == 0 ? RibbonUse::All : RibbonUse::Alone; }
 QString AnalysesPage::title(int) const { return QStringLiteral("Analizy"); }
 
 void AnalysesPage::buildRibbon()
 {
-    tbAnalizy = w.addToolBar(w.pgAnalizy, QStringLiteral("tbAnalizy"), QStringLiteral("Analizy"));
+    tbAnalizy = w.addToolBar(w.ribbonPage(RibbonTab::Analyses), QStringLiteral("tbAnalizy"), QStringLiteral("Analizy"));
     AnalRun = w.addToolButton(tbAnalizy, QStringLiteral("AnalRun"), QStringLiteral("Uruchom"));
     AnalExcel = w.addToolButton(tbAnalizy, QStringLiteral("AnalExcel"), QStringLiteral("Eksport do Excel"));
     AnalPowrot = w.addToolButton(tbAnalizy, QStringLiteral("AnalPowrot"), QStringLiteral("Powrót"));
@@ -87,10 +99,10 @@ void AnalysesPage::buildRibbon()
 
 void AnalysesPage::buildSheet()
 {
-    QWidget *sheet = w.tsAnalizy;
-    auto *layout = qobject_cast<QVBoxLayout *>(sheet->layout());
-    if (!layout)
-        layout = new QVBoxLayout(sheet);
+    QWidget *sheet = tsAnalizy;
+    auto *layout = new QVBoxLayout(sheet);
+    DBAdvGridAnal0 = new QTableView(sheet);
+    DBAdvGridAnal0->setObjectName(QStringLiteral("DBAdvGridAnal0"));
 
     auto *top = new QFrame(sheet);
     auto *topRow = new QHBoxLayout(top);
@@ -104,7 +116,6 @@ void AnalysesPage::buildSheet()
     topRow->addWidget(cbAnalizy, 1);
     layout->insertWidget(0, top);
 
-    DBAdvGridAnal0 = w.DBAdvGridAnal0;
     DBAdvGridAnal0->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBAdvGridAnal0->setSelectionMode(QAbstractItemView::SingleSelection);
     DBAdvGridAnal0->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -142,8 +153,8 @@ void AnalysesPage::buildSheet()
     sCheckBox4->setEnabled(false);
     sComboBox5 = pickList(TabSheet17, QStringLiteral("sComboBox5"));
     sCheckBox5 = checkBox(TabSheet17, QStringLiteral("sCheckBox5"), QStringLiteral("Data od"));
-    DateTimePicker2 = w.DateTimePicker2;
-    DateTimePicker3 = w.DateTimePicker3;
+    DateTimePicker2 = newDateEdit(TabSheet17, QStringLiteral("DateTimePicker2"));
+    DateTimePicker3 = newDateEdit(TabSheet17, QStringLiteral("DateTimePicker3"));
     sLabel62 = new QLabel(TabSheet17);
     sLabel62->setObjectName(QStringLiteral("sLabel62"));
     sLabel62->hide();
@@ -191,8 +202,8 @@ void AnalysesPage::buildSheet()
 
     // Sheet of analysis 5.
     auto *gt = new QGridLayout(tsTowObrOkres);
-    dtpDataOd = w.dtpDataOd;
-    dtpDataDo = w.dtpDataDo;
+    dtpDataOd = newDateEdit(tsTowObrOkres, QStringLiteral("dtpDataOd"));
+    dtpDataDo = newDateEdit(tsTowObrOkres, QStringLiteral("dtpDataDo"));
     sEdit22 = new QLineEdit(tsTowObrOkres);
     sEdit22->setObjectName(QStringLiteral("sEdit22"));
     sEdit23 = new QLineEdit(tsTowObrOkres);
@@ -339,7 +350,7 @@ void AnalysesPage::shown(int, Entry how)
     m_origin = Origin::Ribbon;
     if (how == Entry::Open && origin != Origin::Ribbon) {
         // Locked to a list's row: the configuration stays reachable beside the analyses.
-        w.setRibbonTabVisible(w.pgKonf, true);
+        w.setRibbonTabVisible(w.ribbonPage(RibbonTab::Configuration), true);
         runGuarded([this] { AnalRunClick(); });
         DBAdvGridAnal0->setFocus();
     } else if (how == Entry::Open) {
@@ -349,16 +360,16 @@ void AnalysesPage::shown(int, Entry how)
 
 bool AnalysesPage::back(int)
 {
-    w.AnalysisReturnTarget = 0;
+    AnalysisReturnTarget = 0;
     return false; // the router returns to whoever opened the page
 }
 
 // The page opens nothing on top of itself: left means closed (back, another tab, sign-out).
-void AnalysesPage::leave() { w.AnalysisReturnTarget = 0; }
+void AnalysesPage::leave() { AnalysisReturnTarget = 0; }
 
 void AnalysesPage::OpenAnalyses()
 {
-    w.AnalysisReturnTarget = 0;
+    AnalysisReturnTarget = 0;
     m_unlistedName.clear();
     setEmployeeLabels(QStringLiteral("-1"));
     dtpDataDo->setDate(Clock::today());
@@ -391,7 +402,7 @@ void AnalysesPage::cbAnalizyChange()
     case akIssuedToEmployee:
     case akReceivedFromEmployee:
         if (sComboBox5->count() == 0)
-            w.FillEmployeeCombos();
+            EmployeePickLists::fillAll(dm->ADQuery8.connection());
         closeResult();
         sCheckBox4->setChecked(true);
         sCheckBox4->setEnabled(false);
@@ -400,7 +411,7 @@ void AnalysesPage::cbAnalizyChange()
     case akEmployeeTools:
     case akEmployeeOutstanding:
         if (sComboBox8->count() == 0)
-            w.FillEmployeeCombos();
+            EmployeePickLists::fillAll(dm->ADQuery8.connection());
         closeResult();
         sCheckBox11->setChecked(true);
         sCheckBox11->setEnabled(false);
@@ -782,7 +793,7 @@ void AnalysesPage::AnalExcelClick()
     } refocus{DBAdvGridAnal0};
     if (answer != IdYes)
         return;
-    const QString chosen = fileDialogs().getSaveFileName(&w, QString(), QString(),
+    const QString chosen = fileDialogs().getSaveFileName(w.widget(), QString(), QString(),
                                                          QStringLiteral("Pliki MS EXCEL (*.xls,*.xlsx) (*.xls *.xlsx)"));
     if (chosen.isEmpty())
         return;
@@ -840,8 +851,8 @@ void AnalysesPage::selectGoods(int goodsId)
 
 void AnalysesPage::PracownikAnalizyClick(int employeeId)
 {
-    w.FillEmployeeCombos();
-    w.AnalysisReturnTarget = 1;
+    EmployeePickLists::fillAll(dm->ADQuery8.connection());
+    AnalysisReturnTarget = 1;
     m_unlistedName.clear();
     selectEmployee(employeeId);
     closeResult();
@@ -855,14 +866,14 @@ void AnalysesPage::PracownikAnalizyClick(int employeeId)
     m_origin = Origin::EmployeeList;
     if (!router().openOver(this)) {
         m_origin = Origin::Ribbon;
-        w.AnalysisReturnTarget = 0;
+        AnalysisReturnTarget = 0;
     }
 }
 
 void AnalysesPage::TowarAnalizaClick(int goodsId)
 {
     FillGoodsCombos();
-    w.AnalysisReturnTarget = 2;
+    AnalysisReturnTarget = 2;
     selectGoods(goodsId);
     closeResult();
     DBAdvGridAnal0->setEnabled(true);
@@ -876,13 +887,13 @@ void AnalysesPage::TowarAnalizaClick(int goodsId)
     m_origin = Origin::GoodsList;
     if (!router().openOver(this)) {
         m_origin = Origin::Ribbon;
-        w.AnalysisReturnTarget = 0;
+        AnalysisReturnTarget = 0;
     }
 }
 
-void registerAnalysesScreens(TTMSForm3 &window)
+void registerAnalysesScreens(Frame &window)
 {
     auto *page = new AnalysesPage(window);
-    window.screens.analyses = page;
+    window.router().screens.analyses = page;
     window.router().add(page);
 }

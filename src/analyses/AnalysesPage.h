@@ -25,7 +25,7 @@ class QToolButton;
 class AnalysesPage : public Screen {
     Q_OBJECT
 public:
-    explicit AnalysesPage(TTMSForm3 &window);
+    explicit AnalysesPage(Frame &window);
 
     QList<int> modes() const override;
     QWidget *sheet(int mode) const override;
@@ -36,6 +36,8 @@ public:
     void shown(int mode, Entry how) override;
     bool back(int mode) override;
     void leave() override;
+    void reset() override;
+    void presetDateFilters() override;
 
     void OpenAnalyses();
     void cbAnalizyChange();
@@ -52,6 +54,9 @@ public:
     void AnalExcelClick();
     void Image28Click();
     // Analysis 2 for an employee of the employee list (by id), analysis 4 for a goods item of the goods list.
+    // Where the analyses page returns: 0 its own page, 1 the employee list, 2 the goods list.
+    int AnalysisReturnTarget = 0;
+
     void PracownikAnalizyClick(int employeeId);
     void TowarAnalizaClick(int goodsId);
 
@@ -75,6 +80,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QWidget *tsAnalizy;
     enum class Origin { Ribbon, EmployeeList, GoodsList };
     void buildRibbon();
     void buildSheet();
@@ -111,4 +117,4 @@ private:
 };
 
 // Registers the analyses page.
-void registerAnalysesScreens(TTMSForm3 &window);
+void registerAnalysesScreens(Frame &window);

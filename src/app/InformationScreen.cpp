@@ -15,11 +15,12 @@
 // The pictures live in the static core library: register them before the first use.
 static void initProgramResources() { Q_INIT_RESOURCE(app); }
 
-InformationScreen::InformationScreen(TTMSForm3 &window) : Screen(window, QStringLiteral("InformationScreen"))
+InformationScreen::InformationScreen(TTMSForm3 &window) : Screen(window, QStringLiteral("InformationScreen")), m_window(window)
 {
     initProgramResources();
-    auto *sheetLayout = new QVBoxLayout(w.tsInformacje);
-    sPanel24 = new QFrame(w.tsInformacje);
+    tsInformacje = m_window.addSheet(QStringLiteral("tsInformacje"));
+    auto *sheetLayout = new QVBoxLayout(tsInformacje);
+    sPanel24 = new QFrame(tsInformacje);
     sPanel24->setObjectName(QStringLiteral("sPanel24"));
     sPanel24->setFrameShape(QFrame::StyledPanel);
     sheetLayout->addStretch(1);
@@ -49,17 +50,17 @@ InformationScreen::InformationScreen(TTMSForm3 &window) : Screen(window, QString
     lblInfoWersja = label("lblInfoWersja", QString());
     lblInfoProducent = label("lblInfoProducent", QStringLiteral("Producent: TLV"));
 
-    connect(w.Informacje, &QToolButton::clicked, this, guarded([this] { InformacjeClick(); }));
-    connect(w.InfoPowrot, &QToolButton::clicked, this, guarded([this] { InfoPowrotClick(); }));
+    connect(m_window.Informacje, &QToolButton::clicked, this, guarded([this] { InformacjeClick(); }));
+    connect(m_window.InfoPowrot, &QToolButton::clicked, this, guarded([this] { InfoPowrotClick(); }));
     (new KeyRelease(this, [this](QObject *, QKeyEvent *event) {
         InfoPowrotKeyUp(event->key());
         return false;
-    }))->watch(w.InfoPowrot);
+    }))->watch(m_window.InfoPowrot);
 }
 
 QList<int> InformationScreen::modes() const { return {}; }
-QWidget *InformationScreen::sheet(int) const { return w.tsInformacje; }
-QWidget *InformationScreen::ribbonPage(int) const { return w.pgLogowanie; }
+QWidget *InformationScreen::sheet(int) const { return tsInformacje; }
+QWidget *InformationScreen::ribbonPage(int) const { return m_window.pgLogowanie; }
 RibbonUse InformationScreen::ribbonUse(int) const { return RibbonUse::Keep; }
 QString InformationScreen::title(int) const { return QStringLiteral("Informacje"); }
 
@@ -70,31 +71,31 @@ void InformationScreen::enter(int, Entry)
     if (!TTMSForm3::GetVersionText(major, minor, release, version))
         version.clear();
     lblInfoWersja->setText(QStringLiteral("Wersja:") + version);
-    for (QWidget *page : {w.pgTowary, w.pgDokumenty, w.pgPracownicy, w.pgAnalizy, w.pgKonf, w.pgLogowanie})
-        w.setRibbonTabVisible(page, false);
-    w.tbInformacje->hide();
-    w.tbLogowanie->hide();
+    for (QWidget *page : {m_window.pgTowary, m_window.pgDokumenty, m_window.pgPracownicy, m_window.pgAnalizy, m_window.pgKonf, m_window.pgLogowanie})
+        m_window.setRibbonTabVisible(page, false);
+    m_window.tbInformacje->hide();
+    m_window.tbLogowanie->hide();
 }
 
 void InformationScreen::shown(int, Entry)
 {
     // Every tab is hidden; the sign-in page stays on screen so that "Powrót" can be reached.
-    w.showRibbonPageWithoutTab(w.pgLogowanie);
-    w.tbInfoPowrot->show();
-    w.setTitle(QStringLiteral("Informacje o programie"));
+    m_window.showRibbonPageWithoutTab(m_window.pgLogowanie);
+    m_window.tbInfoPowrot->show();
+    m_window.setTitle(QStringLiteral("Informacje o programie"));
 }
 
 void InformationScreen::leave()
 {
-    w.tbInfoPowrot->hide();
-    w.setRibbonTabVisible(w.pgLogowanie, true);
+    m_window.tbInfoPowrot->hide();
+    m_window.setRibbonTabVisible(m_window.pgLogowanie, true);
     // The buttons' own flags: their tool bar is hidden while the page shows.
-    if (!w.LogZaloguj->isHidden() || !w.LogWyloguj->isHidden())
-        w.tbLogowanie->show();
-    w.tbInformacje->show();
-    if (w.signedInForWork())
-        for (QWidget *page : {w.pgTowary, w.pgDokumenty, w.pgPracownicy, w.pgAnalizy, w.pgKonf})
-            w.setRibbonTabVisible(page, true);
+    if (!m_window.LogZaloguj->isHidden() || !m_window.LogWyloguj->isHidden())
+        m_window.tbLogowanie->show();
+    m_window.tbInformacje->show();
+    if (m_window.signedInForWork())
+        for (QWidget *page : {m_window.pgTowary, m_window.pgDokumenty, m_window.pgPracownicy, m_window.pgAnalizy, m_window.pgKonf})
+            m_window.setRibbonTabVisible(page, true);
 }
 
 void InformationScreen::InformacjeClick()
@@ -108,7 +109,7 @@ void InformationScreen::InfoPowrotClick()
     if (router().current() != this)
         return;
     router().back();
-    w.setTitle(QStringLiteral("Okno główne"));
+    m_window.setTitle(QStringLiteral("Okno główne"));
 }
 
 void InformationScreen::InfoPowrotKeyUp(int key)
@@ -119,5 +120,5 @@ void InformationScreen::InfoPowrotKeyUp(int key)
 
 void registerInformationScreen(TTMSForm3 &window)
 {
-    window.screens.information = new InformationScreen(window);
+    window.router().screens.information = new InformationScreen(window);
 }

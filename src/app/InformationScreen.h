@@ -2,6 +2,8 @@
 
 #include "app/Screen.h"
 
+class TTMSForm3;
+
 class QLabel;
 class QFrame;
 
@@ -31,6 +33,10 @@ public:
     QFrame *sPanel24;
     QLabel *Image1;
     QLabel *lblInfoNazwa, *lblInfoWersja, *lblInfoProducent;
+
+private:
+    TTMSForm3 &m_window;
+    QWidget *tsInformacje;
 };
 
 void registerInformationScreen(TTMSForm3 &window);

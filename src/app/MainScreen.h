@@ -2,6 +2,8 @@
 
 #include "app/Screen.h"
 
+class TTMSForm3;
+
 // The main window's own screen (mode 0): the sign-in sheet with its panel.
 class MainScreen : public Screen {
     Q_OBJECT
@@ -14,6 +16,9 @@ public:
     RibbonUse ribbonUse(int mode) const override;
     QString title(int mode) const override;
     void enter(int mode, Entry how) override;
+
+private:
+    TTMSForm3 &m_window;
 };
 
 // Registers the screens of the main window.

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/DataModule.h"
+#include "app/Screen.h"
 #include "common/CollectorDevice.h"
 #include "common/DisplayForms.h"
 #include "common/Controls.h"
@@ -14,7 +15,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -24,12 +24,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QSpinBox>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <array>
@@ -272,9 +270,6 @@ void TTMSForm3::buildRibbon()
     Informacje = addToolButton(tbInformacje, QStringLiteral("Informacje"), QStringLiteral("Informacje"));
     tbInfoPowrot = addToolBar(pgLogowanie, QStringLiteral("tbInfoPowrot"), QStringLiteral("Powrót"));
     InfoPowrot = addToolButton(tbInfoPowrot, QStringLiteral("InfoPowrot"), QStringLiteral("Powrót"));
-    tbTowDane = addToolBar(pgTowary, QStringLiteral("tbTowDane"), QStringLiteral("Dane"));
-    TowarImportXL = addToolButton(tbTowDane, QStringLiteral("TowarImportXL"), QStringLiteral("Import\nz CDN XL"));
-    TowarImportXL->hide();
 
     new RibbonTabInput(pgMain);
     connect(pgMain->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
@@ -286,31 +281,9 @@ void TTMSForm3::buildWorkArea()
 {
     PageControl1 = new QStackedWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    const std::pair<QWidget **, const char *> sheets[] = {
-        {&TabSheet1, "TabSheet1"},     {&TabSheet2, "TabSheet2"},         {&tsTowary, "tsTowary"},
-        {&tsDokumenty, "tsDokumenty"}, {&tsPracownicy, "tsPracownicy"},   {&tsAnalizy, "tsAnalizy"},
-        {&tsInformacje, "tsInformacje"}, {&TabSheet22, "TabSheet22"},     {&TabSheet25, "TabSheet25"},
-        {&tsKonf, "tsKonf"},           {&tsKonfWydruki, "tsKonfWydruki"},
-    };
-    for (const auto &[member, name] : sheets) {
-        *member = namedWidget(QString::fromLatin1(name));
-        PageControl1->addWidget(*member);
-    }
-    pcTowary = nestedPages(tsTowary, QStringLiteral("pcTowary"));
-    stsTowLista = namedWidget(QStringLiteral("stsTowLista"));
-    stsTowPodglad = namedWidget(QStringLiteral("stsTowPodglad"));
-    pcTowary->addWidget(stsTowLista);
-    pcTowary->addWidget(stsTowPodglad);
-    pcDokumenty = nestedPages(tsDokumenty, QStringLiteral("pcDokumenty"));
-    TabSheet12 = namedWidget(QStringLiteral("TabSheet12"));
-    TabSheet14 = namedWidget(QStringLiteral("TabSheet14"));
-    stsDokPodglEdycja = namedWidget(QStringLiteral("stsDokPodglEdycja"));
-    TsDodajZDokRW = namedWidget(QStringLiteral("TsDodajZDokRW"));
-    for (QWidget *w : {TabSheet12, TabSheet14, stsDokPodglEdycja, TsDodajZDokRW})
-        pcDokumenty->addWidget(w);
-    pcPracownicy = nestedPages(tsPracownicy, QStringLiteral("pcPracownicy"));
-    stsPracLista = namedWidget(QStringLiteral("stsPracLista"));
-    pcPracownicy->addWidget(stsPracLista);
+    TabSheet1 = addSheet(QStringLiteral("TabSheet1"));
+    for (const char *name : {"TabSheet2", "TabSheet22"})
+        addSheet(QString::fromLatin1(name));
 
     // Sign-in sheet: the sign-in panel is centred by CenterPanels, not by a layout.
     auto *sheet1Layout = new QVBoxLayout(TabSheet1);
@@ -339,49 +312,20 @@ void TTMSForm3::buildWorkArea()
     form->addRow(QString(), btnZaloguj);
     pnLogowanie->hide();
 
-    DBAdvGridAnal0 = new QTableView(tsAnalizy);
-    DBAdvGridAnal0->setObjectName(QStringLiteral("DBAdvGridAnal0"));
-    setUpGridCells(DBAdvGridAnal0);
-    auto *analLayout = new QVBoxLayout(tsAnalizy);
-    analLayout->addWidget(DBAdvGridAnal0);
-
-    auto dateEdit = [](QWidget *parent, const char *name) {
-        auto *e = new QDateEdit(parent);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setCalendarPopup(true);
-        DisplayForms::setUpDateEdit(e);
-        e->setDate(QDate(2000, 1, 1));
-        return e;
-    };
-    dtpDataOd = dateEdit(tsAnalizy, "dtpDataOd");
-    dtpDataDo = dateEdit(tsAnalizy, "dtpDataDo");
-    DateTimePicker2 = dateEdit(tsAnalizy, "DateTimePicker2");
-    DateTimePicker3 = dateEdit(tsAnalizy, "DateTimePicker3");
-    DateTimePicker4 = dateEdit(stsTowPodglad, "DateTimePicker4");
-    DateTimePicker5 = dateEdit(stsTowPodglad, "DateTimePicker5");
-    auto spin = [](QWidget *parent, const char *name, int min, int max, int value) {
-        auto *s = new QSpinBox(parent);
-        s->setObjectName(QString::fromLatin1(name));
-        s->setRange(min, max);
-        s->setValue(value);
-        return s;
-    };
-    const QDate today = QDate::currentDate();
-    speDokDzien = spin(TabSheet12, "speDokDzien", 1, 31, today.day());
-    speDokMiesiac = spin(TabSheet12, "speDokMiesiac", 1, 12, today.month());
-    speDokRok = spin(TabSheet12, "speDokRok", 1900, 2200, today.year());
-
     buildConfigurationControls();
 }
 
 void TTMSForm3::buildConfigurationControls()
 {
-    auto *layout = new QVBoxLayout(tsKonf);
-    layout->addWidget(connectionGroup(tsKonf, QStringLiteral("BAZA MSSQL"),
+    // Shown by the configuration page, which takes it onto its sheet.
+    m_connectionPanel = namedWidget(QStringLiteral("pnPolaczenia"));
+    auto *layout = new QVBoxLayout(m_connectionPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(connectionGroup(m_connectionPanel, QStringLiteral("BAZA MSSQL"),
                                       {"AdvGroupBox1", "edtSerwer", "edtBaza", "edtUser", "edtPassword",
                                        "AdvOfficeCheckBox1", "btnKonfSQL"},
                                       edtSerwer, edtBaza, edtUser, edtPassword, AdvOfficeCheckBox1, btnKonfSQL));
-    AdvGroupBox2 = connectionGroup(tsKonf, QStringLiteral("BAZA MSSQL ERP XL"),
+    AdvGroupBox2 = connectionGroup(m_connectionPanel, QStringLiteral("BAZA MSSQL ERP XL"),
                                    {"AdvGroupBox2", "Edit16", "Edit17", "Edit18", "Edit19", "AdvOfficeCheckBox2",
                                     "btnKonfSQLERP"},
                                    Edit16, Edit17, Edit18, Edit19, AdvOfficeCheckBox2, btnKonfSQLERP);
@@ -394,12 +338,39 @@ void TTMSForm3::buildConfigurationControls()
     // The ERP password stays plain in its control; the file holds it scrambled.
     JvFormStorage1.addText(Edit19, passwords::storedForm, passwords::plainFromStored);
     JvFormStorage1.addChecked(AdvOfficeCheckBox2);
+}
 
-    btnUserConfig = new QPushButton(QStringLiteral("Konfiguracja użytkowników programu"), tsKonf);
-    btnUserConfig->setObjectName(QStringLiteral("btnUserConfig"));
-    btnUserConfig->hide();
-    layout->addWidget(btnUserConfig);
-    layout->addStretch(1);
+QWidget *TTMSForm3::ribbonPage(RibbonTab tab) const
+{
+    switch (tab) {
+    case RibbonTab::SignIn: return pgLogowanie;
+    case RibbonTab::Goods: return pgTowary;
+    case RibbonTab::Documents: return pgDokumenty;
+    case RibbonTab::Employees: return pgPracownicy;
+    case RibbonTab::Analyses: return pgAnalizy;
+    case RibbonTab::Configuration: return pgKonf;
+    }
+    return nullptr;
+}
+
+QWidget *TTMSForm3::addSheet(const QString &name, const QString &group)
+{
+    // The groups of sheets that share one work-area sheet, and that sheet's name.
+    static const QHash<QString, QString> groupSheets = {{QStringLiteral("pcTowary"), QStringLiteral("tsTowary")},
+                                                        {QStringLiteral("pcDokumenty"), QStringLiteral("tsDokumenty")},
+                                                        {QStringLiteral("pcPracownicy"), QStringLiteral("tsPracownicy")}};
+    QStackedWidget *stack = PageControl1;
+    if (!group.isEmpty()) {
+        stack = PageControl1->findChild<QStackedWidget *>(group);
+        if (!stack) {
+            QWidget *holder = namedWidget(groupSheets.value(group, group + QStringLiteral("Sheet")));
+            PageControl1->addWidget(holder);
+            stack = nestedPages(holder, group);
+        }
+    }
+    QWidget *sheet = namedWidget(name);
+    stack->addWidget(sheet);
+    return sheet;
 }
 
 void TTMSForm3::showSheet(QWidget *sheet)
@@ -492,22 +463,21 @@ void TTMSForm3::showRibbonPageWithoutTab(QWidget *page)
     page->show();
 }
 
+void TTMSForm3::setCurrentRibbonPage(QWidget *page) { pgMain->setCurrentWidget(page); }
+
 void TTMSForm3::hideSignInPanel() { pnLogowanie->hide(); }
 
 void TTMSForm3::resetFrame()
 {
     ErpKind = QStringLiteral("XL");
-    if (ErpKind == QLatin1String("XL")) {
-        // 160 wide, or wider when its buttons' captions need it.
-        tbTowDane->setMinimumWidth(160);
-        TowarImportXL->show();
+    if (ErpKind == QLatin1String("XL"))
         AdvGroupBox2->show();
-    }
     for (QWidget *page : {pgTowary, pgDokumenty, pgPracownicy, pgAnalizy, pgKonf})
         setRibbonTabVisible(page, false);
     tbInfoPowrot->hide();
     m_router->reset();
-    DBAdvGridAnal0->setEnabled(false);
+    for (Screen *screen : m_router->registered())
+        screen->reset();
     tbLogowanie->show();
     LogZaloguj->show();
     LogWyloguj->hide();
@@ -604,17 +574,8 @@ void TTMSForm3::setDateFilterDefaults()
 {
     if (settings().hasValue(QStringLiteral("Form\\speDokRok_Value")))
         return;
-    const QDate start(2010, 1, 1);
-    const QDate today = QDate::currentDate();
-    dtpDataOd->setDate(start);
-    dtpDataDo->setDate(today);
-    DateTimePicker2->setDate(start);
-    DateTimePicker3->setDate(today);
-    DateTimePicker4->setDate(start);
-    DateTimePicker5->setDate(today);
-    speDokDzien->setValue(1);
-    speDokMiesiac->setValue(1);
-    speDokRok->setValue(2010);
+    for (Screen *screen : m_router->registered())
+        screen->presetDateFilters();
 }
 
 bool TTMSForm3::FormCreate()

@@ -33,32 +33,17 @@ void TTMSForm3::buildPages()
 
 void TTMSForm3::ShowGoodsList() { m_router->open(smGoodsList); }
 void TTMSForm3::OpenDocumentList() { m_router->open(smDocumentList); }
-void TTMSForm3::OpenEmployeeList() { m_router->open(smEmployeeList); }
-void TTMSForm3::Image1Click() { screens.goodsList->Image1Click(); }
-void TTMSForm3::Image2Click() { screens.documentList->Image2Click(); }
-void TTMSForm3::Image3Click() { screens.employeeList->Image3Click(); }
-void TTMSForm3::TowarWybierzClick() { screens.goodsList->TowarWybierzClick(); }
-void TTMSForm3::PracownikWybierzClick() { screens.employeeList->PracownikWybierzClick(); }
+void TTMSForm3::Image2Click() { m_router->screens.documentList->Image2Click(); }
+void TTMSForm3::TowarWybierzClick() { m_router->screens.goodsList->TowarWybierzClick(); }
+void TTMSForm3::PracownikWybierzClick() { m_router->screens.employeeList->PracownikWybierzClick(); }
 void TTMSForm3::OpenAnalyses() { m_router->open(smAnalyses); }
 void TTMSForm3::TowarInwentClick() { openStockTaking(*this); }
-
-void TTMSForm3::PracownikAnalizyClick()
-{
-    if (const auto id = screens.employeeList->currentEmployeeId())
-        screens.analyses->PracownikAnalizyClick(*id);
-}
-
-void TTMSForm3::TowarAnalizaClick()
-{
-    if (const auto id = screens.goodsList->currentGoodsId())
-        screens.analyses->TowarAnalizaClick(*id);
-}
-bool TTMSForm3::DocTwrZapiszClick(QObject *sender) { return documentSave(*this, sender); }
-void TTMSForm3::Image1MouseMove() { setStatusPanel(1, QStringLiteral(" Wstecz")); }
-void TTMSForm3::Image2MouseMove() { Image1MouseMove(); }
+void TTMSForm3::PracownikAnalizyClick() { m_router->screens.employeeList->PracownikAnalizyClick(); }
+void TTMSForm3::TowarAnalizaClick() { m_router->screens.goodsList->TowarAnalizaClick(); }
+void TTMSForm3::Image1MouseMove() { showBackHint(); }
+void TTMSForm3::Image2MouseMove() { showBackHint(); }
 void TTMSForm3::FillEmployeeCombos() { EmployeePickLists::fillAll(dm->ADQuery8.connection()); }
 void TTMSForm3::btnUserConfigClick() { openUserConfiguration(*this); }
 void TTMSForm3::btnZmienHasloClick() { changeOwnPassword(*this); }
-void TTMSForm3::LoadCategoryList() { screens.generalSettings->LoadCategoryList(); }
-void TTMSForm3::AdvGlowButton3Click(QObject *sender) { screens.generalSettings->AdvGlowButton3Click(sender); }
-void TTMSForm3::AdvGlowButton6Click() { screens.generalSettings->AdvGlowButton6Click(); }
+void TTMSForm3::AdvGlowButton3Click(QObject *sender) { m_router->screens.generalSettings->AdvGlowButton3Click(sender); }
+void TTMSForm3::AdvGlowButton6Click() { m_router->screens.generalSettings->AdvGlowButton6Click(); }

@@ -1,12 +1,17 @@
 #include "app/Screen.h"
 
-#include "app/MainWindow.h"
+#include "app/Frame.h"
 
-Screen::Screen(TTMSForm3 &window, const QString &name) : QObject(&window), w(window) { setObjectName(name); }
+#include <QWidget>
+
+Screen::Screen(Frame &frame, const QString &name) : QObject(frame.widget()), w(frame) { setObjectName(name); }
 
 void Screen::shown(int, Entry) {}
 void Screen::leave() {}
 bool Screen::mayLeave(int) { return true; }
 bool Screen::back(int) { return false; }
+void Screen::reset() {}
+void Screen::presetDateFilters() {}
+void Screen::signedIn() {}
 
 ScreenRouter &Screen::router() const { return w.router(); }

@@ -5,7 +5,7 @@
 #include <QString>
 
 class QWidget;
-class TTMSForm3;
+class Frame;
 class ScreenRouter;
 
 // How a screen is entered: opened afresh (it loads what it shows) or returned to from a
@@ -24,7 +24,7 @@ enum class RibbonUse {
 class Screen : public QObject {
     Q_OBJECT
 public:
-    Screen(TTMSForm3 &window, const QString &name);
+    Screen(Frame &frame, const QString &name);
 
     // The modes that this screen shows as their owner.
     virtual QList<int> modes() const = 0;
@@ -45,8 +45,14 @@ public:
     virtual bool mayLeave(int mode);
     // The screen's own back command for a mode; true when it handled the back itself.
     virtual bool back(int mode);
+    // The frame is reset (start-up, sign-out): the screen puts its controls as a fresh start has them.
+    virtual void reset();
+    // Start-up: the screen presets its date filters to the program's defaults.
+    virtual void presetDateFilters();
+    // A user signed in for work: the screen shows the commands that the user's level allows.
+    virtual void signedIn();
 
 protected:
     ScreenRouter &router() const;
-    TTMSForm3 &w;
+    Frame &w;
 };

@@ -1,14 +1,18 @@
 #include "app/ScreenRouter.h"
 
-#include "app/MainWindow.h"
+#include "app/Frame.h"
 
-ScreenRouter::ScreenRouter(TTMSForm3 &window, int &modeField) : QObject(&window), w(window), m_mode(modeField)
+#include <QWidget>
+
+ScreenRouter::ScreenRouter(Frame &frame, int &modeField) : QObject(frame.widget()), w(frame), m_mode(modeField)
 {
     setObjectName(QStringLiteral("ScreenRouter"));
 }
 
 void ScreenRouter::add(Screen *screen)
 {
+    if (!m_registered.contains(screen))
+        m_registered.append(screen);
     for (int mode : screen->modes())
         m_owners.insert(mode, screen);
     if (m_stack.isEmpty() && m_owners.contains(smMainWindow))
@@ -39,7 +43,7 @@ void ScreenRouter::show(const Open &entry, Entry how, Screen *previous)
         switch (s->ribbonUse(mode)) {
         case RibbonUse::Alone: w.showOnlyRibbonPage(page); break;
         case RibbonUse::All: w.showAllRibbonPages(page); break;
-        case RibbonUse::Keep: w.pgMain->setCurrentWidget(page); break;
+        case RibbonUse::Keep: w.setCurrentRibbonPage(page); break;
         }
         // Only the shown screen's page runs commands: no button acts on a screen that is not up.
         w.setCommandRibbonPage(page);
@@ -178,6 +182,15 @@ void ScreenRouter::reset()
         previous->leave();
     if (current())
         show(m_stack.last(), Entry::Return, previous);
+}
+
+bool ScreenRouter::ask(Request request, int id)
+{
+    const auto handler = m_served.value(request);
+    if (!handler)
+        return false;
+    handler(id);
+    return true;
 }
 
 int ScreenRouter::homeMode(int tabIndex)

@@ -4,9 +4,42 @@
 #include "common/ScreenMode.h"
 
 #include <QHash>
+#include <QMap>
 #include <QList>
 #include <QObject>
 #include <functional>
+
+class Frame;
+class MainScreen;
+class InformationScreen;
+class LendingScreen;
+class GoodsListPage;
+class DocumentListPage;
+class DocumentRibbon;
+class NewDocumentSheet;
+class StoredDocumentPage;
+class GoodsHistoryPage;
+class ErpReceiptScreen;
+class EmployeeListPage;
+class GeneralSettingsScreen;
+class AnalysesPage;
+
+// The screens as the composition registers them: typed references for the calls between screens.
+struct ScreenSet {
+    MainScreen *main = nullptr;
+    InformationScreen *information = nullptr;
+    GoodsListPage *goodsList = nullptr;
+    GoodsHistoryPage *goodsHistory = nullptr;
+    DocumentListPage *documentList = nullptr;
+    DocumentRibbon *documentRibbon = nullptr;
+    NewDocumentSheet *newDocument = nullptr;
+    StoredDocumentPage *storedDocument = nullptr;
+    ErpReceiptScreen *erpReceipts = nullptr;
+    EmployeeListPage *employeeList = nullptr;
+    GeneralSettingsScreen *generalSettings = nullptr;
+    AnalysesPage *analyses = nullptr;
+    LendingScreen *lending = nullptr;
+};
 
 // What a document sheet asks of the goods and employee lists while it picks from them.
 struct PickContext {
@@ -15,6 +48,12 @@ struct PickContext {
     int employeeId = 0;       // id of the document's employee, 0 none
     QString documentNumber;   // full number of the stored document being edited (mode 105)
     QList<int> goodsIds;      // goods ids of the sheet's lines (the employee pick of a take-back)
+};
+
+// Commands that one screen asks of another, carried out by the screen that serves them.
+enum class Request {
+    EmployeeAnalysis, // the analyses page for this employee id, returning to the employee list
+    GoodsAnalysis,    // the analyses page for this goods id, returning to the goods list
 };
 
 // The only writer of the screen mode. It opens a mode on its screen (asking the screens it
@@ -26,11 +65,15 @@ public:
     // Takes the chosen row of the list (a row of its list query).
     using Taker = std::function<void(int row)>;
 
-    ScreenRouter(TTMSForm3 &window, int &modeField);
+    ScreenRouter(Frame &frame, int &modeField);
 
     // Registers a screen as the owner of its modes.
     void add(Screen *screen);
     Screen *owner(int mode) const { return m_owners.value(mode); }
+    // Every registered screen, in the order of registration.
+    const QList<Screen *> &registered() const { return m_registered; }
+    // The registered screens by kind, for the commands one screen gives another.
+    ScreenSet screens;
     int mode() const { return m_mode; }
     Screen *current() const { return m_stack.isEmpty() ? nullptr : m_stack.last().screen; }
 
@@ -55,6 +98,10 @@ public:
     // Back to the main window after sign-out or a reset: every screen closed without questions.
     void reset();
 
+    // A screen serves a request; asking runs it (false when no screen serves it).
+    void serve(Request request, std::function<void(int id)> handler) { m_served.insert(request, std::move(handler)); }
+    bool ask(Request request, int id);
+
     // The tab-click rule of the ribbon: a tab opens its home mode unless that screen is up.
     void tabClicked(int tabIndex);
     static int homeMode(int tabIndex);
@@ -71,9 +118,11 @@ private:
     void show(const Open &entry, Entry how, Screen *previous);
     void enterChecked(const Open &entry, Entry how, Screen *previous);
 
-    TTMSForm3 &w;
+    Frame &w;
     int &m_mode;
     QHash<int, Screen *> m_owners;
+    QList<Screen *> m_registered;
     QList<Open> m_stack;
     PickContext m_pick;
+    QMap<Request, std::function<void(int)>> m_served;
 };

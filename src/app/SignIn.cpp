@@ -3,6 +3,7 @@
 
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
+#include "app/Screen.h"
 #include "common/KeyRelease.h"
 #include "common/MessageService.h"
 #include "documents/LendingScreen.h"
@@ -69,17 +70,18 @@ void TTMSForm3::SignIn()
         tbInformacje->hide();
         tbLogowanie->show();
         LogWyloguj->show();
-        screens.lending->open();
+        m_router->screens.lending->open();
         // The level-3 user reaches "Wyloguj" on the sign-in page shown without its tab.
         showRibbonPageWithoutTab(pgLogowanie);
         setTitle(QStringLiteral("Moduł uproszczonej Lomvary"));
         return;
     }
 
-    for (QWidget *adminOnly : {static_cast<QWidget *>(btnUserConfig), static_cast<QWidget *>(btnKonfSQL),
-                               static_cast<QWidget *>(btnKonfSQLERP)})
+    for (QWidget *adminOnly : {static_cast<QWidget *>(btnKonfSQL), static_cast<QWidget *>(btnKonfSQLERP)})
         adminOnly->setVisible(level == alAdministrator);
     AccessLevel = level;
+    for (Screen *screen : m_router->registered())
+        screen->signedIn();
     m_signedInForWork = true;
     setStatusPanel(1, QStringLiteral(" Zalogowano użytkownika ") + UserCode);
     setStatusPanel(0, QStringLiteral(" Połączono | Zalogowano : ") + UserCode);
@@ -128,7 +130,7 @@ void TTMSForm3::LogWylogujClick()
     tbLogowanie->hide();
     LoadUserList();
     CenterPanels();
-    if (PageControl1->currentWidget() == TabSheet25) {
+    if (m_router->screens.lending->onScreen()) {
         setRibbonTabVisible(pgLogowanie, true);
         tbInformacje->show();
     }

@@ -1,8 +1,9 @@
 #include "documents/DocumentListPage.h"
 
 #include "app/DataModule.h"
-#include "app/MainWindow.h"
 #include "common/DisplayForms.h"
+#include "app/Frame.h"
+#include "app/ScreenRouter.h"
 #include "common/MessageService.h"
 #include "common/Controls.h"
 #include "common/ProgramFolder.h"
@@ -55,16 +56,24 @@ QToolButton *miniButton(QWidget *bar, const char *name, const QString &hint)
 }
 } // namespace
 
-DocumentListPage::DocumentListPage(TTMSForm3 &window, DocumentRibbon &ribbon)
+DocumentListPage::DocumentListPage(Frame &window, DocumentRibbon &ribbon)
     : Screen(window, QStringLiteral("DocumentListPage")), m_ribbon(ribbon)
 {
+    TabSheet12 = w.addSheet(QStringLiteral("TabSheet12"), QStringLiteral("pcDokumenty"));
     buildSheet();
     connectRibbon();
 }
 
 QList<int> DocumentListPage::modes() const { return {smDocumentList}; }
-QWidget *DocumentListPage::sheet(int) const { return w.TabSheet12; }
-QWidget *DocumentListPage::ribbonPage(int) const { return w.pgDokumenty; }
+QWidget *DocumentListPage::sheet(int) const { return TabSheet12; }
+
+void DocumentListPage::presetDateFilters()
+{
+    speDokDzien->setValue(1);
+    speDokMiesiac->setValue(1);
+    speDokRok->setValue(2010);
+}
+QWidget *DocumentListPage::ribbonPage(int) const { return w.ribbonPage(RibbonTab::Documents); }
 RibbonUse DocumentListPage::ribbonUse(int) const { return RibbonUse::All; }
 QString DocumentListPage::title(int) const { return QStringLiteral("Lista dokumentów"); }
 
@@ -96,12 +105,12 @@ void DocumentListPage::connectRibbon()
     connect(m_ribbon.btnWydrukDok, &QToolButton::clicked, this, guarded([this] { btnWydrukDokClick(); }));
     connect(m_ribbon.DocAnuluj, &QToolButton::clicked, this, guarded([this] { DocAnulujClick(); }));
     connect(m_ribbon.DocPowrot, &QToolButton::clicked, this, guarded([this] { Image2Click(); }));
-    onMouseMove(m_ribbon.DocPowrot, [this] { w.Image2MouseMove(); });
+    onMouseMove(m_ribbon.DocPowrot, [this] { w.showBackHint(); });
 }
 
 void DocumentListPage::buildSheet()
 {
-    QWidget *sheet = w.TabSheet12;
+    QWidget *sheet = TabSheet12;
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(2, 2, 2, 2);
 
@@ -146,10 +155,12 @@ void DocumentListPage::buildSheet()
     chbPokazDokWBuf = named(new QCheckBox(QStringLiteral("Pokaż dokumenty w buforze"), sPanel5), "chbPokazDokWBuf");
     chbPokazDokWBuf->setChecked(true);
     filters->addWidget(chbPokazDokWBuf);
-    auto dateFilter = [&](const char *name, const QString &caption, QSpinBox *box, int min, int max) {
+    auto dateFilter = [&](const char *name, const QString &caption, QSpinBox *&box, const char *boxName, int min,
+                          int max, int value) {
         auto *check = named(new QCheckBox(caption, sPanel5), name);
-        box->setParent(sPanel5);
+        box = named(new QSpinBox(sPanel5), boxName);
         box->setRange(min, max);
+        box->setValue(value);
         box->setEnabled(false);
         filters->addWidget(check);
         filters->addWidget(box);
@@ -163,9 +174,11 @@ void DocumentListPage::buildSheet()
             });
         return check;
     };
-    chbDokDzien = dateFilter("chbDokDzien", QStringLiteral("Dzień"), w.speDokDzien, 1, 31);
-    chbDokMisiac = dateFilter("chbDokMisiac", QStringLiteral("Miesiąc"), w.speDokMiesiac, 1, 12);
-    chbDokRok = dateFilter("chbDokRok", QStringLiteral("Rok"), w.speDokRok, 2000, 2100);
+    const QDate today = QDate::currentDate();
+    chbDokDzien = dateFilter("chbDokDzien", QStringLiteral("Dzień"), speDokDzien, "speDokDzien", 1, 31, today.day());
+    chbDokMisiac =
+        dateFilter("chbDokMisiac", QStringLiteral("Miesiąc"), speDokMiesiac, "speDokMiesiac", 1, 12, today.month());
+    chbDokRok = dateFilter("chbDokRok", QStringLiteral("Rok"), speDokRok, "speDokRok", 2000, 2100, today.year());
     chbDokPracownika = named(new QCheckBox(QStringLiteral("Pracownik"), sPanel5), "chbDokPracownika");
     cbDokListaPrac = named(new QComboBox(sPanel5), "cbDokListaPrac");
     cbDokListaPrac->setEnabled(false);
@@ -205,7 +218,7 @@ void DocumentListPage::buildSheet()
         {DocDodajzRWMini, m_ribbon.DocDodajzRW}, {DocPowrotMini, m_ribbon.DocPowrot}};
     for (const auto &[mini, big] : twins)
         connect(mini, &QToolButton::clicked, big, [big = big] { big->click(); });
-    onMouseMove(DocPowrotMini, [this] { w.Image2MouseMove(); });
+    onMouseMove(DocPowrotMini, [this] { w.showBackHint(); });
     // Keys act on their release in the control where they were pressed.
     auto *keys = new KeyRelease(this, [this](QObject *control, QKeyEvent *e) {
         if (control == DBAdvGridListaDok)
@@ -216,7 +229,7 @@ void DocumentListPage::buildSheet()
                  chbDokPracownika, cbDokListaPrac, DocFiltr, DocFiltrWylacz, m_ribbon.DocNowyDPT, m_ribbon.DocNowyDWT,
                  m_ribbon.DocNowyDPZ, m_ribbon.DocNowyDRT, m_ribbon.DocEdit, m_ribbon.DocAnuluj, DocNowyDPTMini,
                  DocNowyDWTMini, DocNowyDPZMini, DocNowyDRTMini, DocEditMini, DocAnulujMini});
-    for (QSpinBox *box : {w.speDokDzien, w.speDokMiesiac, w.speDokRok}) {
+    for (QSpinBox *box : {speDokDzien, speDokMiesiac, speDokRok}) {
         keys->watch(box);
         // The typing goes to the box's own edit.
         if (auto *edit = box->findChild<QLineEdit *>())
@@ -226,7 +239,7 @@ void DocumentListPage::buildSheet()
     // Enter in a date box filters on the release; the box's own Enter would first put its last value back.
     keys->swallowPress([this](QObject *control, QKeyEvent *e) {
         if (isEnterKey(e->key()))
-            for (QSpinBox *box : {w.speDokDzien, w.speDokMiesiac, w.speDokRok})
+            for (QSpinBox *box : {speDokDzien, speDokMiesiac, speDokRok})
                 if (control == box || control == box->findChild<QLineEdit *>())
                     return true;
         return control == DBAdvGridListaDok && (e->key() == Qt::Key_Home || e->key() == Qt::Key_End) &&
@@ -237,7 +250,7 @@ void DocumentListPage::buildSheet()
 void DocumentListPage::fillEmployeeFilter()
 {
     // The shared employee pick-lists fill this filter too: ids as item data.
-    w.FillEmployeeCombos();
+    EmployeePickLists::fillAll(dm->ADQuery8.connection());
 }
 
 void DocumentListPage::showListState()
@@ -245,7 +258,7 @@ void DocumentListPage::showListState()
     for (QWidget *b : std::initializer_list<QWidget *>{DocNowyDPTMini, DocNowyDWTMini, DocNowyDPZMini, DocNowyDRTMini,
                                                          DocEditMini, DocAnulujMini, DocFiltr})
         b->show();
-    DocDodajzRWMini->setVisible(w.ErpKind == QLatin1String("XL"));
+    DocDodajzRWMini->setVisible(w.session().erpKind == QLatin1String("XL"));
 }
 
 void DocumentListPage::OpenDocumentList() { router().open(smDocumentList); }
@@ -268,9 +281,9 @@ void DocumentListPage::LoadDocumentList(bool applyFilters, bool buildOnly)
                 return std::nullopt;
             return box->value();
         };
-        filter.day = typed(chbDokDzien, w.speDokDzien);
-        filter.month = typed(chbDokMisiac, w.speDokMiesiac);
-        filter.year = typed(chbDokRok, w.speDokRok);
+        filter.day = typed(chbDokDzien, speDokDzien);
+        filter.month = typed(chbDokMisiac, speDokMiesiac);
+        filter.year = typed(chbDokRok, speDokRok);
         filter.byEmployee = chbDokPracownika->isChecked();
         filter.employeeId = cbDokListaPrac->currentIndex() < 0 ? -1 : cbDokListaPrac->currentData().toInt();
     }
@@ -439,7 +452,7 @@ void DocumentListPage::DocAnulujClick()
         DBAdvGridListaDok->setFocus();
         return;
     }
-    const CancelOutcome outcome = cancelDocument(dm->ADQAnuluj.connection(), document, w.UserCode,
+    const CancelOutcome outcome = cancelDocument(dm->ADQAnuluj.connection(), document, w.session().userCode,
                                                  QDateTime(QDate::currentDate(), QTime(0, 0)));
     if (outcome.refusal) {
         messageBox(outcome.refusal->text, outcome.refusal->caption, MsgButtons::Ok, outcome.refusal->icon);
@@ -462,7 +475,7 @@ void DocumentListPage::DocAnulujClick()
 void DocumentListPage::Image2Click()
 {
     // The documents page's back command serves the list and the two document sheets.
-    const int mode = w.ScreenMode;
+    const int mode = w.router().mode();
     if (mode == smDocumentList || mode == smNewDocument || mode == smDocumentView)
         if (router().current() == router().owner(mode))
             router().back();
@@ -470,7 +483,7 @@ void DocumentListPage::Image2Click()
 
 bool DocumentListPage::gridKey(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (w.ScreenMode != smDocumentList)
+    if (w.router().mode() != smDocumentList)
         return false;
     switch (key) {
     case Qt::Key_Return:
@@ -507,10 +520,10 @@ bool DocumentListPage::filterKey(QObject *control, int key)
 
 void DocumentListPage::btnWydrukDokClick()
 {
-    const int mode = w.ScreenMode;
+    const int mode = w.router().mode();
     if (mode != smDocumentList && mode != smNewDocument && mode != smDocumentView)
         return;
-    const PrintSettings settings = w.screens.generalSettings->printSettings();
+    const PrintSettings settings = w.router().screens.generalSettings->printSettings();
     if (settings.copies < 0)
         return;
     DocumentKey key;
@@ -518,7 +531,7 @@ void DocumentListPage::btnWydrukDokClick()
         if (!currentDocument(key))
             return;
     } else {
-        StoredDocumentPage &stored = *w.screens.storedDocument;
+        StoredDocumentPage &stored = *w.router().screens.storedDocument;
         if (mode == smDocumentView && !stored.openedForEditing()) {
             // A document opened for viewing prints as it is stored: nothing is written.
             key = stored.header().key;
@@ -531,11 +544,13 @@ void DocumentListPage::btnWydrukDokClick()
             key = *saved;
         }
         showMessage(QStringLiteral("wydruk"));
-        if (w.ScreenMode != smDocumentView)
+        if (w.router().mode() != smDocumentView)
             stored.openDocument(key);
     }
+    // The report logs on to the program database with the settings that the program connected with.
+    const db::ConnectionParams &logOn = dm->ADConnection1.params();
     const PrintOutcome printed = DocumentPrint::print(
-        dm->ADConnection1, {settings.dataSource, w.edtBaza->text(), w.edtUser->text(), w.edtPassword->text()}, key,
+        dm->ADConnection1, {settings.dataSource, logOn.database, logOn.user, logOn.password}, key,
         {settings.reportFile, settings.copies, settings.exportPdf, settings.choosePrinter});
     if (printed == PrintOutcome::Cancelled)
         messageBox(cancelledElsewhere(key.fullNumber.trimmed()), QStringLiteral("Wydruk dokumentu"), MsgButtons::Ok,

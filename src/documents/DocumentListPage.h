@@ -6,6 +6,7 @@
 
 class DocumentRibbon;
 class QCheckBox;
+class QSpinBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -19,7 +20,7 @@ class QWidget;
 class DocumentListPage : public Screen {
     Q_OBJECT
 public:
-    DocumentListPage(TTMSForm3 &window, DocumentRibbon &ribbon);
+    DocumentListPage(Frame &window, DocumentRibbon &ribbon);
 
     QList<int> modes() const override;
     QWidget *sheet(int mode) const override;
@@ -58,7 +59,11 @@ public:
     QToolButton *DocNowyDPTMini, *DocNowyDWTMini, *DocNowyDPZMini, *DocNowyDRTMini, *DocEditMini, *DocAnulujMini,
         *DocDodajzRWMini, *DocPowrotMini;
 
+    void presetDateFilters() override;
+
 private:
+    QWidget *TabSheet12;
+    QSpinBox *speDokDzien, *speDokMiesiac, *speDokRok;
     void connectRibbon();
     void buildSheet();
     void fillEmployeeFilter();

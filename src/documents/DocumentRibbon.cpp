@@ -1,6 +1,7 @@
 #include "documents/DocumentRibbon.h"
 
-#include "app/MainWindow.h"
+#include "app/Frame.h"
+#include "app/ScreenRouter.h"
 #include "common/KeyRelease.h"
 #include "common/MessageService.h"
 
@@ -8,10 +9,10 @@
 #include <QKeyEvent>
 #include <QToolButton>
 
-DocumentRibbon::DocumentRibbon(TTMSForm3 &window) : QObject(&window), w(window)
+DocumentRibbon::DocumentRibbon(Frame &window) : QObject(window.widget()), w(window)
 {
     setObjectName(QStringLiteral("DocumentRibbon"));
-    QWidget *page = w.pgDokumenty;
+    QWidget *page = w.ribbonPage(RibbonTab::Documents);
     tbDokOperacje = w.addToolBar(page, QStringLiteral("tbDokOperacje"), QStringLiteral("Operacje"));
     DocNowyDPT = w.addToolButton(tbDokOperacje, QStringLiteral("DocNowyDPT"), QStringLiteral("Zwrot (DPT)"));
     DocNowyDWT = w.addToolButton(tbDokOperacje, QStringLiteral("DocNowyDWT"), QStringLiteral("Wydanie (DWT)"));
@@ -54,7 +55,7 @@ void DocumentRibbon::layOut(Layout layout, DocumentSheet *sheet)
 {
     m_sheet = sheet;
     const bool list = layout == List;
-    const bool erp = list && w.ErpKind == QLatin1String("XL");
+    const bool erp = list && w.session().erpKind == QLatin1String("XL");
     for (QWidget *b : std::initializer_list<QWidget *>{tbDokOperacje, DocNowyDPT, DocNowyDWT, DocNowyDPZ, DocNowyDRT,
                                                          DocEdit, DocAnuluj})
         b->setVisible(list);

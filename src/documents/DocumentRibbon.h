@@ -7,7 +7,7 @@
 
 class QFrame;
 class QToolButton;
-class TTMSForm3;
+class Frame;
 
 // A document sheet as the edit bar sees it: the bar's five commands go to the sheet that shows it.
 class DocumentSheet {
@@ -32,7 +32,7 @@ public:
     // ErpReceipts: the receipts sheet of ERP documents, with none of the page's own tool bars.
     enum Layout { List, NewDocument, StoredEdit, StoredView, ErpReceipts };
 
-    explicit DocumentRibbon(TTMSForm3 &window);
+    explicit DocumentRibbon(Frame &window);
 
     void layOut(Layout layout, DocumentSheet *sheet = nullptr);
     DocumentSheet *sheet() const { return m_sheet; }
@@ -53,6 +53,6 @@ private:
     // The bar's commands wait for a typed quantity and check the user's rights first.
     bool mayRun() const;
 
-    TTMSForm3 &w;
+    Frame &w;
     DocumentSheet *m_sheet = nullptr;
 };

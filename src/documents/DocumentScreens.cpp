@@ -1,15 +1,16 @@
 #include "documents/DocumentScreens.h"
 
-#include "app/MainWindow.h"
+#include "app/Frame.h"
+#include "app/ScreenRouter.h"
 #include "documents/DocumentListPage.h"
 #include "documents/DocumentRibbon.h"
 #include "documents/ErpReceiptScreen.h"
 #include "documents/NewDocumentSheet.h"
 #include "documents/StoredDocumentPage.h"
 
-void registerDocumentScreens(TTMSForm3 &w)
+void registerDocumentScreens(Frame &w)
 {
-    ScreenSet &s = w.screens;
+    ScreenSet &s = w.router().screens;
     s.documentRibbon = new DocumentRibbon(w);
     s.documentList = new DocumentListPage(w, *s.documentRibbon);
     s.newDocument = new NewDocumentSheet(w, *s.documentRibbon, *s.documentList);
@@ -18,8 +19,4 @@ void registerDocumentScreens(TTMSForm3 &w)
         w.router().add(screen);
     // Opened over the list, without a mode of its own.
     s.erpReceipts = new ErpReceiptScreen(w, *s.documentRibbon);
-}
-
-bool documentSave(TTMSForm3 &w, QObject *sender) {
-    return w.screens.documentRibbon->DocTwrZapiszClick(sender).has_value();
 }

@@ -1,7 +1,8 @@
 #include "documents/ErpReceiptScreen.h"
 
 #include "app/DataModule.h"
-#include "app/MainWindow.h"
+#include "app/Frame.h"
+#include "app/ScreenRouter.h"
 #include "common/KeyRelease.h"
 #include "common/MessageService.h"
 #include "common/Controls.h"
@@ -27,10 +28,10 @@ struct Importing {
 };
 } // namespace
 
-ErpReceiptScreen::ErpReceiptScreen(TTMSForm3 &window, DocumentRibbon &ribbon)
+ErpReceiptScreen::ErpReceiptScreen(Frame &window, DocumentRibbon &ribbon)
     : Screen(window, QStringLiteral("ErpReceiptScreen")), m_ribbon(ribbon)
 {
-    QWidget *sheet = w.TsDodajZDokRW;
+    QWidget *sheet = TsDodajZDokRW = w.addSheet(QStringLiteral("TsDodajZDokRW"), QStringLiteral("pcDokumenty"));
     auto *outer = new QVBoxLayout(sheet);
     outer->setContentsMargins(2, 2, 2, 2);
     sPanel30 = named(new QFrame(sheet), "sPanel30");
@@ -68,30 +69,30 @@ ErpReceiptScreen::ErpReceiptScreen(TTMSForm3 &window, DocumentRibbon &ribbon)
 }
 
 QList<int> ErpReceiptScreen::modes() const { return {}; }
-QWidget *ErpReceiptScreen::sheet(int) const { return w.TsDodajZDokRW; }
-QWidget *ErpReceiptScreen::ribbonPage(int) const { return w.pgDokumenty; }
+QWidget *ErpReceiptScreen::sheet(int) const { return TsDodajZDokRW; }
+QWidget *ErpReceiptScreen::ribbonPage(int) const { return w.ribbonPage(RibbonTab::Documents); }
 RibbonUse ErpReceiptScreen::ribbonUse(int) const { return RibbonUse::Keep; }
 QString ErpReceiptScreen::title(int) const { return QStringLiteral("Dodawanie pozycji z dokumentów PM / RW"); }
 
 void ErpReceiptScreen::enter(int, Entry)
 {
     m_ribbon.layOut(DocumentRibbon::ErpReceipts);
-    for (QWidget *page : {w.pgLogowanie, w.pgTowary, w.pgDokumenty, w.pgPracownicy, w.pgAnalizy, w.pgKonf})
+    for (QWidget *page : {w.ribbonPage(RibbonTab::SignIn), w.ribbonPage(RibbonTab::Goods), w.ribbonPage(RibbonTab::Documents), w.ribbonPage(RibbonTab::Employees), w.ribbonPage(RibbonTab::Analyses), w.ribbonPage(RibbonTab::Configuration)})
         w.setRibbonTabVisible(page, false);
 }
 
 void ErpReceiptScreen::shown(int, Entry)
 {
     // Every tab is hidden; the documents page stays on screen without its tab.
-    w.showRibbonPageWithoutTab(w.pgDokumenty);
-    w.repaint();
+    w.showRibbonPageWithoutTab(w.ribbonPage(RibbonTab::Documents));
+    w.widget()->repaint();
     Edit11->setFocus();
 }
 
 void ErpReceiptScreen::leave()
 {
     if (w.signedInForWork())
-        for (QWidget *page : {w.pgLogowanie, w.pgTowary, w.pgDokumenty, w.pgPracownicy, w.pgAnalizy, w.pgKonf})
+        for (QWidget *page : {w.ribbonPage(RibbonTab::SignIn), w.ribbonPage(RibbonTab::Goods), w.ribbonPage(RibbonTab::Documents), w.ribbonPage(RibbonTab::Employees), w.ribbonPage(RibbonTab::Analyses), w.ribbonPage(RibbonTab::Configuration)})
             w.setRibbonTabVisible(page, true);
 }
 
@@ -184,7 +185,7 @@ bool ErpReceiptScreen::importDocument(const QString &reference, int kind, const 
     m_importing = true;
     bool landed = false;
     try {
-        landed = ErpDocumentImport(dm->ADConnection2, dm->ADConnection1, w.UserCode,
+        landed = ErpDocumentImport(dm->ADConnection2, dm->ADConnection1, w.session().userCode,
                                    [this](const QString &line) { log(line); })
                      .run(reference, kind, alsoInTransaction)
                      .found;

@@ -18,7 +18,7 @@ class QPushButton;
 class ErpReceiptScreen : public Screen {
     Q_OBJECT
 public:
-    ErpReceiptScreen(TTMSForm3 &window, DocumentRibbon &ribbon);
+    ErpReceiptScreen(Frame &window, DocumentRibbon &ribbon);
 
     QList<int> modes() const override;
     QWidget *sheet(int mode) const override;
@@ -50,6 +50,7 @@ public:
     QPushButton *sBitBtn15, *btnPowrot;
 
 private:
+    QWidget *TsDodajZDokRW = nullptr;
     void log(const QString &line);
     // The import of one document with what else must land with it; true when its receipt landed.
     bool importDocument(const QString &reference, int kind, const std::function<void()> &alsoInTransaction);

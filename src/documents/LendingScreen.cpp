@@ -1,7 +1,7 @@
 #include "documents/LendingScreen.h"
 
 #include "app/DataModule.h"
-#include "app/MainWindow.h"
+#include "app/Frame.h"
 #include "app/ScreenRouter.h"
 #include "common/DisplayForms.h"
 #include "common/Controls.h"
@@ -36,11 +36,11 @@ const QStringList &LendingScreen::goodsFields()
     return fields;
 }
 
-LendingScreen::LendingScreen(TTMSForm3 &window) : Screen(window, QStringLiteral("LendingScreen")) { buildSheet(); }
+LendingScreen::LendingScreen(Frame &window) : Screen(window, QStringLiteral("LendingScreen")) { buildSheet(); }
 
 void LendingScreen::buildSheet()
 {
-    QWidget *sheet = w.TabSheet25;
+    QWidget *sheet = TabSheet25 = w.addSheet(QStringLiteral("TabSheet25"));
     auto *layout = new QVBoxLayout(sheet);
     DBAdvGrid3 = new QTableView(sheet);
     DBAdvGrid3->setObjectName(QStringLiteral("DBAdvGrid3"));
@@ -127,12 +127,14 @@ void LendingScreen::buildSheet()
     });
     connect(sBitBtn16, &QPushButton::clicked, this, guarded([this] { sBitBtn16Click(); }));
     connect(sBitBtn17, &QPushButton::clicked, this, guarded([this] { sBitBtn17Click(); }));
-    connect(sBitBtn18, &QPushButton::clicked, this, guarded([this] { w.LogWylogujClick(); }));
+    connect(sBitBtn18, &QPushButton::clicked, this, guarded([this] { w.signOut(); }));
     connect(sCheckBox13, &QCheckBox::clicked, this, guarded([this] { sCheckBox13Click(); }));
 }
 
 QList<int> LendingScreen::modes() const { return {}; }
-QWidget *LendingScreen::sheet(int) const { return w.TabSheet25; }
+QWidget *LendingScreen::sheet(int) const { return TabSheet25; }
+
+bool LendingScreen::onScreen() const { return w.currentSheet() == TabSheet25; }
 QWidget *LendingScreen::ribbonPage(int) const { return nullptr; }
 RibbonUse LendingScreen::ribbonUse(int) const { return RibbonUse::Keep; }
 QString LendingScreen::title(int) const { return QStringLiteral("Moduł uproszczonej Lomvary"); }
@@ -253,7 +255,7 @@ bool LendingScreen::CreateLendingDocument(int type)
     request.goodsName = dm->Qtow->value(row, kName).toString();
     request.quantity = sSpinEdit1->value();
     request.employeeId = dm->Qprac->value(m_employeeRow, QStringLiteral("prc_id")).toInt();
-    request.userCode = w.UserCode;
+    request.userCode = w.session().userCode;
     const LendingOutcome out = LendingDocument::write(dm->ADConnection1, request);
     if (out.refusal) {
         messageBox(out.refusal->text, out.refusal->caption, MsgButtons::Ok, out.refusal->icon);
@@ -326,7 +328,7 @@ void LendingScreen::search(QLineEdit *edit, ListQuery &list, const QString &fiel
     m_typed.insert(edit, {value.left(kept), value});
 }
 
-void registerLendingScreen(TTMSForm3 &window)
+void registerLendingScreen(Frame &window)
 {
-    window.screens.lending = new LendingScreen(window);
+    window.router().screens.lending = new LendingScreen(window);
 }

@@ -22,7 +22,7 @@ class ListQuery;
 class LendingScreen : public Screen {
     Q_OBJECT
 public:
-    explicit LendingScreen(TTMSForm3 &window);
+    explicit LendingScreen(Frame &window);
 
     QList<int> modes() const override;
     QWidget *sheet(int mode) const override;
@@ -34,6 +34,8 @@ public:
 
     // Opens the screen after the level-3 sign-in filled the employee list.
     void open();
+    // The lending sheet is the one shown.
+    bool onScreen() const;
     // Builds the goods statement; unless buildOnly, opens it in the default order by name.
     void LoadLendingGoodsList(bool buildOnly);
     // Header click on grid column `column` (the first field is column 1).
@@ -56,6 +58,7 @@ public:
     QCheckBox *sCheckBox13;
 
 private:
+    QWidget *TabSheet25 = nullptr;
     void buildSheet();
     void openGoods();
     void fitColumns();
@@ -82,4 +85,4 @@ private:
     int m_employeeRow = 0;
 };
 
-void registerLendingScreen(TTMSForm3 &window);
+void registerLendingScreen(Frame &window);

@@ -1,8 +1,9 @@
 #include "documents/NewDocumentCollector.h"
 
 #include "app/DataModule.h"
-#include "app/MainWindow.h"
 #include "common/DisplayForms.h"
+#include "app/Frame.h"
+#include "app/ScreenRouter.h"
 #include "common/KeyRelease.h"
 #include "common/MessageService.h"
 #include "common/Controls.h"
@@ -96,7 +97,7 @@ QVariant CollectorTicks::headerData(int section, Qt::Orientation orientation, in
     }
 }
 
-NewDocumentCollector::NewDocumentCollector(TTMSForm3 &window, NewDocumentSheet &sheet, QWidget *parent)
+NewDocumentCollector::NewDocumentCollector(Frame &window, NewDocumentSheet &sheet, QWidget *parent)
     : QObject(parent), w(window), m_sheet(sheet)
 {
     pnDodajZKolekt = named(new QFrame(parent), "pnDodajZKolekt");

@@ -13,7 +13,7 @@ class QTableView;
 class QWidget;
 class ListQuery;
 class NewDocumentSheet;
-class TTMSForm3;
+class Frame;
 
 // The readings of one staged session in reading order, each with its tick ("Wybór").
 class CollectorTicks : public QAbstractTableModel {
@@ -43,7 +43,7 @@ private:
 class NewDocumentCollector : public QObject {
     Q_OBJECT
 public:
-    NewDocumentCollector(TTMSForm3 &window, NewDocumentSheet &sheet, QWidget *parent);
+    NewDocumentCollector(Frame &window, NewDocumentSheet &sheet, QWidget *parent);
 
     bool isOpen() const;
     // "Dodaj towar z kolektora": the reading, then the panel.
@@ -63,7 +63,7 @@ private:
     void endSession();
     bool gridKeyReleased(QKeyEvent *event);
 
-    TTMSForm3 &w;
+    Frame &w;
     NewDocumentSheet &m_sheet;
     CollectorTicks *m_ticks;
     CollectorReadingSequence m_reading;

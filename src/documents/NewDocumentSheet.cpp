@@ -1,8 +1,9 @@
 #include "documents/NewDocumentSheet.h"
 
 #include "app/DataModule.h"
-#include "app/MainWindow.h"
 #include "common/DisplayForms.h"
+#include "app/Frame.h"
+#include "app/ScreenRouter.h"
 #include "common/MessageService.h"
 #include "common/KeyRelease.h"
 #include "common/Controls.h"
@@ -45,7 +46,7 @@ QString openingTitle(int type)
 
 } // namespace
 
-NewDocumentSheet::NewDocumentSheet(TTMSForm3 &window, DocumentRibbon &ribbon, DocumentListPage &list)
+NewDocumentSheet::NewDocumentSheet(Frame &window, DocumentRibbon &ribbon, DocumentListPage &list)
     : Screen(window, QStringLiteral("NewDocumentSheet")), m_ribbon(ribbon), m_list(list)
 {
     m_lines = new NewDocumentLines(this);
@@ -53,7 +54,7 @@ NewDocumentSheet::NewDocumentSheet(TTMSForm3 &window, DocumentRibbon &ribbon, Do
     buildSheet();
     connectCommands();
     // The sheet's line count follows its lines.
-    auto follow = [this] { w.NewDocLineCount = m_lines->rowCount(); };
+    auto follow = [this] { NewDocLineCount = m_lines->rowCount(); };
     connect(m_lines, &QAbstractItemModel::rowsInserted, this, follow);
     connect(m_lines, &QAbstractItemModel::rowsRemoved, this, follow);
     connect(m_lines, &QAbstractItemModel::modelReset, this, follow);
@@ -61,7 +62,7 @@ NewDocumentSheet::NewDocumentSheet(TTMSForm3 &window, DocumentRibbon &ribbon, Do
 
 void NewDocumentSheet::buildSheet()
 {
-    QWidget *sheet = w.TabSheet14;
+    QWidget *sheet = TabSheet14 = w.addSheet(QStringLiteral("TabSheet14"), QStringLiteral("pcDokumenty"));
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(4, 4, 4, 4);
 
@@ -147,7 +148,7 @@ void NewDocumentSheet::buildSheet()
     keys->watch({AdvStringGrid1, Edit1, sEdit14});
     // Ctrl+Home/End move on the release, keeping the column; the grid's own move on the press would not.
     keys->swallowPress([this](QObject *control, QKeyEvent *e) {
-        return control == AdvStringGrid1 && w.ScreenMode == smNewDocument &&
+        return control == AdvStringGrid1 && w.router().mode() == smNewDocument &&
                (e->key() == Qt::Key_Home || e->key() == Qt::Key_End) && e->modifiers() == Qt::ControlModifier;
     });
 }
@@ -178,8 +179,8 @@ void NewDocumentSheet::connectCommands()
 }
 
 QList<int> NewDocumentSheet::modes() const { return {smNewDocument}; }
-QWidget *NewDocumentSheet::sheet(int) const { return w.TabSheet14; }
-QWidget *NewDocumentSheet::ribbonPage(int) const { return w.pgDokumenty; }
+QWidget *NewDocumentSheet::sheet(int) const { return TabSheet14; }
+QWidget *NewDocumentSheet::ribbonPage(int) const { return w.ribbonPage(RibbonTab::Documents); }
 RibbonUse NewDocumentSheet::ribbonUse(int) const { return RibbonUse::Alone; }
 QString NewDocumentSheet::title(int) const { return kTitleNewDocument; }
 
@@ -229,7 +230,7 @@ std::optional<DocumentKey> NewDocumentSheet::save(QObject *)
 
 void NewDocumentSheet::sBitBtn14Click()
 {
-    if (w.ScreenMode == smNewDocument)
+    if (w.router().mode() == smNewDocument)
         m_collector->Button1Click();
 }
 
@@ -285,8 +286,8 @@ void NewDocumentSheet::DocNowyClick(int type)
 void NewDocumentSheet::PrepareNewDocument()
 {
     m_lines->clear();
-    w.NewDocLineCount = 0;
-    w.NewDocEmployeeId.clear();
+    NewDocLineCount = 0;
+    NewDocEmployeeId.clear();
     for (QLineEdit *e : {Edit1, Edit2, Edit3})
         e->clear();
     const QDate today = QDate::currentDate();
@@ -309,14 +310,14 @@ PickContext NewDocumentSheet::pickContext() const
     PickContext pick;
     pick.docType = checkedType();
     pick.employeeCode = Edit1->text().trimmed();
-    pick.employeeId = w.NewDocEmployeeId.trimmed().toInt();
+    pick.employeeId = NewDocEmployeeId.trimmed().toInt();
     pick.goodsIds = m_lines->goodsIds();
     return pick;
 }
 
 void NewDocumentSheet::DocPracDodajClick()
 {
-    if (w.ScreenMode != smNewDocument)
+    if (w.router().mode() != smNewDocument)
         return;
     // The employee list lays itself out as the picker (mode 103) and loads.
     router().pick(smPickEmployee, pickContext(), [this](int row) { PracownikWybierzClick(row); });
@@ -328,11 +329,11 @@ void NewDocumentSheet::PracownikWybierzClick(int row)
 {
     if (!w.checkRights())
         return;
-    if (w.ScreenMode != smPickEmployee)
+    if (w.router().mode() != smPickEmployee)
         return;
     if (row < 0)
         return; // an empty list: nothing to take, the picker stays
-    w.NewDocEmployeeId = dm->ADQPrac->value(row, QStringLiteral("Id")).toString();
+    NewDocEmployeeId = dm->ADQPrac->value(row, QStringLiteral("Id")).toString();
     Edit1->setText(dm->ADQPrac->value(row, QStringLiteral("Kod")).toString());
     Edit2->setText(dm->ADQPrac->value(row, QStringLiteral("Imię")).toString());
     Edit3->setText(dm->ADQPrac->value(row, QStringLiteral("Nazwisko")).toString());
@@ -341,7 +342,7 @@ void NewDocumentSheet::PracownikWybierzClick(int row)
 
 void NewDocumentSheet::DocTwrDodajClick()
 {
-    if (w.ScreenMode != smNewDocument)
+    if (w.router().mode() != smNewDocument)
         return;
     w.hideSignInPanel();
     // The goods list lays itself out as the picker (mode 102) and offers only what the type may take.
@@ -393,7 +394,7 @@ void NewDocumentSheet::sEdit14Enter()
 
 void NewDocumentSheet::DocTwrDeleteClick()
 {
-    if (w.ScreenMode != smNewDocument)
+    if (w.router().mode() != smNewDocument)
         return;
     if (m_lines->rowCount() == 0) {
         messageBox(QStringLiteral("Na liście nie ma towarów do usunięcia."), QStringLiteral("Dokument"),
@@ -415,7 +416,7 @@ void NewDocumentSheet::DocTwrDeleteClick()
 
 void NewDocumentSheet::DocTwrAnulujClick()
 {
-    if (w.ScreenMode != smNewDocument)
+    if (w.router().mode() != smNewDocument)
         return;
     if (!Edit1->text().isEmpty() && m_lines->rowCount() != 0) {
         if (messageBox(QStringLiteral("Anulować dodawanie nowego dokumentu ?"),
@@ -432,7 +433,7 @@ void NewDocumentSheet::returnToList(bool afterSave)
     if (afterSave) {
         for (QLineEdit *e : {Edit1, Edit2, Edit3})
             e->clear();
-        w.NewDocEmployeeId = QStringLiteral("0");
+        NewDocEmployeeId = QStringLiteral("0");
     }
     router().returnTo(smDocumentList);
 }
@@ -452,12 +453,12 @@ std::optional<DocumentKey> NewDocumentSheet::SaveNewDocument()
     }
     NewDocumentData doc;
     doc.type = checkedType();
-    doc.employeeId = w.NewDocEmployeeId;
+    doc.employeeId = NewDocEmployeeId;
     doc.employeeCode = Edit1->text().trimmed();
     doc.lines = m_lines->lines();
     doc.buffer = chbDokDodajBufor->isChecked();
     doc.documentDate = DateTimePicker1->date();
-    doc.userCode = w.UserCode;
+    doc.userCode = w.session().userCode;
 
     const int bad = NewDocumentSave::firstBadQuantity(doc.lines);
     if (bad >= 0) {
@@ -491,7 +492,7 @@ std::optional<DocumentKey> NewDocumentSheet::SaveNewDocument()
 
 void NewDocumentSheet::gridKeyReleased(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (w.ScreenMode != smNewDocument)
+    if (w.router().mode() != smNewDocument)
         return;
     switch (key) {
     case Qt::Key_Return:
@@ -534,7 +535,7 @@ bool NewDocumentSheet::keyReleased(QObject *control, QKeyEvent *event)
         if (isEnterKey(key))
             sEdit14Enter();
         else if (key == Qt::Key_Escape)
-            w.Image2Click();
+            m_list.Image2Click();
     }
     return false;
 }

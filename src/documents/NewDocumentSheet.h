@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Records.h"
 #include "app/ScreenRouter.h"
 #include "documents/DocumentRibbon.h"
 
@@ -26,7 +27,7 @@ struct NewDocumentData;
 class NewDocumentSheet : public Screen, public DocumentSheet {
     Q_OBJECT
 public:
-    NewDocumentSheet(TTMSForm3 &window, DocumentRibbon &ribbon, DocumentListPage &list);
+    NewDocumentSheet(Frame &window, DocumentRibbon &ribbon, DocumentListPage &list);
 
     QList<int> modes() const override;
     QWidget *sheet(int mode) const override;
@@ -82,10 +83,15 @@ public:
     QPushButton *sBitBtn14;
     QToolButton *AdvGlowButton14, *AdvGlowButton15, *AdvGlowButton16, *AdvGlowButton17, *AdvGlowButton18;
 
+    // Lines of the sheet, and the id of its employee ("0" for none chosen).
+    int NewDocLineCount = 0;
+    QString NewDocEmployeeId;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QWidget *TabSheet14 = nullptr;
     void buildSheet();
     void connectCommands();
     PickContext pickContext() const;

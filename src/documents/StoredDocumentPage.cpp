@@ -1,8 +1,9 @@
 #include "documents/StoredDocumentPage.h"
 
 #include "app/DataModule.h"
-#include "app/MainWindow.h"
 #include "common/DisplayForms.h"
+#include "app/Frame.h"
+#include "app/ScreenRouter.h"
 #include "common/KeyRelease.h"
 #include "common/Controls.h"
 #include "documents/DocumentListPage.h"
@@ -123,7 +124,7 @@ void StoredDocumentGrid::keyReleaseEvent(QKeyEvent *event)
         keyReleased(event);
 }
 
-StoredDocumentPage::StoredDocumentPage(TTMSForm3 &window, DocumentRibbon &ribbon, DocumentListPage &list,
+StoredDocumentPage::StoredDocumentPage(Frame &window, DocumentRibbon &ribbon, DocumentListPage &list,
                                        NewDocumentSheet &newDocument)
     : Screen(window, QStringLiteral("StoredDocumentPage")), m_ribbon(ribbon), m_list(list), m_newDocument(newDocument)
 {
@@ -133,8 +134,8 @@ StoredDocumentPage::StoredDocumentPage(TTMSForm3 &window, DocumentRibbon &ribbon
 }
 
 QList<int> StoredDocumentPage::modes() const { return {smDocumentView}; }
-QWidget *StoredDocumentPage::sheet(int) const { return w.stsDokPodglEdycja; }
-QWidget *StoredDocumentPage::ribbonPage(int) const { return w.pgDokumenty; }
+QWidget *StoredDocumentPage::sheet(int) const { return stsDokPodglEdycja; }
+QWidget *StoredDocumentPage::ribbonPage(int) const { return w.ribbonPage(RibbonTab::Documents); }
 RibbonUse StoredDocumentPage::ribbonUse(int) const { return RibbonUse::Alone; }
 QString StoredDocumentPage::title(int) const { return m_editing ? titleEdit : titleView; }
 
@@ -162,7 +163,8 @@ bool StoredDocumentPage::mayLeave(int) { return LeaveStoredDocument(); }
 
 void StoredDocumentPage::buildSheet()
 {
-    QWidget *sheet = w.stsDokPodglEdycja;
+    QWidget *sheet = stsDokPodglEdycja =
+        w.addSheet(QStringLiteral("stsDokPodglEdycja"), QStringLiteral("pcDokumenty"));
     auto *layout = new QVBoxLayout(sheet);
 
     auto *top = new QWidget(sheet);
@@ -324,7 +326,7 @@ void StoredDocumentPage::setCursor(int row)
 
 void StoredDocumentPage::pressRibbonButton(QAbstractButton *button, const std::function<void()> &sameCommand)
 {
-    if (button->isVisibleTo(&w))
+    if (button->isVisibleTo(w.widget()))
         button->click();
     else
         sameCommand();
@@ -367,8 +369,8 @@ void StoredDocumentPage::openDocument(const DocumentKey &key, const QVariant &li
 {
     // The line grid is emptied.
     dm->ADQuery6->close();
-    w.OpenDocType = QString::number(key.type);
-    w.OpenDocNumber = QString::number(key.number);
+    OpenDocType = QString::number(key.type);
+    OpenDocNumber = QString::number(key.number);
     sLabel42->setText(key.fullNumber);
     sLabel43->setText(sheetDate(listDate));
 
@@ -427,7 +429,7 @@ void StoredDocumentPage::openDocument(const DocumentKey &key, const QVariant &li
     sCheckBox2->setEnabled(m_editing);
     if (m_editing)
         sCheckBox2->setChecked(true);
-    w.OpenDocument = StoredDocumentEdit::snapshot(m_editing || sCheckBox2->isChecked(), lineValues());
+    OpenDocument = StoredDocumentEdit::snapshot(m_editing || sCheckBox2->isChecked(), lineValues());
     for (QPushButton *b : {DocTwrDodajMini, DocTwrDeleteMini, DocTwrZapiszMini})
         b->setVisible(m_editing);
     DocTwrAnulujMini->show();
@@ -510,7 +512,7 @@ void StoredDocumentPage::DocTwrDodajClick()
     pick.documentNumber = m_header.key.fullNumber;
     w.hideSignInPanel();
     // The screen mode stays 105 while the goods list picks for this document.
-    router().pick(smDocumentView, pick, [this](int row) { TowarWybierz2Click(row); }, w.screens.goodsList);
+    router().pick(smDocumentView, pick, [this](int row) { TowarWybierz2Click(row); }, w.router().screens.goodsList);
 }
 
 void StoredDocumentPage::TowarWybierz2Click(int goodsRow)
@@ -540,7 +542,7 @@ void StoredDocumentPage::TowarWybierz2Click(int goodsRow)
     // status of the "Bufor" box on every line.
     StoredDocumentEdit::addLine(dm->ADConnection1, m_header, goodsId,
                                 goods->value(goodsRow, QStringLiteral("Kod towaru")).toString(),
-                                goods->value(goodsRow, QStringLiteral("Nazwa towaru")).toString(), w.UserCode);
+                                goods->value(goodsRow, QStringLiteral("Nazwa towaru")).toString(), w.session().userCode);
 
     w.setStatusPanel(1, QStringLiteral(" Dodano towar do dokumentu [ ") + sLabel42->text() + QStringLiteral(" ]"));
     sCheckBox2->setChecked(true);
@@ -580,7 +582,7 @@ bool StoredDocumentPage::CommitDocumentEdit()
 {
     if (!settleTypedQuantity() || !w.checkRights())
         return false;
-    const bool changed = DocumentLinesChanged(w.OpenDocument);
+    const bool changed = DocumentLinesChanged(OpenDocument);
     if (changed &&
         messageBox(QStringLiteral("Czy na pewno chcesz zapisać zmiany wprowadzone w dokumencie ?"),
                    QStringLiteral("Dokument"), MsgButtons::YesNo, MsgIcon::Information) != IdYes) {
@@ -588,7 +590,7 @@ bool StoredDocumentPage::CommitDocumentEdit()
         return false;
     }
     if (const auto refusal =
-            StoredDocumentEdit::commit(dm->ADConnection1, m_header.key, changed, sCheckBox2->isChecked(), w.UserCode)) {
+            StoredDocumentEdit::commit(dm->ADConnection1, m_header.key, changed, sCheckBox2->isChecked(), w.session().userCode)) {
         messageBox(refusal->text, refusal->caption, MsgButtons::Ok, refusal->icon);
         DBAdvGrid5->setFocus();
         return false;
@@ -605,7 +607,7 @@ bool StoredDocumentPage::discardEdit()
 {
     if (!settleTypedQuantity() || !w.checkRights())
         return false;
-    if (DocumentLinesChanged(w.OpenDocument)) {
+    if (DocumentLinesChanged(OpenDocument)) {
         if (messageBox(QStringLiteral("Anulować wprowadzone zmiany?"), QStringLiteral("Edycja dokumentu"),
                        MsgButtons::YesNo, MsgIcon::Question) != IdYes) {
             DBAdvGrid5->setFocus();
@@ -652,7 +654,7 @@ void StoredDocumentPage::onGridKey(QKeyEvent *event)
     }
     if (!m_editing) {
         if (event->key() == Qt::Key_Escape)
-            w.Image2Click();
+            m_list.Image2Click();
         return;
     }
     switch (event->key()) {

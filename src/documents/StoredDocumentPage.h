@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Records.h"
 #include "app/ScreenRouter.h"
 #include "documents/DocumentRibbon.h"
 #include "documents/StoredDocumentEdit.h"
@@ -38,7 +39,7 @@ private:
 class StoredDocumentPage : public Screen, public DocumentSheet {
     Q_OBJECT
 public:
-    StoredDocumentPage(TTMSForm3 &window, DocumentRibbon &ribbon, DocumentListPage &list, NewDocumentSheet &newDocument);
+    StoredDocumentPage(Frame &window, DocumentRibbon &ribbon, DocumentListPage &list, NewDocumentSheet &newDocument);
 
     QList<int> modes() const override;
     QWidget *sheet(int mode) const override;
@@ -103,7 +104,13 @@ public:
     // Hidden values of the quantity edit: typed text, its line, the last accepted text.
     QLineEdit *sEdit11, *sEdit12, *Edit10;
 
+    // The open document: its type and number, and its lines as they were opened.
+    QString OpenDocType;
+    QString OpenDocNumber;
+    TDokument OpenDocument;
+
 private:
+    QWidget *stsDokPodglEdycja = nullptr;
     void buildSheet();
     void openDocument(const DocumentKey &key, const QVariant &listDate, const QString &listStatus);
     bool settleTypedQuantity();

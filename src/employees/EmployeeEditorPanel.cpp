@@ -3,9 +3,10 @@
 #include "employees/EmployeeListPage.h"
 
 #include "app/DataModule.h"
-#include "app/MainWindow.h"
 #include "common/DisplayForms.h"
 #include "common/Controls.h"
+#include "app/Frame.h"
+#include "app/ScreenRouter.h"
 #include "common/KeyRelease.h"
 #include "common/MessageService.h"
 
@@ -89,7 +90,7 @@ bool EmployeeListPage::editorAdding() const { return editorOpen() && !Image7->is
 
 bool EmployeeListPage::editorChanged() const
 {
-    return editorOpen() && EmployeeEditor::differs(w.EditedEmployee, panelInput());
+    return editorOpen() && EmployeeEditor::differs(EditedEmployee, panelInput());
 }
 
 EmployeeInput EmployeeListPage::panelInput() const
@@ -119,7 +120,7 @@ void EmployeeListPage::loadRow(int row)
     const std::optional<TPracownik> employee = editor().load(id, &audit);
     if (!employee)
         EmployeeEditor::missing(id);
-    w.EditedEmployee = *employee;
+    EditedEmployee = *employee;
     fillPanel(*employee);
     Label22->setText(audit.enteredBy);
     Label23->setText(DisplayForms::yearFirstDateText(audit.entered));
@@ -132,7 +133,7 @@ void EmployeeListPage::giveListBack()
     sPanel12->hide();
     DBAdvGridPrac->setEnabled(true);
     DBAdvGridPrac->setFocus();
-    w.setTitle(title(w.ScreenMode));
+    w.setTitle(title(w.router().mode()));
 }
 
 bool EmployeeListPage::mayDropChanges()
@@ -173,8 +174,8 @@ void EmployeeListPage::PracownikDodajClick()
     DBAdvGridPrac->setEnabled(false);
     Image11->hide();
     Image7->show();
-    w.EditedEmployee = EmployeeEditor::newEmployee();
-    fillPanel(w.EditedEmployee);
+    EditedEmployee = EmployeeEditor::newEmployee();
+    fillPanel(EditedEmployee);
     GroupBox2->hide();
     sPanel12->show();
     PrcKod->setFocus();
@@ -221,7 +222,7 @@ void EmployeeListPage::Image7Click()
     if (messageBox(QStringLiteral("Czy na pewno chcesz dodać nowego pracownika?"), kCaption, MsgButtons::YesNo,
                    MsgIcon::Question) != IdYes)
         return;
-    if (editor().insert(input, w.UserCode) == EmployeeWrite::DuplicateCode) {
+    if (editor().insert(input, w.session().userCode) == EmployeeWrite::DuplicateCode) {
         // The panel keeps what was typed, as after every other refusal.
         messageBox(kDuplicateCode, kCaption, MsgButtons::Ok, MsgIcon::Information);
         PrcKod->setFocus();
@@ -234,7 +235,7 @@ void EmployeeListPage::Image7Click()
 
 bool EmployeeListPage::writeEdits(const EmployeeInput &input)
 {
-    switch (editor().update(w.EditedEmployee, input, w.UserCode)) {
+    switch (editor().update(EditedEmployee, input, w.session().userCode)) {
     case EmployeeWrite::DuplicateCode:
         messageBox(kDuplicateCode, kCaption, MsgButtons::Ok, MsgIcon::Information);
         PrcKod->setFocus();
@@ -253,7 +254,7 @@ void EmployeeListPage::Image11Click()
     if (!editorOpen() || editorAdding())
         return;
     const EmployeeInput input = panelInput();
-    if (!EmployeeEditor::differs(w.EditedEmployee, input)) {
+    if (!EmployeeEditor::differs(EditedEmployee, input)) {
         giveListBack();
         return;
     }
@@ -274,7 +275,7 @@ void EmployeeListPage::DBAdvGridPracClick(const QModelIndex &index)
         return;
     const int clickedId = rowId(index.row());
     const EmployeeInput input = panelInput();
-    if (EmployeeEditor::differs(w.EditedEmployee, input) &&
+    if (EmployeeEditor::differs(EditedEmployee, input) &&
         messageBox(kSaveQuestion, kCaption, MsgButtons::YesNo, MsgIcon::Question) == IdYes) {
         if (!requiredFilled(input) || !writeEdits(input))
             return;
@@ -312,7 +313,7 @@ void EmployeeListPage::sPanel12Exit(QWidget *now)
     if (m_askingOnExit || !editorAdding() || !now || now->window() != sPanel12->window())
         return;
     if (!editorChanged()) {
-        w.setTitle(title(w.ScreenMode));
+        w.setTitle(title(w.router().mode()));
         return;
     }
     m_askingOnExit = true;
@@ -322,7 +323,7 @@ void EmployeeListPage::sPanel12Exit(QWidget *now)
     if (answer == IdYes) {
         sPanel12->hide();
         DBAdvGridPrac->setEnabled(true);
-        w.setTitle(title(w.ScreenMode));
+        w.setTitle(title(w.router().mode()));
     } else {
         PrcKod->setFocus();
     }
@@ -341,11 +342,11 @@ void EmployeeListPage::PrcKodKeyUp(QKeyEvent *event)
 int EmployeeListPage::employeeToRemove()
 {
     const int row = currentRow();
-    if (w.ScreenMode != smEmployeeList || row < 0)
+    if (w.router().mode() != smEmployeeList || row < 0)
         return 0;
     const int id = rowId(row);
     // The editor open on this employee is closed first, so that a stale tick cannot undo the archive.
-    if (editorOpen() && !editorAdding() && w.EditedEmployee.Id == id) {
+    if (editorOpen() && !editorAdding() && EditedEmployee.Id == id) {
         if (!mayDropChanges())
             return 0;
         giveListBack();
@@ -361,7 +362,7 @@ void EmployeeListPage::PracownikArchiwumClick()
     if (messageBox(QStringLiteral("Czy na pewno chcesz przenieść zaznaczonego pracownika do archiwum?"), kCaption,
                    MsgButtons::YesNo, MsgIcon::Question) != IdYes)
         return;
-    if (editor().archive(id, w.UserCode) == EmployeeWrite::HoldsGoods)
+    if (editor().archive(id, w.session().userCode) == EmployeeWrite::HoldsGoods)
         messageBox(kHoldsGoods, kCaption, MsgButtons::Ok, MsgIcon::Information);
     else
         refreshList();

@@ -1,7 +1,7 @@
 #include "employees/EmployeeListPage.h"
 
 #include "app/DataModule.h"
-#include "app/MainWindow.h"
+#include "app/Frame.h"
 #include "app/ScreenRouter.h"
 #include "common/Controls.h"
 #include "common/MessageService.h"
@@ -55,8 +55,9 @@ QToolButton *miniButton(QFrame *bar, const QString &name, const QString &hint)
 }
 } // namespace
 
-EmployeeListPage::EmployeeListPage(TTMSForm3 &window) : Screen(window, QStringLiteral("EmployeeListPage"))
+EmployeeListPage::EmployeeListPage(Frame &window) : Screen(window, QStringLiteral("EmployeeListPage"))
 {
+    stsPracLista = w.addSheet(QStringLiteral("stsPracLista"), QStringLiteral("pcPracownicy"));
     buildRibbon();
     buildSheet();
     buildEditor();
@@ -64,8 +65,14 @@ EmployeeListPage::EmployeeListPage(TTMSForm3 &window) : Screen(window, QStringLi
 }
 
 QList<int> EmployeeListPage::modes() const { return {smEmployeeList, smPickEmployee}; }
-QWidget *EmployeeListPage::sheet(int) const { return w.stsPracLista; }
-QWidget *EmployeeListPage::ribbonPage(int) const { return w.pgPracownicy; }
+void EmployeeListPage::PracownikAnalizyClick()
+{
+    if (const auto id = currentEmployeeId())
+        router().ask(Request::EmployeeAnalysis, *id);
+}
+
+QWidget *EmployeeListPage::sheet(int) const { return stsPracLista; }
+QWidget *EmployeeListPage::ribbonPage(int) const { return w.ribbonPage(RibbonTab::Employees); }
 
 RibbonUse EmployeeListPage::ribbonUse(int mode) const
 {
@@ -97,24 +104,24 @@ void EmployeeListPage::shown(int mode, Entry)
 
 void EmployeeListPage::buildRibbon()
 {
-    tbPracOperacje = w.addToolBar(w.pgPracownicy, QStringLiteral("tbPracOperacje"), QStringLiteral("Operacje"));
+    tbPracOperacje = w.addToolBar(w.ribbonPage(RibbonTab::Employees), QStringLiteral("tbPracOperacje"), QStringLiteral("Operacje"));
     PracownikDodaj = w.addToolButton(tbPracOperacje, QStringLiteral("PracownikDodaj"), QStringLiteral("Dodaj pracownika"));
     PracownikEdytuj = w.addToolButton(tbPracOperacje, QStringLiteral("PracownikEdytuj"), QStringLiteral("Edytuj pracownika"));
     PracownikArchiwum =
         w.addToolButton(tbPracOperacje, QStringLiteral("PracownikArchiwum"), QStringLiteral("Przenieś do archiwum"));
     PracownikUsun = w.addToolButton(tbPracOperacje, QStringLiteral("PracownikUsun"), QStringLiteral("Usuń pracownika"));
-    tbPracAnaliza = w.addToolBar(w.pgPracownicy, QStringLiteral("tbPracAnaliza"), QStringLiteral("Analiza"));
+    tbPracAnaliza = w.addToolBar(w.ribbonPage(RibbonTab::Employees), QStringLiteral("tbPracAnaliza"), QStringLiteral("Analiza"));
     PracownikAnalizy = w.addToolButton(tbPracAnaliza, QStringLiteral("PracownikAnalizy"), QStringLiteral("Analizy"));
-    tbPracWybierz = w.addToolBar(w.pgPracownicy, QStringLiteral("tbPracWybierz"), QStringLiteral("Wybierz"));
+    tbPracWybierz = w.addToolBar(w.ribbonPage(RibbonTab::Employees), QStringLiteral("tbPracWybierz"), QStringLiteral("Wybierz"));
     PracownikWybierz =
         w.addToolButton(tbPracWybierz, QStringLiteral("PracownikWybierz"), QStringLiteral("Wybierz pracownika"));
-    tbPracPowrot = w.addToolBar(w.pgPracownicy, QStringLiteral("tbPracPowrot"), QStringLiteral("Powrót"));
+    tbPracPowrot = w.addToolBar(w.ribbonPage(RibbonTab::Employees), QStringLiteral("tbPracPowrot"), QStringLiteral("Powrót"));
     PracownikPowrot = w.addToolButton(tbPracPowrot, QStringLiteral("PracownikPowrot"), QStringLiteral("Powrót"));
 }
 
 void EmployeeListPage::buildSheet()
 {
-    QWidget *sheet = w.stsPracLista;
+    QWidget *sheet = stsPracLista;
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
 
@@ -221,7 +228,7 @@ void EmployeeListPage::connectCommands()
         else if (wasIn && !isIn && now)
             runGuarded([&] { sPanel12Exit(now); });
     });
-    connect(PracownikAnalizy, &QAbstractButton::clicked, this, guarded([this] { w.PracownikAnalizyClick(); }));
+    connect(PracownikAnalizy, &QAbstractButton::clicked, this, guarded([this] { PracownikAnalizyClick(); }));
     for (QToolButton *b : {PracownikPowrot, PracownikPowrotMini, AdvGlowButton8})
         connect(b, &QAbstractButton::clicked, this, guarded([this] { Image3Click(); }));
     connect(PracownikFiltruj, &QAbstractButton::clicked, this, guarded([this] { PracownikFiltrujClick(); }));
@@ -315,7 +322,7 @@ void EmployeeListPage::LoadEmployeeList(bool applyFilters, bool buildOnly)
     dm->ADQPrac->close();
     const EmployeeListFilters f = filters();
     const PickContext &pick = router().pickContext();
-    const EmployeeListScope scope{w.ScreenMode, pick.docType, pick.goodsIds};
+    const EmployeeListScope scope{w.router().mode(), pick.docType, pick.goodsIds};
     m_statement = EmployeeListQuery::build(applyFilters ? &f : nullptr, scope);
     if (buildOnly)
         return; // the header sort sets the order, opens and takes the notice down
@@ -427,14 +434,14 @@ void EmployeeListPage::PracownikWybierzClick()
         giveListBack();
     }
     // Nothing to hand over from an empty list.
-    if (w.ScreenMode == smPickEmployee && router().current() == this && currentRow() >= 0)
+    if (w.router().mode() == smPickEmployee && router().current() == this && currentRow() >= 0)
         router().choose(currentRow());
 }
 
 void EmployeeListPage::DBAdvGridPracKeyUp(QKeyEvent *event)
 {
-    const bool browse = w.ScreenMode == smEmployeeList;
-    if (!browse && w.ScreenMode != smPickEmployee)
+    const bool browse = w.router().mode() == smEmployeeList;
+    if (!browse && w.router().mode() != smPickEmployee)
         return;
     const int key = event->key();
     const bool ctrlOnly = event->modifiers() == Qt::ControlModifier;
@@ -460,9 +467,9 @@ void EmployeeListPage::DBAdvGridPracDblClickCell(const QModelIndex &index)
         return;
     if (!w.checkRights())
         return;
-    if (w.ScreenMode == smPickEmployee)
+    if (w.router().mode() == smPickEmployee)
         PracownikWybierz->click();
-    else if (w.ScreenMode == smEmployeeList)
+    else if (w.router().mode() == smEmployeeList)
         PracownikEdytuj->click();
 }
 
@@ -473,8 +480,8 @@ void EmployeeListPage::Image3Click()
         router().back();
 }
 
-void registerEmployeeScreens(TTMSForm3 &window)
+void registerEmployeeScreens(Frame &window)
 {
-    window.screens.employeeList = new EmployeeListPage(window);
-    window.router().add(window.screens.employeeList);
+    window.router().screens.employeeList = new EmployeeListPage(window);
+    window.router().add(window.router().screens.employeeList);
 }

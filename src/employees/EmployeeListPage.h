@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Records.h"
 #include "app/Screen.h"
 #include "employees/EmployeeEditor.h"
 #include "employees/EmployeeListQuery.h"
@@ -24,7 +25,7 @@ class QWidget;
 class EmployeeListPage : public Screen {
     Q_OBJECT
 public:
-    explicit EmployeeListPage(TTMSForm3 &window);
+    explicit EmployeeListPage(Frame &window);
 
     QList<int> modes() const override;
     QWidget *sheet(int mode) const override;
@@ -87,7 +88,14 @@ public:
     QLabel *Label22, *Label23, *Label24, *Label25;
     QToolButton *Image7, *Image11, *Image9;
 
+    // The editor's snapshot of the employee it shows.
+    TPracownik EditedEmployee;
+
+    // "Analizy": the analyses page for the current row's employee.
+    void PracownikAnalizyClick();
+
 private:
+    QWidget *stsPracLista;
     bool keyReleased(QObject *control, QKeyEvent *event);
     void layOutBrowse();
     void layOutPick();
@@ -132,4 +140,4 @@ private:
 };
 
 // Registers the screens of the employees page.
-void registerEmployeeScreens(TTMSForm3 &window);
+void registerEmployeeScreens(Frame &window);

@@ -1,7 +1,8 @@
 #include "goods/GoodsCardPanel.h"
 
 #include "app/DataModule.h"
-#include "app/MainWindow.h"
+#include "app/Frame.h"
+#include "app/ScreenRouter.h"
 #include "common/Clock.h"
 #include "common/DisplayForms.h"
 #include "common/Controls.h"
@@ -47,7 +48,7 @@ TForm2 &barcodeWindow(QWidget *mainWindow)
 
 } // namespace
 
-GoodsCardPanel::GoodsCardPanel(TTMSForm3 &window, GoodsListPage &page, QWidget *parent)
+GoodsCardPanel::GoodsCardPanel(Frame &window, GoodsListPage &page, QWidget *parent)
     : QObject(&page), w(window), m_page(page)
 {
     build(parent);
@@ -201,7 +202,7 @@ GoodsCardInput GoodsCardPanel::input() const
     return in;
 }
 
-bool GoodsCardPanel::differs(GoodsChange variant) const { return GoodsCard::differs(w.EditedGoods, input(), variant); }
+bool GoodsCardPanel::differs(GoodsChange variant) const { return GoodsCard::differs(EditedGoods, input(), variant); }
 
 bool GoodsCardPanel::confirmCancel()
 {
@@ -289,7 +290,7 @@ void GoodsCardPanel::openAs(Mode mode, const QString &title)
     pnTowarEdit->show();
     TowAddKod->setFocus();
     w.setTitle(title);
-    w.LabelGoodsSaved = false;
+    LabelGoodsSaved = false;
 }
 
 bool GoodsCardPanel::loadForEditing(int id)
@@ -301,7 +302,7 @@ bool GoodsCardPanel::loadForEditing(int id)
                    MsgIcon::Warning);
         return false;
     }
-    w.EditedGoods = *goods;
+    EditedGoods = *goods;
     LoadCategoryCombo();
     fill(*goods);
     showAudit(audit);
@@ -329,7 +330,7 @@ void GoodsCardPanel::TowarDodajClick()
     LoadCategoryCombo();
     TTowar empty;
     empty.EntryDate = QDateTime(Clock::today(), QTime(0, 0));
-    w.EditedGoods = empty;
+    EditedGoods = empty;
     fill(empty);
     openAs(Mode::Adding, QStringLiteral("Dodawanie towaru"));
 }
@@ -359,7 +360,7 @@ void GoodsCardPanel::TowarPodobnyClick()
     copy.Category = source->Category;
     copy.Description = source->Description;
     copy.Price = source->Price;
-    w.EditedGoods = copy;
+    EditedGoods = copy;
     fill(copy);
     openAs(Mode::Similar, QStringLiteral("Dodawanie podobnego towaru"));
 }
@@ -375,8 +376,8 @@ void GoodsCardPanel::showRefusal(const GoodsRefusal &refusal)
 void GoodsCardPanel::close()
 {
     pnTowarEdit->hide();
-    w.LabelGoodsSaved = false;
-    w.setTitle(m_page.title(w.ScreenMode));
+    LabelGoodsSaved = false;
+    w.setTitle(m_page.title(w.router().mode()));
 }
 
 void GoodsCardPanel::Image5Click()
@@ -393,17 +394,17 @@ void GoodsCardPanel::Image5Click()
         return;
     }
     // Stored already by a label print (the snapshot has its id): the item is updated, never inserted a second time.
-    if (w.EditedGoods.Id >= 0) {
-        if (saveEdits(w.EditedGoods.Id) == SaveEnd::Saved)
+    if (EditedGoods.Id >= 0) {
+        if (saveEdits(EditedGoods.Id) == SaveEnd::Saved)
             close();
         return;
     }
     if (messageBox(QStringLiteral("Czy na pewno chcesz dodać nowy towar ?"), caption, MsgButtons::YesNo,
                    MsgIcon::Information) != IdYes) {
-        w.LabelGoodsSaved = false;
+        LabelGoodsSaved = false;
         return;
     }
-    const GoodsCard::Result result = GoodsCard(dm->qPom.connection()).insert(in, w.UserCode);
+    const GoodsCard::Result result = GoodsCard(dm->qPom.connection()).insert(in, w.session().userCode);
     if (result.refusal) {
         showRefusal(*result.refusal);
         return;
@@ -421,7 +422,7 @@ GoodsCardPanel::SaveEnd GoodsCardPanel::saveEdits(int standOnId)
     if (messageBox(QStringLiteral("Czy na pewno chcesz zapisać wprowadzone zmiany?"), caption, MsgButtons::YesNo,
                    MsgIcon::Information) != IdYes)
         return SaveEnd::Declined;
-    const GoodsCard::Result result = GoodsCard(dm->qPom.connection()).update(w.EditedGoods, in, w.UserCode);
+    const GoodsCard::Result result = GoodsCard(dm->qPom.connection()).update(EditedGoods, in, w.session().userCode);
     if (result.refusal) {
         showRefusal(*result.refusal);
         return SaveEnd::Refused;
@@ -435,7 +436,7 @@ void GoodsCardPanel::Image8Click()
 {
     if (!isOpen() || m_mode != Mode::Editing)
         return;
-    const SaveEnd end = saveEdits(w.EditedGoods.Id);
+    const SaveEnd end = saveEdits(EditedGoods.Id);
     if (end == SaveEnd::Declined || end == SaveEnd::Refused)
         return;
     close();
@@ -452,12 +453,12 @@ void GoodsCardPanel::DBAdvGrid1Click(const QModelIndex &index)
         end = saveEdits(clicked);
     } catch (...) {
         // A failed save leaves the card on its item: so does the list.
-        m_page.standOn(w.EditedGoods.Id);
+        m_page.standOn(EditedGoods.Id);
         throw;
     }
     if (end == SaveEnd::Refused) {
         // The card still belongs to the item it shows: so does the list.
-        m_page.standOn(w.EditedGoods.Id);
+        m_page.standOn(EditedGoods.Id);
         return;
     }
     if (!loadForEditing(clicked))
@@ -476,7 +477,7 @@ bool GoodsCardPanel::mayClose()
     if (!confirmCancel())
         return false;
     pnTowarEdit->hide();
-    w.LabelGoodsSaved = false;
+    LabelGoodsSaved = false;
     return true;
 }
 
@@ -516,7 +517,7 @@ void GoodsCardPanel::pnTowarEditExit()
     if (!isOpen() || m_mode == Mode::Editing)
         return;
     if (!differs(GoodsChange::Cancel)) {
-        w.setTitle(m_page.title(w.ScreenMode));
+        w.setTitle(m_page.title(w.router().mode()));
         return;
     }
     if (messageBox(QStringLiteral("Czy na pewno chcesz anulować dodawanie towaru ?"), caption, MsgButtons::YesNo,
@@ -530,7 +531,7 @@ void GoodsCardPanel::pnTowarEditExit()
 void GoodsCardPanel::onFocusChanged(QWidget *old, QWidget *now)
 {
     // Only moves between controls of the main window count: a message box taking the focus is no leaving.
-    if (!old || !now || old->window() != &w || now->window() != &w || !isOpen())
+    if (!old || !now || old->window() != w.widget() || now->window() != w.widget() || !isOpen())
         return;
     const bool wasIn = pnTowarEdit->isAncestorOf(old);
     const bool isIn = pnTowarEdit->isAncestorOf(now);
@@ -545,8 +546,8 @@ void GoodsCardPanel::Image4Click()
     if (!isOpen())
         return;
     // A new item gets the next free id; the insert may be given another one, the code stays.
-    const qint64 id = w.EditedGoods.Id >= 0
-                          ? w.EditedGoods.Id
+    const qint64 id = EditedGoods.Id >= 0
+                          ? EditedGoods.Id
                           : GoodsCard(dm->qPom.connection()).nextFreeId();
     Edit5->setText(Ean::itemField(id));
     QString code = Edit4->text() + Edit5->text() + Edit6->text();
@@ -560,7 +561,7 @@ void GoodsCardPanel::Image4Click()
 
 bool GoodsCardPanel::EncodeEan()
 {
-    TForm2 &window = barcodeWindow(&w);
+    TForm2 &window = barcodeWindow(w.widget());
     QString code = edtEAN->text().trimmed();
     if (!Ean::isEanCode(code)) {
         // No other item's bars may stay in the window or reach a label.
@@ -585,7 +586,7 @@ void GoodsCardPanel::Image14Click()
     if (!EncodeEan())
         return;
     edtEAN->selectAll();
-    TForm2 &window = barcodeWindow(&w);
+    TForm2 &window = barcodeWindow(w.widget());
     window.show();
     window.raise();
     window.activateWindow();
@@ -594,7 +595,7 @@ void GoodsCardPanel::Image14Click()
 bool GoodsCardPanel::saveForLabel()
 {
     const GoodsCardInput in = input();
-    const bool inserting = w.EditedGoods.Id < 0;
+    const bool inserting = EditedGoods.Id < 0;
     if (inserting) {
         if (const auto refusal = GoodsCard::checkNew(in)) {
             showRefusal(*refusal);
@@ -604,19 +605,19 @@ bool GoodsCardPanel::saveForLabel()
     if (!differs(GoodsChange::Save))
         return true;
     GoodsCard card(dm->qPom.connection());
-    const GoodsCard::Result result = inserting ? card.insert(in, w.UserCode) : card.update(w.EditedGoods, in, w.UserCode);
+    const GoodsCard::Result result = inserting ? card.insert(in, w.session().userCode) : card.update(EditedGoods, in, w.session().userCode);
     if (result.refusal) {
         showRefusal(*result.refusal);
         return false;
     }
     // The snapshot is the stored item, so that the next label print or save starts from it.
     if (const std::optional<TTowar> stored = card.read(result.id))
-        w.EditedGoods = *stored;
+        EditedGoods = *stored;
     else
-        w.EditedGoods.Id = result.id;
+        EditedGoods.Id = result.id;
     m_page.reloadStandingOn(result.id);
     if (inserting)
-        w.LabelGoodsSaved = true;
+        LabelGoodsSaved = true;
     return true;
 }
 
@@ -634,9 +635,9 @@ void GoodsCardPanel::Image15Click()
 
 void GoodsCardPanel::printLabel()
 {
-    if (w.EditedGoods.Id < 0)
+    if (EditedGoods.Id < 0)
         return;
-    const std::optional<GoodsLabel> label = GoodsCard(dm->ADConnection1).label(w.EditedGoods.Id);
+    const std::optional<GoodsLabel> label = GoodsCard(dm->ADConnection1).label(EditedGoods.Id);
     if (!label) {
         messageBox(QStringLiteral("Wybrany towar został usunięty na innym stanowisku."), caption, MsgButtons::Ok,
                    MsgIcon::Warning);
@@ -647,8 +648,8 @@ void GoodsCardPanel::printLabel()
         return;
     }
     const QString file = ProgramFolder::file(QStringLiteral("barcode.bmp"));
-    if (!barcodeWindow(&w).picture().save(file, "BMP"))
+    if (!barcodeWindow(w.widget()).picture().save(file, "BMP"))
         messageBox(QStringLiteral("Nie udało się zapisać pliku \"%1\".").arg(file), caption, MsgButtons::Ok,
                    MsgIcon::Warning);
-    previewGoodsLabel(*label, &w);
+    previewGoodsLabel(*label, w.widget());
 }

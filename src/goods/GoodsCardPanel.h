@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Records.h"
 #include "goods/GoodsCard.h"
 
 #include <QObject>
@@ -16,7 +17,7 @@ class QModelIndex;
 class QToolButton;
 class QWidget;
 class GoodsListPage;
-class TTMSForm3;
+class Frame;
 
 // The goods card on the goods list sheet: adding, adding a similar item and editing, with
 // its change test against the window's snapshot. The rules live in GoodsCard.
@@ -25,7 +26,7 @@ class GoodsCardPanel : public QObject {
 public:
     enum class Mode { Adding, Similar, Editing };
 
-    GoodsCardPanel(TTMSForm3 &window, GoodsListPage &page, QWidget *parent);
+    GoodsCardPanel(Frame &window, GoodsListPage &page, QWidget *parent);
 
     bool isOpen() const;
     Mode mode() const { return m_mode; }
@@ -68,6 +69,11 @@ public:
     QFrame *sPanel28;
     QToolButton *Image15, *Image14, *Image4, *Image5, *Image8, *Image6;
 
+    // The card's snapshot of the goods item it shows (Id -1 while adding).
+    TTowar EditedGoods;
+    // The shown goods item is stored as the card shows it (the label may print it).
+    bool LabelGoodsSaved = false;
+
 private:
     void build(QWidget *parent);
     bool differs(GoodsChange variant) const;
@@ -92,7 +98,7 @@ private:
     bool saveForLabel();
     void printLabel();
 
-    TTMSForm3 &w;
+    Frame &w;
     GoodsListPage &m_page;
     Mode m_mode = Mode::Adding;
 };

@@ -1,7 +1,8 @@
 #include "goods/GoodsHistoryPage.h"
 
 #include "app/DataModule.h"
-#include "app/MainWindow.h"
+#include "app/Frame.h"
+#include "common/DateEdit.h"
 #include "app/ScreenRouter.h"
 #include "common/DisplayForms.h"
 #include "common/Controls.h"
@@ -48,9 +49,10 @@ protected:
 
 } // namespace
 
-GoodsHistoryPage::GoodsHistoryPage(TTMSForm3 &window) : Screen(window, QStringLiteral("GoodsHistoryPage"))
+GoodsHistoryPage::GoodsHistoryPage(Frame &window) : Screen(window, QStringLiteral("GoodsHistoryPage"))
 {
-    QWidget *sheet = w.stsTowPodglad;
+    stsTowPodglad = w.addSheet(QStringLiteral("stsTowPodglad"), QStringLiteral("pcTowary"));
+    QWidget *sheet = stsTowPodglad;
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
 
@@ -90,14 +92,14 @@ GoodsHistoryPage::GoodsHistoryPage(TTMSForm3 &window) : Screen(window, QStringLi
     filters->addWidget(sComboBox6, 1, 1);
     sCheckBox7 = new QCheckBox(QStringLiteral("Data od"), sPanel1);
     sCheckBox7->setObjectName(QStringLiteral("sCheckBox7"));
-    w.DateTimePicker4->setParent(sPanel1);
-    w.DateTimePicker5->setParent(sPanel1);
-    w.DateTimePicker4->setEnabled(false);
-    w.DateTimePicker5->setEnabled(false);
+    DateTimePicker4 = newDateEdit(sPanel1, QStringLiteral("DateTimePicker4"));
+    DateTimePicker5 = newDateEdit(sPanel1, QStringLiteral("DateTimePicker5"));
+    DateTimePicker4->setEnabled(false);
+    DateTimePicker5->setEnabled(false);
     filters->addWidget(sCheckBox7, 0, 2);
-    filters->addWidget(w.DateTimePicker4, 1, 2);
+    filters->addWidget(DateTimePicker4, 1, 2);
     filters->addWidget(new QLabel(QStringLiteral("Data do"), sPanel1), 0, 3);
-    filters->addWidget(w.DateTimePicker5, 1, 3);
+    filters->addWidget(DateTimePicker5, 1, 3);
     TowHistFiltr = new QPushButton(QStringLiteral("Filtruj"), sPanel1);
     TowHistFiltr->setObjectName(QStringLiteral("TowHistFiltr"));
     TowHistFiltrWylacz = new QPushButton(QStringLiteral("Wyłącz filtr"), sPanel1);
@@ -123,8 +125,8 @@ GoodsHistoryPage::GoodsHistoryPage(TTMSForm3 &window) : Screen(window, QStringLi
             [this](int column) { runGuarded([&] { sortByHeader(column); }); });
 
     connect(sCheckBox7, &QCheckBox::toggled, this, [this](bool on) {
-        w.DateTimePicker4->setEnabled(on);
-        w.DateTimePicker5->setEnabled(on);
+        DateTimePicker4->setEnabled(on);
+        DateTimePicker5->setEnabled(on);
     });
     connect(sCheckBox12, &QCheckBox::toggled, this, [this](bool on) {
         sComboBox6->setEnabled(on);
@@ -136,7 +138,7 @@ GoodsHistoryPage::GoodsHistoryPage(TTMSForm3 &window) : Screen(window, QStringLi
 
     auto *filterKeys =
         new KeyRelease(this, [this](QObject *control, QKeyEvent *e) { return filterKeyUp(control, e->key()); });
-    filterKeys->watch({sComboBox4, sCheckBox12, sComboBox6, sCheckBox7, w.DateTimePicker4, w.DateTimePicker5,
+    filterKeys->watch({sComboBox4, sCheckBox12, sComboBox6, sCheckBox7, DateTimePicker4, DateTimePicker5,
                        TowHistFiltr, TowHistFiltrWylacz});
     auto *gridKeys =
         new KeyRelease(this, [this](QObject *, QKeyEvent *e) { return gridKeyUp(e->key(), e->modifiers()); });
@@ -147,8 +149,10 @@ GoodsHistoryPage::GoodsHistoryPage(TTMSForm3 &window) : Screen(window, QStringLi
 }
 
 QList<int> GoodsHistoryPage::modes() const { return {smGoodsHistory}; }
-QWidget *GoodsHistoryPage::sheet(int) const { return w.stsTowPodglad; }
-QWidget *GoodsHistoryPage::ribbonPage(int) const { return w.pgTowary; }
+QWidget *GoodsHistoryPage::sheet(int) const { return stsTowPodglad; }
+
+void GoodsHistoryPage::presetDateFilters() { presetDateRange(DateTimePicker4, DateTimePicker5); }
+QWidget *GoodsHistoryPage::ribbonPage(int) const { return w.ribbonPage(RibbonTab::Goods); }
 RibbonUse GoodsHistoryPage::ribbonUse(int) const { return RibbonUse::Alone; }
 QString GoodsHistoryPage::title(int) const { return QStringLiteral("Historia towaru"); }
 
@@ -182,7 +186,7 @@ void GoodsHistoryPage::refillEmployees()
     // The refill keeps the chosen employee (by id) and the choice of all employees.
     const int index = sComboBox6->currentIndex();
     const std::optional<int> chosen = EmployeePickLists::chosenEmployeeId(sComboBox6);
-    w.FillEmployeeCombos();
+    EmployeePickLists::fillAll(dm->ADQuery8.connection());
     if (chosen)
         sComboBox6->setCurrentIndex(sComboBox6->findData(*chosen));
     else if (index == 0)
@@ -191,7 +195,7 @@ void GoodsHistoryPage::refillEmployees()
 
 void GoodsHistoryPage::LoadGoodsHistory(bool applyFilters, bool noOpen)
 {
-    QDateEdit *from = w.DateTimePicker4, *to = w.DateTimePicker5;
+    QDateEdit *from = DateTimePicker4, *to = DateTimePicker5;
     if (sCheckBox7->isChecked() && to->date() < from->date()) {
         messageBox(QStringLiteral("Zmniejsz datę od lub zwiększ datę do"), QStringLiteral("Błędny zakres dat"),
                    MsgButtons::Ok, MsgIcon::Warning);
@@ -279,8 +283,8 @@ bool GoodsHistoryPage::gridKeyUp(int key, Qt::KeyboardModifiers modifiers)
     return true;
 }
 
-void registerGoodsHistoryScreen(TTMSForm3 &window)
+void registerGoodsHistoryScreen(Frame &window)
 {
-    window.screens.goodsHistory = new GoodsHistoryPage(window);
-    window.router().add(window.screens.goodsHistory);
+    window.router().screens.goodsHistory = new GoodsHistoryPage(window);
+    window.router().add(window.router().screens.goodsHistory);
 }

@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -24,7 +25,7 @@ struct GoodsHistoryItem {
 class GoodsHistoryPage : public Screen {
     Q_OBJECT
 public:
-    explicit GoodsHistoryPage(TTMSForm3 &window);
+    explicit GoodsHistoryPage(Frame &window);
 
     QList<int> modes() const override;
     QWidget *sheet(int mode) const override;
@@ -34,6 +35,7 @@ public:
     void enter(int mode, Entry how) override;
     void shown(int mode, Entry how) override;
     void leave() override;
+    void presetDateFilters() override;
 
     // Opens the history of this item over the current screen.
     void showFor(const GoodsHistoryItem &item);
@@ -50,6 +52,8 @@ public:
     QPushButton *TowHistFiltr, *TowHistFiltrWylacz;
 
 private:
+    QWidget *stsTowPodglad;
+    QDateEdit *DateTimePicker4, *DateTimePicker5;
     bool filterKeyUp(QObject *control, int key);
     bool gridKeyUp(int key, Qt::KeyboardModifiers modifiers);
     void sortByHeader(int column);
@@ -62,4 +66,4 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
 
-void registerGoodsHistoryScreen(TTMSForm3 &window);
+void registerGoodsHistoryScreen(Frame &window);

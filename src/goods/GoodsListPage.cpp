@@ -1,7 +1,7 @@
 #include "goods/GoodsListPage.h"
 
 #include "app/DataModule.h"
-#include "app/MainWindow.h"
+#include "app/Frame.h"
 #include "app/ScreenRouter.h"
 #include "common/DisplayForms.h"
 #include "common/FileDialogs.h"
@@ -15,6 +15,7 @@
 #include "goods/GoodsCardPanel.h"
 #include "goods/GoodsHistoryPage.h"
 #include "goods/GoodsRemoval.h"
+#include "stocktaking/StockTakingDialogs.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -72,10 +73,11 @@ int modelColumn(const QString &field) { return dm->qTowary->record().indexOf(fie
 
 } // namespace
 
-GoodsListPage::GoodsListPage(TTMSForm3 &window) : Screen(window, QStringLiteral("GoodsListPage"))
+GoodsListPage::GoodsListPage(Frame &window) : Screen(window, QStringLiteral("GoodsListPage"))
 {
+    stsTowLista = w.addSheet(QStringLiteral("stsTowLista"), QStringLiteral("pcTowary"));
     buildGrid();
-    card = new GoodsCardPanel(window, *this, w.stsTowLista);
+    card = new GoodsCardPanel(window, *this, stsTowLista);
     m_gridRow->addWidget(card->pnTowarEdit);
     buildFilterPanel();
     buildRibbon();
@@ -90,7 +92,7 @@ GoodsListPage::GoodsListPage(TTMSForm3 &window) : Screen(window, QStringLiteral(
         {TowarExcel, &GoodsListPage::TowarExcelClick}};
     for (const auto &[button, command] : commands)
         connect(button, &QAbstractButton::clicked, this, guarded([this, command = command] { (this->*command)(); }));
-    for (QAbstractButton *button : {static_cast<QAbstractButton *>(w.TowarImportXL), static_cast<QAbstractButton *>(TowImportMini)})
+    for (QAbstractButton *button : {static_cast<QAbstractButton *>(TowarImportXL), static_cast<QAbstractButton *>(TowImportMini)})
         connect(button, &QAbstractButton::clicked, this, guarded([this] { TowarImportXLClick(); }));
     connect(DBAdvGrid1, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &index) { runGuarded([&] { card->DBAdvGrid1Click(index); }); });
@@ -107,7 +109,7 @@ GoodsListPage::GoodsListPage(TTMSForm3 &window) : Screen(window, QStringLiteral(
                  TowarFiltr, TowarFiltrWylacz});
     auto *buttonKeys = new KeyRelease(this, [this](QObject *, QKeyEvent *e) { return TowarDodajKeyUp(e->key()); });
     buttonKeys->watch({TowarDodaj, TowarPodobny, TowarEdytuj, TowarHistoria, TowarUsun, TowarArchiwum, TowarInwent,
-                       TowarAnaliza, TowarExcel, TowarWybierz, TowarPowrot, w.TowarImportXL, TowImportMini,
+                       TowarAnaliza, TowarExcel, TowarWybierz, TowarPowrot, TowarImportXL, TowImportMini,
                        TowPowrotMini, AdvGlowButton34, TowDodajMini, TowPodobnyMini, TowEdytujMini, AdvGlowButton25,
                        AdvGlowButton26, AdvGlowButton27, TowArchiwumMini, TowUsunMini, TowInwMini, TowAnalizaMini,
                        AdvGlowButton31});
@@ -154,7 +156,7 @@ void GoodsListPage::TowarArchiwumClick()
                    MsgButtons::YesNo, MsgIcon::Question) != IdYes)
         return;
     const int goodsId = dm->qTowary->value(row, QStringLiteral("tow_id")).toInt();
-    const QString refusal = GoodsRemoval::archive(dm->ADConnection1, goodsId, w.UserCode);
+    const QString refusal = GoodsRemoval::archive(dm->ADConnection1, goodsId, w.session().userCode);
     if (!refusal.isEmpty()) {
         messageBox(refusal, QStringLiteral("Towar"), MsgButtons::Ok, MsgIcon::Information);
         DBAdvGrid1->setFocus();
@@ -211,8 +213,8 @@ void GoodsListPage::reloadStandingOn(int goodsId)
 }
 
 QList<int> GoodsListPage::modes() const { return {smGoodsList, smPickGoodsForNewDocument}; }
-QWidget *GoodsListPage::sheet(int) const { return w.stsTowLista; }
-QWidget *GoodsListPage::ribbonPage(int) const { return w.pgTowary; }
+QWidget *GoodsListPage::sheet(int) const { return stsTowLista; }
+QWidget *GoodsListPage::ribbonPage(int) const { return w.ribbonPage(RibbonTab::Goods); }
 RibbonUse GoodsListPage::ribbonUse(int mode) const { return mode == smGoodsList ? RibbonUse::All : RibbonUse::Alone; }
 
 QString GoodsListPage::title(int mode) const
@@ -220,7 +222,7 @@ QString GoodsListPage::title(int mode) const
     return mode == smGoodsList ? QStringLiteral("Lista towarów") : QStringLiteral("Wybór towaru");
 }
 
-bool GoodsListPage::picking() const { return router().current() == this && w.ScreenMode != smGoodsList; }
+bool GoodsListPage::picking() const { return router().current() == this && w.router().mode() != smGoodsList; }
 
 void GoodsListPage::enter(int mode, Entry how)
 {
@@ -243,7 +245,7 @@ void GoodsListPage::shown(int, Entry)
 
 void GoodsListPage::buildGrid()
 {
-    QWidget *sheet = w.stsTowLista;
+    QWidget *sheet = stsTowLista;
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
@@ -333,7 +335,7 @@ void GoodsListPage::buildGrid()
             return;
         if (picking())
             runGuarded([this] { TowarWybierzClick(); });
-        else if (router().current() == this && w.ScreenMode == smGoodsList)
+        else if (router().current() == this && w.router().mode() == smGoodsList)
             runGuarded([this] { TowarHistoriaClick(); });
     });
     m_gridRow = new QHBoxLayout;
@@ -343,7 +345,7 @@ void GoodsListPage::buildGrid()
 
 void GoodsListPage::buildFilterPanel()
 {
-    QWidget *sheet = w.stsTowLista;
+    QWidget *sheet = stsTowLista;
     sPanel4 = new QFrame(sheet);
     sPanel4->setObjectName(QStringLiteral("sPanel4"));
     sPanel4->setFrameShape(QFrame::StyledPanel);
@@ -387,7 +389,10 @@ void GoodsListPage::buildFilterPanel()
 
 void GoodsListPage::buildRibbon()
 {
-    QWidget *page = w.pgTowary;
+    QWidget *page = w.ribbonPage(RibbonTab::Goods);
+    tbTowDane = w.addToolBar(page, QStringLiteral("tbTowDane"), QStringLiteral("Dane"));
+    TowarImportXL = w.addToolButton(tbTowDane, QStringLiteral("TowarImportXL"), QStringLiteral("Import\nz CDN XL"));
+    TowarImportXL->hide();
     tbTowOperacje = w.addToolBar(page, QStringLiteral("tbTowOperacje"), QStringLiteral("Operacje"));
     TowarDodaj = w.addToolButton(tbTowOperacje, QStringLiteral("TowarDodaj"), QStringLiteral("Dodaj towar"));
     TowarPodobny = w.addToolButton(tbTowOperacje, QStringLiteral("TowarPodobny"), QStringLiteral("Dodaj podobny"));
@@ -399,27 +404,27 @@ void GoodsListPage::buildRibbon()
     TowarInwent = w.addToolButton(tbTowOperacje, QStringLiteral("TowarInwent"), QStringLiteral("Inwentaryzacja"));
     tbTowAnaliza = w.addToolBar(page, QStringLiteral("tbTowAnaliza"), QStringLiteral("Analiza"));
     TowarAnaliza = w.addToolButton(tbTowAnaliza, QStringLiteral("TowarAnaliza"), QStringLiteral("Analiza"));
-    TowarExcel = w.addToolButton(w.tbTowDane, QStringLiteral("TowarExcel"), QStringLiteral("Eksport do Excel"));
+    TowarExcel = w.addToolButton(tbTowDane, QStringLiteral("TowarExcel"), QStringLiteral("Eksport do Excel"));
     tbTowWybierz = w.addToolBar(page, QStringLiteral("tbTowWybierz"), QStringLiteral("Wybierz"));
     TowarWybierz = w.addToolButton(tbTowWybierz, QStringLiteral("TowarWybierz"), QStringLiteral("Wybierz"));
     tbTowWybierz->hide();
     for (QAbstractButton *b : {static_cast<QAbstractButton *>(TowarWybierz), static_cast<QAbstractButton *>(AdvGlowButton31)})
         connect(b, &QAbstractButton::clicked, this, guarded([this] { TowarWybierzClick(); }));
     for (QAbstractButton *b : {static_cast<QAbstractButton *>(TowarAnaliza), static_cast<QAbstractButton *>(TowAnalizaMini)})
-        connect(b, &QAbstractButton::clicked, this, guarded([this] { w.TowarAnalizaClick(); }));
+        connect(b, &QAbstractButton::clicked, this, guarded([this] { TowarAnalizaClick(); }));
     for (QAbstractButton *b : {static_cast<QAbstractButton *>(TowarInwent), static_cast<QAbstractButton *>(TowInwMini)})
-        connect(b, &QAbstractButton::clicked, this, guarded([this] { w.TowarInwentClick(); }));
+        connect(b, &QAbstractButton::clicked, this, guarded([this] { openStockTaking(w); }));
     tbTowPowrot = w.addToolBar(page, QStringLiteral("tbTowPowrot"), QStringLiteral("Powrót"));
     TowarPowrot = w.addToolButton(tbTowPowrot, QStringLiteral("TowarPowrot"), QStringLiteral("Powrót"));
     connect(TowarPowrot, &QToolButton::clicked, this, guarded([this] { Image1Click(); }));
     for (QWidget *back : {static_cast<QWidget *>(TowarPowrot), static_cast<QWidget *>(TowPowrotMini),
                           static_cast<QWidget *>(AdvGlowButton34)})
-        onMouseMove(back, [this] { w.Image1MouseMove(); });
+        onMouseMove(back, [this] { w.showBackHint(); });
 }
 
 void GoodsListPage::leave()
 {
-    for (QWidget *c : std::initializer_list<QWidget *>{w.tbTowDane, TowarExcel, w.TowarImportXL, tbTowAnaliza, TowarAnaliza,
+    for (QWidget *c : std::initializer_list<QWidget *>{tbTowDane, TowarExcel, TowarImportXL, tbTowAnaliza, TowarAnaliza,
                                                        sPanel25, sPanel3, tbTowOperacje, TowarDodaj, TowarPodobny,
                                                        TowarEdytuj, TowarHistoria, TowarUsun, TowarArchiwum, TowarInwent,
                                                        tbTowWybierz})
@@ -429,7 +434,7 @@ void GoodsListPage::leave()
 void GoodsListPage::TowarHistoriaClick()
 {
     const int row = currentRow();
-    if (row < 0 || router().current() != this || w.ScreenMode != smGoodsList)
+    if (row < 0 || router().current() != this || w.router().mode() != smGoodsList)
         return;
     // The history hides the card: its changes are settled first.
     if (!card->mayClose())
@@ -442,7 +447,7 @@ void GoodsListPage::TowarHistoriaClick()
     item.warehouse = text(F::Warehouse);
     item.minimum = text(F::Min);
     item.maximum = text(F::Max);
-    w.screens.goodsHistory->showFor(item);
+    w.router().screens.goodsHistory->showFor(item);
 }
 
 void GoodsListPage::TowarExcelClick()
@@ -457,7 +462,7 @@ void GoodsListPage::TowarExcelClick()
                                   "Proces zapisu może potrwać kilka minut !"),
                    QStringLiteral("Zapis danych"), MsgButtons::YesNo, MsgIcon::Question) != IdYes)
         return;
-    const QString chosen = fileDialogs().getSaveFileName(&w, QStringLiteral("Zapis danych"), QString(),
+    const QString chosen = fileDialogs().getSaveFileName(w.widget(), QStringLiteral("Zapis danych"), QString(),
                                                          QStringLiteral("Pliki MS EXCEL (*.xls *.xlsx)"));
     if (chosen.isEmpty())
         return;
@@ -487,7 +492,7 @@ void GoodsListPage::TowarExcelClick()
 
 void GoodsListPage::Image1Click()
 {
-    if (w.ScreenMode == smGoodsHistory) {
+    if (w.router().mode() == smGoodsHistory) {
         router().back();
         return;
     }
@@ -533,7 +538,7 @@ bool GoodsListPage::keyReleased(QObject *control, int key, Qt::KeyboardModifiers
 
 bool GoodsListPage::DBAdvGrid1KeyUp(int key, Qt::KeyboardModifiers modifiers)
 {
-    const int mode = w.ScreenMode;
+    const int mode = w.router().mode();
     if (router().current() != this || (mode != smGoodsList && mode != smPickGoodsForNewDocument && mode != smDocumentView))
         return false;
     const bool browse = mode == smGoodsList;
@@ -551,7 +556,7 @@ bool GoodsListPage::DBAdvGrid1KeyUp(int key, Qt::KeyboardModifiers modifiers)
             return browse;
         case Qt::Key_I:
             if (browse)
-                w.TowarImportXL->click();
+                TowarImportXL->click();
             return browse;
         default: return false;
         }
@@ -578,6 +583,21 @@ bool GoodsListPage::DBAdvGrid1KeyUp(int key, Qt::KeyboardModifiers modifiers)
 
 void GoodsListPage::ShowGoodsList() { router().open(smGoodsList); }
 
+void GoodsListPage::TowarAnalizaClick()
+{
+    if (const auto id = currentGoodsId())
+        router().ask(Request::GoodsAnalysis, *id);
+}
+
+void GoodsListPage::reset()
+{
+    if (w.session().erpKind == QLatin1String("XL")) {
+        // 160 wide, or wider when its buttons' captions need it.
+        tbTowDane->setMinimumWidth(160);
+        TowarImportXL->show();
+    }
+}
+
 void GoodsListPage::layOutBrowse()
 {
     sPanel25->hide();
@@ -586,17 +606,17 @@ void GoodsListPage::layOutBrowse()
     sPanel3->show();
     for (QWidget *c : std::initializer_list<QWidget *>{tbTowOperacje, TowarDodaj, TowarPodobny, TowarEdytuj, TowarHistoria,
                                                        TowarUsun, TowarArchiwum, TowarInwent, TowarFiltr, TowarFiltrWylacz,
-                                                       tbTowAnaliza, TowarAnaliza, w.tbTowDane, TowarExcel})
+                                                       tbTowAnaliza, TowarAnaliza, tbTowDane, TowarExcel})
         c->show();
-    const bool xl = w.ErpKind == QLatin1String("XL");
-    w.TowarImportXL->setVisible(xl);
+    const bool xl = w.session().erpKind == QLatin1String("XL");
+    TowarImportXL->setVisible(xl);
     TowImportMini->setVisible(xl);
 }
 
 void GoodsListPage::layOutPick()
 {
-    for (QWidget *c : std::initializer_list<QWidget *>{sPanel3, tbTowAnaliza, TowarAnaliza, w.tbTowDane, TowarExcel,
-                                                       w.TowarImportXL, TowarHistoria, TowarInwent, TowarUsun,
+    for (QWidget *c : std::initializer_list<QWidget *>{sPanel3, tbTowAnaliza, TowarAnaliza, tbTowDane, TowarExcel,
+                                                       TowarImportXL, TowarHistoria, TowarInwent, TowarUsun,
                                                        TowarArchiwum})
         c->hide();
     for (QWidget *c : std::initializer_list<QWidget *>{sPanel25, tbTowOperacje, TowarDodaj, TowarPodobny, TowarEdytuj,
@@ -607,7 +627,7 @@ void GoodsListPage::layOutPick()
 GoodsListRequest GoodsListPage::currentRequest(bool applyFilters) const
 {
     GoodsListRequest r;
-    r.screenMode = w.ScreenMode;
+    r.screenMode = w.router().mode();
     const PickContext &pick = router().pickContext();
     if (r.screenMode == smNewDocument || r.screenMode == smPickGoodsForNewDocument || r.screenMode == smDocumentView) {
         r.docType = pick.docType;
@@ -727,7 +747,7 @@ void GoodsListPage::TowarImportXLClick()
     try {
         // The names of the two databases as the connections hold them (the configuration page mirrors them).
         ErpGoodsImport::run(dm->ADConnection2, dm->ADConnection1,
-                            {dm->ADConnection1.params().database, dm->ADConnection2.params().database, w.UserCode,
+                            {dm->ADConnection1.params().database, dm->ADConnection2.params().database, w.session().userCode,
                              Clock::today()});
         TowarFiltrClick();
     } catch (const std::exception &e) {
@@ -843,9 +863,9 @@ void GoodsListPage::restoreColumnWidths()
     }
 }
 
-void registerGoodsScreens(TTMSForm3 &window)
+void registerGoodsScreens(Frame &window)
 {
-    window.screens.goodsList = new GoodsListPage(window);
-    window.router().add(window.screens.goodsList);
+    window.router().screens.goodsList = new GoodsListPage(window);
+    window.router().add(window.router().screens.goodsList);
     registerGoodsHistoryScreen(window);
 }

@@ -23,7 +23,7 @@ class GoodsCardPanel;
 class GoodsListPage : public Screen {
     Q_OBJECT
 public:
-    explicit GoodsListPage(TTMSForm3 &window);
+    explicit GoodsListPage(Frame &window);
 
     QList<int> modes() const override;
     QWidget *sheet(int mode) const override;
@@ -35,6 +35,7 @@ public:
     bool mayLeave(int mode) override;
     // The history shows over the list on the same ribbon page: the list's commands go.
     void leave() override;
+    void reset() override;
 
     void ShowGoodsList();
     // Builds the statement (filters when applyFilters) and, unless noOpen, opens it in the
@@ -51,6 +52,8 @@ public:
     void TowarFiltrWylaczClick();
     // "Import z CDN XL": the ERP's goods that the register lacks are added; the list reloads with its filters.
     void TowarImportXLClick();
+    // "Analiza": the analyses page for the current row's goods item.
+    void TowarAnalizaClick();
     // Sizing rule run each time qTowary opens.
     void qTowaryAfterOpen();
     // The goods card's commands (adding, similar, editing).
@@ -97,6 +100,10 @@ public:
         *TowarInwent, *TowarAnaliza, *TowarExcel, *TowarWybierz;
 
 private:
+    QWidget *stsTowLista;
+    QFrame *tbTowDane;
+    QToolButton *TowarImportXL;
+
     bool keyReleased(QObject *control, int key, Qt::KeyboardModifiers modifiers);
 
     bool picking() const;
@@ -126,4 +133,4 @@ private:
 };
 
 // Registers the screens of the goods page.
-void registerGoodsScreens(TTMSForm3 &window);
+void registerGoodsScreens(Frame &window);

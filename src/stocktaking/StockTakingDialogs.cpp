@@ -1,7 +1,8 @@
 #include "stocktaking/StockTakingDialogs.h"
 
 #include "app/DataModule.h"
-#include "app/MainWindow.h"
+#include "app/Frame.h"
+#include "app/ScreenRouter.h"
 #include "common/Clock.h"
 #include "common/DisplayForms.h"
 #include "common/KeyRelease.h"
@@ -120,7 +121,7 @@ TfrmNowyArkusz::TfrmNowyArkusz(QWidget *parent) : QDialog(parent)
 
 // ---- sheet editor ----
 
-TfrmEdytujArkusz::TfrmEdytujArkusz(TTMSForm3 &window, QWidget *parent) : QDialog(parent), w(window)
+TfrmEdytujArkusz::TfrmEdytujArkusz(Frame &window, QWidget *parent) : QDialog(parent), w(window)
 {
     setObjectName(QStringLiteral("frmEdytujArkusz"));
     auto *layout = new QVBoxLayout(this);
@@ -244,7 +245,7 @@ void TfrmEdytujArkusz::DBAdvEdit1KeyUp()
         return;
     }
     const int lineId = dm->ADQPozArk->value(*row, QStringLiteral("are_Id")).toInt();
-    if (!StockTakingSheets::setCounted(dm->ADConnection1, SheetId, lineId, counted, w.UserCode))
+    if (!StockTakingSheets::setCounted(dm->ADConnection1, SheetId, lineId, counted, w.session().userCode))
         return closedElsewhere();
     loadLines();
     standOn(*row + 1);
@@ -264,7 +265,7 @@ void TfrmEdytujArkusz::sBitBtn15Click()
         try {
             CollectorReadingSequence::prepareArchive();
             // The readings land with the record of the files they came from, or not at all.
-            outcome = StockTakingSheets::importReadings(db, SheetId, m_reading.readings().readings, w.UserCode,
+            outcome = StockTakingSheets::importReadings(db, SheetId, m_reading.readings().readings, w.session().userCode,
                                                         [&] { return m_reading.recordCounted(db); });
         } catch (const db::DbError &e) {
             m_reading.close();
@@ -293,7 +294,7 @@ void TfrmEdytujArkusz::sBitBtn15Click()
 
 // ---- sheet list ----
 
-TfrmInwentarz::TfrmInwentarz(TTMSForm3 &window, QWidget *parent) : QDialog(parent), w(window)
+TfrmInwentarz::TfrmInwentarz(Frame &window, QWidget *parent) : QDialog(parent), w(window)
 {
     setObjectName(QStringLiteral("frmInwentarz"));
     setWindowTitle(QStringLiteral("Arkusze inwentaryzacyjne"));
@@ -383,7 +384,7 @@ void TfrmInwentarz::btnNowyArkuszClick()
         return;
     const StockTakingSheets::NewSheet sheet =
         StockTakingSheets::createSheet(dm->ADConnection1, Clock::today().year(), dialog.speRegal->value(),
-                                       dialog.spePolka->value(), w.UserCode);
+                                       dialog.spePolka->value(), w.session().userCode);
     reloadStandingOn(sheet.id);
     btnEdytujArkuszClick();
 }
@@ -415,7 +416,7 @@ void TfrmInwentarz::btnZamknijArkuszClick()
     QString failure;
     try {
         PleaseWait wait(lblProszeCzekac, QStringLiteral("Proszę czekać ... Trwa zamykanie arkusza ..."));
-        if (!StockTakingSheets::closeSheet(dm->ADConnection1, sheetId, w.UserCode).closed)
+        if (!StockTakingSheets::closeSheet(dm->ADConnection1, sheetId, w.session().userCode).closed)
             failure = StockTakingSheets::sheetClosedText;
     } catch (const AppError &e) {
         failure = QStringLiteral("Błąd dodawania dokumentu różnic magazynowych: ") + e.text();
@@ -425,10 +426,10 @@ void TfrmInwentarz::btnZamknijArkuszClick()
     reloadStandingOn(sheetId);
 }
 
-void openStockTaking(TTMSForm3 &window)
+void openStockTaking(Frame &window)
 {
     db::SchemaBuilder(dm->ADConnection1).createStockTakingTables();
-    TfrmInwentarz dialog(window, &window);
+    TfrmInwentarz dialog(window, window.widget());
     dialog.FormShow();
     DialogRunner::exec(dialog);
 }

@@ -10,7 +10,7 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTableView;
-class TTMSForm3;
+class Frame;
 
 // The new-sheet dialog: rack and shelf; "Zapisz i dodaj towary" ends with 1, "Anuluj dodawanie" with 11.
 class TfrmNowyArkusz : public QDialog {
@@ -27,7 +27,7 @@ public:
 class TfrmEdytujArkusz : public QDialog {
     Q_OBJECT
 public:
-    TfrmEdytujArkusz(TTMSForm3 &window, QWidget *parent);
+    TfrmEdytujArkusz(Frame &window, QWidget *parent);
 
     int SheetId = 0;
     // Sets the sheet, its labels and the mode (editable only while open), and loads the lines.
@@ -54,7 +54,7 @@ private:
     // The sheet was closed elsewhere: say so and show it view-only.
     void closedElsewhere();
 
-    TTMSForm3 &w;
+    Frame &w;
     QString m_fullNumber;
     bool m_editable = false;
     CollectorReadingSequence m_reading;
@@ -64,7 +64,7 @@ private:
 class TfrmInwentarz : public QDialog {
     Q_OBJECT
 public:
-    TfrmInwentarz(TTMSForm3 &window, QWidget *parent);
+    TfrmInwentarz(Frame &window, QWidget *parent);
 
     QTableView *DBAdvGrid1;
     QPushButton *btnNowyArkusz, *btnEdytujArkusz, *btnZamknijArkusz, *AdvGlowButton1;
@@ -82,8 +82,8 @@ private:
     void reloadStandingOn(std::optional<int> sheetId);
     void sizeColumns();
 
-    TTMSForm3 &w;
+    Frame &w;
 };
 
 // "Inwentaryzacja": creates the sheet tables when missing and shows the sheet list.
-void openStockTaking(TTMSForm3 &window);
+void openStockTaking(Frame &window);

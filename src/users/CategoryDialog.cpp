@@ -21,7 +21,7 @@ QToolButton *categoryButton(QWidget *parent, const char *name, const QString &pi
     return b;
 }
 
-TfrmDodajKat::TfrmDodajKat(TTMSForm3 &, QWidget *parent) : QDialog(parent)
+TfrmDodajKat::TfrmDodajKat(Frame &, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmDodajKat"));
     auto *form = new QFormLayout(this);

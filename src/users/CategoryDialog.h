@@ -5,7 +5,7 @@
 class QCheckBox;
 class QLineEdit;
 class QToolButton;
-class TTMSForm3;
+class Frame;
 
 // Icon button of the categories panel and dialog, with its hint.
 QToolButton *categoryButton(QWidget *parent, const char *name, const QString &picture, const QString &hint);
@@ -14,7 +14,7 @@ QToolButton *categoryButton(QWidget *parent, const char *name, const QString &pi
 class TfrmDodajKat : public QDialog {
     Q_OBJECT
 public:
-    TfrmDodajKat(TTMSForm3 &window, QWidget *parent);
+    TfrmDodajKat(Frame &window, QWidget *parent);
 
     bool EditMode = false;
     QString KatId;

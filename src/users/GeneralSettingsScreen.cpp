@@ -1,8 +1,10 @@
 #include "users/GeneralSettingsScreen.h"
 
 #include "app/DataModule.h"
-#include "app/MainWindow.h"
 #include "common/DisplayForms.h"
+#include "app/FormStorage.h"
+#include "app/Frame.h"
+#include "app/ScreenRouter.h"
 #include "common/FileDialogs.h"
 #include "common/MessageService.h"
 #include "common/ProgramFolder.h"
@@ -10,6 +12,8 @@
 #include "users/Categories.h"
 #include "users/CategoryDialog.h"
 #include "users/GridColumns.h"
+#include "users/PasswordChangeDialog.h"
+#include "users/UserConfigDialog.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -25,24 +29,31 @@
 #include <QTableView>
 #include <QToolButton>
 
-GeneralSettingsScreen::GeneralSettingsScreen(TTMSForm3 &window) : Screen(window, QStringLiteral("GeneralSettingsScreen"))
+GeneralSettingsScreen::GeneralSettingsScreen(Frame &window) : Screen(window, QStringLiteral("GeneralSettingsScreen"))
 {
-    auto *layout = qobject_cast<QBoxLayout *>(w.tsKonf->layout());
-    btnZmienHaslo = new QPushButton(QStringLiteral("Zmień hasło"), w.tsKonf);
+    tsKonf = w.addSheet(QStringLiteral("tsKonf"));
+    tsKonfWydruki = w.addSheet(QStringLiteral("tsKonfWydruki"));
+    auto *layout = new QVBoxLayout(tsKonf);
+    layout->addWidget(w.connectionSettingsPanel());
+    btnUserConfig = new QPushButton(QStringLiteral("Konfiguracja użytkowników programu"), tsKonf);
+    btnUserConfig->setObjectName(QStringLiteral("btnUserConfig"));
+    btnUserConfig->hide();
+    layout->addWidget(btnUserConfig);
+    btnZmienHaslo = new QPushButton(QStringLiteral("Zmień hasło"), tsKonf);
     btnZmienHaslo->setObjectName(QStringLiteral("btnZmienHaslo"));
-    // Above the closing stretch of the page.
-    layout->insertWidget(layout->count() - 1, btnZmienHaslo);
+    layout->addWidget(btnZmienHaslo);
     buildCategoryPanel();
+    layout->addStretch(1);
     buildRibbon();
     buildPrintoutPage();
-    connect(w.btnUserConfig, &QPushButton::clicked, this, guarded([this] { w.btnUserConfigClick(); }));
-    connect(btnZmienHaslo, &QPushButton::clicked, this, guarded([this] { w.btnZmienHasloClick(); }));
+    connect(btnUserConfig, &QPushButton::clicked, this, guarded([this] { openUserConfiguration(w); }));
+    connect(btnZmienHaslo, &QPushButton::clicked, this, guarded([this] { changeOwnPassword(w); }));
 }
 
 void GeneralSettingsScreen::buildCategoryPanel()
 {
-    auto *layout = qobject_cast<QBoxLayout *>(w.tsKonf->layout());
-    auto *panel = new QGroupBox(QStringLiteral("Konfiguracja kategorii towarów"), w.tsKonf);
+    auto *layout = qobject_cast<QBoxLayout *>(tsKonf->layout());
+    auto *panel = new QGroupBox(QStringLiteral("Konfiguracja kategorii towarów"), tsKonf);
     panel->setObjectName(QStringLiteral("pnKategorie"));
     auto *inner = new QVBoxLayout(panel);
     DBAdvGrid4 = new QTableView(panel);
@@ -60,18 +71,18 @@ void GeneralSettingsScreen::buildCategoryPanel()
     AdvGlowButton3 = categoryButton(bar, "AdvGlowButton3", QStringLiteral("list-add"), QStringLiteral("Dodaj"));
     AdvGlowButton6 = categoryButton(bar, "AdvGlowButton6", QStringLiteral("edit-delete"), QStringLiteral("Usuń"));
     inner->addWidget(bar);
-    layout->insertWidget(layout->count() - 1, panel, 1);
+    layout->addWidget(panel, 1);
     for (QToolButton *b : {AdvGlowButton2, AdvGlowButton3})
-        connect(b, &QToolButton::clicked, this, guarded([this, b] { w.AdvGlowButton3Click(b); }));
-    connect(AdvGlowButton6, &QToolButton::clicked, this, guarded([this] { w.AdvGlowButton6Click(); }));
+        connect(b, &QToolButton::clicked, this, guarded([this, b] { AdvGlowButton3Click(b); }));
+    connect(AdvGlowButton6, &QToolButton::clicked, this, guarded([this] { AdvGlowButton6Click(); }));
 }
 
 void GeneralSettingsScreen::buildRibbon()
 {
-    tbKonfiguracja = w.addToolBar(w.pgKonf, QStringLiteral("tbKonfiguracja"), QStringLiteral("Konfiguracja"));
+    tbKonfiguracja = w.addToolBar(w.ribbonPage(RibbonTab::Configuration), QStringLiteral("tbKonfiguracja"), QStringLiteral("Konfiguracja"));
     btnKonfOgolne = w.addToolButton(tbKonfiguracja, QStringLiteral("btnKonfOgolne"), QStringLiteral("Ogólne"));
     AdvGlowButton22 = w.addToolButton(tbKonfiguracja, QStringLiteral("AdvGlowButton22"), QStringLiteral("Wydruki"));
-    AdvToolBar1 = w.addToolBar(w.pgKonf, QStringLiteral("AdvToolBar1"), QStringLiteral("Powrót"));
+    AdvToolBar1 = w.addToolBar(w.ribbonPage(RibbonTab::Configuration), QStringLiteral("AdvToolBar1"), QStringLiteral("Powrót"));
     KonfPowrot = w.addToolButton(AdvToolBar1, QStringLiteral("KonfPowrot"), QStringLiteral("Powrót"));
     connect(btnKonfOgolne, &QToolButton::clicked, this, guarded([this] { btnKonfOgolneClick(); }));
     connect(AdvGlowButton22, &QToolButton::clicked, this, guarded([this] { AdvGlowButton22Click(); }));
@@ -80,26 +91,26 @@ void GeneralSettingsScreen::buildRibbon()
 
 void GeneralSettingsScreen::buildPrintoutPage()
 {
-    auto *layout = new QVBoxLayout(w.tsKonfWydruki);
+    auto *layout = new QVBoxLayout(tsKonfWydruki);
     auto *form = new QFormLayout;
-    AdvEdit1 = new QLineEdit(ProgramFolder::file(QStringLiteral("data/raport_dokument.html")), w.tsKonfWydruki);
+    AdvEdit1 = new QLineEdit(ProgramFolder::file(QStringLiteral("data/raport_dokument.html")), tsKonfWydruki);
     AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
-    AdvGlowButton21 = new QPushButton(QStringLiteral("..."), w.tsKonfWydruki);
+    AdvGlowButton21 = new QPushButton(QStringLiteral("..."), tsKonfWydruki);
     AdvGlowButton21->setObjectName(QStringLiteral("AdvGlowButton21"));
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(AdvEdit1, 1);
     fileRow->addWidget(AdvGlowButton21);
     form->addRow(QStringLiteral("Plik wydruku dokumentu"), fileRow);
-    AdvEdit2 = new QLineEdit(QStringLiteral("Lomvara_DSN"), w.tsKonfWydruki);
+    AdvEdit2 = new QLineEdit(QStringLiteral("Lomvara_DSN"), tsKonfWydruki);
     AdvEdit2->setObjectName(QStringLiteral("AdvEdit2"));
     AdvEdit2->setReadOnly(true);
-    btnutworzODBC = new QPushButton(QStringLiteral("utwórz ODBC"), w.tsKonfWydruki);
+    btnutworzODBC = new QPushButton(QStringLiteral("utwórz ODBC"), tsKonfWydruki);
     btnutworzODBC->setObjectName(QStringLiteral("btnutworzODBC"));
     auto *odbcRow = new QHBoxLayout;
     odbcRow->addWidget(AdvEdit2, 1);
     odbcRow->addWidget(btnutworzODBC);
     form->addRow(QString(), odbcRow);
-    AdvSpinEdit1 = new QSpinBox(w.tsKonfWydruki);
+    AdvSpinEdit1 = new QSpinBox(tsKonfWydruki);
     AdvSpinEdit1->setObjectName(QStringLiteral("AdvSpinEdit1"));
     AdvSpinEdit1->setRange(0, 99);
     AdvSpinEdit1->setValue(0);
@@ -107,20 +118,20 @@ void GeneralSettingsScreen::buildPrintoutPage()
     layout->addLayout(form);
     chbExportPDF = new QCheckBox(QStringLiteral("Eksportuj wydruk do PDF (jeśli zaznaczone, to program dodatkowo "
                                                 "wyeksportuje wydruk do pliku pdf w podkatalogu PDF)"),
-                                 w.tsKonfWydruki);
+                                 tsKonfWydruki);
     chbExportPDF->setObjectName(QStringLiteral("chbExportPDF"));
     chbWyborDrukarki = new QCheckBox(QStringLiteral("Pokaż okno wyboru drukarki (jeśli nie zaznaczone, to wydrukuje "
                                                     "na drukarkę domyślną)"),
-                                     w.tsKonfWydruki);
+                                     tsKonfWydruki);
     chbWyborDrukarki->setObjectName(QStringLiteral("chbWyborDrukarki"));
     layout->addWidget(chbExportPDF);
     layout->addWidget(chbWyborDrukarki);
     layout->addStretch(1);
     for (QLineEdit *e : {AdvEdit1, AdvEdit2})
-        w.JvFormStorage1.addText(e);
-    w.JvFormStorage1.addValue(AdvSpinEdit1);
-    w.JvFormStorage1.addChecked(chbExportPDF);
-    w.JvFormStorage1.addChecked(chbWyborDrukarki);
+        w.formStorage().addText(e);
+    w.formStorage().addValue(AdvSpinEdit1);
+    w.formStorage().addChecked(chbExportPDF);
+    w.formStorage().addChecked(chbWyborDrukarki);
     connect(AdvGlowButton21, &QPushButton::clicked, this, guarded([this] { AdvGlowButton21Click(); }));
     connect(btnutworzODBC, &QPushButton::clicked, this, guarded([this] { btnutworzODBCClick(); }));
 }
@@ -128,14 +139,16 @@ void GeneralSettingsScreen::buildPrintoutPage()
 QList<int> GeneralSettingsScreen::modes() const { return {smGeneralSettings, smPrintSettings}; }
 QWidget *GeneralSettingsScreen::sheet(int mode) const
 {
-    return mode == smPrintSettings ? w.tsKonfWydruki : w.tsKonf;
+    return mode == smPrintSettings ? tsKonfWydruki : tsKonf;
 }
-QWidget *GeneralSettingsScreen::ribbonPage(int) const { return w.pgKonf; }
+QWidget *GeneralSettingsScreen::ribbonPage(int) const { return w.ribbonPage(RibbonTab::Configuration); }
 RibbonUse GeneralSettingsScreen::ribbonUse(int) const { return RibbonUse::All; }
 QString GeneralSettingsScreen::title(int mode) const
 {
     return mode == smPrintSettings ? QStringLiteral("Konfiguracja wydruków") : QStringLiteral("Konfiguracja ogólna");
 }
+
+void GeneralSettingsScreen::signedIn() { btnUserConfig->setVisible(w.session().accessLevel == alAdministrator); }
 
 void GeneralSettingsScreen::enter(int mode, Entry)
 {
@@ -149,7 +162,7 @@ void GeneralSettingsScreen::KonfPowrotClick() { w.router().open(smMainWindow); }
 
 void GeneralSettingsScreen::AdvGlowButton21Click()
 {
-    const QString chosen = fileDialogs().getOpenFileName(&w, QString(), ProgramFolder::path(),
+    const QString chosen = fileDialogs().getOpenFileName(w.widget(), QString(), ProgramFolder::path(),
                                                          QStringLiteral("Pliki wydruku (*.html *.htm)"));
     if (!chosen.isEmpty())
         AdvEdit1->setText(QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath()));
@@ -184,7 +197,7 @@ void GeneralSettingsScreen::AdvGlowButton3Click(QObject *sender)
     const int row = currentCategoryRow();
     if ((edit && row < 0) || !w.checkRights())
         return;
-    TfrmDodajKat dialog(w, &w);
+    TfrmDodajKat dialog(w, w.widget());
     dialog.EditMode = edit;
     dialog.FormShow(row);
     if (DialogRunner::exec(dialog) != 1)
@@ -205,8 +218,8 @@ void GeneralSettingsScreen::AdvGlowButton6Click()
     GridColumns::sizeToContents(*DBAdvGrid4);
 }
 
-void registerUserScreens(TTMSForm3 &window)
+void registerUserScreens(Frame &window)
 {
-    window.screens.generalSettings = new GeneralSettingsScreen(window);
-    window.router().add(window.screens.generalSettings);
+    window.router().screens.generalSettings = new GeneralSettingsScreen(window);
+    window.router().add(window.router().screens.generalSettings);
 }

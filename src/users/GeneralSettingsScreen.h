@@ -24,7 +24,7 @@ struct PrintSettings {
 class GeneralSettingsScreen : public Screen {
     Q_OBJECT
 public:
-    explicit GeneralSettingsScreen(TTMSForm3 &window);
+    explicit GeneralSettingsScreen(Frame &window);
 
     QList<int> modes() const override;
     QWidget *sheet(int mode) const override;
@@ -32,6 +32,7 @@ public:
     RibbonUse ribbonUse(int mode) const override;
     QString title(int mode) const override;
     void enter(int mode, Entry how) override;
+    void signedIn() override;
 
     // The goods categories panel.
     void LoadCategoryList();
@@ -60,6 +61,8 @@ public:
     QToolButton *AdvGlowButton2, *AdvGlowButton3, *AdvGlowButton6;
 
 private:
+    QWidget *tsKonf, *tsKonfWydruki;
+    QPushButton *btnUserConfig;
     void buildCategoryPanel();
     void buildRibbon();
     void buildPrintoutPage();
@@ -67,4 +70,4 @@ private:
 };
 
 // Registers the screens of users and settings.
-void registerUserScreens(TTMSForm3 &window);
+void registerUserScreens(Frame &window);

@@ -1,7 +1,8 @@
 #include "users/PasswordChangeDialog.h"
 
 #include "app/DataModule.h"
-#include "app/MainWindow.h"
+#include "app/Frame.h"
+#include "app/ScreenRouter.h"
 #include "common/MessageService.h"
 #include "common/PasswordHash.h"
 #include "users/UserAccounts.h"
@@ -27,7 +28,7 @@ void refuse(QLineEdit *focus, const QString &text, const QString &caption)
 }
 } // namespace
 
-TfrmZmianaHasla::TfrmZmianaHasla(TTMSForm3 &window, QWidget *parent) : QDialog(parent), w(window)
+TfrmZmianaHasla::TfrmZmianaHasla(Frame &window, QWidget *parent) : QDialog(parent), w(window)
 {
     setObjectName(QStringLiteral("TfrmZmianaHasla"));
     setWindowTitle(QStringLiteral("Zmiana hasła"));
@@ -58,7 +59,7 @@ void TfrmZmianaHasla::save()
 {
     const UserAccounts accounts(dm->ADConnection1);
     bool found = false;
-    const QString stored = accounts.storedPassword(w.UserId, &found);
+    const QString stored = accounts.storedPassword(w.session().userId, &found);
     if (!found)
         return showStandardError(UserAccounts::missingAccountText);
     auto wrongOldPassword = [this] {
@@ -73,7 +74,7 @@ void TfrmZmianaHasla::save()
     if (edtNoweHaslo->text().trimmed() != edtNoweHaslo2->text().trimmed())
         return refuse(edtNoweHaslo2, QStringLiteral("Wpisz dwa razy to samo nowe hasło"),
                       QStringLiteral("Niezgodność haseł"));
-    switch (accounts.setPassword(w.UserId, stored, edtNoweHaslo->text())) {
+    switch (accounts.setPassword(w.session().userId, stored, edtNoweHaslo->text())) {
     case UserAccounts::Outcome::Written: break;
     // Another session of the account changed it since it was read: the old password typed no longer holds.
     case UserAccounts::Outcome::Changed: return wrongOldPassword();
@@ -84,8 +85,8 @@ void TfrmZmianaHasla::save()
     done(1);
 }
 
-void changeOwnPassword(TTMSForm3 &window)
+void changeOwnPassword(Frame &window)
 {
-    TfrmZmianaHasla dialog(window, &window);
+    TfrmZmianaHasla dialog(window, window.widget());
     DialogRunner::exec(dialog);
 }

@@ -4,13 +4,13 @@
 
 class QLineEdit;
 class QPushButton;
-class TTMSForm3;
+class Frame;
 
 // Change of the signed-in user's own password.
 class TfrmZmianaHasla : public QDialog {
     Q_OBJECT
 public:
-    TfrmZmianaHasla(TTMSForm3 &window, QWidget *parent);
+    TfrmZmianaHasla(Frame &window, QWidget *parent);
 
     QLineEdit *edtStareHaslo, *edtNoweHaslo, *edtNoweHaslo2;
     QPushButton *sBitBtn6, *sBitBtn5;
@@ -21,8 +21,8 @@ public:
 private:
     void save();
 
-    TTMSForm3 &w;
+    Frame &w;
 };
 
 // Shows the dialog for the signed-in user.
-void changeOwnPassword(TTMSForm3 &window);
+void changeOwnPassword(Frame &window);

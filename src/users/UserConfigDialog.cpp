@@ -1,9 +1,10 @@
 #include "users/UserConfigDialog.h"
 
 #include "app/DataModule.h"
-#include "app/MainWindow.h"
 #include "common/DisplayForms.h"
 #include "common/DialogFit.h"
+#include "app/Frame.h"
+#include "app/ScreenRouter.h"
 #include "common/MessageService.h"
 #include "users/GridColumns.h"
 #include "users/UserAccounts.h"
@@ -53,7 +54,7 @@ void showLastAdministrator(const QString &text)
 }
 } // namespace
 
-TfrmDodaj::TfrmDodaj(TTMSForm3 &window, QWidget *parent) : QDialog(parent), w(window)
+TfrmDodaj::TfrmDodaj(Frame &window, QWidget *parent) : QDialog(parent), w(window)
 {
     setObjectName(QStringLiteral("frmDodaj"));
     auto *form = new QFormLayout(this);
@@ -110,12 +111,12 @@ void TfrmDodaj::save()
         break;
     }
     // Later audit values of the signed-in user name the account as it is now called.
-    if (EditMode && UserId == w.UserId)
-        w.UserCode = account.code.trimmed();
+    if (EditMode && UserId == w.session().userId)
+        w.renameSignedInUser(account.code.trimmed());
     done(1);
 }
 
-TfrmUserConfig::TfrmUserConfig(TTMSForm3 &window, QWidget *parent) : QDialog(parent), w(window)
+TfrmUserConfig::TfrmUserConfig(Frame &window, QWidget *parent) : QDialog(parent), w(window)
 {
     setObjectName(QStringLiteral("frmUserConfig"));
     setWindowTitle(QStringLiteral("Konfiguracja użytkowników"));
@@ -227,12 +228,12 @@ void TfrmUserConfig::AdvGlowButton8Click()
     dm->qUsers->reopen();
 }
 
-void openUserConfiguration(TTMSForm3 &window)
+void openUserConfiguration(Frame &window)
 {
     if (!window.checkAdministrator())
         return;
     dm->qUsers->open(UserAccounts::listStatement());
-    TfrmUserConfig dialog(window, &window);
+    TfrmUserConfig dialog(window, window.widget());
     dialog.FormShow();
     DialogRunner::exec(dialog);
 }

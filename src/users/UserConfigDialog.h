@@ -6,13 +6,13 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class TTMSForm3;
+class Frame;
 
 // The account dialog: adds an account or edits one of the list.
 class TfrmDodaj : public QDialog {
     Q_OBJECT
 public:
-    TfrmDodaj(TTMSForm3 &window, QWidget *parent);
+    TfrmDodaj(Frame &window, QWidget *parent);
 
     bool EditMode = false;
     int UserId = 0;
@@ -32,14 +32,14 @@ public:
 private:
     void save();
 
-    TTMSForm3 &w;
+    Frame &w;
 };
 
 // The list of the program's user accounts.
 class TfrmUserConfig : public QDialog {
     Q_OBJECT
 public:
-    TfrmUserConfig(TTMSForm3 &window, QWidget *parent);
+    TfrmUserConfig(Frame &window, QWidget *parent);
     ~TfrmUserConfig() override;
 
     QTableView *DBAdvGrid2;
@@ -58,8 +58,8 @@ private:
     void saveColumnWidths() const;
     void restoreColumnWidths();
 
-    TTMSForm3 &w;
+    Frame &w;
 };
 
 // Opens the account list (administrators only).
-void openUserConfiguration(TTMSForm3 &window);
+void openUserConfiguration(Frame &window);

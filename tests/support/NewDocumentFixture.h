@@ -6,6 +6,7 @@
 #include "TestBase.h"
 
 #include "documents/NewDocumentLines.h"
+#include "documents/NewDocumentSheet.h"
 
 #include <QSqlQuery>
 #include <QTableView>

@@ -232,5 +232,5 @@ int main(int argc, char **argv)
                 goodsId, lines, historyRows, visible, opened, same, opened / same, sorts);
     setFileDialogService(nullptr);
     setMessageService(nullptr);
-    return 0;
+    return sameCells ? 0 : 3;
 }

@@ -4,6 +4,7 @@
 #include "app/DataModule.h"
 #include "app/Frame.h"
 #include "app/ScreenRouter.h"
+#include "common/DisplayForms.h"
 #include "common/Clock.h"
 #include "common/DateEdit.h"
 #include "common/FileDialogs.h"
@@ -103,6 +104,7 @@ void AnalysesPage::buildSheet()
     auto *layout = new QVBoxLayout(sheet);
     DBAdvGridAnal0 = new QTableView(sheet);
     DBAdvGridAnal0->setObjectName(QStringLiteral("DBAdvGridAnal0"));
+    setUpGridCells(DBAdvGridAnal0);
 
     auto *top = new QFrame(sheet);
     auto *topRow = new QHBoxLayout(top);

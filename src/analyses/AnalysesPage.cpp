@@ -6,6 +6,7 @@
 #include "app/ScreenRouter.h"
 #include "common/Clock.h"
 #include "common/DateEdit.h"
+#include "common/DisplayForms.h"
 #include "common/FileDialogs.h"
 #include "common/KeyRelease.h"
 #include "common/MessageService.h"
@@ -103,6 +104,7 @@ void AnalysesPage::buildSheet()
     auto *layout = new QVBoxLayout(sheet);
     DBAdvGridAnal0 = new QTableView(sheet);
     DBAdvGridAnal0->setObjectName(QStringLiteral("DBAdvGridAnal0"));
+    setUpGridCells(DBAdvGridAnal0);
 
     auto *top = new QFrame(sheet);
     auto *topRow = new QHBoxLayout(top);

@@ -9,6 +9,7 @@
 #include "common/ProgramFolder.h"
 #include "common/SortStates.h"
 #include "documents/DocumentListQuery.h"
+#include "documents/NewDocumentSheet.h"
 #include "documents/DocumentPrint.h"
 #include "users/GeneralSettingsScreen.h"
 #include "documents/DocumentRibbon.h"
@@ -472,18 +473,23 @@ void DocumentListPage::DocAnulujClick()
     DBAdvGridListaDok->setFocus();
 }
 
+bool DocumentListPage::documentScreenShown() const
+{
+    const Screen *shown = router().current();
+    const ScreenSet &screens = w.router().screens;
+    return shown == this || shown == screens.newDocument || shown == screens.storedDocument;
+}
+
 void DocumentListPage::Image2Click()
 {
     // The documents page's back command serves the list and the two document sheets.
-    const int mode = w.router().mode();
-    if (mode == smDocumentList || mode == smNewDocument || mode == smDocumentView)
-        if (router().current() == router().owner(mode))
-            router().back();
+    if (documentScreenShown())
+        router().back();
 }
 
 bool DocumentListPage::gridKey(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (w.router().mode() != smDocumentList)
+    if (!shownIn(smDocumentList))
         return false;
     switch (key) {
     case Qt::Key_Return:
@@ -520,19 +526,18 @@ bool DocumentListPage::filterKey(QObject *control, int key)
 
 void DocumentListPage::btnWydrukDokClick()
 {
-    const int mode = w.router().mode();
-    if (mode != smDocumentList && mode != smNewDocument && mode != smDocumentView)
+    if (!documentScreenShown())
         return;
     const PrintSettings settings = w.router().screens.generalSettings->printSettings();
     if (settings.copies < 0)
         return;
     DocumentKey key;
-    if (mode == smDocumentList) {
+    if (router().current() == this) {
         if (!currentDocument(key))
             return;
     } else {
         StoredDocumentPage &stored = *w.router().screens.storedDocument;
-        if (mode == smDocumentView && !stored.openedForEditing()) {
+        if (router().current() == &stored && !stored.openedForEditing()) {
             // A document opened for viewing prints as it is stored: nothing is written.
             key = stored.header().key;
         } else {
@@ -544,7 +549,8 @@ void DocumentListPage::btnWydrukDokClick()
             key = *saved;
         }
         showMessage(QStringLiteral("wydruk"));
-        if (w.router().mode() != smDocumentView)
+        // Where the save left the sheet for the list, the printed document opens as stored.
+        if (router().current() != &stored)
             stored.openDocument(key);
     }
     // The report logs on to the program database with the settings that the program connected with.

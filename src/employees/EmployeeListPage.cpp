@@ -322,7 +322,10 @@ void EmployeeListPage::LoadEmployeeList(bool applyFilters, bool buildOnly)
     dm->ADQPrac->close();
     const EmployeeListFilters f = filters();
     const PickContext &pick = router().pickContext();
-    const EmployeeListScope scope{w.router().mode(), pick.docType, pick.goodsIds};
+    // While a new document picks its employee the list offers only whom the document may name.
+    const EmployeeListPurpose purpose =
+        openMode() == smPickEmployee ? EmployeeListPurpose::PickForNewDocument : EmployeeListPurpose::Browse;
+    const EmployeeListScope scope{purpose, pick.docType, pick.goodsIds};
     m_statement = EmployeeListQuery::build(applyFilters ? &f : nullptr, scope);
     if (buildOnly)
         return; // the header sort sets the order, opens and takes the notice down
@@ -434,14 +437,14 @@ void EmployeeListPage::PracownikWybierzClick()
         giveListBack();
     }
     // Nothing to hand over from an empty list.
-    if (w.router().mode() == smPickEmployee && router().current() == this && currentRow() >= 0)
+    if (shownIn(smPickEmployee) && currentRow() >= 0)
         router().choose(currentRow());
 }
 
 void EmployeeListPage::DBAdvGridPracKeyUp(QKeyEvent *event)
 {
-    const bool browse = w.router().mode() == smEmployeeList;
-    if (!browse && w.router().mode() != smPickEmployee)
+    const bool browse = shownIn(smEmployeeList);
+    if (!browse && !shownIn(smPickEmployee))
         return;
     const int key = event->key();
     const bool ctrlOnly = event->modifiers() == Qt::ControlModifier;
@@ -467,9 +470,9 @@ void EmployeeListPage::DBAdvGridPracDblClickCell(const QModelIndex &index)
         return;
     if (!w.checkRights())
         return;
-    if (w.router().mode() == smPickEmployee)
+    if (shownIn(smPickEmployee))
         PracownikWybierz->click();
-    else if (w.router().mode() == smEmployeeList)
+    else if (shownIn(smEmployeeList))
         PracownikEdytuj->click();
 }
 

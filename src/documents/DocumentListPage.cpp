@@ -47,14 +47,6 @@ QString cancelledElsewhere(const QString &fullNumber)
 }
 
 
-QToolButton *miniButton(QWidget *bar, const char *name, const QString &hint)
-{
-    auto *b = named(new QToolButton(bar), name);
-    b->setText(hint);
-    b->setToolTip(hint);
-    bar->layout()->addWidget(b);
-    return b;
-}
 } // namespace
 
 DocumentListPage::DocumentListPage(Frame &window, DocumentRibbon &ribbon)
@@ -201,14 +193,14 @@ void DocumentListPage::buildSheet()
     // Bottom bar with the small twins of the ribbon buttons.
     sPanel2 = named(new QFrame(sheet), "sPanel2");
     new QHBoxLayout(sPanel2);
-    DocNowyDPTMini = miniButton(sPanel2, "DocNowyDPTMini", QStringLiteral("Zwrot (DPT)"));
-    DocNowyDWTMini = miniButton(sPanel2, "DocNowyDWTMini", QStringLiteral("Wydanie (DWT)"));
-    DocNowyDPZMini = miniButton(sPanel2, "DocNowyDPZMini", QStringLiteral("Przyjęcie PZ (DPZ)"));
-    DocNowyDRTMini = miniButton(sPanel2, "DocNowyDRTMini", QStringLiteral("Zużycie RW (DRT)"));
-    DocEditMini = miniButton(sPanel2, "DocEditMini", kPreview);
-    DocAnulujMini = miniButton(sPanel2, "DocAnulujMini", QStringLiteral("Anuluj"));
-    DocDodajzRWMini = miniButton(sPanel2, "DocDodajzRWMini", QStringLiteral("Dodaj z dokumentu PM"));
-    DocPowrotMini = miniButton(sPanel2, "DocPowrotMini", QStringLiteral("Powrót"));
+    DocNowyDPTMini = addBarButton(sPanel2, "DocNowyDPTMini", QStringLiteral("Zwrot (DPT)"));
+    DocNowyDWTMini = addBarButton(sPanel2, "DocNowyDWTMini", QStringLiteral("Wydanie (DWT)"));
+    DocNowyDPZMini = addBarButton(sPanel2, "DocNowyDPZMini", QStringLiteral("Przyjęcie PZ (DPZ)"));
+    DocNowyDRTMini = addBarButton(sPanel2, "DocNowyDRTMini", QStringLiteral("Zużycie RW (DRT)"));
+    DocEditMini = addBarButton(sPanel2, "DocEditMini", kPreview);
+    DocAnulujMini = addBarButton(sPanel2, "DocAnulujMini", QStringLiteral("Anuluj"));
+    DocDodajzRWMini = addBarButton(sPanel2, "DocDodajzRWMini", QStringLiteral("Dodaj z dokumentu PM"));
+    DocPowrotMini = addBarButton(sPanel2, "DocPowrotMini", QStringLiteral("Powrót"));
     static_cast<QHBoxLayout *>(sPanel2->layout())->addStretch(1);
     layout->addWidget(sPanel2);
     // A twin presses its ribbon button, so that whatever commands the ribbon button commands the twin.

@@ -311,7 +311,7 @@ private slots:
         p.app.click(QStringLiteral("PracownikAnalizy"));
         // The page shows over the list, whose mode stays.
         QCOMPARE(p.w().ScreenMode, int(smEmployeeList));
-        QCOMPARE(p.w().PageControl1->currentWidget(), p.w().findChild<QWidget *>(QStringLiteral("tsAnalizy")));
+        QCOMPARE(p.w().findChild<QStackedWidget *>(QStringLiteral("PageControl1"))->currentWidget(), p.w().findChild<QWidget *>(QStringLiteral("tsAnalizy")));
         QCOMPARE(p.w().router().screens.analyses->AnalysisReturnTarget, 1);
         QCOMPARE(p.find<QComboBox>("cbAnalizy")->currentIndex(), int(akEmployeeTools));
         QVERIFY(p.find<QComboBox>("cbAnalizy")->isEnabled());
@@ -342,7 +342,7 @@ private slots:
         p.standOnGoods(p.hammer2);
         p.app.click(QStringLiteral("TowarAnaliza"));
         QCOMPARE(p.w().ScreenMode, int(smGoodsList));
-        QCOMPARE(p.w().PageControl1->currentWidget(), p.w().findChild<QWidget *>(QStringLiteral("tsAnalizy")));
+        QCOMPARE(p.w().findChild<QStackedWidget *>(QStringLiteral("PageControl1"))->currentWidget(), p.w().findChild<QWidget *>(QStringLiteral("tsAnalizy")));
         QCOMPARE(p.find<QComboBox>("cbAnalizy")->currentIndex(), int(akEmployeesWithGoods));
         QVERIFY(p.find<QRadioButton>("srbTowar1")->isChecked());
         QCOMPARE(p.find<QComboBox>("sComboBox9")->currentText(), QStringLiteral("MLT2"));
@@ -379,7 +379,7 @@ private slots:
         p.standOnGoods(p.hammer2);
         p.app.click(QStringLiteral("TowAnalizaMini"));
         QCOMPARE(p.w().ScreenMode, int(smGoodsList));
-        QCOMPARE(p.w().PageControl1->currentWidget(), p.w().findChild<QWidget *>(QStringLiteral("tsAnalizy")));
+        QCOMPARE(p.w().findChild<QStackedWidget *>(QStringLiteral("PageControl1"))->currentWidget(), p.w().findChild<QWidget *>(QStringLiteral("tsAnalizy")));
         QCOMPARE(p.find<QComboBox>("cbAnalizy")->currentIndex(), int(akEmployeesWithGoods));
         QCOMPARE(p.rows(), 1);
         QCOMPARE(p.cell(0, "Ilość u pracownika").toInt(), 1);
@@ -408,7 +408,7 @@ private slots:
         const int listMode = fromGoods ? smGoodsList : smEmployeeList;
         const int kind = fromGoods ? akEmployeesWithGoods : akEmployeeTools;
         QCOMPARE(w.ScreenMode, listMode);
-        QCOMPARE(w.PageControl1->currentWidget(), w.findChild<QWidget *>(QStringLiteral("tsAnalizy")));
+        QCOMPARE(w.findChild<QStackedWidget *>(QStringLiteral("PageControl1"))->currentWidget(), w.findChild<QWidget *>(QStringLiteral("tsAnalizy")));
         // The ribbon keeps "Analizy" and "Konfiguracja".
         QCOMPARE(w.pgMain->currentWidget(), w.pgAnalizy);
         for (QWidget *page : {w.pgLogowanie, w.pgTowary, w.pgDokumenty, w.pgPracownicy, w.pgAnalizy, w.pgKonf})
@@ -417,7 +417,7 @@ private slots:
         QTabBar *tabs = w.pgMain->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(w.pgMain->indexOf(w.pgKonf)).center());
         QCOMPARE(w.ScreenMode, listMode);
-        QCOMPARE(w.PageControl1->currentWidget(), w.findChild<QWidget *>(QStringLiteral("tsAnalizy")));
+        QCOMPARE(w.findChild<QStackedWidget *>(QStringLiteral("PageControl1"))->currentWidget(), w.findChild<QWidget *>(QStringLiteral("tsAnalizy")));
         QCOMPARE(w.pgMain->currentWidget(), w.pgAnalizy);
         // The analysis list is read-only, not disabled: it keeps its analysis, and its keys work.
         auto *analyses = p.find<QComboBox>("cbAnalizy");

@@ -470,7 +470,7 @@ private slots:
         app.signInAdmin();
         TTMSForm3 &w = app.window();
         app.data().ADConnection1.createDatabase(QStringLiteral("Drugi"));
-        QLineEdit *baza = erp ? w.Edit17 : w.edtBaza;
+        QLineEdit *baza = erp ? w.findChild<QLineEdit *>(QStringLiteral("Edit17")) : w.findChild<QLineEdit *>(QStringLiteral("edtBaza"));
         QString seenServer;
         bool seenWindows = false;
         DialogRunner::pushHandler([&](QDialog &d) {
@@ -483,11 +483,11 @@ private slots:
         });
         app.messages.clear();
         if (erp)
-            w.Edit16->setText(QStringLiteral("(wbudowany)")); // as restored from the form storage
+            w.findChild<QLineEdit *>(QStringLiteral("Edit16"))->setText(QStringLiteral("(wbudowany)")); // as restored from the form storage
         else
-            QCOMPARE(w.edtSerwer->text(), QStringLiteral("(wbudowany)"));
-        w.AdvOfficeCheckBox2->setChecked(true);
-        (erp ? w.btnKonfSQLERP : w.btnKonfSQL)->click();
+            QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("edtSerwer"))->text(), QStringLiteral("(wbudowany)"));
+        w.findChild<QCheckBox *>(QStringLiteral("AdvOfficeCheckBox2"))->setChecked(true);
+        (erp ? w.findChild<QPushButton *>(QStringLiteral("btnKonfSQLERP")) : w.findChild<QPushButton *>(QStringLiteral("btnKonfSQL")))->click();
         QCOMPARE(DialogRunner::pendingHandlers(), 0);
         QCOMPARE(seenServer, QStringLiteral("(wbudowany)"));
         QVERIFY(seenWindows);
@@ -519,8 +519,8 @@ private slots:
             d.reject();
             return d.result();
         });
-        app.window().btnKonfSQL->click();
-        QCOMPARE(app.window().edtBaza->text(), QStringLiteral("Lomvara"));
+        app.window().findChild<QPushButton *>(QStringLiteral("btnKonfSQL"))->click();
+        QCOMPARE(app.window().findChild<QLineEdit *>(QStringLiteral("edtBaza"))->text(), QStringLiteral("Lomvara"));
         QVERIFY(app.database().isOpen());
         QCOMPARE(settingsOf(app).readString(QStringLiteral("baza")), QStringLiteral("Lomvara"));
     }

@@ -625,7 +625,7 @@ void TestDocumentList::escapeGoesBack()
     QCOMPARE(app.window().currentSheet(), app.window().findChild<QWidget *>(QStringLiteral("TabSheet12")));
     QTest::keyClick(app.grid(), Qt::Key_Escape);
     QCOMPARE(app.window().ScreenMode, int(smMainWindow));
-    QCOMPARE(app.window().currentSheet(), app.window().TabSheet1);
+    QCOMPARE(app.window().currentSheet(), app.window().findChild<QWidget *>(QStringLiteral("TabSheet1")));
     QCOMPARE(app.window().title(), QStringLiteral("Okno główne"));
     app.openList();
     QTest::keyClick(app.find<QSpinBox>("speDokRok"), Qt::Key_Escape);

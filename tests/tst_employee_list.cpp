@@ -296,7 +296,7 @@ private slots:
         openBrowse(f);
         QTest::keyClick(f.app.find<QWidget>(QStringLiteral("PracownikFiltrWylacz")), Qt::Key_Escape);
         QCOMPARE(f.w().ScreenMode, 0);
-        QCOMPARE(f.w().currentSheet(), f.w().TabSheet1);
+        QCOMPARE(f.w().currentSheet(), f.w().findChild<QWidget *>(QStringLiteral("TabSheet1")));
         QCOMPARE(f.w().title(), QStringLiteral("Okno główne"));
         QCOMPARE(f.w().pgMain->currentWidget(), f.w().pgLogowanie);
     }

@@ -75,12 +75,12 @@ void FormStorageTest::valuesSurviveARestart()
     QVERIFY(app.start());
     TTMSForm3 &w = app.window();
     const QString report = app.path("raporty/wydruk ś.html");
-    w.AdvOfficeCheckBox1->setChecked(false);
-    w.Edit16->setText(QStringLiteral("erp-serwer,1433"));
-    w.Edit17->setText(QStringLiteral("Baza ERP"));
-    w.Edit18->setText(QStringLiteral("sa"));
-    w.Edit19->setText(QStringLiteral("Hasło=ERP%1;"));
-    w.AdvOfficeCheckBox2->setChecked(true);
+    w.findChild<QCheckBox *>(QStringLiteral("AdvOfficeCheckBox1"))->setChecked(false);
+    w.findChild<QLineEdit *>(QStringLiteral("Edit16"))->setText(QStringLiteral("erp-serwer,1433"));
+    w.findChild<QLineEdit *>(QStringLiteral("Edit17"))->setText(QStringLiteral("Baza ERP"));
+    w.findChild<QLineEdit *>(QStringLiteral("Edit18"))->setText(QStringLiteral("sa"));
+    w.findChild<QLineEdit *>(QStringLiteral("Edit19"))->setText(QStringLiteral("Hasło=ERP%1;"));
+    w.findChild<QCheckBox *>(QStringLiteral("AdvOfficeCheckBox2"))->setChecked(true);
     app.find<QLineEdit>("AdvEdit1")->setText(report);
     app.find<QLineEdit>("AdvEdit2")->setText(QStringLiteral("Inne_DSN"));
     app.find<QSpinBox>("AdvSpinEdit1")->setValue(7);
@@ -112,12 +112,12 @@ void FormStorageTest::valuesSurviveARestart()
 
     QVERIFY(app.restart());
     TTMSForm3 &again = app.window();
-    QVERIFY(!again.AdvOfficeCheckBox1->isChecked());
-    QCOMPARE(again.Edit16->text(), QStringLiteral("erp-serwer,1433"));
-    QCOMPARE(again.Edit17->text(), QStringLiteral("Baza ERP"));
-    QCOMPARE(again.Edit18->text(), QStringLiteral("sa"));
-    QCOMPARE(again.Edit19->text(), QStringLiteral("Hasło=ERP%1;"));
-    QVERIFY(again.AdvOfficeCheckBox2->isChecked());
+    QVERIFY(!again.findChild<QCheckBox *>(QStringLiteral("AdvOfficeCheckBox1"))->isChecked());
+    QCOMPARE(again.findChild<QLineEdit *>(QStringLiteral("Edit16"))->text(), QStringLiteral("erp-serwer,1433"));
+    QCOMPARE(again.findChild<QLineEdit *>(QStringLiteral("Edit17"))->text(), QStringLiteral("Baza ERP"));
+    QCOMPARE(again.findChild<QLineEdit *>(QStringLiteral("Edit18"))->text(), QStringLiteral("sa"));
+    QCOMPARE(again.findChild<QLineEdit *>(QStringLiteral("Edit19"))->text(), QStringLiteral("Hasło=ERP%1;"));
+    QVERIFY(again.findChild<QCheckBox *>(QStringLiteral("AdvOfficeCheckBox2"))->isChecked());
     QCOMPARE(app.find<QLineEdit>("AdvEdit1")->text(), report);
     QCOMPARE(app.find<QLineEdit>("AdvEdit2")->text(), QStringLiteral("Inne_DSN"));
     QCOMPARE(app.find<QSpinBox>("AdvSpinEdit1")->value(), 7);
@@ -144,10 +144,10 @@ void FormStorageTest::erpPasswordStaysPlain()
     app.writeEmbeddedSettings();
     QVERIFY(app.start());
     TTMSForm3 &w = app.window();
-    w.Edit19->setText(plain);
+    w.findChild<QLineEdit *>(QStringLiteral("Edit19"))->setText(plain);
     // No: the window stays, the control keeps the plain password, the file has it scrambled.
     QVERIFY(!closeAnswering(app, IdNo));
-    QCOMPARE(w.Edit19->text(), plain);
+    QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("Edit19"))->text(), plain);
     QCOMPARE(IniFile(app.path("settings.ini")).readString(QStringLiteral("Form\\Edit19_Text")),
              passwords::storedForm(plain));
     // Yes: written again from the plain control, so scrambled once.
@@ -157,7 +157,7 @@ void FormStorageTest::erpPasswordStaysPlain()
     QVERIFY(plain.isEmpty() || stored != plain);
     QCOMPARE(app.messages.records.size(), 2);
     QVERIFY(app.restart());
-    QCOMPARE(app.window().Edit19->text(), plain);
+    QCOMPARE(app.window().findChild<QLineEdit *>(QStringLiteral("Edit19"))->text(), plain);
 }
 
 void FormStorageTest::failedWriteIsReportedBeforeTheQuestion()

@@ -86,7 +86,7 @@ private slots:
         else
             app.click(QStringLiteral("TowarPowrot"));
         QCOMPARE(w.ScreenMode, int(smMainWindow));
-        QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet1);
+        QCOMPARE(w.findChild<QStackedWidget *>(QStringLiteral("PageControl1"))->currentWidget(), w.findChild<QWidget *>(QStringLiteral("TabSheet1")));
         QCOMPARE(w.pgMain->currentWidget(), w.pgLogowanie);
         QCOMPARE(w.title(), QStringLiteral("Okno główne"));
     }
@@ -134,7 +134,7 @@ private slots:
         }
         // One press leaves the page.
         QCOMPARE(w.ScreenMode, int(smMainWindow));
-        QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet1);
+        QCOMPARE(w.findChild<QStackedWidget *>(QStringLiteral("PageControl1"))->currentWidget(), w.findChild<QWidget *>(QStringLiteral("TabSheet1")));
         QCOMPARE(w.pgMain->currentWidget(), w.pgLogowanie);
         QCOMPARE(w.title(), QStringLiteral("Okno główne"));
         QVERIFY(!card.isOpen());

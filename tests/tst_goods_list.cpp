@@ -208,24 +208,26 @@ private slots:
     // Both shapes of the statement give the same rows with the same values.
     void groupedAndPerRowShapesAgree_data()
     {
-        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("purpose");
         QTest::addColumn<int>("docType");
         QTest::addColumn<int>("employee");
         QTest::addColumn<QString>("document");
-        QTest::newRow("browse all") << int(smGoodsList) << 0 << 0 << QString();
-        QTest::newRow("DWT") << int(smPickGoodsForNewDocument) << 2 << 0 << QString();
-        QTest::newRow("DPT P1") << int(smPickGoodsForNewDocument) << 1 << 1 << QString();
-        QTest::newRow("DPT any") << int(smPickGoodsForNewDocument) << 1 << 0 << QString();
-        QTest::newRow("stored DPT") << int(smDocumentView) << 1 << 1 << QStringLiteral("DPT/01/05/2015");
+        const int browse = int(GoodsListPurpose::Browse), pickNew = int(GoodsListPurpose::PickForNewDocument),
+                  pickStored = int(GoodsListPurpose::PickForStoredDocument);
+        QTest::newRow("browse all") << browse << 0 << 0 << QString();
+        QTest::newRow("DWT") << pickNew << 2 << 0 << QString();
+        QTest::newRow("DPT P1") << pickNew << 1 << 1 << QString();
+        QTest::newRow("DPT any") << pickNew << 1 << 0 << QString();
+        QTest::newRow("stored DPT") << pickStored << 1 << 1 << QStringLiteral("DPT/01/05/2015");
     }
     void groupedAndPerRowShapesAgree()
     {
-        QFETCH(int, mode);
+        QFETCH(int, purpose);
         QFETCH(int, docType);
         QFETCH(int, employee);
         QFETCH(QString, document);
         GoodsListRequest r;
-        r.screenMode = mode;
+        r.purpose = GoodsListPurpose(purpose);
         r.docType = docType;
         r.employeeId = employee;
         r.documentNumber = document;

@@ -44,9 +44,9 @@ void verifyPageShown(AppFixture &app, int modeBefore)
     QCOMPARE(w.title(), QStringLiteral("Informacje o programie"));
     QCOMPARE(w.ScreenMode, modeBefore);
     QCOMPARE(visibleTabs(w), 0);
-    QVERIFY(w.tbInformacje->isHidden());
-    QVERIFY(w.tbLogowanie->isHidden());
-    QVERIFY(w.InfoPowrot->isVisible());
+    QVERIFY(w.findChild<QFrame *>(QStringLiteral("tbInformacje"))->isHidden());
+    QVERIFY(w.findChild<QFrame *>(QStringLiteral("tbLogowanie"))->isHidden());
+    QVERIFY(w.findChild<QToolButton *>(QStringLiteral("InfoPowrot"))->isVisible());
     auto *image = app.find<QLabel>(QStringLiteral("Image1"));
     QVERIFY(image && image->isVisible());
     QVERIFY(!image->pixmap().isNull());
@@ -85,17 +85,17 @@ private slots:
         app.click(QStringLiteral("Informacje"));
         verifyPageShown(app, smMainWindow);
         app.click(QStringLiteral("InfoPowrot"));
-        QCOMPARE(w.currentSheet(), w.TabSheet1);
+        QCOMPARE(w.currentSheet(), w.findChild<QWidget *>(QStringLiteral("TabSheet1")));
         QCOMPARE(w.ScreenMode, int(smMainWindow));
-        QVERIFY(w.tbInfoPowrot->isHidden());
+        QVERIFY(w.findChild<QFrame *>(QStringLiteral("tbInfoPowrot"))->isHidden());
         QVERIFY(w.ribbonTabVisible(w.pgLogowanie));
         QCOMPARE(w.pgMain->currentWidget(), w.pgLogowanie);
         // "Zaloguj" of the ribbon hid its tool bar while the panel is open.
-        QCOMPARE(w.tbLogowanie->isHidden(), panelOpen);
-        QVERIFY(!w.tbInformacje->isHidden());
+        QCOMPARE(w.findChild<QFrame *>(QStringLiteral("tbLogowanie"))->isHidden(), panelOpen);
+        QVERIFY(!w.findChild<QFrame *>(QStringLiteral("tbInformacje"))->isHidden());
         QVERIFY(noWorkTab(w));
         QCOMPARE(w.title(), QStringLiteral("Okno główne"));
-        QCOMPARE(w.pnLogowanie->isHidden(), !panelOpen);
+        QCOMPARE(w.findChild<QFrame *>(QStringLiteral("pnLogowanie"))->isHidden(), !panelOpen);
         QVERIFY(app.messages.records.isEmpty());
     }
 
@@ -121,8 +121,8 @@ private slots:
         app.click(QStringLiteral("InfoPowrot"));
         QCOMPARE(visibleTabs(w), 6);
         QVERIFY(workTabsVisible(w));
-        QVERIFY(!w.tbLogowanie->isHidden() && !w.LogWyloguj->isHidden() && !w.tbInformacje->isHidden());
-        for (QPushButton *admin : {w.findChild<QPushButton *>(QStringLiteral("btnUserConfig")), w.btnKonfSQL, w.btnKonfSQLERP})
+        QVERIFY(!w.findChild<QFrame *>(QStringLiteral("tbLogowanie"))->isHidden() && !w.findChild<QToolButton *>(QStringLiteral("LogWyloguj"))->isHidden() && !w.findChild<QFrame *>(QStringLiteral("tbInformacje"))->isHidden());
+        for (QPushButton *admin : {w.findChild<QPushButton *>(QStringLiteral("btnUserConfig")), w.findChild<QPushButton *>(QStringLiteral("btnKonfSQL")), w.findChild<QPushButton *>(QStringLiteral("btnKonfSQLERP"))})
             QCOMPARE(admin->isHidden(), level != alAdministrator);
         QCOMPARE(w.title(), QStringLiteral("Okno główne"));
         // The tabs work again.
@@ -141,7 +141,7 @@ private slots:
         app.click(QStringLiteral("Informacje"));
         app.click(QStringLiteral("InfoPowrot"));
         QVERIFY(noWorkTab(w));
-        QVERIFY(w.tbLogowanie->isHidden());
+        QVERIFY(w.findChild<QFrame *>(QStringLiteral("tbLogowanie"))->isHidden());
     }
 
     void levelThreeHasNoInformation()
@@ -151,7 +151,7 @@ private slots:
         QVERIFY(app.start());
         StoreBuilder(app.database()).user(QStringLiteral("L"), QStringLiteral("l"), alSimplifiedLending);
         app.signIn(QStringLiteral("L"), QStringLiteral("l"));
-        QVERIFY(app.window().tbInformacje->isHidden());
+        QVERIFY(app.window().findChild<QFrame *>(QStringLiteral("tbInformacje"))->isHidden());
     }
 
     void keysOnPowrot_data()
@@ -170,11 +170,11 @@ private slots:
         TTMSForm3 &w = app.window();
         app.click(QStringLiteral("Informacje"));
         // A release without its press on the button (a message box closed with it) does nothing.
-        QTest::keyRelease(w.InfoPowrot, Qt::Key(key));
+        QTest::keyRelease(w.findChild<QToolButton *>(QStringLiteral("InfoPowrot")), Qt::Key(key));
         QCOMPARE(w.currentSheet(), w.findChild<QWidget *>(QStringLiteral("tsInformacje")));
-        w.InfoPowrot->setFocus();
-        QTest::keyClick(w.InfoPowrot, Qt::Key(key));
-        QCOMPARE(w.currentSheet(), w.TabSheet1);
+        w.findChild<QToolButton *>(QStringLiteral("InfoPowrot"))->setFocus();
+        QTest::keyClick(w.findChild<QToolButton *>(QStringLiteral("InfoPowrot")), Qt::Key(key));
+        QCOMPARE(w.currentSheet(), w.findChild<QWidget *>(QStringLiteral("TabSheet1")));
         QVERIFY(workTabsVisible(w));
         QCOMPARE(w.title(), QStringLiteral("Okno główne"));
     }
@@ -217,7 +217,7 @@ private slots:
         QTest::mouseMove(w.windowHandle(), b->mapTo(&w, b->rect().center()));
         QCOMPARE(w.statusPanel(1), QStringLiteral(" Wstecz"));
         // Leaving the button does not clear it; the next text replaces it.
-        QTest::mouseMove(w.windowHandle(), w.TopPanel->mapTo(&w, w.TopPanel->rect().center()));
+        QTest::mouseMove(w.windowHandle(), w.findChild<QLabel *>(QStringLiteral("TopPanel"))->mapTo(&w, w.findChild<QLabel *>(QStringLiteral("TopPanel"))->rect().center()));
         QCOMPARE(w.statusPanel(1), QStringLiteral(" Wstecz"));
         w.setStatusPanel(1, QStringLiteral(" inny tekst"));
         QCOMPARE(w.statusPanel(1), QStringLiteral(" inny tekst"));

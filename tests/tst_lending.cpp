@@ -147,7 +147,7 @@ private slots:
         const db::Connection &c = app.database();
         const Store s = fillStore(c);
         app.signIn(QStringLiteral("LEND"), QStringLiteral("l"));
-        QCOMPARE(app.window().PageControl1->currentWidget(), app.window().findChild<QWidget *>(QStringLiteral("TabSheet25")));
+        QCOMPARE(app.window().findChild<QStackedWidget *>(QStringLiteral("PageControl1"))->currentWidget(), app.window().findChild<QWidget *>(QStringLiteral("TabSheet25")));
         QCOMPARE(app.window().AccessLevel, 0);
         QCOMPARE(app.find<QLineEdit>(QStringLiteral("JvDBSearchEdit1"))->text(), QStringLiteral("MLT-1"));
         chooseEmployee(app, QStringLiteral("kowal"));
@@ -529,8 +529,8 @@ private slots:
         fillStore(app.database());
         app.signIn(QStringLiteral("LEND"), QStringLiteral("l"));
         QVERIFY(app.click(QStringLiteral("sBitBtn18")));
-        QCOMPARE(app.window().PageControl1->currentWidget(), app.window().TabSheet1);
-        QVERIFY(app.window().pnLogowanie->isVisible());
+        QCOMPARE(app.window().findChild<QStackedWidget *>(QStringLiteral("PageControl1"))->currentWidget(), app.window().findChild<QWidget *>(QStringLiteral("TabSheet1")));
+        QVERIFY(app.window().findChild<QFrame *>(QStringLiteral("pnLogowanie"))->isVisible());
     }
 };
 

@@ -31,12 +31,12 @@ bool noWorkTab(const TTMSForm3 &w) { return visibleWorkTabs(w) == 0; }
 
 bool adminButtonsShown(const TTMSForm3 &w)
 {
-    return !w.findChild<QPushButton *>(QStringLiteral("btnUserConfig"))->isHidden() && !w.btnKonfSQL->isHidden() && !w.btnKonfSQLERP->isHidden();
+    return !w.findChild<QPushButton *>(QStringLiteral("btnUserConfig"))->isHidden() && !w.findChild<QPushButton *>(QStringLiteral("btnKonfSQL"))->isHidden() && !w.findChild<QPushButton *>(QStringLiteral("btnKonfSQLERP"))->isHidden();
 }
 
 bool adminButtonsHidden(const TTMSForm3 &w)
 {
-    return w.findChild<QPushButton *>(QStringLiteral("btnUserConfig"))->isHidden() && w.btnKonfSQL->isHidden() && w.btnKonfSQLERP->isHidden();
+    return w.findChild<QPushButton *>(QStringLiteral("btnUserConfig"))->isHidden() && w.findChild<QPushButton *>(QStringLiteral("btnKonfSQL"))->isHidden() && w.findChild<QPushButton *>(QStringLiteral("btnKonfSQLERP"))->isHidden();
 }
 
 // Opens the sign-in panel and fills it for ADMIN without pressing "Zaloguj".
@@ -44,8 +44,8 @@ TTMSForm3 &fillAdminSignIn(AppFixture &app)
 {
     app.click("LogZaloguj");
     TTMSForm3 &w = app.window();
-    w.cbUzytkownicy->setCurrentIndex(w.cbUzytkownicy->findText("ADMIN"));
-    w.edtHaslo->setText("quorb");
+    w.findChild<QComboBox *>(QStringLiteral("cbUzytkownicy"))->setCurrentIndex(w.findChild<QComboBox *>(QStringLiteral("cbUzytkownicy"))->findText("ADMIN"));
+    w.findChild<QLineEdit *>(QStringLiteral("edtHaslo"))->setText("quorb");
     return w;
 }
 
@@ -68,10 +68,10 @@ private slots:
         QVERIFY(adminButtonsShown(w));
         QCOMPARE(w.statusPanel(1), QStringLiteral(" Zalogowano użytkownika ADMIN"));
         QCOMPARE(w.statusPanel(0), QStringLiteral(" Połączono | Zalogowano : ADMIN"));
-        QVERIFY(w.pnLogowanie->isHidden());
-        QVERIFY(!w.cbUzytkownicy->isEnabled() && !w.edtHaslo->isEnabled() && !w.btnZaloguj->isEnabled());
-        QVERIFY(w.edtHaslo->text().isEmpty());
-        QVERIFY(!w.tbInformacje->isHidden() && !w.tbLogowanie->isHidden() && !w.LogWyloguj->isHidden());
+        QVERIFY(w.findChild<QFrame *>(QStringLiteral("pnLogowanie"))->isHidden());
+        QVERIFY(!w.findChild<QComboBox *>(QStringLiteral("cbUzytkownicy"))->isEnabled() && !w.findChild<QLineEdit *>(QStringLiteral("edtHaslo"))->isEnabled() && !w.findChild<QPushButton *>(QStringLiteral("btnZaloguj"))->isEnabled());
+        QVERIFY(w.findChild<QLineEdit *>(QStringLiteral("edtHaslo"))->text().isEmpty());
+        QVERIFY(!w.findChild<QFrame *>(QStringLiteral("tbInformacje"))->isHidden() && !w.findChild<QFrame *>(QStringLiteral("tbLogowanie"))->isHidden() && !w.findChild<QToolButton *>(QStringLiteral("LogWyloguj"))->isHidden());
         QCOMPARE(w.ScreenMode, 0);
         QCOMPARE(w.title(), QStringLiteral("Okno główne"));
         QVERIFY(app.messages.records.isEmpty());
@@ -84,24 +84,24 @@ private slots:
         QVERIFY(app.start());
         app.click("LogZaloguj");
         TTMSForm3 &w = app.window();
-        QCOMPARE(w.cbUzytkownicy->count(), 2);
-        QCOMPARE(w.cbUzytkownicy->itemText(0), QStringLiteral("ADMIN"));
-        QCOMPARE(w.cbUzytkownicy->itemText(1), QStringLiteral("PODGLĄD"));
-        QCOMPARE(w.cbUzytkownicy->currentIndex(), -1);
-        QVERIFY(!w.pnLogowanie->isHidden());
+        QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("cbUzytkownicy"))->count(), 2);
+        QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("cbUzytkownicy"))->itemText(0), QStringLiteral("ADMIN"));
+        QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("cbUzytkownicy"))->itemText(1), QStringLiteral("PODGLĄD"));
+        QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("cbUzytkownicy"))->currentIndex(), -1);
+        QVERIFY(!w.findChild<QFrame *>(QStringLiteral("pnLogowanie"))->isHidden());
         QStringList panelTexts;
-        for (const QLabel *label : w.pnLogowanie->findChildren<QLabel *>())
+        for (const QLabel *label : w.findChild<QFrame *>(QStringLiteral("pnLogowanie"))->findChildren<QLabel *>())
             panelTexts << label->text();
         QCOMPARE(panelTexts, (QStringList{QStringLiteral("Logowanie do programu \"Lomvara by TLV\""),
                                           QStringLiteral("Użytkownik"), QStringLiteral("Hasło")}));
-        QVERIFY(w.tbLogowanie->isHidden() && w.LogZaloguj->isHidden());
+        QVERIFY(w.findChild<QFrame *>(QStringLiteral("tbLogowanie"))->isHidden() && w.findChild<QToolButton *>(QStringLiteral("LogZaloguj"))->isHidden());
         QCOMPARE(w.title(), QStringLiteral("Logowanie"));
         QCOMPARE(w.statusPanel(1), QStringLiteral(" Zakończono pobieranie listy użytkowników ..."));
         // Choosing another user empties the password.
-        w.edtHaslo->setText("abc");
-        QCOMPARE(w.edtHaslo->displayText(), QStringLiteral("***"));
-        w.cbUzytkownicy->setCurrentIndex(1);
-        QVERIFY(w.edtHaslo->text().isEmpty());
+        w.findChild<QLineEdit *>(QStringLiteral("edtHaslo"))->setText("abc");
+        QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("edtHaslo"))->displayText(), QStringLiteral("***"));
+        w.findChild<QComboBox *>(QStringLiteral("cbUzytkownicy"))->setCurrentIndex(1);
+        QVERIFY(w.findChild<QLineEdit *>(QStringLiteral("edtHaslo"))->text().isEmpty());
     }
 
     // Account (code, stored password, level), typed code and password → outcome.
@@ -148,34 +148,34 @@ private slots:
         app.signIn(typedCode, typedPassword);
         TTMSForm3 &w = app.window();
         QVERIFY2(app.messages.records.isEmpty(), qPrintable(app.messages.texts().join('|')));
-        QVERIFY(w.edtHaslo->text().isEmpty());
+        QVERIFY(w.findChild<QLineEdit *>(QStringLiteral("edtHaslo"))->text().isEmpty());
 
         if (signedInLevel < 0) {
             QCOMPARE(w.AccessLevel, 0);
             QVERIFY(w.UserCode.isEmpty());
             QVERIFY(noWorkTab(w));
-            QVERIFY(!w.pnLogowanie->isHidden());
-            QVERIFY(w.btnZaloguj->isEnabled());
-            QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet1);
+            QVERIFY(!w.findChild<QFrame *>(QStringLiteral("pnLogowanie"))->isHidden());
+            QVERIFY(w.findChild<QPushButton *>(QStringLiteral("btnZaloguj"))->isEnabled());
+            QCOMPARE(w.findChild<QStackedWidget *>(QStringLiteral("PageControl1"))->currentWidget(), w.findChild<QWidget *>(QStringLiteral("TabSheet1")));
             QCOMPARE(w.statusPanel(1), QStringLiteral(" Nie można zalogować użytkownika ") + typedCode);
             QCOMPARE(w.statusPanel(0), QStringLiteral(" Połączono | Niezalogowano : ") + typedCode);
             return;
         }
         QCOMPARE(w.UserCode, typedCode);
         if (signedInLevel == 3) {
-            QCOMPARE(w.PageControl1->currentWidget(), w.findChild<QWidget *>(QStringLiteral("TabSheet25")));
+            QCOMPARE(w.findChild<QStackedWidget *>(QStringLiteral("PageControl1"))->currentWidget(), w.findChild<QWidget *>(QStringLiteral("TabSheet25")));
             QCOMPARE(w.title(), QStringLiteral("Moduł uproszczonej Lomvary"));
             QCOMPARE(w.AccessLevel, 0);
             QVERIFY(!w.ribbonTabVisible(w.pgLogowanie));
             QVERIFY(noWorkTab(w));
-            QVERIFY(w.tbInformacje->isHidden());
-            QVERIFY(!w.LogWyloguj->isHidden());
+            QVERIFY(w.findChild<QFrame *>(QStringLiteral("tbInformacje"))->isHidden());
+            QVERIFY(!w.findChild<QToolButton *>(QStringLiteral("LogWyloguj"))->isHidden());
             QVERIFY(app.data().Qprac->isOpen());
             return;
         }
         QCOMPARE(w.AccessLevel, signedInLevel);
         QVERIFY(workTabsVisible(w));
-        QVERIFY(w.pnLogowanie->isHidden());
+        QVERIFY(w.findChild<QFrame *>(QStringLiteral("pnLogowanie"))->isHidden());
         if (signedInLevel == 1)
             QVERIFY(adminButtonsShown(w));
         else
@@ -204,7 +204,7 @@ private slots:
         QVERIFY(w.UserCode.isEmpty());
         QVERIFY(noWorkTab(w));
         QCOMPARE(w.statusPanel(1), QStringLiteral(" Zakończono pobieranie listy użytkowników ..."));
-        QVERIFY(w.edtHaslo->text().isEmpty());
+        QVERIFY(w.findChild<QLineEdit *>(QStringLiteral("edtHaslo"))->text().isEmpty());
     }
 
     void plainPasswordIsAcceptedOnceThenStoredHashed()
@@ -239,14 +239,14 @@ private slots:
         app.click("LogWyloguj");
         QCOMPARE(w.AccessLevel, 0);
         QVERIFY(noWorkTab(w));
-        QVERIFY(!w.pnLogowanie->isHidden());
-        QVERIFY(w.cbUzytkownicy->isEnabled() && w.edtHaslo->isEnabled() && w.btnZaloguj->isEnabled());
-        QVERIFY(w.LogWyloguj->isHidden() && w.tbLogowanie->isHidden());
-        QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet1);
+        QVERIFY(!w.findChild<QFrame *>(QStringLiteral("pnLogowanie"))->isHidden());
+        QVERIFY(w.findChild<QComboBox *>(QStringLiteral("cbUzytkownicy"))->isEnabled() && w.findChild<QLineEdit *>(QStringLiteral("edtHaslo"))->isEnabled() && w.findChild<QPushButton *>(QStringLiteral("btnZaloguj"))->isEnabled());
+        QVERIFY(w.findChild<QToolButton *>(QStringLiteral("LogWyloguj"))->isHidden() && w.findChild<QFrame *>(QStringLiteral("tbLogowanie"))->isHidden());
+        QCOMPARE(w.findChild<QStackedWidget *>(QStringLiteral("PageControl1"))->currentWidget(), w.findChild<QWidget *>(QStringLiteral("TabSheet1")));
         QCOMPARE(w.title(), QStringLiteral("Logowanie"));
         QCOMPARE(w.UserCode, QStringLiteral("ADMIN"));
         QCOMPARE(w.statusPanel(0), status0);
-        QCOMPARE(w.cbUzytkownicy->count(), 2);
+        QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("cbUzytkownicy"))->count(), 2);
 
         // A level-2 user then sees no administrator buttons; the next administrator does.
         app.signIn("PODGLĄD", "tersilk");
@@ -273,15 +273,15 @@ private slots:
         QCOMPARE(prac.findRow("prc_id", 0) >= 0, true);
         // No ribbon tab, but the ribbon's "Wyloguj" is on screen.
         QVERIFY(!w.ribbonTabVisible(w.pgLogowanie));
-        QVERIFY(w.LogWyloguj->isVisible());
-        QVERIFY(!w.tbInformacje->isVisible());
+        QVERIFY(w.findChild<QToolButton *>(QStringLiteral("LogWyloguj"))->isVisible());
+        QVERIFY(!w.findChild<QFrame *>(QStringLiteral("tbInformacje"))->isVisible());
         QVERIFY(w.findChild<QWidget *>(QStringLiteral("TabSheet25"))->isVisible());
-        QTest::mouseClick(w.LogWyloguj, Qt::LeftButton);
+        QTest::mouseClick(w.findChild<QToolButton *>(QStringLiteral("LogWyloguj")), Qt::LeftButton);
         QVERIFY(w.ribbonTabVisible(w.pgLogowanie));
-        QVERIFY(!w.tbInformacje->isHidden());
-        QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet1);
-        QVERIFY(w.pnLogowanie->isVisible());
-        QVERIFY(!w.LogWyloguj->isVisible());
+        QVERIFY(!w.findChild<QFrame *>(QStringLiteral("tbInformacje"))->isHidden());
+        QCOMPARE(w.findChild<QStackedWidget *>(QStringLiteral("PageControl1"))->currentWidget(), w.findChild<QWidget *>(QStringLiteral("TabSheet1")));
+        QVERIFY(w.findChild<QFrame *>(QStringLiteral("pnLogowanie"))->isVisible());
+        QVERIFY(!w.findChild<QToolButton *>(QStringLiteral("LogWyloguj"))->isVisible());
     }
 
     void lendingEmployeeListFailureIsReportedAndSignInGoesOn()
@@ -297,7 +297,7 @@ private slots:
         QCOMPARE(app.messages.records.first().kind, MsgKind::Simple);
         QVERIFY2(app.messages.lastText().startsWith(QStringLiteral("Błąd listy pracowników (moduł uproszczony) : ")),
                  qPrintable(app.messages.lastText()));
-        QCOMPARE(w.PageControl1->currentWidget(), w.findChild<QWidget *>(QStringLiteral("TabSheet25")));
+        QCOMPARE(w.findChild<QStackedWidget *>(QStringLiteral("PageControl1"))->currentWidget(), w.findChild<QWidget *>(QStringLiteral("TabSheet25")));
         QCOMPARE(w.title(), QStringLiteral("Moduł uproszczonej Lomvary"));
         QVERIFY(!w.ribbonTabVisible(w.pgLogowanie));
     }
@@ -314,7 +314,7 @@ private slots:
         QCOMPARE(app.messages.records.first().kind, MsgKind::StandardError);
         QCOMPARE(w.AccessLevel, 0);
         QVERIFY(noWorkTab(w));
-        QVERIFY(w.edtHaslo->text().isEmpty());
+        QVERIFY(w.findChild<QLineEdit *>(QStringLiteral("edtHaslo"))->text().isEmpty());
     }
 
     void enterReleasedInPasswordSignsIn()
@@ -323,12 +323,12 @@ private slots:
         app.writeEmbeddedSettings();
         QVERIFY(app.start());
         TTMSForm3 &w = fillAdminSignIn(app);
-        QTest::keyClick(w.edtHaslo, Qt::Key_A);
+        QTest::keyClick(w.findChild<QLineEdit *>(QStringLiteral("edtHaslo")), Qt::Key_A);
         QCOMPARE(w.AccessLevel, 0);
-        w.edtHaslo->setText("quorb");
-        QTest::keyClick(w.edtHaslo, Qt::Key_Return);
+        w.findChild<QLineEdit *>(QStringLiteral("edtHaslo"))->setText("quorb");
+        QTest::keyClick(w.findChild<QLineEdit *>(QStringLiteral("edtHaslo")), Qt::Key_Return);
         QCOMPARE(w.AccessLevel, 1);
-        QVERIFY(w.edtHaslo->text().isEmpty());
+        QVERIFY(w.findChild<QLineEdit *>(QStringLiteral("edtHaslo"))->text().isEmpty());
     }
 
     // The Enter that closes the error box is pressed in the box: its release in the password
@@ -340,9 +340,9 @@ private slots:
         QVERIFY(app.start());
         TTMSForm3 &w = fillAdminSignIn(app);
         app.database().exec("ALTER TABLE Users RENAME TO UsersOld");
-        QTest::keyClick(w.edtHaslo, Qt::Key_Return);
+        QTest::keyClick(w.findChild<QLineEdit *>(QStringLiteral("edtHaslo")), Qt::Key_Return);
         QCOMPARE(app.messages.records.size(), 1);
-        QTest::keyRelease(w.edtHaslo, Qt::Key_Return);
+        QTest::keyRelease(w.findChild<QLineEdit *>(QStringLiteral("edtHaslo")), Qt::Key_Return);
         QCOMPARE(app.messages.records.size(), 1);
         QCOMPARE(w.AccessLevel, 0);
     }

@@ -64,12 +64,12 @@ private slots:
         for (QWidget *page : {w.pgTowary, w.pgDokumenty, w.pgPracownicy, w.pgAnalizy, w.pgKonf})
             QVERIFY(!w.ribbonTabVisible(page));
         QCOMPARE(w.pgMain->currentWidget(), w.pgLogowanie);
-        QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet1);
-        QVERIFY(!w.LogWyloguj->isVisibleTo(&w));
-        QVERIFY(w.LogZaloguj->isVisibleTo(&w));
-        QVERIFY(w.tbInfoPowrot->isHidden());
+        QCOMPARE(w.findChild<QStackedWidget *>(QStringLiteral("PageControl1"))->currentWidget(), w.findChild<QWidget *>(QStringLiteral("TabSheet1")));
+        QVERIFY(!w.findChild<QToolButton *>(QStringLiteral("LogWyloguj"))->isVisibleTo(&w));
+        QVERIFY(w.findChild<QToolButton *>(QStringLiteral("LogZaloguj"))->isVisibleTo(&w));
+        QVERIFY(w.findChild<QFrame *>(QStringLiteral("tbInfoPowrot"))->isHidden());
         QVERIFY(!w.findChild<QTableView *>(QStringLiteral("DBAdvGridAnal0"))->isEnabled());
-        QVERIFY(!w.AdvGroupBox2->isHidden());
+        QVERIFY(!w.findChild<QGroupBox *>(QStringLiteral("AdvGroupBox2"))->isHidden());
         QVERIFY(!w.findChild<QToolButton *>(QStringLiteral("TowarImportXL"))->isHidden());
         QVERIFY(app.data().ADConnection1.isOpen());
         QVERIFY(app.data().ADConnection2.isOpen());
@@ -91,7 +91,7 @@ private slots:
         QVERIFY(app.start());
         QVERIFY(QFile::exists(app.path(QStringLiteral("db/Magazyn.sqlite"))));
         QCOMPARE(app.data().ADConnection1.params().database, QStringLiteral("Magazyn"));
-        QCOMPARE(app.window().edtBaza->text(), QStringLiteral("Magazyn"));
+        QCOMPARE(app.window().findChild<QLineEdit *>(QStringLiteral("edtBaza"))->text(), QStringLiteral("Magazyn"));
         IniFile ini(app.path(QStringLiteral("settings.ini")));
         QCOMPARE(ini.readString(QStringLiteral("baza")), QStringLiteral("Magazyn"));
     }
@@ -204,8 +204,8 @@ private slots:
         QCOMPARE(QFile::permissions(ini.path()) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QVERIFY(QFile::exists(app.path(QStringLiteral("db/ERP.sqlite"))));
-        QCOMPARE(app.window().edtSerwer->text(), QStringLiteral("(wbudowany)"));
-        QCOMPARE(app.window().Edit17->text(), QStringLiteral("ERP"));
+        QCOMPARE(app.window().findChild<QLineEdit *>(QStringLiteral("edtSerwer"))->text(), QStringLiteral("(wbudowany)"));
+        QCOMPARE(app.window().findChild<QLineEdit *>(QStringLiteral("Edit17"))->text(), QStringLiteral("ERP"));
     }
 
     void cancellingEitherDialogEndsTheProgram_data()
@@ -249,7 +249,7 @@ private slots:
         QCOMPARE(box.icon, MsgIcon::Stop);
         TTMSForm3 &w = app.window();
         QCOMPARE(w.windowTitle(), QStringLiteral("Lomvara by TLV"));
-        QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet1);
+        QCOMPARE(w.findChild<QStackedWidget *>(QStringLiteral("PageControl1"))->currentWidget(), w.findChild<QWidget *>(QStringLiteral("TabSheet1")));
         QVERIFY(!app.data().ADConnection2.isOpen());
         // The lists can still be used: date defaults are set anyway.
         QCOMPARE(w.findChild<QSpinBox *>(QStringLiteral("speDokRok"))->value(), 2010);
@@ -312,11 +312,11 @@ private slots:
         TTMSForm3 &w = app.window();
         w.pgMainTabClick(w.pgMain->indexOf(w.pgPracownicy));
         QCOMPARE(w.ScreenMode, int(smEmployeeList));
-        QCOMPARE(w.PageControl1->currentWidget(), w.findChild<QWidget *>(QStringLiteral("tsPracownicy")));
+        QCOMPARE(w.findChild<QStackedWidget *>(QStringLiteral("PageControl1"))->currentWidget(), w.findChild<QWidget *>(QStringLiteral("tsPracownicy")));
         w.pgMainTabClick(w.pgMain->indexOf(w.pgLogowanie));
         QCOMPARE(w.ScreenMode, int(smMainWindow));
-        QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet1);
-        QCOMPARE(w.TopPanel->text(), QStringLiteral("Okno główne"));
+        QCOMPARE(w.findChild<QStackedWidget *>(QStringLiteral("PageControl1"))->currentWidget(), w.findChild<QWidget *>(QStringLiteral("TabSheet1")));
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("TopPanel"))->text(), QStringLiteral("Okno główne"));
     }
 
     void tabClicksDoNothingWhileTabsAreHidden()
@@ -344,12 +344,12 @@ private slots:
         w.resize(1200, 950);
         QApplication::processEvents();
         w.CenterPanels();
-        QCOMPARE(w.pnLogowanie->x(), (w.sPanel18->width() - w.pnLogowanie->width()) / 2);
-        QCOMPARE(w.pnLogowanie->y(), (w.sPanel18->height() - w.pnLogowanie->height()) / 2);
-        w.sPanel18->setFixedSize(201, 101); // smaller than the panel: negative offsets, rounded toward zero
+        QCOMPARE(w.findChild<QFrame *>(QStringLiteral("pnLogowanie"))->x(), (w.findChild<QWidget *>(QStringLiteral("sPanel18"))->width() - w.findChild<QFrame *>(QStringLiteral("pnLogowanie"))->width()) / 2);
+        QCOMPARE(w.findChild<QFrame *>(QStringLiteral("pnLogowanie"))->y(), (w.findChild<QWidget *>(QStringLiteral("sPanel18"))->height() - w.findChild<QFrame *>(QStringLiteral("pnLogowanie"))->height()) / 2);
+        w.findChild<QWidget *>(QStringLiteral("sPanel18"))->setFixedSize(201, 101); // smaller than the panel: negative offsets, rounded toward zero
         w.CenterPanels();
-        QCOMPARE(w.pnLogowanie->x(), (201 - 360) / 2);
-        QCOMPARE(w.pnLogowanie->y(), (101 - 170) / 2);
+        QCOMPARE(w.findChild<QFrame *>(QStringLiteral("pnLogowanie"))->x(), (201 - 360) / 2);
+        QCOMPARE(w.findChild<QFrame *>(QStringLiteral("pnLogowanie"))->y(), (101 - 170) / 2);
     }
 
     // The start-up sets every entry of the grid sort states; the window resets the other columns.

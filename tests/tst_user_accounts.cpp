@@ -126,10 +126,10 @@ int userCount(const db::Connection &c, const QString &code)
 
 bool signsIn(AppFixture &app, const QString &code, const QString &password)
 {
-    if (app.window().btnZaloguj && !app.window().btnZaloguj->isEnabled())
+    if (app.window().findChild<QPushButton *>(QStringLiteral("btnZaloguj")) && !app.window().findChild<QPushButton *>(QStringLiteral("btnZaloguj"))->isEnabled())
         app.signOut();
     app.signIn(code, password);
-    return !app.window().btnZaloguj->isEnabled() && app.window().UserCode == code;
+    return !app.window().findChild<QPushButton *>(QStringLiteral("btnZaloguj"))->isEnabled() && app.window().UserCode == code;
 }
 
 // Runs the password dialog; returns its modal result (0 while it stays open).

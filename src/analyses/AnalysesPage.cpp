@@ -4,9 +4,10 @@
 #include "app/DataModule.h"
 #include "app/Frame.h"
 #include "app/ScreenRouter.h"
-#include "common/DisplayForms.h"
+#include "common/Controls.h"
 #include "common/Clock.h"
 #include "common/DateEdit.h"
+#include "common/DisplayForms.h"
 #include "common/FileDialogs.h"
 #include "common/KeyRelease.h"
 #include "common/MessageService.h"
@@ -38,15 +39,6 @@ const QString kLp = QStringLiteral("Lp");
 const QString kEmployeeColumn = QStringLiteral("Nazwisko i imię");
 const QString kMissingFiles = QStringLiteral(" Nie można wykonać operacji ! [ Error:AN1800 ]");
 
-QToolButton *panelButton(QFrame *panel, const QString &name, const QString &hint)
-{
-    auto *b = new QToolButton(panel);
-    b->setObjectName(name);
-    b->setText(hint);
-    b->setToolTip(hint);
-    panel->layout()->addWidget(b);
-    return b;
-}
 
 QComboBox *pickList(QWidget *parent, const QString &name)
 {
@@ -233,9 +225,9 @@ void AnalysesPage::buildSheet()
     auto *bottom = new QHBoxLayout(sPanel19);
     bottom->setContentsMargins(2, 2, 2, 2);
     bottom->addStretch(1);
-    AdvGlowButton12 = panelButton(sPanel19, QStringLiteral("AdvGlowButton12"), QStringLiteral("Uruchom"));
-    AdvGlowButton11 = panelButton(sPanel19, QStringLiteral("AdvGlowButton11"), QStringLiteral("Eksport do Excel"));
-    AdvGlowButton10 = panelButton(sPanel19, QStringLiteral("AdvGlowButton10"), QStringLiteral("Powrót"));
+    AdvGlowButton12 = addBarButton(sPanel19, "AdvGlowButton12", QStringLiteral("Uruchom"));
+    AdvGlowButton11 = addBarButton(sPanel19, "AdvGlowButton11", QStringLiteral("Eksport do Excel"));
+    AdvGlowButton10 = addBarButton(sPanel19, "AdvGlowButton10", QStringLiteral("Powrót"));
     layout->addWidget(sPanel19);
 }
 

@@ -25,6 +25,12 @@ class IniFile;
 class CollectorDevice;
 class FolderCollectorDevice;
 
+// The configuration page's controls that mirror one connection's settings.
+struct ConnectionSettingsControls {
+    QLineEdit *server, *database, *user, *password;
+    QCheckBox *windows;
+};
+
 // The program's one main window and the frame of every screen: ribbon, work area, title line,
 // status bar, the session and the composition of the screens. The screens own their sheets,
 // controls and state; they see the window only as a Frame.
@@ -46,7 +52,6 @@ public:
     QString ErpKind;
 
     // Frame.
-    void resetFrame();
     void pgMainTabClick(int tabIndex);
     void CenterPanels();
     QWidget *widget() override { return this; }
@@ -85,11 +90,6 @@ public:
     CollectorDevice &collectorDevice() override;
     // Puts another device in place of the settings' one (tests); nullptr goes back to it.
     void setCollectorDevice(CollectorDevice *device) { m_collectorDeviceSet = device; }
-    // Chosen values of the configuration pages and the window placement, kept in section Form:
-    // restored at the first showing, written when the window is asked to close.
-    FormStorage JvFormStorage1{QStringLiteral("Form")};
-    // Writes the storage's keys into settings.ini; throws AppError when the file cannot be written.
-    void saveFormStorage();
 
     // Caption and version.
     static bool GetVersionText(int &major, int &minor, int &release, QString &text);
@@ -102,7 +102,6 @@ public:
     // "Konfiguruj" buttons of the configuration page: the connection dialog, then a reconnect.
     void btnKonfSQLClick();
     void btnKonfSQLERPClick();
-    void buildConnectionConfiguration();
 
     bool checkRights() override;
     bool checkAdministrator() override;
@@ -148,9 +147,31 @@ public:
     void Image1MouseMove();
     void Image2MouseMove();
 
-    // Frame controls.
+    // The ribbon: its tab widget and pages (the tab click above takes a page's index).
     QTabWidget *pgMain;
     QWidget *pgLogowanie, *pgTowary, *pgDokumenty, *pgPracownicy, *pgAnalizy, *pgKonf;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // The main window's own screens: the sign-in sheet (mode 0) and the information page.
+    friend class MainScreen;
+    friend class InformationScreen;
+
+    // Chosen values of the configuration pages and the window placement, kept in section Form:
+    // restored at the first showing, written when the window is asked to close.
+    FormStorage JvFormStorage1{QStringLiteral("Form")};
+    // Writes the storage's keys into settings.ini; throws AppError when the file cannot be written.
+    void saveFormStorage();
+    void resetFrame();
+    void buildConnectionConfiguration();
+    void buildSignIn(); // the sign-in commands (app/SignIn.cpp)
+    ConnectionSettingsControls connectionControls(bool erp) const;
+
+    // Frame controls.
     QFrame *tbLogowanie, *tbInformacje, *tbInfoPowrot;
     QToolButton *LogZaloguj, *LogWyloguj, *Informacje, *InfoPowrot;
     QStackedWidget *PageControl1;
@@ -171,12 +192,6 @@ public:
     QCheckBox *AdvOfficeCheckBox1, *AdvOfficeCheckBox2;
     QPushButton *btnKonfSQL, *btnKonfSQLERP;
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
     void buildFrame();
     void buildRibbon();
     void buildWorkArea();

@@ -5,7 +5,6 @@
 #include "app/InformationScreen.h"
 #include "app/MainScreen.h"
 #include "app/MainWindow.h"
-#include "app/SignIn.h"
 #include "documents/DocumentListPage.h"
 #include "documents/DocumentScreens.h"
 #include "documents/LendingScreen.h"
@@ -20,7 +19,7 @@
 void TTMSForm3::buildPages()
 {
     buildConnectionConfiguration();
-    buildSignIn(*this);
+    buildSignIn();
     registerMainScreens(*this);
     registerInformationScreen(*this);
     registerGoodsScreens(*this);

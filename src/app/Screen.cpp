@@ -1,6 +1,7 @@
 #include "app/Screen.h"
 
 #include "app/Frame.h"
+#include "app/ScreenRouter.h"
 
 #include <QWidget>
 
@@ -15,3 +16,5 @@ void Screen::presetDateFilters() {}
 void Screen::signedIn() {}
 
 ScreenRouter &Screen::router() const { return w.router(); }
+int Screen::openMode() const { return router().modeOf(this); }
+bool Screen::shownIn(int mode) const { return router().current() == this && openMode() == mode; }

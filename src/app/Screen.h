@@ -54,5 +54,9 @@ public:
 
 protected:
     ScreenRouter &router() const;
+    // The mode this screen is open in (also while a screen it opened is up), -1 when it is not open.
+    int openMode() const;
+    // True while this screen is the one up, in this mode.
+    bool shownIn(int mode) const;
     Frame &w;
 };

@@ -184,6 +184,14 @@ void ScreenRouter::reset()
         show(m_stack.last(), Entry::Return, previous);
 }
 
+int ScreenRouter::modeOf(const Screen *screen) const
+{
+    for (int i = m_stack.size() - 1; i >= 0; --i)
+        if (m_stack.at(i).screen == screen)
+            return m_stack.at(i).mode;
+    return -1;
+}
+
 bool ScreenRouter::ask(Request request, int id)
 {
     const auto handler = m_served.value(request);

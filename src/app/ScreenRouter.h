@@ -74,8 +74,11 @@ public:
     const QList<Screen *> &registered() const { return m_registered; }
     // The registered screens by kind, for the commands one screen gives another.
     ScreenSet screens;
+    // The mode shown (the frame's and the tests' reading; a screen asks modeOf for its own).
     int mode() const { return m_mode; }
     Screen *current() const { return m_stack.isEmpty() ? nullptr : m_stack.last().screen; }
+    // The mode in which this screen is open (its topmost place among the open screens), -1 when it is not open.
+    int modeOf(const Screen *screen) const;
 
     // Opens a mode from the ribbon or the main window: every open screen is closed first.
     bool open(int mode);

@@ -1,6 +1,4 @@
 // Sign-in, sign-out and the screens of each access level.
-#include "app/SignIn.h"
-
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
 #include "app/Screen.h"
@@ -140,19 +138,19 @@ void TTMSForm3::LogWylogujClick()
     setTitle(QStringLiteral("Logowanie"));
 }
 
-void buildSignIn(TTMSForm3 &w)
+void TTMSForm3::buildSignIn()
 {
-    QObject::connect(w.LogZaloguj, &QAbstractButton::clicked, &w, guarded([&w] { w.LogZalogujClick(); }));
-    QObject::connect(w.LogWyloguj, &QAbstractButton::clicked, &w, guarded([&w] { w.LogWylogujClick(); }));
-    QObject::connect(w.btnZaloguj, &QAbstractButton::clicked, &w, guarded([&w] { w.btnZalogujClick(); }));
-    QObject::connect(w.cbUzytkownicy, &QComboBox::currentIndexChanged, &w, guarded([&w] { w.cbUzytkownicyChange(); }));
+    connect(LogZaloguj, &QAbstractButton::clicked, this, guarded([this] { LogZalogujClick(); }));
+    connect(LogWyloguj, &QAbstractButton::clicked, this, guarded([this] { LogWylogujClick(); }));
+    connect(btnZaloguj, &QAbstractButton::clicked, this, guarded([this] { btnZalogujClick(); }));
+    connect(cbUzytkownicy, &QComboBox::currentIndexChanged, this, guarded([this] { cbUzytkownicyChange(); }));
     // Enter released in the password edit signs in; the release of the Enter that closed the
     // failure box is not a new attempt.
-    auto *keys = new KeyRelease(w.edtHaslo, [&w](QObject *, QKeyEvent *e) {
+    auto *keys = new KeyRelease(edtHaslo, [this](QObject *, QKeyEvent *e) {
         if (!isEnterKey(e->key()))
             return false;
-        runGuarded([&w] { w.edtHasloKeyUp(13); });
+        runGuarded([this] { edtHasloKeyUp(13); });
         return true;
     });
-    keys->watch(w.edtHaslo);
+    keys->watch(edtHaslo);
 }

@@ -19,20 +19,7 @@ QString key(const char *name, bool erp)
     return QString::fromLatin1(name) + (erp ? QStringLiteral("XL") : QString());
 }
 
-// The page controls that mirror the settings of one connection.
-struct SettingsControls {
-    QLineEdit *server, *database, *user, *password;
-    QCheckBox *windows;
-};
-
-SettingsControls controlsOf(TTMSForm3 &w, bool erp)
-{
-    if (erp)
-        return {w.Edit16, w.Edit17, w.Edit18, w.Edit19, w.AdvOfficeCheckBox2};
-    return {w.edtSerwer, w.edtBaza, w.edtUser, w.edtPassword, w.AdvOfficeCheckBox1};
-}
-
-void takeDialogValues(const TForm3 &dialog, const SettingsControls &c)
+void takeDialogValues(const TForm3 &dialog, const ConnectionSettingsControls &c)
 {
     c.server->setText(dialog.ComboBox1->currentText());
     c.database->setText(dialog.ComboBox2->currentText());
@@ -42,13 +29,13 @@ void takeDialogValues(const TForm3 &dialog, const SettingsControls &c)
 }
 
 // Shows the connection dialog for a database without a stored server; false when cancelled.
-bool askForConnection(TTMSForm3 &w, bool erp)
+bool askForConnection(TTMSForm3 &w, const ConnectionSettingsControls &controls, bool erp)
 {
     TForm3 dialog(w.settings(), &w);
     dialog.ErpDatabase = erp;
     if (DialogRunner::exec(dialog) != 1)
         return false;
-    takeDialogValues(dialog, controlsOf(w, erp));
+    takeDialogValues(dialog, controls);
     return true;
 }
 } // namespace
@@ -71,7 +58,7 @@ bool TTMSForm3::connectProgramDatabase()
     IniFile &ini = settings();
     // Step 2: settings of the program database, or the first-run dialog.
     if (!ini.hasValue(QStringLiteral("serwer"))) {
-        if (!askForConnection(*this, false))
+        if (!askForConnection(*this, connectionControls(false), false))
             return false;
         ini.load();
     } else {
@@ -94,7 +81,7 @@ bool TTMSForm3::connectProgramDatabase()
 
     // Step 4: the ERP database.
     if (!ini.hasValue(QStringLiteral("serwerXL"))) {
-        if (!askForConnection(*this, true))
+        if (!askForConnection(*this, connectionControls(true), true))
             return false;
         ini.load();
     }
@@ -144,11 +131,10 @@ bool TTMSForm3::connectProgramDatabase()
 namespace {
 // The connection dialog filled from the page; after OK the page takes the new values and
 // the connection is opened again with them (a failure leaves it closed, shown by the caller's guard).
-void reconfigure(TTMSForm3 &w, bool erp)
+void reconfigure(TTMSForm3 &w, const ConnectionSettingsControls &c, bool erp)
 {
     if (!w.checkAdministrator())
         return;
-    const SettingsControls c = controlsOf(w, erp);
     TForm3 dialog(w.settings(), &w);
     dialog.ErpDatabase = erp;
     dialog.ComboBox1->setEditText(c.server->text());
@@ -169,9 +155,16 @@ void reconfigure(TTMSForm3 &w, bool erp)
 }
 } // namespace
 
-void TTMSForm3::btnKonfSQLClick() { reconfigure(*this, false); }
+void TTMSForm3::btnKonfSQLClick() { reconfigure(*this, connectionControls(false), false); }
 
-void TTMSForm3::btnKonfSQLERPClick() { reconfigure(*this, true); }
+void TTMSForm3::btnKonfSQLERPClick() { reconfigure(*this, connectionControls(true), true); }
+
+ConnectionSettingsControls TTMSForm3::connectionControls(bool erp) const
+{
+    if (erp)
+        return {Edit16, Edit17, Edit18, Edit19, AdvOfficeCheckBox2};
+    return {edtSerwer, edtBaza, edtUser, edtPassword, AdvOfficeCheckBox1};
+}
 
 void TTMSForm3::buildConnectionConfiguration()
 {

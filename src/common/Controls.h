@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QObject>
 #include <QString>
+#include <QToolButton>
 
 // Gives a new control its object name (by which tests and the settings find it) and returns it.
 template <typename T>
@@ -31,4 +32,10 @@ Button *addBarButton(QBoxLayout *bar, QWidget *parent, const char *name, const Q
     button->setToolTip(caption);
     bar->addWidget(button);
     return button;
+}
+
+// Adds a small named tool button to a bar that has its layout; its caption is also its hint.
+inline QToolButton *addBarButton(QWidget *bar, const char *name, const QString &caption)
+{
+    return addBarButton<QToolButton>(static_cast<QBoxLayout *>(bar->layout()), bar, name, caption);
 }

@@ -9,6 +9,7 @@
 #include "common/ProgramFolder.h"
 #include "common/SortStates.h"
 #include "documents/DocumentListQuery.h"
+#include "documents/NewDocumentSheet.h"
 #include "documents/DocumentPrint.h"
 #include "users/GeneralSettingsScreen.h"
 #include "documents/DocumentRibbon.h"
@@ -46,14 +47,6 @@ QString cancelledElsewhere(const QString &fullNumber)
 }
 
 
-QToolButton *miniButton(QWidget *bar, const char *name, const QString &hint)
-{
-    auto *b = named(new QToolButton(bar), name);
-    b->setText(hint);
-    b->setToolTip(hint);
-    bar->layout()->addWidget(b);
-    return b;
-}
 } // namespace
 
 DocumentListPage::DocumentListPage(Frame &window, DocumentRibbon &ribbon)
@@ -200,14 +193,14 @@ void DocumentListPage::buildSheet()
     // Bottom bar with the small twins of the ribbon buttons.
     sPanel2 = named(new QFrame(sheet), "sPanel2");
     new QHBoxLayout(sPanel2);
-    DocNowyDPTMini = miniButton(sPanel2, "DocNowyDPTMini", QStringLiteral("Zwrot (DPT)"));
-    DocNowyDWTMini = miniButton(sPanel2, "DocNowyDWTMini", QStringLiteral("Wydanie (DWT)"));
-    DocNowyDPZMini = miniButton(sPanel2, "DocNowyDPZMini", QStringLiteral("Przyjęcie PZ (DPZ)"));
-    DocNowyDRTMini = miniButton(sPanel2, "DocNowyDRTMini", QStringLiteral("Zużycie RW (DRT)"));
-    DocEditMini = miniButton(sPanel2, "DocEditMini", kPreview);
-    DocAnulujMini = miniButton(sPanel2, "DocAnulujMini", QStringLiteral("Anuluj"));
-    DocDodajzRWMini = miniButton(sPanel2, "DocDodajzRWMini", QStringLiteral("Dodaj z dokumentu PM"));
-    DocPowrotMini = miniButton(sPanel2, "DocPowrotMini", QStringLiteral("Powrót"));
+    DocNowyDPTMini = addBarButton(sPanel2, "DocNowyDPTMini", QStringLiteral("Zwrot (DPT)"));
+    DocNowyDWTMini = addBarButton(sPanel2, "DocNowyDWTMini", QStringLiteral("Wydanie (DWT)"));
+    DocNowyDPZMini = addBarButton(sPanel2, "DocNowyDPZMini", QStringLiteral("Przyjęcie PZ (DPZ)"));
+    DocNowyDRTMini = addBarButton(sPanel2, "DocNowyDRTMini", QStringLiteral("Zużycie RW (DRT)"));
+    DocEditMini = addBarButton(sPanel2, "DocEditMini", kPreview);
+    DocAnulujMini = addBarButton(sPanel2, "DocAnulujMini", QStringLiteral("Anuluj"));
+    DocDodajzRWMini = addBarButton(sPanel2, "DocDodajzRWMini", QStringLiteral("Dodaj z dokumentu PM"));
+    DocPowrotMini = addBarButton(sPanel2, "DocPowrotMini", QStringLiteral("Powrót"));
     static_cast<QHBoxLayout *>(sPanel2->layout())->addStretch(1);
     layout->addWidget(sPanel2);
     // A twin presses its ribbon button, so that whatever commands the ribbon button commands the twin.
@@ -472,18 +465,23 @@ void DocumentListPage::DocAnulujClick()
     DBAdvGridListaDok->setFocus();
 }
 
+bool DocumentListPage::documentScreenShown() const
+{
+    const Screen *shown = router().current();
+    const ScreenSet &screens = w.router().screens;
+    return shown == this || shown == screens.newDocument || shown == screens.storedDocument;
+}
+
 void DocumentListPage::Image2Click()
 {
     // The documents page's back command serves the list and the two document sheets.
-    const int mode = w.router().mode();
-    if (mode == smDocumentList || mode == smNewDocument || mode == smDocumentView)
-        if (router().current() == router().owner(mode))
-            router().back();
+    if (documentScreenShown())
+        router().back();
 }
 
 bool DocumentListPage::gridKey(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (w.router().mode() != smDocumentList)
+    if (!shownIn(smDocumentList))
         return false;
     switch (key) {
     case Qt::Key_Return:
@@ -520,19 +518,18 @@ bool DocumentListPage::filterKey(QObject *control, int key)
 
 void DocumentListPage::btnWydrukDokClick()
 {
-    const int mode = w.router().mode();
-    if (mode != smDocumentList && mode != smNewDocument && mode != smDocumentView)
+    if (!documentScreenShown())
         return;
     const PrintSettings settings = w.router().screens.generalSettings->printSettings();
     if (settings.copies < 0)
         return;
     DocumentKey key;
-    if (mode == smDocumentList) {
+    if (router().current() == this) {
         if (!currentDocument(key))
             return;
     } else {
         StoredDocumentPage &stored = *w.router().screens.storedDocument;
-        if (mode == smDocumentView && !stored.openedForEditing()) {
+        if (router().current() == &stored && !stored.openedForEditing()) {
             // A document opened for viewing prints as it is stored: nothing is written.
             key = stored.header().key;
         } else {
@@ -544,7 +541,8 @@ void DocumentListPage::btnWydrukDokClick()
             key = *saved;
         }
         showMessage(QStringLiteral("wydruk"));
-        if (w.router().mode() != smDocumentView)
+        // Where the save left the sheet for the list, the printed document opens as stored.
+        if (router().current() != &stored)
             stored.openDocument(key);
     }
     // The report logs on to the program database with the settings that the program connected with.

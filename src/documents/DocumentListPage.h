@@ -62,6 +62,8 @@ public:
     void presetDateFilters() override;
 
 private:
+    // The list or one of the two document sheets is up: the documents page's back and print serve them.
+    bool documentScreenShown() const;
     QWidget *TabSheet12;
     QSpinBox *speDokDzien, *speDokMiesiac, *speDokRok;
     void connectRibbon();

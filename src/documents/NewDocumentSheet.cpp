@@ -148,7 +148,7 @@ void NewDocumentSheet::buildSheet()
     keys->watch({AdvStringGrid1, Edit1, sEdit14});
     // Ctrl+Home/End move on the release, keeping the column; the grid's own move on the press would not.
     keys->swallowPress([this](QObject *control, QKeyEvent *e) {
-        return control == AdvStringGrid1 && w.router().mode() == smNewDocument &&
+        return control == AdvStringGrid1 && shownIn(smNewDocument) &&
                (e->key() == Qt::Key_Home || e->key() == Qt::Key_End) && e->modifiers() == Qt::ControlModifier;
     });
 }
@@ -230,7 +230,7 @@ std::optional<DocumentKey> NewDocumentSheet::save(QObject *)
 
 void NewDocumentSheet::sBitBtn14Click()
 {
-    if (w.router().mode() == smNewDocument)
+    if (shownIn(smNewDocument))
         m_collector->Button1Click();
 }
 
@@ -317,7 +317,7 @@ PickContext NewDocumentSheet::pickContext() const
 
 void NewDocumentSheet::DocPracDodajClick()
 {
-    if (w.router().mode() != smNewDocument)
+    if (!shownIn(smNewDocument))
         return;
     // The employee list lays itself out as the picker (mode 103) and loads.
     router().pick(smPickEmployee, pickContext(), [this](int row) { PracownikWybierzClick(row); });
@@ -327,9 +327,8 @@ void NewDocumentSheet::backToSheet() { router().returnTo(smNewDocument); }
 
 void NewDocumentSheet::PracownikWybierzClick(int row)
 {
+    // Runs only as the employee pick's taker, while the list picks for this sheet.
     if (!w.checkRights())
-        return;
-    if (w.router().mode() != smPickEmployee)
         return;
     if (row < 0)
         return; // an empty list: nothing to take, the picker stays
@@ -342,7 +341,7 @@ void NewDocumentSheet::PracownikWybierzClick(int row)
 
 void NewDocumentSheet::DocTwrDodajClick()
 {
-    if (w.router().mode() != smNewDocument)
+    if (!shownIn(smNewDocument))
         return;
     w.hideSignInPanel();
     // The goods list lays itself out as the picker (mode 102) and offers only what the type may take.
@@ -394,7 +393,7 @@ void NewDocumentSheet::sEdit14Enter()
 
 void NewDocumentSheet::DocTwrDeleteClick()
 {
-    if (w.router().mode() != smNewDocument)
+    if (!shownIn(smNewDocument))
         return;
     if (m_lines->rowCount() == 0) {
         messageBox(QStringLiteral("Na liście nie ma towarów do usunięcia."), QStringLiteral("Dokument"),
@@ -416,7 +415,7 @@ void NewDocumentSheet::DocTwrDeleteClick()
 
 void NewDocumentSheet::DocTwrAnulujClick()
 {
-    if (w.router().mode() != smNewDocument)
+    if (!shownIn(smNewDocument))
         return;
     if (!Edit1->text().isEmpty() && m_lines->rowCount() != 0) {
         if (messageBox(QStringLiteral("Anulować dodawanie nowego dokumentu ?"),
@@ -492,7 +491,7 @@ std::optional<DocumentKey> NewDocumentSheet::SaveNewDocument()
 
 void NewDocumentSheet::gridKeyReleased(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (w.router().mode() != smNewDocument)
+    if (!shownIn(smNewDocument))
         return;
     switch (key) {
     case Qt::Key_Return:

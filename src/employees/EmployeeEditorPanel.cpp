@@ -133,7 +133,7 @@ void EmployeeListPage::giveListBack()
     sPanel12->hide();
     DBAdvGridPrac->setEnabled(true);
     DBAdvGridPrac->setFocus();
-    w.setTitle(title(w.router().mode()));
+    w.setTitle(title(openMode()));
 }
 
 bool EmployeeListPage::mayDropChanges()
@@ -313,7 +313,7 @@ void EmployeeListPage::sPanel12Exit(QWidget *now)
     if (m_askingOnExit || !editorAdding() || !now || now->window() != sPanel12->window())
         return;
     if (!editorChanged()) {
-        w.setTitle(title(w.router().mode()));
+        w.setTitle(title(openMode()));
         return;
     }
     m_askingOnExit = true;
@@ -323,7 +323,7 @@ void EmployeeListPage::sPanel12Exit(QWidget *now)
     if (answer == IdYes) {
         sPanel12->hide();
         DBAdvGridPrac->setEnabled(true);
-        w.setTitle(title(w.router().mode()));
+        w.setTitle(title(openMode()));
     } else {
         PrcKod->setFocus();
     }
@@ -342,7 +342,7 @@ void EmployeeListPage::PrcKodKeyUp(QKeyEvent *event)
 int EmployeeListPage::employeeToRemove()
 {
     const int row = currentRow();
-    if (w.router().mode() != smEmployeeList || row < 0)
+    if (!shownIn(smEmployeeList) || row < 0)
         return 0;
     const int id = rowId(row);
     // The editor open on this employee is closed first, so that a stale tick cannot undo the archive.

@@ -43,16 +43,6 @@ QFrame *bar(QWidget *parent, const QString &name)
     return f;
 }
 
-// Icon button of a bottom bar; its hint repeats the ribbon caption.
-QToolButton *miniButton(QFrame *bar, const QString &name, const QString &hint)
-{
-    auto *b = new QToolButton(bar);
-    b->setObjectName(name);
-    b->setText(hint);
-    b->setToolTip(hint);
-    bar->layout()->addWidget(b);
-    return b;
-}
 } // namespace
 
 EmployeeListPage::EmployeeListPage(Frame &window) : Screen(window, QStringLiteral("EmployeeListPage"))
@@ -176,22 +166,21 @@ void EmployeeListPage::buildSheet()
     layout->addWidget(sPanel6);
 
     sPanel7 = bar(sheet, QStringLiteral("sPanel7"));
-    PracownikAnalizyMini = miniButton(sPanel7, QStringLiteral("PracownikAnalizyMini"), QStringLiteral("Analizy"));
+    PracownikAnalizyMini = addBarButton(sPanel7, "PracownikAnalizyMini", QStringLiteral("Analizy"));
     static_cast<QHBoxLayout *>(sPanel7->layout())->addStretch(1);
-    PracownikDodajMini = miniButton(sPanel7, QStringLiteral("PracownikDodajMini"), QStringLiteral("Dodaj pracownika"));
-    PracownikEdytujMini = miniButton(sPanel7, QStringLiteral("PracownikEdytujMini"), QStringLiteral("Edytuj pracownika"));
-    PracownikArchiwumMini =
-        miniButton(sPanel7, QStringLiteral("PracownikArchiwumMini"), QStringLiteral("Przenieś do archiwum"));
-    PracownikUsunMini = miniButton(sPanel7, QStringLiteral("PracownikUsunMini"), QStringLiteral("Usuń pracownika"));
-    PracownikPowrotMini = miniButton(sPanel7, QStringLiteral("PracownikPowrotMini"), QStringLiteral("Powrót"));
+    PracownikDodajMini = addBarButton(sPanel7, "PracownikDodajMini", QStringLiteral("Dodaj pracownika"));
+    PracownikEdytujMini = addBarButton(sPanel7, "PracownikEdytujMini", QStringLiteral("Edytuj pracownika"));
+    PracownikArchiwumMini = addBarButton(sPanel7, "PracownikArchiwumMini", QStringLiteral("Przenieś do archiwum"));
+    PracownikUsunMini = addBarButton(sPanel7, "PracownikUsunMini", QStringLiteral("Usuń pracownika"));
+    PracownikPowrotMini = addBarButton(sPanel7, "PracownikPowrotMini", QStringLiteral("Powrót"));
     layout->addWidget(sPanel7);
 
     sPanel8 = bar(sheet, QStringLiteral("sPanel8"));
     static_cast<QHBoxLayout *>(sPanel8->layout())->addStretch(1);
-    AdvGlowButton5 = miniButton(sPanel8, QStringLiteral("AdvGlowButton5"), QStringLiteral("Dodaj pracownika"));
-    AdvGlowButton4 = miniButton(sPanel8, QStringLiteral("AdvGlowButton4"), QStringLiteral("Edytuj pracownika"));
-    AdvGlowButton7 = miniButton(sPanel8, QStringLiteral("AdvGlowButton7"), QStringLiteral("Wybierz pracownika"));
-    AdvGlowButton8 = miniButton(sPanel8, QStringLiteral("AdvGlowButton8"), QStringLiteral("Powrót"));
+    AdvGlowButton5 = addBarButton(sPanel8, "AdvGlowButton5", QStringLiteral("Dodaj pracownika"));
+    AdvGlowButton4 = addBarButton(sPanel8, "AdvGlowButton4", QStringLiteral("Edytuj pracownika"));
+    AdvGlowButton7 = addBarButton(sPanel8, "AdvGlowButton7", QStringLiteral("Wybierz pracownika"));
+    AdvGlowButton8 = addBarButton(sPanel8, "AdvGlowButton8", QStringLiteral("Powrót"));
     sPanel8->hide();
     layout->addWidget(sPanel8);
 
@@ -322,7 +311,10 @@ void EmployeeListPage::LoadEmployeeList(bool applyFilters, bool buildOnly)
     dm->ADQPrac->close();
     const EmployeeListFilters f = filters();
     const PickContext &pick = router().pickContext();
-    const EmployeeListScope scope{w.router().mode(), pick.docType, pick.goodsIds};
+    // While a new document picks its employee the list offers only whom the document may name.
+    const EmployeeListPurpose purpose =
+        openMode() == smPickEmployee ? EmployeeListPurpose::PickForNewDocument : EmployeeListPurpose::Browse;
+    const EmployeeListScope scope{purpose, pick.docType, pick.goodsIds};
     m_statement = EmployeeListQuery::build(applyFilters ? &f : nullptr, scope);
     if (buildOnly)
         return; // the header sort sets the order, opens and takes the notice down
@@ -434,14 +426,14 @@ void EmployeeListPage::PracownikWybierzClick()
         giveListBack();
     }
     // Nothing to hand over from an empty list.
-    if (w.router().mode() == smPickEmployee && router().current() == this && currentRow() >= 0)
+    if (shownIn(smPickEmployee) && currentRow() >= 0)
         router().choose(currentRow());
 }
 
 void EmployeeListPage::DBAdvGridPracKeyUp(QKeyEvent *event)
 {
-    const bool browse = w.router().mode() == smEmployeeList;
-    if (!browse && w.router().mode() != smPickEmployee)
+    const bool browse = shownIn(smEmployeeList);
+    if (!browse && !shownIn(smPickEmployee))
         return;
     const int key = event->key();
     const bool ctrlOnly = event->modifiers() == Qt::ControlModifier;
@@ -467,9 +459,9 @@ void EmployeeListPage::DBAdvGridPracDblClickCell(const QModelIndex &index)
         return;
     if (!w.checkRights())
         return;
-    if (w.router().mode() == smPickEmployee)
+    if (shownIn(smPickEmployee))
         PracownikWybierz->click();
-    else if (w.router().mode() == smEmployeeList)
+    else if (shownIn(smEmployeeList))
         PracownikEdytuj->click();
 }
 

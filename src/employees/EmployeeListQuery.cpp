@@ -1,6 +1,5 @@
 #include "employees/EmployeeListQuery.h"
 
-#include "common/ScreenMode.h"
 #include "database/Dialect.h"
 #include "documents/DocumentTypes.h"
 #include "documents/StockFigures.h"
@@ -16,11 +15,6 @@ const QString kBase = QStringLiteral(
     "       CASE WHEN prc_archiwum = 1 THEN 'archiwalny' ELSE '' END AS Status\n"
     "FROM pracownicy\n"
     "WHERE prc_id <> -1");
-
-bool picksForNewDocument(int screenMode)
-{
-    return screenMode == smNewDocument || screenMode == smPickEmployee;
-}
 
 // Employees who hold at present what the take-back is to receive.
 void addHolderConditions(ListStatement &s, const QList<int> &goodsIds)
@@ -57,7 +51,7 @@ namespace EmployeeListQuery {
 ListStatement build(const EmployeeListFilters *filters, const EmployeeListScope &scope)
 {
     ListStatement s(kBase);
-    if (picksForNewDocument(scope.screenMode) && scope.docType == dtDPT)
+    if (scope.purpose == EmployeeListPurpose::PickForNewDocument && scope.docType == dtDPT)
         addHolderConditions(s, scope.goodsIds);
     if (filters) {
         addStartsWith(s, QStringLiteral("prc_kod"), QStringLiteral(":kod"), filters->code);
@@ -65,7 +59,7 @@ ListStatement build(const EmployeeListFilters *filters, const EmployeeListScope 
         addStartsWith(s, QStringLiteral("prc_nazwisko"), QStringLiteral(":nazwisko"), filters->surname);
         addStartsWith(s, QStringLiteral("prc_stanowisko"), QStringLiteral(":stanowisko"), filters->position);
     }
-    if (filters && filters->showArchived && !picksForNewDocument(scope.screenMode))
+    if (filters && filters->showArchived && scope.purpose != EmployeeListPurpose::PickForNewDocument)
         s.where(QStringLiteral("prc_archiwum IN (0, 1)"));
     else
         s.where(QStringLiteral("prc_archiwum = 0"));

@@ -14,10 +14,16 @@ struct EmployeeListFilters {
     bool showArchived = false;
 };
 
-// What the list is loaded for: the screen mode and, while a new document picks its
-// employee, the document's type and the goods ids of its lines.
+// What the employee list is built for.
+enum class EmployeeListPurpose {
+    Browse,             // the employee register: archived employees on request
+    PickForNewDocument, // a new document picks its employee: active ones only; a take-back's, only holders
+};
+
+// What the list is loaded for: its purpose and, while a new document picks its employee,
+// the document's type and the goods ids of its lines.
 struct EmployeeListScope {
-    int screenMode = 0;
+    EmployeeListPurpose purpose = EmployeeListPurpose::Browse;
     int docType = 0;
     QList<int> goodsIds;
 };

@@ -377,7 +377,7 @@ void GoodsCardPanel::close()
 {
     pnTowarEdit->hide();
     LabelGoodsSaved = false;
-    w.setTitle(m_page.title(w.router().mode()));
+    w.setTitle(m_page.listTitle());
 }
 
 void GoodsCardPanel::Image5Click()
@@ -517,7 +517,7 @@ void GoodsCardPanel::pnTowarEditExit()
     if (!isOpen() || m_mode == Mode::Editing)
         return;
     if (!differs(GoodsChange::Cancel)) {
-        w.setTitle(m_page.title(w.router().mode()));
+        w.setTitle(m_page.listTitle());
         return;
     }
     if (messageBox(QStringLiteral("Czy na pewno chcesz anulować dodawanie towaru ?"), caption, MsgButtons::YesNo,

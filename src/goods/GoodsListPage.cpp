@@ -222,7 +222,19 @@ QString GoodsListPage::title(int mode) const
     return mode == smGoodsList ? QStringLiteral("Lista towarów") : QStringLiteral("Wybór towaru");
 }
 
-bool GoodsListPage::picking() const { return router().current() == this && w.router().mode() != smGoodsList; }
+bool GoodsListPage::picking() const { return shownIn(smPickGoodsForNewDocument) || shownIn(smDocumentView); }
+
+QString GoodsListPage::listTitle() const { return title(openMode()); }
+
+GoodsListPurpose GoodsListPage::purposeOf(int mode)
+{
+    switch (mode) {
+    case smNewDocument:
+    case smPickGoodsForNewDocument: return GoodsListPurpose::PickForNewDocument;
+    case smDocumentView: return GoodsListPurpose::PickForStoredDocument;
+    default: return GoodsListPurpose::Browse;
+    }
+}
 
 void GoodsListPage::enter(int mode, Entry how)
 {
@@ -335,7 +347,7 @@ void GoodsListPage::buildGrid()
             return;
         if (picking())
             runGuarded([this] { TowarWybierzClick(); });
-        else if (router().current() == this && w.router().mode() == smGoodsList)
+        else if (shownIn(smGoodsList))
             runGuarded([this] { TowarHistoriaClick(); });
     });
     m_gridRow = new QHBoxLayout;
@@ -434,7 +446,7 @@ void GoodsListPage::leave()
 void GoodsListPage::TowarHistoriaClick()
 {
     const int row = currentRow();
-    if (row < 0 || router().current() != this || w.router().mode() != smGoodsList)
+    if (row < 0 || !shownIn(smGoodsList))
         return;
     // The history hides the card: its changes are settled first.
     if (!card->mayClose())
@@ -492,13 +504,10 @@ void GoodsListPage::TowarExcelClick()
 
 void GoodsListPage::Image1Click()
 {
-    if (w.router().mode() == smGoodsHistory) {
-        router().back();
-        return;
-    }
-    // From the browse list to the main window, from a picker back to the sheet that picks; an
-    // open card is settled on the way (its question over changes: "Nie" keeps list and card).
-    if (router().current() == this)
+    // From the browse list to the main window, from a picker back to the sheet that picks, from
+    // the history (on this ribbon page) back to the list; an open card is settled on the way (its
+    // question over changes: "Nie" keeps list and card).
+    if (router().current() == this || router().current() == w.router().screens.goodsHistory)
         router().back();
 }
 
@@ -538,10 +547,9 @@ bool GoodsListPage::keyReleased(QObject *control, int key, Qt::KeyboardModifiers
 
 bool GoodsListPage::DBAdvGrid1KeyUp(int key, Qt::KeyboardModifiers modifiers)
 {
-    const int mode = w.router().mode();
-    if (router().current() != this || (mode != smGoodsList && mode != smPickGoodsForNewDocument && mode != smDocumentView))
+    if (router().current() != this)
         return false;
-    const bool browse = mode == smGoodsList;
+    const bool browse = shownIn(smGoodsList);
     const bool ctrl = (modifiers & ~Qt::KeypadModifier) == Qt::ControlModifier;
     if (ctrl) {
         switch (key) {
@@ -627,9 +635,9 @@ void GoodsListPage::layOutPick()
 GoodsListRequest GoodsListPage::currentRequest(bool applyFilters) const
 {
     GoodsListRequest r;
-    r.screenMode = w.router().mode();
+    r.purpose = purposeOf(openMode());
     const PickContext &pick = router().pickContext();
-    if (r.screenMode == smNewDocument || r.screenMode == smPickGoodsForNewDocument || r.screenMode == smDocumentView) {
+    if (r.purpose != GoodsListPurpose::Browse) {
         r.docType = pick.docType;
         r.employeeId = pick.employeeId;
         r.documentNumber = pick.documentNumber;

@@ -38,6 +38,8 @@ public:
     void reset() override;
 
     void ShowGoodsList();
+    // The list sheet's title for the mode the list is open in (the card puts it back when it closes).
+    QString listTitle() const;
     // Builds the statement (filters when applyFilters) and, unless noOpen, opens it in the
     // default order. With noOpen the query stays closed and the please-wait panel up.
     void LoadGoodsList(bool applyFilters, bool noOpen);
@@ -112,6 +114,8 @@ private:
     void buildGrid();
     void buildFilterPanel();
     void buildRibbon();
+    // What the list is built for in a mode it is open in (a document sheet's mode: the pick for that sheet).
+    static GoodsListPurpose purposeOf(int mode);
     GoodsListRequest currentRequest(bool applyFilters) const;
     // Opens the kept request in the given order; hides the please-wait panel however it ends.
     void openList(const GoodsListOrder &order);

@@ -1,6 +1,5 @@
 #include "goods/GoodsListQuery.h"
 
-#include "common/ScreenMode.h"
 #include "common/AppError.h"
 #include "common/MessageKinds.h"
 #include "documents/DocumentTypes.h"
@@ -9,8 +8,6 @@
 namespace F = GoodsListFields;
 
 namespace {
-
-bool isPickMode(int mode) { return mode == smNewDocument || mode == smPickGoodsForNewDocument; }
 
 // The three figures of the current goods row in the chosen shape.
 struct Figures {
@@ -64,7 +61,7 @@ GoodsListQuery::Shape GoodsListQuery::shapeFor(const GoodsListOrder &order)
 
 bool GoodsListQuery::showsEmployeeHolding(const GoodsListRequest &r)
 {
-    return r.docType == dtDPT && r.employeeId != 0 && (isPickMode(r.screenMode) || r.screenMode == smDocumentView);
+    return r.docType == dtDPT && r.employeeId != 0 && r.purpose != GoodsListPurpose::Browse;
 }
 
 std::optional<int> GoodsListQuery::filterNumber(const QString &text, const QString &fieldCaption)
@@ -95,7 +92,7 @@ ListStatement GoodsListQuery::build(const GoodsListRequest &r, const GoodsListOr
     }
 
     const Figures fig = figuresFor(shape);
-    const bool storedDocument = r.screenMode == smDocumentView;
+    const bool storedDocument = r.purpose == GoodsListPurpose::PickForStoredDocument;
     db::Binds holderBinds;
     QString holder = QStringLiteral("0");
     if (showsEmployeeHolding(r)) {
@@ -136,9 +133,9 @@ ListStatement GoodsListQuery::build(const GoodsListRequest &r, const GoodsListOr
     for (const auto &[name, value] : holderBinds)
         st.bind(name, value);
 
-    // Restrictions of the screen mode.
+    // Restrictions of the purpose.
     const bool issuing = r.docType == dtDWT || r.docType == dtDRT;
-    if (isPickMode(r.screenMode)) {
+    if (r.purpose == GoodsListPurpose::PickForNewDocument) {
         st.where(QStringLiteral("tow_archiwum = 0"));
         if (issuing)
             st.where(fig.available + QStringLiteral(" > 0"));

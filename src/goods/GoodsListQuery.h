@@ -36,12 +36,19 @@ struct GoodsListFilters {
     bool archived = false;  // also archived goods
 };
 
+// What the goods list is built for.
+enum class GoodsListPurpose {
+    Browse,                // the goods register: the filter panel's check boxes lift the default restrictions
+    PickForNewDocument,    // a new document picks goods: only what its type may take
+    PickForStoredDocument, // a stored document picks goods: its own lines count as not yet written
+};
+
 // Everything the goods list statement depends on.
 struct GoodsListRequest {
-    int screenMode = 0;
-    int docType = 0;           // type of the document that picks (modes 101, 102, 105)
+    GoodsListPurpose purpose = GoodsListPurpose::Browse;
+    int docType = 0;           // type of the document that picks (the pick purposes)
     int employeeId = 0;        // its employee, 0 none
-    QString documentNumber;    // full number of the stored document (mode 105)
+    QString documentNumber;    // full number of the stored document (PickForStoredDocument)
     bool applyFilters = false;
     GoodsListFilters filters;
 };

@@ -86,7 +86,7 @@ bool AppFixture::restart()
 void AppFixture::signIn(const QString &code, const QString &password)
 {
     // After a sign-out the panel is up already; at start "Zaloguj" on the ribbon brings it.
-    if (!m_window->pnLogowanie->isVisible())
+    if (!m_window->findChild<QFrame *>(QStringLiteral("pnLogowanie"))->isVisible())
         click(QStringLiteral("LogZaloguj"));
     auto *users = find<QComboBox>(QStringLiteral("cbUzytkownicy"));
     users->setCurrentIndex(users->findText(code));

@@ -1,5 +1,6 @@
 // The list model under every grid: lazy batches, values as the database driver gives them,
-// look-ups beyond the fetched rows, headers, empty results and failing statements.
+// look-ups beyond the fetched rows, headers, empty results and failing statements, and a list
+// that lets the connection go to another statement and reads on later.
 #include "TestBase.h"
 
 #include "app/DataModule.h"
@@ -169,6 +170,57 @@ private slots:
         QVERIFY(!m_list->isOpen());
         QCOMPARE(m_list->rowCount(), 0);
         QVERIFY(m_app->messages.records.isEmpty());
+    }
+
+
+    // Another statement while the list has unread rows: the list holds its rows as they were and
+    // lets the connection go; read on, it gives the store's rows as they are now, each once.
+    void readsOnAfterAnotherStatement_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("readAnew"); // rows above the list's end moved
+        QTest::newRow("nothing changed") << QString() << false;
+        QTest::newRow("a row beyond the end removed") << QStringLiteral("DELETE FROM lista WHERE k = 200") << false;
+        QTest::newRow("a held row changed in place")
+            << QStringLiteral("UPDATE lista SET nazwa = 'zmieniony' WHERE k = 5") << false;
+        QTest::newRow("a held row removed") << QStringLiteral("DELETE FROM lista WHERE k = 3") << true;
+        QTest::newRow("a row put above the end") << QStringLiteral("INSERT INTO lista (k, nazwa) VALUES (0, 'nowy')")
+                                                 << true;
+    }
+    void readsOnAfterAnotherStatement()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, readAnew);
+        db::Connection &c = m_app->database();
+        c.exec(QStringLiteral("CREATE TABLE lista (k INTEGER PRIMARY KEY, nazwa TEXT)"));
+        c.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                              "INSERT INTO lista (k, nazwa) SELECT i, 'wiersz ' || i FROM n"));
+        m_list->setFirstBatch(10);
+        m_list->open(QStringLiteral("SELECT k, nazwa FROM lista ORDER BY k"));
+        QCOMPARE(m_list->rowCount(), 10);
+        QSignalSpy resets(m_list, &QAbstractItemModel::modelReset);
+
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM lista")).toInt(), 300);
+        if (!meanwhile.isEmpty())
+            c.exec(meanwhile);
+        QCOMPARE(m_list->rowCount(), 10);
+        QVERIFY(m_list->canFetchMore());
+
+        m_list->fetchAll();
+        QList<qlonglong> expected;
+        {
+            auto q = c.exec(QStringLiteral("SELECT k FROM lista ORDER BY k"));
+            while (q.next())
+                expected << q.value(0).toLongLong();
+        }
+        QList<qlonglong> got;
+        for (int row = 0; row < m_list->rowCount(); ++row)
+            got << m_list->value(row, QStringLiteral("k")).toLongLong();
+        QCOMPARE(got, expected);
+        // Read on where it stopped, the grid keeps its rows and current row; read anew, it is reset.
+        QCOMPARE(resets.size(), readAnew ? 1 : 0);
+        QCOMPARE(m_list->value(m_list->rowCount() - 1, QStringLiteral("nazwa")).toString(),
+                 QStringLiteral("wiersz 300"));
     }
 
 private:

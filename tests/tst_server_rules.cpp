@@ -1,6 +1,7 @@
 // The server's rules on the embedded engine: one active result per connection (a list longer
-// than a screen is read to its end before any other statement; a caller's open query beside
-// another statement is reported with both), and keys handed back by the insert itself.
+// than a screen lets the connection go before any other statement and reads on later; a caller's
+// open query beside another statement is reported with both), and keys handed back by the insert
+// itself.
 #include "NewDocumentFixture.h"
 
 #include "analyses/AnalysesPage.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSet>
 #include <QTableView>
 
 using namespace newdocfixture;
@@ -145,17 +147,26 @@ private slots:
         QCOMPARE(p.w().UserCode, QStringLiteral("U080"));
     }
 
-    // A list with unread rows reads to its end, into its own rows, before another statement.
-    void aListReadsToItsEndBeforeAnotherStatement()
+    // A list with unread rows lets the connection go before another statement without reading
+    // further, and reads on later: every row once, in the list's order.
+    void aListLetsTheConnectionGoAndReadsOnLater()
     {
         Program p;
         p.openGoods();
         QVERIFY(p.goodsListReadsLazily());
-        QVERIFY(dm->qTowary->rowCount() < GoodsCount);
+        const int held = dm->qTowary->rowCount();
+        QVERIFY(held < GoodsCount);
+        const qlonglong first = dm->qTowary->value(0, QStringLiteral("tow_id")).toLongLong();
         QCOMPARE(p.app.database().scalar(QStringLiteral("SELECT COUNT(*) FROM towary")).toInt(), GoodsCount);
-        QVERIFY(!dm->qTowary->canFetchMore());
+        QCOMPARE(dm->qTowary->rowCount(), held);
+        QVERIFY(dm->qTowary->canFetchMore());
+        dm->qTowary->fetchAll();
         QCOMPARE(dm->qTowary->rowCount(), GoodsCount);
-        QVERIFY(dm->qTowary->findRow(QStringLiteral("tow_id"), qlonglong(p.store.goods.last())) >= 0);
+        QCOMPARE(dm->qTowary->value(0, QStringLiteral("tow_id")).toLongLong(), first);
+        QSet<qlonglong> ids;
+        for (int row = 0; row < GoodsCount; ++row)
+            ids.insert(dm->qTowary->value(row, QStringLiteral("tow_id")).toLongLong());
+        QCOMPARE(ids.size(), GoodsCount);
     }
 
     // A caller that keeps its query open while it runs another statement is told, with both

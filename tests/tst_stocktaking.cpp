@@ -952,6 +952,7 @@ private slots:
         QCOMPARE(app->messages.records.size(), 1);
         QCOMPARE(sheetStatus(db(), s), 1);
         QCOMPARE(available(db(), x), qint64(8));
+        dm->qTowary->fetchAll();
         QCOMPARE(dm->qTowary->rowCount(), 201);
     }
 

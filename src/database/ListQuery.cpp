@@ -1,5 +1,6 @@
 #include "database/ListQuery.h"
 
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlResult>
 #include <QSqlRecord>
@@ -46,25 +47,20 @@ void putBytes(std::vector<char> &out, CellTag tag, const void *data, int size)
 
 } // namespace
 
-void ListQuery::open(const QString &sql, const db::Binds &binds)
+void ListQuery::start()
 {
-    close();
     if (!m_connection.isOpen())
         throw db::DbError(QStringLiteral("Brak połączenia z bazą danych."));
-    m_connection.claim(sql);
+    m_connection.claim(m_sql);
     QSqlQuery q(m_connection.database());
     // The model keeps the rows itself: the driver need not keep them too.
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
+    if (!q.prepare(m_sql))
         throw db::DbError(errorText(q.lastError()));
-    for (const auto &[name, value] : binds)
+    for (const auto &[name, value] : m_binds)
         q.bindValue(name, value);
     if (!q.exec())
         throw db::DbError(errorText(q.lastError()));
-
-    beginResetModel();
-    m_sql = sql;
-    m_binds = binds;
     m_record = q.record();
     m_query.emplace(std::move(q));
     m_stmt = nullptr;
@@ -73,7 +69,7 @@ void ListQuery::open(const QString &sql, const db::Binds &binds)
         m_stmt = *static_cast<sqlite3_stmt *const *>(handle.constData());
     m_atEnd = false;
     m_onRow = false;
-    m_open = true;
+    m_suspended = false;
     // The first row: the driver has stepped to it already and stands on it after next().
     if (m_query->next()) {
         m_onRow = true;
@@ -82,12 +78,36 @@ void ListQuery::open(const QString &sql, const db::Binds &binds)
             m_readError = errorText(m_query->lastError());
         finishStatement();
     }
+}
+
+void ListQuery::open(const QString &sql, const db::Binds &binds)
+{
+    // The statement may be this list's own (a reopen): taken before anything is cleared.
+    QString newSql = sql;
+    db::Binds newBinds = binds;
+    close();
+    QElapsedTimer started;
+    started.start();
+    QString previousSql = std::exchange(m_sql, std::move(newSql));
+    db::Binds previousBinds = std::exchange(m_binds, std::move(newBinds));
+    beginResetModel();
+    try {
+        start();
+    } catch (...) {
+        m_sql = std::move(previousSql);
+        m_binds = std::move(previousBinds);
+        m_record = QSqlRecord();
+        m_query.reset();
+        m_stmt = nullptr;
+        m_atEnd = true;
+        endResetModel();
+        throw;
+    }
+    m_open = true;
+    m_quickStart = started.elapsed() < QuickStartMs;
     m_rows = packRows(m_firstBatch);
     endResetModel();
-    if (!m_atEnd) {
-        m_connection.addPendingRead(this, [this] { fetchAll(); });
-        m_pendingRead = true;
-    }
+    registerPendingRead();
     // A read failing within the first rows fails the open, as a failing statement does.
     if (!m_readError.isEmpty()) {
         const QString text = m_readError;
@@ -95,6 +115,70 @@ void ListQuery::open(const QString &sql, const db::Binds &binds)
         throw db::DbError(text);
     }
     emit afterOpen();
+}
+
+void ListQuery::registerPendingRead()
+{
+    if (m_atEnd || m_suspended)
+        return;
+    m_connection.addPendingRead(this, [this] { yieldConnection(); });
+    m_pendingRead = true;
+}
+
+void ListQuery::yieldConnection()
+{
+    m_pendingRead = false;
+    if (!m_quickStart) {
+        fetchAll();
+        return;
+    }
+    m_query.reset();
+    m_stmt = nullptr;
+    m_onRow = false;
+    m_suspended = true;
+}
+
+bool ListQuery::resume()
+{
+    start();
+    const int held = m_rows;
+    bool same = held == 0;
+    for (int row = 0; row < held; ++row) {
+        if (!advance())
+            break;
+        if (row + 1 < held) {
+            m_onRow = false;
+            continue;
+        }
+        // The last row held must come again as it was: then the rows before it did not move.
+        const qsizetype mark = qsizetype(m_cells.size());
+        const size_t others = m_others.size();
+        packCurrentRow();
+        same = true;
+        for (int c = 0; c < m_record.count() && same; ++c)
+            same = packedCell(m_rowStart[size_t(held - 1)], c) == packedCell(mark, c);
+        m_rowStart.pop_back();
+        m_cells.resize(size_t(mark));
+        m_others.resize(others);
+    }
+    if (same)
+        return true;
+    // Rows came or went above the list's end: the list is read anew from the store as it is now.
+    beginResetModel();
+    m_readError.clear();
+    m_rows = 0;
+    m_cells.clear();
+    m_rowStart.clear();
+    m_others.clear();
+    try {
+        start();
+        m_rows = packRows(qMax(held, m_firstBatch));
+    } catch (const db::DbError &e) {
+        m_readError = e.text();
+        finishStatement();
+    }
+    endResetModel();
+    return false;
 }
 
 void ListQuery::reopen() { open(m_sql, m_binds); }
@@ -117,6 +201,7 @@ void ListQuery::clear()
     m_record = QSqlRecord();
     m_onRow = false;
     m_atEnd = true;
+    m_suspended = false;
     m_readError.clear();
     m_rows = 0;
     std::vector<char>().swap(m_cells);
@@ -270,7 +355,12 @@ QVariant ListQuery::cell(int row, int column) const
 {
     if (row < 0 || row >= m_rows || column < 0 || column >= m_record.count())
         return QVariant();
-    const char *p = m_cells.data() + m_rowStart[size_t(row)];
+    return packedCell(m_rowStart[size_t(row)], column);
+}
+
+QVariant ListQuery::packedCell(qsizetype start, int column) const
+{
+    const char *p = m_cells.data() + start;
     for (int c = 0;; ++c) {
         const char tag = *p++;
         const bool wanted = c == column;
@@ -350,9 +440,28 @@ void ListQuery::fetchMore(const QModelIndex &parent)
 {
     if (parent.isValid() || !canFetchMore())
         return;
-    m_connection.checkNoOpenQuery(m_sql);
+    if (m_suspended) {
+        bool same = false;
+        try {
+            same = resume();
+        } catch (const db::DbError &e) {
+            // The list ends with the rows it holds, and says why.
+            finishStatement();
+            emit fetchFailed(e.text());
+            return;
+        }
+        if (!same) {
+            registerPendingRead();
+            if (!m_readError.isEmpty())
+                emit fetchFailed(std::exchange(m_readError, QString()));
+            return;
+        }
+    } else {
+        m_connection.checkNoOpenQuery(m_sql);
+    }
     const int rows = rowCount();
     fetchRows(rows == 0 ? m_firstBatch : qBound(256, rows, LargestBatch));
+    registerPendingRead();
 }
 
 int ListQuery::findRow(const QString &field, const QVariant &value)

@@ -16,6 +16,12 @@ struct sqlite3_stmt;
 // kept packed (numbers as they are, texts as UTF-8) and turned into values only when read, so a
 // long list costs little more than stepping its statement; on SQLite the rows are read straight
 // from the driver's statement.
+//
+// The connection carries one active result at a time. When another statement needs it while the
+// list has unread rows, a list whose statement gave its first rows quickly lets its statement go
+// and runs it again when the grid wants further rows, skipping the rows it holds (their last one
+// must come again as it was, or the list is read anew from the store as it is now); a list whose
+// statement was slow to start reads its remaining rows first.
 class ListQuery : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -53,6 +59,8 @@ public:
     // the first rows show without computing more, then growing batches.
     void fetchMore(const QModelIndex &parent = QModelIndex()) override;
     static constexpr int FirstBatch = 64;
+    // A statement that gives its first rows within this time is run again rather than read to its end.
+    static constexpr qint64 QuickStartMs = 100;
     static constexpr int LargestBatch = 4096;
     // The first batch of the next opens: a grid sets it to what it shows, plus a row beyond
     // (which keeps the grid from fetching more at once).
@@ -65,6 +73,14 @@ signals:
     void afterClose();
 
 private:
+    // Runs the statement with its values: the result stands before its first row.
+    void start();
+    // Another statement needs the connection while rows are unread.
+    void yieldConnection();
+    // Runs a statement that let the connection go again, and steps past the rows already held;
+    // false when the store no longer gives those rows (the list was then read anew).
+    bool resume();
+    void registerPendingRead();
     // Packs up to `count` further rows; returns how many.
     int packRows(int count);
     // Appends up to `count` rows to the model (with the row-insert signals).
@@ -77,6 +93,7 @@ private:
     // The connection no longer needs to finish this list's read before a transaction.
     void dropPendingRead();
     QVariant cell(int row, int column) const;
+    QVariant packedCell(qsizetype start, int column) const;
 
     db::Connection &m_connection;
     QString m_sql;
@@ -90,6 +107,8 @@ private:
     bool m_onRow = false;           // the statement stands on a row not packed yet
     bool m_atEnd = true;
     bool m_pendingRead = false;     // the connection holds this list among its pending reads
+    bool m_quickStart = false;      // the statement gave its first rows within QuickStartMs
+    bool m_suspended = false;       // the statement let the connection go with rows unread
     QString m_readError;            // a read that failed after the statement ran, until it is reported
     int m_rows = 0;                 // rows shown (packed and announced)
     std::vector<char> m_cells;      // packed rows, one after another

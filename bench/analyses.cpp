@@ -175,14 +175,14 @@ LEFT JOIN (SELECT dok_towid, SUM(CASE WHEN dok_typ IN (3, 4, 5) THEN dok_ilosc E
 WHERE t.tow_kod LIKE :kod AND t.tow_nazwa LIKE :nazwa
 ORDER BY CASE WHEN COALESCE(s.zakupiono, 0) > 0 THEN 0 ELSE 1 END, t.tow_nazwa, t.tow_id)";
 
-const char *outstanding = R"(SELECT ROW_NUMBER() OVER (ORDER BY COALESCE(t.tow_nazwa, MAX(d.dok_townazwa)), p.prc_nazwisko, p.prc_Imie, p.prc_id, d.dok_towid) AS "Lp",
+const char *outstanding = R"(SELECT ROW_NUMBER() OVER (ORDER BY COALESCE(t.tow_nazwa, MAX(d.dok_townazwa)) COLLATE PL, p.prc_nazwisko, p.prc_Imie, p.prc_id, d.dok_towid) AS "Lp",
  p.prc_nazwisko || ' ' || p.prc_Imie AS "Nazwisko i imię", COALESCE(RTRIM(t.tow_kod), MAX(d.dok_towkod)) AS "Kod towaru",
  COALESCE(t.tow_nazwa, MAX(d.dok_townazwa)) AS "Nazwa towaru", -SUM(d.dok_ilosc) AS "Ilość"
 FROM dokumenty d JOIN pracownicy p ON p.prc_id = d.dok_pracid LEFT JOIN towary t ON t.tow_id = d.dok_towid
 WHERE d.dok_status <> -1 AND d.dok_typ IN (1, 2) AND d.dok_pracid = :prac
 GROUP BY d.dok_towid, t.tow_kod, t.tow_nazwa, p.prc_id, p.prc_nazwisko, p.prc_Imie
 HAVING SUM(d.dok_ilosc) < 0
-ORDER BY COALESCE(t.tow_nazwa, MAX(d.dok_townazwa)), p.prc_nazwisko, p.prc_Imie, p.prc_id, d.dok_towid)";
+ORDER BY COALESCE(t.tow_nazwa, MAX(d.dok_townazwa)) COLLATE PL, p.prc_nazwisko, p.prc_Imie, p.prc_id, d.dok_towid)";
 
 } // namespace
 

@@ -9,9 +9,10 @@
 // libxlsxwriter in constant-memory mode. The cells are checked to be the same (a hash of every
 // cell). The peak resident memory is read before and after the writes: the writer holds one row,
 // so only the list's own rows add to it.
-// History: the goods item with the most document lines, its history opened through the
-// goods list's command until the grid holds its first rows, against the same statement
-// stepped directly for as many rows as the grid shows; then a header sort on each column.
+// History: the goods item with the most document lines, its history opened from the open goods
+// list until the grid holds its first rows, against its fastest raw form (the item's lines from
+// the goods index of the lines, sorted by date, written out below) stepped directly for as many rows as the grid
+// shows, checked to give the program's rows in its order; then a header sort on each column.
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
 #include "common/FileDialogs.h"
@@ -204,8 +205,20 @@ int main(int argc, char **argv)
     QTableView *grid = history->DBAdvGrid2;
     GoodsHistoryItem item;
     item.goodsId = goodsId;
-    double opened = 1e100, same = 1e100, sorts = 1e100;
+    // The item's lines from the goods index of the lines, sorted by date: the history's rows in the
+    // history's order (a walk of the date index gives lines of one day in another order).
+    const QString historyRaw = QStringLiteral(
+        "SELECT dok_id AS id, dok_nrpelny, dok_datadok,\n"
+        "       CASE WHEN dok_status = 0 THEN 'B' WHEN dok_status = 1 THEN 'Z' END,\n"
+        "       dok_ilosc, prc_Nazwisko || ' ' || prc_imie\n"
+        "  FROM dokumenty INDEXED BY dokumenty_towar\n"
+        "  LEFT JOIN pracownicy ON dok_pracId = prc_id\n"
+        " WHERE dok_status <> -1 AND dok_towid = :towId\n"
+        " ORDER BY dok_datadok");
+    const db::Binds historyBinds{{QStringLiteral(":towId"), goodsId}};
+    double opened = 1e100, rawMs = 1e100, sorts = 1e100;
     int visible = 0, historyRows = 0;
+    bool sameHistory = false;
     for (int i = 0; i < reps; ++i) {
         window.router().reset();
         window.ShowGoodsList();
@@ -219,7 +232,13 @@ int main(int argc, char **argv)
         visible = grid->rowAt(grid->viewport()->height() - 1) + 1;
         if (visible <= 0)
             visible = dm->ADQTDok->rowCount();
-        same = qMin(same, direct.run(dm->ADQTDok->sql(), dm->ADQTDok->binds(), visible));
+        rawMs = qMin(rawMs, direct.run(historyRaw, historyBinds, visible));
+        if (i == 0) {
+            dm->ADQTDok->fetchAll();
+            const bench::RowHash program = bench::hashOf(*dm->ADQTDok);
+            const bench::RowHash rawRows = direct.hash(historyRaw, historyBinds);
+            sameHistory = program.value() == rawRows.value() && program.rows() == rawRows.rows();
+        }
         t.start();
         for (int c = 0; c < grid->model()->columnCount(); ++c)
             if (!grid->isColumnHidden(c))
@@ -227,10 +246,12 @@ int main(int argc, char **argv)
         sorts = qMin(sorts, t.nsecsElapsed() / 1e6);
         historyRows = dm->ADQTDok->rowCount();
     }
-    std::printf("history: item %d with %d lines (%d in the history), first screen (%d rows) program %.1f ms, direct %.1f ms, "
-                "ratio %.2fx (target <= 3x); a sort on each column %.0f ms in all\n",
-                goodsId, lines, historyRows, visible, opened, same, opened / same, sorts);
+    std::printf("history: item %d with %d lines (%d in the history), first screen (%d rows) program %.1f ms, raw (goods "
+                "index, sorted) %.1f ms, ratio %.2fx (target <= 3x or under 50 ms); a sort on each column %.0f ms in all\n",
+                goodsId, lines, historyRows, visible, opened, rawMs, opened / rawMs, sorts);
+    std::printf("        rows: %s\n", sameHistory ? "the raw form gives the program's rows in its order (hash of every cell)"
+                                                  : "THE RAW FORM GIVES OTHER ROWS THAN THE PROGRAM");
     setFileDialogService(nullptr);
     setMessageService(nullptr);
-    return sameCells ? 0 : 3;
+    return sameCells && sameHistory ? 0 : 3;
 }

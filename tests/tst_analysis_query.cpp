@@ -296,6 +296,15 @@ private slots:
         QCOMPARE(rows.first().value("Kod towaru").toString().trimmed(), QStringLiteral("U1"));
         QCOMPARE(column(rows, "Ilość"), (QList<qint64>{4, 3, 2, 1}));
         QCOMPARE(column(rows, "Lp"), lp(4));
+
+        // The outstanding tools of the employee: by name in Polish order, the removed item by the
+        // name its lines keep.
+        const auto outstanding = run(s.db(), {.kind = akEmployeeOutstanding, .employeeId = e});
+        names.clear();
+        for (const Row &r : outstanding)
+            names << r.value("Nazwa towaru").toString();
+        QCOMPARE(names, (QStringList{"Cęgi", "Ćwiek", "Dłuto", "Usunięty"}));
+        QCOMPARE(column(outstanding, "Lp"), lp(4));
     }
 
     void tiesNumberAlikeEveryRun()

@@ -272,7 +272,8 @@ AnalysisStatement employeeOutstanding(const AnalysisRequest &r, const db::Dialec
 {
     AnalysisStatement st;
     const QString name = QStringLiteral("COALESCE(t.tow_nazwa, MAX(d.dok_townazwa))");
-    const QString order = name + QStringLiteral(", p.prc_nazwisko, p.prc_Imie, p.prc_id, d.dok_towid");
+    const QString order =
+        dialect.collated(name) + QStringLiteral(", p.prc_nazwisko, p.prc_Imie, p.prc_id, d.dok_towid");
     st.sql = QStringLiteral(
                  "SELECT ROW_NUMBER() OVER (ORDER BY %1) AS \"Lp\",\n"
                  "       %2 AS \"Nazwisko i imię\",\n"

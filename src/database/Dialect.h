@@ -45,6 +45,9 @@ public:
     // A column compared in a condition that the planner must not answer from an index on it
     // (SQLite's unary plus), so that it walks an index that gives the rows in the wanted order.
     virtual QString withoutIndex(const QString &column) const = 0;
+    // A text expression sorted and compared in Polish order: the server's columns carry it; on
+    // SQLite an expression built from columns loses their collation.
+    virtual QString collated(const QString &text) const = 0;
     // Why this engine cannot hold a database of this name, in the user's words; empty when it can.
     virtual QString databaseNameProblem(const QString &name) const = 0;
 };

@@ -34,6 +34,7 @@ public:
         return QStringLiteral("%1 = %2 COLLATE PL").arg(a, b);
     }
     QString withoutIndex(const QString &column) const override { return QLatin1Char('+') + column; }
+    QString collated(const QString &text) const override { return text + QStringLiteral(" COLLATE PL"); }
     // A database is the file <name>.sqlite in the server folder.
     QString databaseNameProblem(const QString &name) const override;
 };
@@ -68,6 +69,7 @@ public:
     }
     // The server's planner takes no such hint in the statement text.
     QString withoutIndex(const QString &column) const override { return column; }
+    QString collated(const QString &text) const override { return text; }
     QString databaseNameProblem(const QString &name) const override;
 };
 

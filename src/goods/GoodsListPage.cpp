@@ -720,8 +720,10 @@ void GoodsListPage::fetchWholeList()
         const ListStatement st = GoodsListQuery::build(m_request, m_order, GoodsListQuery::Shape::Grouped);
         // The columns stay as they were: widths, order, hidden ones and the sort indicator.
         const QByteArray layout = DBAdvGrid1->horizontalHeader()->saveState();
+        const QList<SetWidth> setWidths = m_setWidths;
         q->open(st.sql(), st.binds());
         DBAdvGrid1->horizontalHeader()->restoreState(layout);
+        m_setWidths = setWidths;
         q->fetchAll();
         const int row = current ? q->findRow(F::Id, *current) : -1;
         if (row >= 0 && column >= 0)

@@ -118,6 +118,39 @@ void verifyCellsFit(QTableView *grid)
 // A caption as drawn: without its mnemonic marks.
 QString drawn(const QString &caption) { return QString(caption).remove(QLatin1Char('&')); }
 
+// The room a button draws its caption in: the style's contents for a push button, check box or
+// radio button, the whole width for a tool button.
+int captionRoom(QAbstractButton *button)
+{
+    if (qobject_cast<QToolButton *>(button))
+        return button->width();
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+    if (qobject_cast<QCheckBox *>(button))
+        contents = QStyle::SE_CheckBoxContents;
+    else if (qobject_cast<QRadioButton *>(button))
+        contents = QStyle::SE_RadioButtonContents;
+    return button->style()->subElementRect(contents, &option, button).width();
+}
+
+// Whether a button's caption is drawn (a picture button shows its picture alone).
+bool showsCaption(QAbstractButton *button)
+{
+    auto *tool = qobject_cast<QToolButton *>(button);
+    return !tool || tool->toolButtonStyle() != Qt::ToolButtonIconOnly || tool->icon().isNull();
+}
+
+// The room a drop-down list shows its items in.
+int itemRoom(QComboBox *combo)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    return combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+}
+
 // A dialog as shown on the screen: it fits the screen, its title fits the frame (beside the
 // frame's three buttons), and each label, caption, list item and grid header fits its widget;
 // a grid shows all its columns.
@@ -152,31 +185,13 @@ void verifyDialogFits(QDialog &dialog)
         if (!button->isVisible() || button->text().isEmpty())
             continue;
         const QString text = drawn(button->text());
-        const int advance = button->fontMetrics().horizontalAdvance(text);
-        // The room the style draws the caption in.
-        QStyleOptionButton option;
-        option.initFrom(button);
-        option.text = button->text();
-        QStyle::SubElement contents = QStyle::SE_PushButtonContents;
-        if (qobject_cast<QCheckBox *>(button))
-            contents = QStyle::SE_CheckBoxContents;
-        else if (qobject_cast<QRadioButton *>(button))
-            contents = QStyle::SE_RadioButtonContents;
-        if (auto *tool = qobject_cast<QToolButton *>(button)) {
-            if (tool->toolButtonStyle() != Qt::ToolButtonIconOnly || tool->icon().isNull())
-                fits(button, text, advance, button->width());
-            continue;
-        }
-        fits(button, text, advance, button->style()->subElementRect(contents, &option, button).width());
+        if (showsCaption(button))
+            fits(button, text, button->fontMetrics().horizontalAdvance(text), captionRoom(button));
     }
     for (QComboBox *combo : dialog.findChildren<QComboBox *>()) {
         if (!combo->isVisible())
             continue;
-        QStyleOptionComboBox option;
-        option.initFrom(combo);
-        option.editable = combo->isEditable();
-        const int room =
-            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+        const int room = itemRoom(combo);
         for (int i = 0; i < combo->count(); ++i)
             fits(combo, combo->itemText(i), combo->fontMetrics().horizontalAdvance(combo->itemText(i)), room);
     }
@@ -272,29 +287,13 @@ QStringList cutTexts(QWidget &root, const QString &where)
         for (const QString &line : drawn(button->text()).split(QLatin1Char('\n')))
             advance = qMax(advance, button->fontMetrics().horizontalAdvance(line));
         const QString text = drawn(button->text()).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        if (auto *tool = qobject_cast<QToolButton *>(button)) {
-            if (tool->toolButtonStyle() != Qt::ToolButtonIconOnly || tool->icon().isNull())
-                cuts.check(button, text, advance, button->width());
-            continue;
-        }
-        QStyleOptionButton option;
-        option.initFrom(button);
-        option.text = button->text();
-        QStyle::SubElement contents = QStyle::SE_PushButtonContents;
-        if (qobject_cast<QCheckBox *>(button))
-            contents = QStyle::SE_CheckBoxContents;
-        else if (qobject_cast<QRadioButton *>(button))
-            contents = QStyle::SE_RadioButtonContents;
-        cuts.check(button, text, advance, button->style()->subElementRect(contents, &option, button).width());
+        if (showsCaption(button))
+            cuts.check(button, text, advance, captionRoom(button));
     }
     for (QComboBox *combo : root.findChildren<QComboBox *>()) {
         if (!combo->isVisible() || scrolled(combo))
             continue;
-        QStyleOptionComboBox option;
-        option.initFrom(combo);
-        option.editable = combo->isEditable();
-        const int room =
-            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+        const int room = itemRoom(combo);
         for (int i = 0; i < combo->count(); ++i)
             cuts.check(combo, combo->itemText(i), combo->fontMetrics().horizontalAdvance(combo->itemText(i)), room);
     }
@@ -400,6 +399,16 @@ QStringList cutTexts(QWidget &root, const QString &where)
     return cuts.found();
 }
 
+// From the document list, the stored document of this full number.
+void openStoredDocument(AppFixture &app, const QString &fullNumber)
+{
+    const int row = dm->qDokumenty->findRow(QStringLiteral("Dokument"), fullNumber);
+    QVERIFY(row >= 0);
+    app.find<QTableView>(QStringLiteral("DBAdvGridListaDok"))->setCurrentIndex(dm->qDokumenty->index(row, 1));
+    app.click(QStringLiteral("DocEdit"));
+    QCOMPARE(app.window().ScreenMode, int(smDocumentView));
+}
+
 // The screen shown now, at 1280×1024, cuts nothing.
 void verifyScreen(TTMSForm3 &w, const char *page)
 {
@@ -462,11 +471,7 @@ private slots:
         QCOMPARE(w.ScreenMode, int(smNewDocument));
         app.click(QStringLiteral("DocTwrAnuluj"));
         QCOMPARE(w.ScreenMode, int(smDocumentList));
-        const int row = dm->qDokumenty->findRow(QStringLiteral("Dokument"), doc.fullNumber);
-        QVERIFY(row >= 0);
-        app.find<QTableView>(QStringLiteral("DBAdvGridListaDok"))->setCurrentIndex(dm->qDokumenty->index(row, 1));
-        app.click(QStringLiteral("DocEdit"));
-        QCOMPARE(w.ScreenMode, int(smDocumentView));
+        openStoredDocument(app, doc.fullNumber);
         verifyFits(w, "stored document");
         w.Image2Click();
         w.pgMainTabClick(w.pgMain->indexOf(w.pgKonf));
@@ -524,11 +529,7 @@ private slots:
         app.click(QStringLiteral("DocNowyDWT"));
         verifyScreen(w, "new document");
         app.click(QStringLiteral("DocTwrAnuluj"));
-        const int row = dm->qDokumenty->findRow(QStringLiteral("Dokument"), issue.fullNumber);
-        QVERIFY(row >= 0);
-        app.find<QTableView>(QStringLiteral("DBAdvGridListaDok"))->setCurrentIndex(dm->qDokumenty->index(row, 1));
-        app.click(QStringLiteral("DocEdit"));
-        QCOMPARE(w.ScreenMode, int(smDocumentView));
+        openStoredDocument(app, issue.fullNumber);
         verifyScreen(w, "stored document");
         w.Image2Click();
 
@@ -567,7 +568,7 @@ private slots:
 
         app.signOut();
         app.signIn(QStringLiteral("LEND"), QStringLiteral("l"));
-        QCOMPARE(w.PageControl1->currentWidget(), app.find<QWidget>(QStringLiteral("TabSheet25")));
+        QCOMPARE(app.find<QStackedWidget>(QStringLiteral("PageControl1"))->currentWidget(), app.find<QWidget>(QStringLiteral("TabSheet25")));
         verifyScreen(w, "lending");
     }
 

@@ -4,6 +4,7 @@
 #include "NewDocumentFixture.h"
 #include "StoreBuilder.h"
 
+#include "analyses/AnalysisQuery.h"
 #include "app/ApplicationSetup.h"
 #include "database/ConnectionDialog.h"
 #include "users/CategoryDialog.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QFormLayout>
 #include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,6 +26,10 @@
 #include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QToolButton>
+#include <QAbstractSpinBox>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStackedWidget>
 
 using namespace newdocfixture;
 
@@ -112,6 +118,39 @@ void verifyCellsFit(QTableView *grid)
 // A caption as drawn: without its mnemonic marks.
 QString drawn(const QString &caption) { return QString(caption).remove(QLatin1Char('&')); }
 
+// The room a button draws its caption in: the style's contents for a push button, check box or
+// radio button, the whole width for a tool button.
+int captionRoom(QAbstractButton *button)
+{
+    if (qobject_cast<QToolButton *>(button))
+        return button->width();
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+    if (qobject_cast<QCheckBox *>(button))
+        contents = QStyle::SE_CheckBoxContents;
+    else if (qobject_cast<QRadioButton *>(button))
+        contents = QStyle::SE_RadioButtonContents;
+    return button->style()->subElementRect(contents, &option, button).width();
+}
+
+// Whether a button's caption is drawn (a picture button shows its picture alone).
+bool showsCaption(QAbstractButton *button)
+{
+    auto *tool = qobject_cast<QToolButton *>(button);
+    return !tool || tool->toolButtonStyle() != Qt::ToolButtonIconOnly || tool->icon().isNull();
+}
+
+// The room a drop-down list shows its items in.
+int itemRoom(QComboBox *combo)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    return combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+}
+
 // A dialog as shown on the screen: it fits the screen, its title fits the frame (beside the
 // frame's three buttons), and each label, caption, list item and grid header fits its widget;
 // a grid shows all its columns.
@@ -146,31 +185,13 @@ void verifyDialogFits(QDialog &dialog)
         if (!button->isVisible() || button->text().isEmpty())
             continue;
         const QString text = drawn(button->text());
-        const int advance = button->fontMetrics().horizontalAdvance(text);
-        // The room the style draws the caption in.
-        QStyleOptionButton option;
-        option.initFrom(button);
-        option.text = button->text();
-        QStyle::SubElement contents = QStyle::SE_PushButtonContents;
-        if (qobject_cast<QCheckBox *>(button))
-            contents = QStyle::SE_CheckBoxContents;
-        else if (qobject_cast<QRadioButton *>(button))
-            contents = QStyle::SE_RadioButtonContents;
-        if (auto *tool = qobject_cast<QToolButton *>(button)) {
-            if (tool->toolButtonStyle() != Qt::ToolButtonIconOnly || tool->icon().isNull())
-                fits(button, text, advance, button->width());
-            continue;
-        }
-        fits(button, text, advance, button->style()->subElementRect(contents, &option, button).width());
+        if (showsCaption(button))
+            fits(button, text, button->fontMetrics().horizontalAdvance(text), captionRoom(button));
     }
     for (QComboBox *combo : dialog.findChildren<QComboBox *>()) {
         if (!combo->isVisible())
             continue;
-        QStyleOptionComboBox option;
-        option.initFrom(combo);
-        option.editable = combo->isEditable();
-        const int room =
-            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+        const int room = itemRoom(combo);
         for (int i = 0; i < combo->count(); ++i)
             fits(combo, combo->itemText(i), combo->fontMetrics().horizontalAdvance(combo->itemText(i)), room);
     }
@@ -189,6 +210,219 @@ void verifyDialogFits(QDialog &dialog)
         }
         fits(grid, QStringLiteral("all columns"), columns, grid->viewport()->width());
     }
+}
+
+// What a screen cuts: each entry names the control, its text and the room it has.
+class Cuts {
+public:
+    explicit Cuts(QString where) : m_where(std::move(where)) {}
+    void check(const QWidget *widget, const QString &text, int needed, int room)
+    {
+        if (needed > room)
+            m_found << QStringLiteral("%1, %2 \"%3\": %4 px of %5")
+                           .arg(m_where, widget->objectName(), text)
+                           .arg(room)
+                           .arg(needed);
+    }
+    void add(const QString &what) { m_found << m_where + QStringLiteral(", ") + what; }
+    const QStringList &found() const { return m_found; }
+
+private:
+    QString m_where;
+    QStringList m_found;
+};
+
+// The font a header draws a section in: bold while its row or column is selected, when it
+// highlights them.
+QFont headerFont(const QHeaderView *header)
+{
+    QFont font = header->font();
+    if (header->highlightSections())
+        font.setBold(true);
+    return font;
+}
+
+// Whether a widget lies in a scrolled area (a grid's cells, a scroll area's page): such a
+// widget may reach past its parent.
+bool scrolled(const QWidget *widget)
+{
+    for (const QWidget *p = widget->parentWidget(); p; p = p->parentWidget())
+        if (auto *area = qobject_cast<const QAbstractScrollArea *>(p->parentWidget()); area && area->viewport() == p)
+            return true;
+    return false;
+}
+
+// Every control of a screen shown whole: its labels, button captions, list items, spin and date
+// texts, and its grids' headers, row numbers and cells fit their widgets; every control lies
+// inside its parent and inside the screen.
+QStringList cutTexts(QWidget &root, const QString &where)
+{
+    Cuts cuts(where);
+    const QRect screenRect(QPoint(0, 0), screen);
+    for (QWidget *widget : root.findChildren<QWidget *>()) {
+        if (!widget->isVisible() || widget->isWindow() || scrolled(widget) || widget->size().isEmpty())
+            continue;
+        const QRect inRoot(widget->mapTo(&root, QPoint(0, 0)), widget->size());
+        if (!screenRect.contains(inRoot))
+            cuts.add(QStringLiteral("%1 (%2) reaches past the screen")
+                         .arg(widget->objectName(), QLatin1String(widget->metaObject()->className())));
+        QWidget *parent = widget->parentWidget();
+        if (parent && parent != &root && !parent->rect().contains(widget->geometry()))
+            cuts.add(QStringLiteral("%1 (%2) is cut by %3")
+                         .arg(widget->objectName(), QLatin1String(widget->metaObject()->className()),
+                              parent->objectName()));
+    }
+    for (QLabel *label : root.findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().isEmpty() || label->wordWrap() || scrolled(label) ||
+            Qt::mightBeRichText(label->text()))
+            continue;
+        const int room = label->contentsRect().width() - 2 * label->margin() - qMax(0, label->indent());
+        for (const QString &line : drawn(label->text()).split(QLatin1Char('\n')))
+            cuts.check(label, line, label->fontMetrics().horizontalAdvance(line), room);
+    }
+    for (QAbstractButton *button : root.findChildren<QAbstractButton *>()) {
+        if (!button->isVisible() || button->text().isEmpty() || scrolled(button))
+            continue;
+        int advance = 0;
+        for (const QString &line : drawn(button->text()).split(QLatin1Char('\n')))
+            advance = qMax(advance, button->fontMetrics().horizontalAdvance(line));
+        const QString text = drawn(button->text()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        if (showsCaption(button))
+            cuts.check(button, text, advance, captionRoom(button));
+    }
+    for (QComboBox *combo : root.findChildren<QComboBox *>()) {
+        if (!combo->isVisible() || scrolled(combo))
+            continue;
+        const int room = itemRoom(combo);
+        for (int i = 0; i < combo->count(); ++i)
+            cuts.check(combo, combo->itemText(i), combo->fontMetrics().horizontalAdvance(combo->itemText(i)), room);
+    }
+    for (QAbstractSpinBox *spin : root.findChildren<QAbstractSpinBox *>()) {
+        auto *edit = spin->findChild<QLineEdit *>();
+        if (!spin->isVisible() || !edit || scrolled(spin))
+            continue;
+        // The line edit keeps two pixels each side of its text, and one for the cursor.
+        const QMargins margins = edit->textMargins();
+        const int room = edit->contentsRect().width() - margins.left() - margins.right() - 2 * 2 - 1;
+        cuts.check(spin, spin->text(), spin->fontMetrics().horizontalAdvance(spin->text()), room);
+    }
+    for (QLineEdit *edit : root.findChildren<QLineEdit *>()) {
+        if (!edit->isVisible() || scrolled(edit) || qobject_cast<QAbstractSpinBox *>(edit->parentWidget()) ||
+            qobject_cast<QComboBox *>(edit->parentWidget()))
+            continue;
+        // A value the program shows (read-only) is shown whole.
+        if (edit->isReadOnly()) {
+            const QMargins margins = edit->textMargins();
+            const int frame = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) : 0;
+            const int room = edit->width() - 2 * frame - margins.left() - margins.right() - 2 * 2 - 1;
+            cuts.check(edit, edit->displayText(), edit->fontMetrics().horizontalAdvance(edit->displayText()), room);
+        }
+        // An edit is no wider than half the screen: its width follows what it holds.
+        if (edit->width() > screen.width() / 2)
+            cuts.add(QStringLiteral("%1 is %2 px wide").arg(edit->objectName()).arg(edit->width()));
+    }
+    for (QPushButton *button : root.findChildren<QPushButton *>()) {
+        // A button is about as wide as its caption (a column of buttons takes its widest).
+        if (button->isVisible() && !scrolled(button) && button->width() > 2 * button->sizeHint().width())
+            cuts.add(QStringLiteral("%1 is %2 px wide for %3").arg(button->objectName()).arg(button->width()).arg(button->sizeHint().width()));
+    }
+    // Every edit on a form stands beside its label.
+    std::function<QWidget *(QLayoutItem *)> editIn = [&](QLayoutItem *item) -> QWidget * {
+        if (!item)
+            return nullptr;
+        if (auto *edit = qobject_cast<QLineEdit *>(item->widget()); edit && edit->isVisible())
+            return edit;
+        if (QLayout *inner = item->layout())
+            for (int i = 0; i < inner->count(); ++i)
+                if (QWidget *found = editIn(inner->itemAt(i)))
+                    return found;
+        return nullptr;
+    };
+    for (QFormLayout *form : root.findChildren<QFormLayout *>()) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QWidget *edit = editIn(form->itemAt(row, QFormLayout::FieldRole));
+            auto *label = form->itemAt(row, QFormLayout::LabelRole)
+                              ? qobject_cast<QLabel *>(form->itemAt(row, QFormLayout::LabelRole)->widget())
+                              : nullptr;
+            if (edit && (!label || label->text().trimmed().isEmpty()))
+                cuts.add(QStringLiteral("%1 has no label").arg(edit->objectName()));
+        }
+    }
+    for (QTableView *grid : root.findChildren<QTableView *>()) {
+        if (!grid->isVisible() || scrolled(grid) || !grid->model())
+            continue;
+        QAbstractItemModel *m = grid->model();
+        QHeaderView *header = grid->horizontalHeader();
+        if (!header->isHidden()) {
+            const QFontMetrics metrics(headerFont(header));
+            const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            for (int c = 0; c < m->columnCount(); ++c) {
+                if (grid->isColumnHidden(c) || header->sectionSize(c) == 0)
+                    continue;
+                const QString text = m->headerData(c, Qt::Horizontal).toString();
+                cuts.check(header, QStringLiteral("%1: %2").arg(grid->objectName(), text),
+                           metrics.horizontalAdvance(text) + 2 * margin, header->sectionSize(c));
+            }
+        }
+        QHeaderView *rows = grid->verticalHeader();
+        // A grid whose model numbers its rows (a string grid's fixed column stays empty).
+        if (!rows->isHidden() && !m->headerData(0, Qt::Vertical).toString().isEmpty()) {
+            // The largest row number shown, and never room for less than two digits.
+            const QString largest = QString::number(qMax(m->rowCount(), 99));
+            const int margin = rows->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, rows);
+            cuts.check(rows, QStringLiteral("%1: row %2").arg(grid->objectName(), largest),
+                       QFontMetrics(headerFont(rows)).horizontalAdvance(largest) + 2 * margin, rows->width());
+        }
+        QStyleOptionViewItem option;
+        option.initFrom(grid);
+        option.font = grid->font();
+        option.fontMetrics = QFontMetrics(grid->font());
+        const int gridLine = grid->showGrid() ? 1 : 0;
+        const int first = qMax(0, grid->rowAt(0));
+        const int last = grid->rowAt(grid->viewport()->height() - 1) < 0 ? m->rowCount() - 1
+                                                                          : grid->rowAt(grid->viewport()->height() - 1);
+        for (int c = 0; c < m->columnCount(); ++c) {
+            if (grid->isColumnHidden(c) || grid->columnWidth(c) == 0)
+                continue;
+            for (int r = first; r <= last; ++r) {
+                const QModelIndex index = m->index(r, c);
+                if (grid->indexWidget(index))
+                    continue;
+                cuts.check(grid, QStringLiteral("%1 column %2: %3")
+                                     .arg(grid->objectName(), m->headerData(c, Qt::Horizontal).toString(),
+                                          index.data().toString()),
+                           grid->itemDelegateForIndex(index)->sizeHint(option, index).width() + gridLine,
+                           grid->columnWidth(c));
+            }
+        }
+    }
+    return cuts.found();
+}
+
+// From the document list, the stored document of this full number.
+void openStoredDocument(AppFixture &app, const QString &fullNumber)
+{
+    const int row = dm->qDokumenty->findRow(QStringLiteral("Dokument"), fullNumber);
+    QVERIFY(row >= 0);
+    app.find<QTableView>(QStringLiteral("DBAdvGridListaDok"))->setCurrentIndex(dm->qDokumenty->index(row, 1));
+    app.click(QStringLiteral("DocEdit"));
+    QCOMPARE(app.window().ScreenMode, int(smDocumentView));
+}
+
+// The screen shown now, at 1280×1024, cuts nothing.
+void verifyScreen(TTMSForm3 &w, const char *page)
+{
+    settle(w);
+    const QStringList cuts = cutTexts(w, QString::fromLatin1(page));
+    QVERIFY2(cuts.isEmpty(), qPrintable(cuts.join(QLatin1Char('\n'))));
+}
+
+// A grid shows all its columns without a scroll.
+void verifyAllColumnsShown(QTableView *grid)
+{
+    settle(*TMSForm3);
+    QVERIFY2(grid->horizontalScrollBar()->maximum() == 0,
+             qPrintable(QStringLiteral("%1 scrolls by %2 px").arg(grid->objectName()).arg(grid->horizontalScrollBar()->maximum())));
 }
 } // namespace
 
@@ -237,11 +471,7 @@ private slots:
         QCOMPARE(w.ScreenMode, int(smNewDocument));
         app.click(QStringLiteral("DocTwrAnuluj"));
         QCOMPARE(w.ScreenMode, int(smDocumentList));
-        const int row = dm->qDokumenty->findRow(QStringLiteral("Dokument"), doc.fullNumber);
-        QVERIFY(row >= 0);
-        app.find<QTableView>(QStringLiteral("DBAdvGridListaDok"))->setCurrentIndex(dm->qDokumenty->index(row, 1));
-        app.click(QStringLiteral("DocEdit"));
-        QCOMPARE(w.ScreenMode, int(smDocumentView));
+        openStoredDocument(app, doc.fullNumber);
         verifyFits(w, "stored document");
         w.Image2Click();
         w.pgMainTabClick(w.pgMain->indexOf(w.pgKonf));
@@ -250,6 +480,96 @@ private slots:
         w.pgMainTabClick(w.pgMain->indexOf(w.pgLogowanie));
         app.click(QStringLiteral("Informacje"));
         verifyFits(w, "information");
+    }
+
+    // Every sheet of the window, as an administrator sees it with a dozen goods on the list.
+    void mainScreensShowTheirTextsWhole()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        StoreBuilder store(app.database());
+        StoreBuilder::Document receipt{.type = dtDPZ};
+        // More rows than the grid shows (a scroll bar beside them), a long code and prices in thousands.
+        for (int i = 1; i <= 40; ++i) {
+            const QString code = i == 12 ? QStringLiteral("KLUCZ-DYNAMOMETRYCZNY-12") : QStringLiteral("MLT-%1").arg(i);
+            const int goods = store.goods({.code = code, .name = QStringLiteral("Młotek %1").arg(i),
+                                           .ean = QStringLiteral("59012341234%1").arg(i, 2, 10, QLatin1Char('0')),
+                                           .rack = i, .shelf = 2, .column = 3, .minimum = 1, .maximum = 20,
+                                           .price = 1999.99 * i});
+            receipt.lines << StoreBuilder::Line{.goodsId = goods, .quantity = 10 * i};
+        }
+        store.document(receipt);
+        const int employee = store.employee({.code = QStringLiteral("P1"), .firstName = QStringLiteral("Małgorzata"),
+                                             .surname = QStringLiteral("Wiśniewska-Konopnicka"),
+                                             .position = QStringLiteral("Magazynier")});
+        const auto issue = store.document({.type = dtDWT, .employeeId = employee, .lines = {{.goodsId = 1, .quantity = 2}}});
+        store.user(QStringLiteral("LEND"), QStringLiteral("l"), 3, QStringLiteral("Nowak"), QStringLiteral("Anna"));
+        app.signInAdmin();
+        TTMSForm3 &w = app.window();
+
+        w.pgMainTabClick(w.pgMain->indexOf(w.pgTowary));
+        auto *goodsGrid = app.find<QTableView>(QStringLiteral("DBAdvGrid1"));
+        dm->qTowary->fetchAll();
+        QCOMPARE(dm->qTowary->rowCount(), 40);
+        goodsGrid->setCurrentIndex(dm->qTowary->index(39, 3));
+        verifyScreen(w, "goods list");
+        verifyAllColumnsShown(goodsGrid);
+        app.click(QStringLiteral("TowarEdytuj"));
+        verifyScreen(w, "goods card");
+        app.click(QStringLiteral("Image6"));
+        app.click(QStringLiteral("TowarHistoria"));
+        QCOMPARE(w.ScreenMode, int(smGoodsHistory));
+        app.click(QStringLiteral("sCheckBox7"));
+        verifyScreen(w, "goods history");
+        w.router().back();
+
+        w.pgMainTabClick(w.pgMain->indexOf(w.pgDokumenty));
+        verifyScreen(w, "document list");
+        app.click(QStringLiteral("DocNowyDWT"));
+        verifyScreen(w, "new document");
+        app.click(QStringLiteral("DocTwrAnuluj"));
+        openStoredDocument(app, issue.fullNumber);
+        verifyScreen(w, "stored document");
+        w.Image2Click();
+
+        w.pgMainTabClick(w.pgMain->indexOf(w.pgPracownicy));
+        verifyScreen(w, "employee list");
+        app.click(QStringLiteral("PracownikEdytuj"));
+        verifyScreen(w, "employee editor");
+
+        w.pgMainTabClick(w.pgMain->indexOf(w.pgAnalizy));
+        QCOMPARE(w.ScreenMode, int(smAnalyses));
+        verifyScreen(w, "analyses");
+        app.find<QComboBox>(QStringLiteral("cbAnalizy"))->setCurrentIndex(akStockValue);
+        app.click(QStringLiteral("AnalRun"));
+        QVERIFY(dm->ADQuery9->rowCount() > 0);
+        verifyScreen(w, "analysis shown");
+
+        w.pgMainTabClick(w.pgMain->indexOf(w.pgKonf));
+        verifyScreen(w, "general configuration");
+        app.click(QStringLiteral("AdvGlowButton22"));
+        QCOMPARE(w.ScreenMode, int(smPrintSettings));
+        verifyScreen(w, "printout configuration");
+
+        w.pgMainTabClick(w.pgMain->indexOf(w.pgTowary));
+        QStringList sheetCuts;
+        DialogRunner::pushHandler([&](QDialog &d) {
+            d.show();
+            d.resize(d.size().expandedTo(d.sizeHint()));
+            QApplication::processEvents();
+            sheetCuts = cutTexts(d, QStringLiteral("stock-taking sheets"));
+            d.hide();
+            return 0;
+        });
+        app.click(QStringLiteral("TowarInwent"));
+        QCOMPARE(DialogRunner::pendingHandlers(), 0);
+        QVERIFY2(sheetCuts.isEmpty(), qPrintable(sheetCuts.join(QLatin1Char('\n'))));
+
+        app.signOut();
+        app.signIn(QStringLiteral("LEND"), QStringLiteral("l"));
+        QCOMPARE(app.find<QStackedWidget>(QStringLiteral("PageControl1"))->currentWidget(), app.find<QWidget>(QStringLiteral("TabSheet25")));
+        verifyScreen(w, "lending");
     }
 
     void heightAndConfigurationCaptions()

@@ -114,6 +114,7 @@ void AnalysesPage::buildSheet()
     DBAdvGridAnal0->setSelectionMode(QAbstractItemView::SingleSelection);
     DBAdvGridAnal0->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBAdvGridAnal0->setSortingEnabled(false); // the header sort is the model's own
+    DBAdvGridAnal0->verticalHeader()->hide(); // no fixed column: a result numbers its rows itself ("Lp")
     auto *header = DBAdvGridAnal0->horizontalHeader();
     header->setSectionsMovable(true);
     header->setSectionsClickable(true);

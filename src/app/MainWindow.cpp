@@ -102,6 +102,7 @@ QGroupBox *connectionGroup(QWidget *parent, const QString &title, const std::arr
 {
     auto *group = named(new QGroupBox(title, parent), names[0]);
     auto *form = new QFormLayout(group);
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow); // the edits take the width, the button its own
     const QString labels[] = {QStringLiteral("Serwer:"), QStringLiteral("Baza:"), QStringLiteral("Użytkownik:"),
                               QStringLiteral("Hasło:")};
     QLineEdit **edits[] = {&server, &database, &user, &password};

@@ -4,7 +4,12 @@
 #include "database/Connection.h"
 
 #include <QDateEdit>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QRegularExpression>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionHeader>
+#include <QStyleOptionSpinBox>
 #include <QTableView>
 
 namespace DisplayForms {
@@ -35,7 +40,68 @@ QDateTime cellDate(const QVariant &value)
     return form.match(value.toString()).hasMatch() ? db::dateTimeFromDb(value) : QDateTime();
 }
 
-void setUpDateEdit(QDateEdit *edit) { edit->setDisplayFormat(dateFormat); }
+namespace {
+
+// The widest text of the date format: each of its figures as the font's widest digit.
+QString widestDate(const QFontMetrics &metrics)
+{
+    QChar widest = QLatin1Char('0');
+    for (char digit = '1'; digit <= '9'; ++digit)
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widest))
+            widest = QLatin1Char(digit);
+    QString text = dateFormat;
+    for (QChar &c : text)
+        if (c.isLetter())
+            c = widest;
+    return text;
+}
+
+// What the edit's frame and buttons take from its width, shown as a spin box or with its
+// calendar button, whichever takes more.
+int editFieldOverhead(QDateEdit *edit)
+{
+    const QRect probe(0, 0, 400, edit->sizeHint().height());
+    QStyleOptionSpinBox spin;
+    spin.initFrom(edit);
+    spin.rect = probe;
+    spin.subControls = QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    spin.buttonSymbols = edit->buttonSymbols();
+    spin.frame = edit->hasFrame();
+    QStyleOptionComboBox combo;
+    combo.initFrom(edit);
+    combo.rect = probe;
+    combo.editable = true;
+    combo.subControls = QStyle::SC_ComboBoxEditField;
+    QStyle *style = edit->style();
+    const int spinField = style->subControlRect(QStyle::CC_SpinBox, &spin, QStyle::SC_SpinBoxEditField, edit).width();
+    const int comboField = style->subControlRect(QStyle::CC_ComboBox, &combo, QStyle::SC_ComboBoxEditField, edit).width();
+    return probe.width() - qMin(spinField, comboField);
+}
+
+} // namespace
+
+void setUpDateEdit(QDateEdit *edit)
+{
+    edit->setDisplayFormat(dateFormat);
+    // Qt's own hint leaves the field a pixel short of a date in some styles, and the last digit
+    // is cut: the field holds the widest date, its line edit's margins and the cursor.
+    const QMargins text = edit->findChild<QLineEdit *>()->textMargins();
+    const int field = edit->fontMetrics().horizontalAdvance(widestDate(edit->fontMetrics())) + 2 * 2 + 1 + text.left() +
+                      text.right();
+    edit->setMinimumWidth(field + editFieldOverhead(edit));
+}
+
+int headerSectionWidth(const QHeaderView *header, const QString &text)
+{
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.orientation = header->orientation();
+    option.text = text;
+    QFont font = header->font();
+    font.setBold(header->highlightSections());
+    option.fontMetrics = QFontMetrics(font);
+    return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+}
 
 } // namespace DisplayForms
 
@@ -72,4 +138,18 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelInd
         option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
 }
 
-void setUpGridCells(QTableView *grid) { grid->setItemDelegate(new GridDelegate(grid)); }
+void setUpGridCells(QTableView *grid)
+{
+    grid->setItemDelegate(new GridDelegate(grid));
+    // Column headers stay in the plain font: a bold current column would outgrow its section.
+    grid->horizontalHeader()->setHighlightSections(false);
+    fitRowNumbers(grid);
+}
+
+void fitRowNumbers(QTableView *grid)
+{
+    // The header's own hint follows the largest row number (in bold, as the current row's number
+    // is drawn); the least width keeps two digits, so that the tenth row does not shift the grid.
+    QHeaderView *rows = grid->verticalHeader();
+    rows->setMinimumWidth(DisplayForms::headerSectionWidth(rows, QStringLiteral("99")));
+}

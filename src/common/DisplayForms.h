@@ -4,6 +4,7 @@
 #include <QStyledItemDelegate>
 
 class QDateEdit;
+class QHeaderView;
 class QTableView;
 
 // How the program shows dates and figures: the Polish short date, and figures right-aligned.
@@ -20,8 +21,11 @@ QString yearFirstDateText(const QDate &date);
 // The date a list cell holds: a date value, or the text the embedded engine keeps dates in
 // ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss"); invalid for anything else.
 QDateTime cellDate(const QVariant &value);
-// A date edit showing the short date.
+// A date edit showing the short date, wide enough for the widest date.
 void setUpDateEdit(QDateEdit *edit);
+// The width a header section needs for the text, in the font the header draws it with (bold
+// where it highlights the current row or column).
+int headerSectionWidth(const QHeaderView *header, const QString &text);
 
 } // namespace DisplayForms
 
@@ -37,5 +41,8 @@ public:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 };
 
-// Gives a grid the program's cells.
+// Gives a grid the program's cells, column headers in the plain font and row numbers shown whole.
 void setUpGridCells(QTableView *grid);
+// The row numbers of a grid shown whole: the row header grows with the largest number and is
+// never narrower than two digits.
+void fitRowNumbers(QTableView *grid);

@@ -335,6 +335,8 @@ void DocumentListPage::layOutColumns()
     const QSqlRecord record = dm->qDokumenty->record();
     for (const char *hidden : {"NumerDok", "typ", "TypStr"})
         DBAdvGridListaDok->setColumnHidden(record.indexOf(QString::fromLatin1(hidden)), true);
+    // The columns hold their texts (the rows fetched so far), and the three are never narrower than these.
+    DBAdvGridListaDok->resizeColumnsToContents();
     const std::pair<const char *, int> widths[] = {{"Dokument", 150}, {"Data dokumentu", 150}, {"Pracownik", 200}};
     for (const auto &[field, width] : widths) {
         const int c = record.indexOf(QString::fromLatin1(field));

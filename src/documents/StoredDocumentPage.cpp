@@ -239,7 +239,7 @@ void StoredDocumentPage::buildSheet()
     DBAdvGrid5->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                 QAbstractItemView::AnyKeyPressed);
     DBAdvGrid5->verticalHeader()->setDefaultSectionSize(22);
-    DBAdvGrid5->verticalHeader()->setFixedWidth(12);
+    fitRowNumbers(DBAdvGrid5);
     DBAdvGrid5->keyReleased = [this](QKeyEvent *e) { runGuarded([&] { onGridKey(e); }); };
     connect(dm->ADQuery6, &ListQuery::afterOpen, this, [this] { afterLinesOpened(); });
     layout->addWidget(DBAdvGrid5, 1);

@@ -65,9 +65,16 @@ void GoodsCardPanel::build(QWidget *parent)
     pnTowarEdit->setFrameShape(QFrame::StyledPanel);
     pnTowarEdit->setFixedWidth(262);
     pnTowarEdit->hide();
+    // The button bar takes the panel's whole width, so that every button stands inside it; the
+    // fields keep the usual margins.
     auto *column = new QVBoxLayout(pnTowarEdit);
+    const QMargins margins = column->contentsMargins();
+    column->setContentsMargins(0, margins.top(), 0, margins.bottom());
+    auto *fields = new QVBoxLayout;
+    fields->setContentsMargins(margins.left(), 0, margins.right(), 0);
+    column->addLayout(fields);
     auto *form = new QFormLayout;
-    column->addLayout(form);
+    fields->addLayout(form);
 
     auto edit = [this, form](const char *name, const QString &label, int maxLength) {
         auto *e = new QLineEdit(pnTowarEdit);
@@ -124,7 +131,7 @@ void GoodsCardPanel::build(QWidget *parent)
     Label16 = value("Label16", QStringLiteral("Zmodyfikował:"));
     Label17 = value("Label17", QStringLiteral("Data ost. modyfikacji:"));
     GroupBox1->hide();
-    column->addWidget(GroupBox1);
+    fields->addWidget(GroupBox1);
     column->addStretch(1);
 
     // Hidden fields of the EAN generator.
@@ -158,6 +165,10 @@ void GoodsCardPanel::build(QWidget *parent)
     Image8 = button("Image8", 15, QStringLiteral("document-save"), QStringLiteral("Zapisz zmiany"));
     Image6 = button("Image6", 216, QStringLiteral("dialog-cancel"), QStringLiteral("Anuluj"));
     Image6->show();
+    int right = 0;
+    for (const QWidget *b : sPanel28->findChildren<QToolButton *>())
+        right = qMax(right, b->geometry().right() + 1);
+    sPanel28->setMinimumWidth(right + 2);
     connect(Image5, &QToolButton::clicked, this, guarded([this] { Image5Click(); }));
     connect(Image8, &QToolButton::clicked, this, guarded([this] { Image8Click(); }));
     connect(Image6, &QToolButton::clicked, this, guarded([this] { Image6Click(); }));

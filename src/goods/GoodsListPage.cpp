@@ -29,9 +29,9 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlRecord>
-#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <functional>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -70,6 +70,24 @@ struct HideOnExit {
 };
 
 int modelColumn(const QString &field) { return dm->qTowary->record().indexOf(field); }
+
+// Runs an action each time the watched widget changes its size.
+class ResizeWatch : public QObject {
+public:
+    ResizeWatch(QWidget *watched, std::function<void()> action) : QObject(watched), m_action(std::move(action))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_action();
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+};
 
 } // namespace
 
@@ -326,7 +344,6 @@ void GoodsListPage::buildGrid()
     DBAdvGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBAdvGrid1->setSortingEnabled(false); // the server sorts, on a header click
     DBAdvGrid1->setItemDelegateForColumn(GoodsListQuery::gridFields().size(), new PriceDelegate(DBAdvGrid1));
-    DBAdvGrid1->verticalHeader()->setFixedWidth(16);
     DBAdvGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     DBAdvGrid1->verticalHeader()->setDefaultSectionSize(DBAdvGrid1->fontMetrics().height() + 6);
     QHeaderView *header = DBAdvGrid1->horizontalHeader();
@@ -338,10 +355,14 @@ void GoodsListPage::buildGrid()
         if (entry >= 0)
             runGuarded([&] { DBAdvGrid1CanSort(entry + 1); });
     });
-    connect(header, &QHeaderView::sectionResized, this, [this] {
-        if (!m_sizing)
-            saveColumnWidths();
+    connect(header, &QHeaderView::sectionResized, this, [this](int logical) {
+        if (m_sizing)
+            return;
+        // A width the user set is kept as it is.
+        m_setWidths.removeIf([logical](const SetWidth &w) { return w.column == logical; });
+        saveColumnWidths();
     });
+    new ResizeWatch(DBAdvGrid1->viewport(), [this] { fitColumnsToView(); });
     connect(DBAdvGrid1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (!index.isValid())
             return;
@@ -699,8 +720,10 @@ void GoodsListPage::fetchWholeList()
         const ListStatement st = GoodsListQuery::build(m_request, m_order, GoodsListQuery::Shape::Grouped);
         // The columns stay as they were: widths, order, hidden ones and the sort indicator.
         const QByteArray layout = DBAdvGrid1->horizontalHeader()->saveState();
+        const QList<SetWidth> setWidths = m_setWidths;
         q->open(st.sql(), st.binds());
         DBAdvGrid1->horizontalHeader()->restoreState(layout);
+        m_setWidths = setWidths;
         q->fetchAll();
         const int row = current ? q->findRow(F::Id, *current) : -1;
         if (row >= 0 && column >= 0)
@@ -787,7 +810,9 @@ void GoodsListPage::qTowaryAfterOpen()
     applyColumnLayout();
     DBAdvGrid1->horizontalHeader()->setSortIndicatorShown(false);
     const QSqlRecord rec = dm->qTowary->record();
-    const std::pair<QString, int> fixedWidths[] = {{F::Code, 100}, {F::Name, 300}, {F::Ean, 100}};
+    // In the order they give up room when the grid is narrower than the columns.
+    const std::pair<QString, int> fixedWidths[] = {{F::Name, 300}, {F::Code, 100}, {F::Ean, 100}};
+    m_setWidths.clear();
     for (int c = 0; c < rec.count(); ++c) {
         if (DBAdvGrid1->isColumnHidden(c))
             continue;
@@ -795,8 +820,19 @@ void GoodsListPage::qTowaryAfterOpen()
                                         [&](const auto &f) { return f.first == rec.fieldName(c); });
         // A set width that cannot hold the texts in this font (a 13-digit EAN) grows to them.
         const int content = contentsWidth(c) + 4;
-        DBAdvGrid1->setColumnWidth(c, fixed != std::end(fixedWidths) ? qMax(fixed->second, content) : content);
+        const int width = fixed != std::end(fixedWidths) ? qMax(fixed->second, content) : content;
+        DBAdvGrid1->setColumnWidth(c, width);
+        if (width > content)
+            m_setWidths.append({c, width, content});
     }
+    std::sort(m_setWidths.begin(), m_setWidths.end(), [&](const SetWidth &a, const SetWidth &b) {
+        auto rank = [&](int column) {
+            return std::find_if(std::begin(fixedWidths), std::end(fixedWidths),
+                                [&](const auto &f) { return f.first == rec.fieldName(column); }) -
+                   std::begin(fixedWidths);
+        };
+        return rank(a.column) < rank(b.column);
+    });
     // The widths the user left last time apply once, when the grid first gets its columns.
     if (!m_widthsRestored) {
         m_widthsRestored = true;
@@ -806,18 +842,38 @@ void GoodsListPage::qTowaryAfterOpen()
     if (holder >= 0 && !DBAdvGrid1->isColumnHidden(holder))
         DBAdvGrid1->setColumnWidth(holder, 100);
     m_sizing = false;
+    fitColumnsToView();
+}
+
+void GoodsListPage::fitColumnsToView()
+{
+    if (m_setWidths.isEmpty() || m_sizing)
+        return;
+    // The set widths as they stand, less what the columns take beyond the grid's width; never
+    // narrower than the texts.
+    QHeaderView *header = DBAdvGrid1->horizontalHeader();
+    int total = 0;
+    for (int c = 0; c < header->count(); ++c)
+        if (!header->isSectionHidden(c))
+            total += header->sectionSize(c);
+    for (const SetWidth &w : std::as_const(m_setWidths))
+        total += w.set - header->sectionSize(w.column);
+    int excess = total - DBAdvGrid1->viewport()->width();
+    m_sizing = true;
+    for (const SetWidth &w : std::as_const(m_setWidths)) {
+        const int give = qBound(0, excess, w.set - w.texts);
+        DBAdvGrid1->setColumnWidth(w.column, w.set - give);
+        excess -= give;
+    }
+    m_sizing = false;
 }
 
 int GoodsListPage::contentsWidth(int column)
 {
     // The widest of the header and the cells on screen, measured by the font alone: the
     // grid's own sizing lays out every cell's text and costs more than the first rows' query.
-    QHeaderView *header = DBAdvGrid1->horizontalHeader();
-    QStyleOptionHeader head;
-    head.initFrom(header);
-    head.section = column;
-    head.text = dm->qTowary->headerData(column, Qt::Horizontal).toString();
-    int width = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &head, QSize(), header).width();
+    int width = DisplayForms::headerSectionWidth(DBAdvGrid1->horizontalHeader(),
+                                                 dm->qTowary->headerData(column, Qt::Horizontal).toString());
     auto *delegate = qobject_cast<QStyledItemDelegate *>(DBAdvGrid1->itemDelegateForColumn(column));
     if (!delegate)
         delegate = qobject_cast<QStyledItemDelegate *>(DBAdvGrid1->itemDelegate());
@@ -866,8 +922,10 @@ void GoodsListPage::restoreColumnWidths()
     for (const QString &field : s.childKeys()) {
         const int c = rec.indexOf(field);
         const int width = s.value(field).toInt();
-        if (c >= 0 && width > 0 && !DBAdvGrid1->isColumnHidden(c))
+        if (c >= 0 && width > 0 && !DBAdvGrid1->isColumnHidden(c)) {
             DBAdvGrid1->setColumnWidth(c, width);
+            m_setWidths.removeIf([c](const SetWidth &w) { return w.column == c; });
+        }
     }
 }
 

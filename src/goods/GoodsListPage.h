@@ -124,6 +124,8 @@ private:
     void showWaitPanel();
     void applyColumnLayout();
     int contentsWidth(int column);
+    // Narrows the columns set wider than their texts, as far as the grid's width asks.
+    void fitColumnsToView();
     void saveColumnWidths();
     void restoreColumnWidths();
 
@@ -132,6 +134,13 @@ private:
     GoodsListOrder m_order;
     bool m_sizing = false;
     bool m_widthsRestored = false;
+    // The columns with a set width above their texts: the set width and the texts' width.
+    struct SetWidth {
+        int column;
+        int set;
+        int texts;
+    };
+    QList<SetWidth> m_setWidths;
     QHash<QString, int> m_textWidths; // text advances in m_textWidthsFont
     QFont m_textWidthsFont;
 };

@@ -44,7 +44,6 @@ QTableView *grid(QWidget *parent, const char *name, ListQuery *model)
     g->setModel(model);
     setUpGridCells(g);
     // The fixed first column.
-    g->verticalHeader()->setFixedWidth(20);
     g->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     return g;
 }

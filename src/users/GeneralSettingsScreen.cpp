@@ -33,16 +33,20 @@ GeneralSettingsScreen::GeneralSettingsScreen(Frame &window) : Screen(window, QSt
 {
     tsKonf = w.addSheet(QStringLiteral("tsKonf"));
     tsKonfWydruki = w.addSheet(QStringLiteral("tsKonfWydruki"));
-    auto *layout = new QVBoxLayout(tsKonf);
+    // One column as wide as its contents ask, the rest of the page empty to its right.
+    auto *page = new QHBoxLayout(tsKonf);
+    auto *layout = new QVBoxLayout;
+    page->addLayout(layout);
+    page->addStretch(1);
     layout->addWidget(w.connectionSettingsPanel());
     btnUserConfig = new QPushButton(QStringLiteral("Konfiguracja użytkowników programu"), tsKonf);
     btnUserConfig->setObjectName(QStringLiteral("btnUserConfig"));
     btnUserConfig->hide();
-    layout->addWidget(btnUserConfig);
+    layout->addWidget(btnUserConfig, 0, Qt::AlignLeft);
     btnZmienHaslo = new QPushButton(QStringLiteral("Zmień hasło"), tsKonf);
     btnZmienHaslo->setObjectName(QStringLiteral("btnZmienHaslo"));
-    layout->addWidget(btnZmienHaslo);
-    buildCategoryPanel();
+    layout->addWidget(btnZmienHaslo, 0, Qt::AlignLeft);
+    buildCategoryPanel(layout);
     layout->addStretch(1);
     buildRibbon();
     buildPrintoutPage();
@@ -50,9 +54,8 @@ GeneralSettingsScreen::GeneralSettingsScreen(Frame &window) : Screen(window, QSt
     connect(btnZmienHaslo, &QPushButton::clicked, this, guarded([this] { changeOwnPassword(w); }));
 }
 
-void GeneralSettingsScreen::buildCategoryPanel()
+void GeneralSettingsScreen::buildCategoryPanel(QBoxLayout *layout)
 {
-    auto *layout = qobject_cast<QBoxLayout *>(tsKonf->layout());
     auto *panel = new QGroupBox(QStringLiteral("Konfiguracja kategorii towarów"), tsKonf);
     panel->setObjectName(QStringLiteral("pnKategorie"));
     auto *inner = new QVBoxLayout(panel);
@@ -91,8 +94,14 @@ void GeneralSettingsScreen::buildRibbon()
 
 void GeneralSettingsScreen::buildPrintoutPage()
 {
-    auto *layout = new QVBoxLayout(tsKonfWydruki);
+    // One column as wide as its texts ask (the two long options), the rest of the page empty to
+    // its right; only the file path's edit stretches across the column.
+    auto *page = new QHBoxLayout(tsKonfWydruki);
+    auto *layout = new QVBoxLayout;
+    page->addLayout(layout);
+    page->addStretch(1);
     auto *form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     AdvEdit1 = new QLineEdit(ProgramFolder::file(QStringLiteral("data/raport_dokument.html")), tsKonfWydruki);
     AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
     AdvGlowButton21 = new QPushButton(QStringLiteral("..."), tsKonfWydruki);
@@ -107,9 +116,10 @@ void GeneralSettingsScreen::buildPrintoutPage()
     btnutworzODBC = new QPushButton(QStringLiteral("utwórz ODBC"), tsKonfWydruki);
     btnutworzODBC->setObjectName(QStringLiteral("btnutworzODBC"));
     auto *odbcRow = new QHBoxLayout;
-    odbcRow->addWidget(AdvEdit2, 1);
+    odbcRow->addWidget(AdvEdit2);
     odbcRow->addWidget(btnutworzODBC);
-    form->addRow(QString(), odbcRow);
+    odbcRow->addStretch(1);
+    form->addRow(QStringLiteral("Źródło danych ODBC:"), odbcRow);
     AdvSpinEdit1 = new QSpinBox(tsKonfWydruki);
     AdvSpinEdit1->setObjectName(QStringLiteral("AdvSpinEdit1"));
     AdvSpinEdit1->setRange(0, 99);

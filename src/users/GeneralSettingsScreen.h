@@ -2,6 +2,7 @@
 
 #include "app/Screen.h"
 
+class QBoxLayout;
 class QCheckBox;
 class QFrame;
 class QLineEdit;
@@ -63,7 +64,7 @@ public:
 private:
     QWidget *tsKonf, *tsKonfWydruki;
     QPushButton *btnUserConfig;
-    void buildCategoryPanel();
+    void buildCategoryPanel(QBoxLayout *column);
     void buildRibbon();
     void buildPrintoutPage();
     int currentCategoryRow() const;

@@ -203,6 +203,10 @@ void verifyPrinted(AppFixture &app, const RecordingPrinter &printer, const QStri
                      qPrintable(text));
             QVERIFY(text.contains(fullNumber));
             QVERIFY(text.contains(QStringLiteral("Jan Kowalski")));
+            // Dates in the short date of the screens.
+            QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Data dokumentu:\\s+\\d\\d\\.\\d\\d\\.\\d{4}\\n"))),
+                     qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("Wydrukowano: 05.03.2026 14:07")), qPrintable(text));
         }
     }
 }

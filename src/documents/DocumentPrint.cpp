@@ -2,6 +2,7 @@
 
 #include "common/AppError.h"
 #include "common/Clock.h"
+#include "common/DisplayForms.h"
 #include "common/ProgramFolder.h"
 #include "common/ReportPrinter.h"
 #include "database/Connection.h"
@@ -34,7 +35,7 @@ QString typeName(int type)
 QString dateText(const QVariant &value)
 {
     const QDateTime moment = value.toDateTime();
-    return moment.isValid() ? moment.date().toString(QStringLiteral("yyyy-MM-dd")) : value.toString().left(10);
+    return moment.isValid() ? DisplayForms::dateText(moment.date()) : value.toString().left(10);
 }
 } // namespace
 
@@ -62,7 +63,8 @@ ReportData documentData(const db::Connection &connection, const DocumentKey &key
                  (v("prc_imie").toString().trimmed() + QLatin1Char(' ') + v("prc_nazwisko").toString().trimmed()).trimmed()},
                 {QStringLiteral("pracownikKod"), v("prc_kod").toString().trimmed()},
                 {QStringLiteral("wystawil"), v("dok_WprUserKod").toString().trimmed()},
-                {QStringLiteral("wydrukowano"), Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm"))},
+                {QStringLiteral("wydrukowano"),
+                 DisplayForms::dateText(Clock::now().date()) + Clock::now().toString(QStringLiteral(" HH:mm"))},
             };
         }
         data.lines.append({{QStringLiteral("lp"), QString::number(data.lines.size() + 1)},

@@ -551,6 +551,7 @@ private slots:
         QCOMPARE(types.at(2).toString(), QStringLiteral("datetime"));
         QVERIFY(types.at(5).toString() == QLatin1String("int") || types.at(5).toString() == QLatin1String("float"));
         QCOMPARE(book.value("formats").toArray().at(5).toString(), QStringLiteral("0.00"));
+        QCOMPARE(book.value("formats").toArray().at(2).toString(), QStringLiteral("dd.mm.yyyy"));
     }
 
     void exportFailureKeepsTheOldFile()

@@ -89,9 +89,10 @@ void writeRows(const QString &temp, const QString &target, const QAbstractItemMo
     lxw_format *decimal = workbook_add_format(workbook.book());
     format_set_num_format(decimal, "0.00");
     lxw_format *date = workbook_add_format(workbook.book());
-    format_set_num_format(date, "yyyy-mm-dd");
+    // The short date of the screens: a date cell stays a date the spreadsheet can reckon with.
+    format_set_num_format(date, "dd.mm.yyyy");
     lxw_format *dateTime = workbook_add_format(workbook.book());
-    format_set_num_format(dateTime, "yyyy-mm-dd hh:mm:ss");
+    format_set_num_format(dateTime, "dd.mm.yyyy hh:mm");
 
     for (int c = 0; c < columns.size(); ++c) {
         const double width = std::clamp<double>(columns.at(c).header.size() + 2, 10, 60);

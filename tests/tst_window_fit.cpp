@@ -1,12 +1,17 @@
 // The window on a 1280×1024 screen: every page fits, no caption or cell text is cut, and the
 // window titles are the program's own texts, without the application name added by the platform.
-// The dialogs of their own (connections, user accounts, categories) show every text whole.
+// The dialogs of their own (connections, user accounts, categories, stock-taking sheets) show every text whole.
+#include "ErpFixture.h"
 #include "NewDocumentFixture.h"
 #include "StoreBuilder.h"
 
 #include "analyses/AnalysisQuery.h"
 #include "app/ApplicationSetup.h"
+#include "common/Clock.h"
 #include "database/ConnectionDialog.h"
+#include "database/SchemaBuilder.h"
+#include "stocktaking/StockTakingDialogs.h"
+#include "stocktaking/StockTakingSheets.h"
 #include "users/CategoryDialog.h"
 #include "users/UserConfigDialog.h"
 
@@ -28,6 +33,7 @@
 #include <QToolButton>
 #include <QAbstractSpinBox>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStackedWidget>
 
@@ -417,6 +423,22 @@ void verifyScreen(TTMSForm3 &w, const char *page)
     QVERIFY2(cuts.isEmpty(), qPrintable(cuts.join(QLatin1Char('\n'))));
 }
 
+// A dialog handler that lists what the dialog cuts, shown at the size its layout asks for.
+DialogRunner::Handler walkDialog(QStringList &found, const QString &where,
+                                 const std::function<void(QDialog &)> &then = {})
+{
+    return [&found, where, then](QDialog &d) {
+        d.show();
+        d.resize(d.size().expandedTo(d.sizeHint()));
+        QApplication::processEvents();
+        found = cutTexts(d, where);
+        if (then)
+            then(d);
+        d.hide();
+        return 0;
+    };
+}
+
 // A grid shows all its columns without a scroll.
 void verifyAllColumnsShown(QTableView *grid)
 {
@@ -429,6 +451,8 @@ void verifyAllColumnsShown(QTableView *grid)
 class WindowFitTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry().size(), screen); }
+
     void everyPageFitsTheScreen()
     {
         AppFixture app;
@@ -532,6 +556,16 @@ private slots:
         openStoredDocument(app, issue.fullNumber);
         verifyScreen(w, "stored document");
         w.Image2Click();
+        // The ERP receipt sheet with the log of one document imported.
+        erpfixture::createErp(app.data().ADConnection2);
+        app.click(QStringLiteral("DocDodajzRW"));
+        auto *number = app.find<QLineEdit>(QStringLiteral("Edit11"));
+        number->setText(QStringLiteral("RW-11/10/WB"));
+        QTest::keyClick(number, Qt::Key_Return);
+        QVERIFY(app.messages.records.isEmpty());
+        verifyScreen(w, "ERP receipts");
+        app.click(QStringLiteral("btnPowrot"));
+        QCOMPARE(w.ScreenMode, int(smDocumentList));
 
         w.pgMainTabClick(w.pgMain->indexOf(w.pgPracownicy));
         verifyScreen(w, "employee list");
@@ -553,18 +587,29 @@ private slots:
         verifyScreen(w, "printout configuration");
 
         w.pgMainTabClick(w.pgMain->indexOf(w.pgTowary));
-        QStringList sheetCuts;
-        DialogRunner::pushHandler([&](QDialog &d) {
-            d.show();
-            d.resize(d.size().expandedTo(d.sizeHint()));
-            QApplication::processEvents();
-            sheetCuts = cutTexts(d, QStringLiteral("stock-taking sheets"));
-            d.hide();
-            return 0;
-        });
+        // A sheet with lines of goods in the store and a bar code of none.
+        db::SchemaBuilder(app.database()).createStockTakingTables();
+        const int sheet = StockTakingSheets::createSheet(app.database(), Clock::today().year(), 12, 4,
+                                                         QStringLiteral("ADMIN")).id;
+        QList<CollectorReading> readings;
+        for (const int i : {1, 12, 40})
+            readings.append({.line = i, .ean = QStringLiteral("59012341234%1").arg(i, 2, 10, QLatin1Char('0')),
+                             .quantity = 1000 * i});
+        readings.append({.line = 41, .ean = QStringLiteral("5909999999999"), .quantity = 1});
+        QCOMPARE(StockTakingSheets::importReadings(app.database(), sheet, readings, QStringLiteral("ADMIN")),
+                 StockTakingSheets::ImportOutcome::Imported);
+        QStringList sheetCuts, editorCuts;
+        DialogRunner::pushHandler(walkDialog(sheetCuts, QStringLiteral("stock-taking sheets"), [&](QDialog &d) {
+            auto &list = static_cast<TfrmInwentarz &>(d);
+            list.DBAdvGrid1->setCurrentIndex(dm->ADQInw->index(dm->ADQInw->findRow(QStringLiteral("ark_Id"), sheet), 4));
+            DialogRunner::pushHandler(walkDialog(editorCuts, QStringLiteral("stock-taking sheet"), verifyDialogFits));
+            list.btnEdytujArkusz->click();
+        }));
         app.click(QStringLiteral("TowarInwent"));
         QCOMPARE(DialogRunner::pendingHandlers(), 0);
         QVERIFY2(sheetCuts.isEmpty(), qPrintable(sheetCuts.join(QLatin1Char('\n'))));
+        QCOMPARE(dm->ADQPozArk->rowCount(), 4);
+        QVERIFY2(editorCuts.isEmpty(), qPrintable(editorCuts.join(QLatin1Char('\n'))));
 
         app.signOut();
         app.signIn(QStringLiteral("LEND"), QStringLiteral("l"));
@@ -737,5 +782,8 @@ private slots:
     }
 };
 
-LOMVARA_TEST_MAIN(WindowFitTest)
+// The offscreen platform's own screen is the 1280×1024 one that the windows are fitted to.
+LOMVARA_TEST_ENTRY(QApplication, WindowFitTest,
+                   qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" LOMVARA_FIXTURES_DIR "/screen_1280x1024.json");
+                   , setUpApplication();)
 #include "tst_window_fit.moc"

@@ -10,6 +10,7 @@
 #include "common/Controls.h"
 #include "database/SchemaBuilder.h"
 #include "stocktaking/StockTakingSheets.h"
+#include "users/GridColumns.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -209,7 +210,12 @@ void TfrmEdytujArkusz::standOn(int row)
     DBGPozArkusza->setCurrentIndex(dm->ADQPozArk->index(row, 0));
 }
 
-void TfrmEdytujArkusz::sizeColumns() { sizeShownColumns(*DBGPozArkusza); }
+void TfrmEdytujArkusz::sizeColumns()
+{
+    sizeShownColumns(*DBGPozArkusza);
+    // Long codes and names widen the editor so that no column scrolls out of sight.
+    GridColumns::showAllColumns(*DBGPozArkusza);
+}
 
 std::optional<int> TfrmEdytujArkusz::currentLineRow() const
 {

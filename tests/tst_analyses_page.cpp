@@ -88,7 +88,7 @@ struct Page {
         w().pgMainTabClick(w().pgMain->indexOf(w().pgTowary));
         const int row = app.data().qTowary->findRow(QStringLiteral("tow_id"), goodsId);
         QVERIFY(row >= 0);
-        w().router().screens.goodsList->DBAdvGrid1->setCurrentIndex(app.data().qTowary->index(row, 1));
+        app.find<QTableView>(QStringLiteral("DBAdvGrid1"))->setCurrentIndex(app.data().qTowary->index(row, 1));
     }
     void pickEmployee(const char *combo, int id)
     {
@@ -437,7 +437,7 @@ private slots:
         QCOMPARE(w.currentSheet(), fromGoods ? w.findChild<QWidget *>(QStringLiteral("stsTowLista")) : w.findChild<QWidget *>(QStringLiteral("stsPracLista")));
         QVERIFY(w.allRibbonTabsVisible());
         // The list's keys are its own again: Esc leaves it.
-        QTest::keyClick(fromGoods ? static_cast<QWidget *>(w.router().screens.goodsList->DBAdvGrid1)
+        QTest::keyClick(fromGoods ? static_cast<QWidget *>(p.find<QTableView>("DBAdvGrid1"))
                                   : static_cast<QWidget *>(w.router().screens.employeeList->DBAdvGridPrac),
                         Qt::Key_Escape);
         QCOMPARE(w.ScreenMode, int(smMainWindow));

@@ -250,43 +250,47 @@ int main(int argc, char **argv)
     for (int kind = 0; kind < 8; ++kind) {
         if (!only.isEmpty() && !only.contains(QString::number(kind)))
             continue;
-        page.cbAnalizy->setCurrentIndex(kind);
+        window.findChild<QComboBox *>(QStringLiteral("cbAnalizy"))->setCurrentIndex(kind);
         QString input = QStringLiteral("all");
         switch (kind) {
         case akIssuedToEmployee:
         case akReceivedFromEmployee:
-            page.sComboBox5->setCurrentIndex(0);
-            page.sCheckBox5->setChecked(false);
+            window.findChild<QComboBox *>(QStringLiteral("sComboBox5"))->setCurrentIndex(0);
+            window.findChild<QCheckBox *>(QStringLiteral("sCheckBox5"))->setChecked(false);
             page.sCheckBox5Click();
             break;
         case akEmployeeTools:
-            page.sComboBox8->setCurrentIndex(0);
+            window.findChild<QComboBox *>(QStringLiteral("sComboBox8"))->setCurrentIndex(0);
             page.sComboBox8Change();
             break;
         case akStockShortage:
-            page.CheckBox1->setChecked(true);
+            window.findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->setChecked(true);
             break;
-        case akEmployeesWithGoods:
-            page.sComboBox91->setCurrentIndex(page.sComboBox91->findData(busiestGoods));
+        case akEmployeesWithGoods: {
+            QComboBox *combo = window.findChild<QComboBox *>(QStringLiteral("sComboBox91"));
+            combo->setCurrentIndex(combo->findData(busiestGoods));
             page.sComboBox91Change();
             input = QStringLiteral("busiest item");
             break;
+        }
         case akGoodsTurnover:
-            page.dtpDataOd->setDate(today.addYears(-2));
-            page.dtpDataDo->setDate(today);
-            page.sEdit22->clear();
-            page.sEdit23->clear();
+            window.findChild<QDateEdit *>(QStringLiteral("dtpDataOd"))->setDate(today.addYears(-2));
+            window.findChild<QDateEdit *>(QStringLiteral("dtpDataDo"))->setDate(today);
+            window.findChild<QLineEdit *>(QStringLiteral("sEdit22"))->clear();
+            window.findChild<QLineEdit *>(QStringLiteral("sEdit23"))->clear();
             input = QStringLiteral("two years");
             break;
         case akStockValue:
-            page.sComboBox9->setCurrentIndex(-1);
-            page.sComboBox91->setCurrentIndex(-1);
+            window.findChild<QComboBox *>(QStringLiteral("sComboBox9"))->setCurrentIndex(-1);
+            window.findChild<QComboBox *>(QStringLiteral("sComboBox91"))->setCurrentIndex(-1);
             break;
-        case akEmployeeOutstanding:
-            page.sComboBox8->setCurrentIndex(page.sComboBox8->findData(busiestEmployee));
+        case akEmployeeOutstanding: {
+            QComboBox *combo = window.findChild<QComboBox *>(QStringLiteral("sComboBox8"));
+            combo->setCurrentIndex(combo->findData(busiestEmployee));
             page.sComboBox8Change();
             input = QStringLiteral("busiest employee");
             break;
+        }
         }
         const QList<RawForm> &forms = raw.at(kind);
         double first = 1e100, all = 1e100, exportMs = 1e100;

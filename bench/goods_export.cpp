@@ -171,7 +171,7 @@ int main(int argc, char **argv)
         listRows = dm->qTowary->rowCount();
         if (i == 0) {
             // The cells the program wrote: the visible columns in the grid's order.
-            QHeaderView *header = list->DBAdvGrid1->horizontalHeader();
+            QHeaderView *header = window.findChild<QTableView *>(QStringLiteral("DBAdvGrid1"))->horizontalHeader();
             QList<int> visible;
             for (int v = 0; v < header->count(); ++v)
                 if (!header->isSectionHidden(header->logicalIndex(v)))
@@ -202,7 +202,7 @@ int main(int argc, char **argv)
         }
     }
     GoodsHistoryPage *history = window.router().screens.goodsHistory;
-    QTableView *grid = history->DBAdvGrid2;
+    QTableView *grid = window.findChild<QTableView *>(QStringLiteral("DBAdvGrid2"));
     GoodsHistoryItem item;
     item.goodsId = goodsId;
     // The item's lines from the goods index of the lines, sorted by date: the history's rows in the

@@ -87,7 +87,7 @@ int main(int argc, char **argv)
     window.show();
     QApplication::processEvents();
     auto *page = window.findChild<GoodsListPage *>(QStringLiteral("GoodsListPage"));
-    QTableView *grid = page->DBAdvGrid1;
+    QTableView *grid = window.findChild<QTableView *>(QStringLiteral("DBAdvGrid1"));
     const Direct direct(QDir(folder).filePath(QStringLiteral("db/Lomvara.sqlite")));
     const int availableColumn = GoodsListQuery::gridFields().indexOf(GoodsListFields::Available) + 1;
 

@@ -222,7 +222,7 @@ int main(int argc, char **argv)
         file.close();
         QElapsedTimer t;
         t.start();
-        editor.sBitBtn15->click();
+        editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15"))->click();
         const double commandMs = t.nsecsElapsed() / 1e6;
         // The logic: parsing, staging, merge, removal.
         t.restart();
@@ -237,14 +237,15 @@ int main(int argc, char **argv)
         TfrmEdytujArkusz editor(window, &window);
         editor.load(command.id, command.fullNumber, true, QString(), QString(), QString());
         dm->ADQPozArk->value(50000, QStringLiteral("are_Id"));
-        editor.DBGPozArkusza->setCurrentIndex(dm->ADQPozArk->index(50000, 3));
-        editor.DBAdvEdit1->setText(QStringLiteral("7"));
+        editor.findChild<QTableView *>(QStringLiteral("DBGPozArkusza"))->setCurrentIndex(dm->ADQPozArk->index(50000, 3));
+        auto *quantity = editor.findChild<QLineEdit *>(QStringLiteral("DBAdvEdit1"));
+        quantity->setText(QStringLiteral("7"));
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
         QElapsedTimer t;
         t.start();
-        QApplication::sendEvent(editor.DBAdvEdit1, &press);
-        QApplication::sendEvent(editor.DBAdvEdit1, &release);
+        QApplication::sendEvent(quantity, &press);
+        QApplication::sendEvent(quantity, &release);
         std::printf("%-44s %10.0f\n", "hand entry on line 50,001", t.nsecsElapsed() / 1e6);
     }
     const int lines = c.scalar(QStringLiteral("SELECT COUNT(*) FROM ArkuszeInwElem WHERE are_arkId = :a"),
@@ -253,10 +254,10 @@ int main(int argc, char **argv)
     {
         TfrmInwentarz list(window, &window);
         list.FormShow();
-        list.DBAdvGrid1->setCurrentIndex(dm->ADQInw->index(dm->ADQInw->findRow(QStringLiteral("ark_Id"), command.id), 4));
+        list.findChild<QTableView *>(QStringLiteral("DBAdvGrid1"))->setCurrentIndex(dm->ADQInw->index(dm->ADQInw->findRow(QStringLiteral("ark_Id"), command.id), 4));
         QElapsedTimer t;
         t.start();
-        list.btnZamknijArkusz->click();
+        list.findChild<QPushButton *>(QStringLiteral("btnZamknijArkusz"))->click();
         const double commandMs = t.nsecsElapsed() / 1e6;
         t.restart();
         const StockTakingSheets::CloseOutcome closed = StockTakingSheets::closeSheet(c, logic.id, QStringLiteral("ADMIN"));

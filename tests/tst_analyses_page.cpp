@@ -88,7 +88,7 @@ struct Page {
         w().pgMainTabClick(w().pgMain->indexOf(w().pgTowary));
         const int row = app.data().qTowary->findRow(QStringLiteral("tow_id"), goodsId);
         QVERIFY(row >= 0);
-        w().router().screens.goodsList->DBAdvGrid1->setCurrentIndex(app.data().qTowary->index(row, 1));
+        find<QTableView>("DBAdvGrid1")->setCurrentIndex(app.data().qTowary->index(row, 1));
     }
     void pickEmployee(const char *combo, int id)
     {
@@ -307,7 +307,7 @@ private slots:
         auto &list = *p.w().router().screens.employeeList;
         const int row = p.app.data().ADQPrac->findRow(QStringLiteral("id"), p.nowak2);
         QVERIFY(row >= 0);
-        list.DBAdvGridPrac->setCurrentIndex(p.app.data().ADQPrac->index(row, 1));
+        p.find<QTableView>("DBAdvGridPrac")->setCurrentIndex(p.app.data().ADQPrac->index(row, 1));
         p.app.click(QStringLiteral("PracownikAnalizy"));
         // The page shows over the list, whose mode stays.
         QCOMPARE(p.w().ScreenMode, int(smEmployeeList));
@@ -324,11 +324,11 @@ private slots:
         QVERIFY(p.w().allRibbonTabsVisible());
 
         // An archived employee (shown with the archived filter) is refused, never read as everyone.
-        list.sCheckBox15->setChecked(true);
+        p.find<QCheckBox>("sCheckBox15")->setChecked(true);
         list.PracownikFiltrujClick();
         const int archivedRow = p.app.data().ADQPrac->findRow(QStringLiteral("id"), p.archived);
         QVERIFY(archivedRow >= 0);
-        list.DBAdvGridPrac->setCurrentIndex(p.app.data().ADQPrac->index(archivedRow, 1));
+        p.find<QTableView>("DBAdvGridPrac")->setCurrentIndex(p.app.data().ADQPrac->index(archivedRow, 1));
         p.app.click(QStringLiteral("PracownikAnalizy"));
         QVERIFY(p.app.messages.lastText().startsWith(QStringLiteral("Proszę wybrać pracownika z listy lub")));
         QVERIFY(!p.result().isOpen());
@@ -437,8 +437,8 @@ private slots:
         QCOMPARE(w.currentSheet(), fromGoods ? w.findChild<QWidget *>(QStringLiteral("stsTowLista")) : w.findChild<QWidget *>(QStringLiteral("stsPracLista")));
         QVERIFY(w.allRibbonTabsVisible());
         // The list's keys are its own again: Esc leaves it.
-        QTest::keyClick(fromGoods ? static_cast<QWidget *>(w.router().screens.goodsList->DBAdvGrid1)
-                                  : static_cast<QWidget *>(w.router().screens.employeeList->DBAdvGridPrac),
+        QTest::keyClick(fromGoods ? static_cast<QWidget *>(p.find<QTableView>("DBAdvGrid1"))
+                                  : static_cast<QWidget *>(p.find<QTableView>("DBAdvGridPrac")),
                         Qt::Key_Escape);
         QCOMPARE(w.ScreenMode, int(smMainWindow));
         // Opened from the ribbon, the analysis can be chosen again.

@@ -178,19 +178,19 @@ private slots:
         w.pgMainTabClick(w.pgMain->indexOf(w.pgTowary));
         GoodsListPage &goods = *w.router().screens.goodsList;
         goods.standOn(hammer);
-        const int goodsRow = goods.DBAdvGrid1->currentIndex().row();
+        const int goodsRow = app.find<QTableView>(QStringLiteral("DBAdvGrid1"))->currentIndex().row();
         QVERIFY(goodsRow >= 0);
-        QVERIFY(rightAligned(paintedCell(goods.DBAdvGrid1, goodsRow, QStringLiteral("Ilosc w magazynie"))));
-        QVERIFY(rightAligned(paintedCell(goods.DBAdvGrid1, goodsRow, QStringLiteral("Ilosc u pracownika"))));
-        QVERIFY(rightAligned(paintedCell(goods.DBAdvGrid1, goodsRow, QStringLiteral("Cena"))));
+        QVERIFY(rightAligned(paintedCell(app.find<QTableView>(QStringLiteral("DBAdvGrid1")), goodsRow, QStringLiteral("Ilosc w magazynie"))));
+        QVERIFY(rightAligned(paintedCell(app.find<QTableView>(QStringLiteral("DBAdvGrid1")), goodsRow, QStringLiteral("Ilosc u pracownika"))));
+        QVERIFY(rightAligned(paintedCell(app.find<QTableView>(QStringLiteral("DBAdvGrid1")), goodsRow, QStringLiteral("Cena"))));
         // A code of digits is a text: it stays on the left.
-        const QStyleOptionViewItem code = paintedCell(goods.DBAdvGrid1, goodsRow, QStringLiteral("Kod towaru"));
+        const QStyleOptionViewItem code = paintedCell(app.find<QTableView>(QStringLiteral("DBAdvGrid1")), goodsRow, QStringLiteral("Kod towaru"));
         QCOMPARE(code.text, QStringLiteral("0012"));
         QVERIFY(!rightAligned(code));
 
         app.click(QStringLiteral("TowarHistoria"));
         QCOMPARE(w.ScreenMode, int(smGoodsHistory));
-        QTableView *history = w.router().screens.goodsHistory->DBAdvGrid2;
+        QTableView *history = app.find<QTableView>(QStringLiteral("DBAdvGrid2"));
         QCOMPARE(history->model()->rowCount(), 2);
         QStringList dates;
         for (int row = 0; row < 2; ++row) {
@@ -233,22 +233,21 @@ private slots:
         app.signInAdmin();
         TTMSForm3 &w = app.window();
         w.pgMainTabClick(w.pgMain->indexOf(w.pgTowary));
-        w.router().screens.goodsList->chbWszystkieTow->setChecked(true);
+        app.find<QCheckBox>(QStringLiteral("chbWszystkieTow"))->setChecked(true);
         app.click(QStringLiteral("TowarFiltr"));
         w.router().screens.goodsList->standOn(hammer);
         app.click(QStringLiteral("TowarEdytuj"));
-        QCOMPARE(w.router().screens.goodsList->card->TowAddKod->text(), QStringLiteral("M-1"));
-        GoodsCardPanel &card = *w.router().screens.goodsList->card;
-        QCOMPARE(card.TowAddDataWpr->text(), QStringLiteral("05.03.2024"));
+        QCOMPARE(app.find<QLineEdit>(QStringLiteral("TowAddKod"))->text(), QStringLiteral("M-1"));
+        QCOMPARE(app.find<QDateEdit>(QStringLiteral("TowAddDataWpr"))->text(), QStringLiteral("05.03.2024"));
         // The audit label keeps the year first, with the date's separator.
-        QCOMPARE(card.Label15->text(), QStringLiteral("2024.03.05"));
+        QCOMPARE(app.find<QLabel>(QStringLiteral("Label15"))->text(), QStringLiteral("2024.03.05"));
         const std::pair<QToolButton *, QString> buttons[] = {
-            {card.Image15, QStringLiteral("Zapisz i drukuj nalepkę")},
-            {card.Image14, QStringLiteral("Pokaż nalepke z kodem kreskowym")},
-            {card.Image4, QStringLiteral("Generuj kod EAN")},
-            {card.Image5, QStringLiteral("Zapisz")},
-            {card.Image8, QStringLiteral("Zapisz zmiany")},
-            {card.Image6, QStringLiteral("Anuluj")},
+            {app.find<QToolButton>(QStringLiteral("Image15")), QStringLiteral("Zapisz i drukuj nalepkę")},
+            {app.find<QToolButton>(QStringLiteral("Image14")), QStringLiteral("Pokaż nalepke z kodem kreskowym")},
+            {app.find<QToolButton>(QStringLiteral("Image4")), QStringLiteral("Generuj kod EAN")},
+            {app.find<QToolButton>(QStringLiteral("Image5")), QStringLiteral("Zapisz")},
+            {app.find<QToolButton>(QStringLiteral("Image8")), QStringLiteral("Zapisz zmiany")},
+            {app.find<QToolButton>(QStringLiteral("Image6")), QStringLiteral("Anuluj")},
         };
         for (const auto &[button, hint] : buttons) {
             QCOMPARE(button->toolTip(), hint);
@@ -259,7 +258,7 @@ private slots:
             QCOMPARE(picture.size(), button->iconSize());
             QVERIFY2(drawnShare(picture) > 0.05, qPrintable(button->objectName()));
         }
-        QVERIFY(card.Image6->isVisible() && card.Image8->isVisible());
+        QVERIFY(app.find<QToolButton>(QStringLiteral("Image6"))->isVisible() && app.find<QToolButton>(QStringLiteral("Image8"))->isVisible());
     }
 
     void logoIsDrawnAtItsSize()

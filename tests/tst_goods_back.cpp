@@ -44,7 +44,7 @@ void openEditCard(AppFixture &app, int goods)
     TTMSForm3 &w = app.window();
     clickTab(w, w.pgTowary);
     GoodsListPage &list = *w.router().screens.goodsList;
-    list.DBAdvGrid1->setCurrentIndex(dm->qTowary->index(dm->qTowary->findRow(QStringLiteral("tow_id"), goods), 1));
+    app.find<QTableView>(QStringLiteral("DBAdvGrid1"))->setCurrentIndex(dm->qTowary->index(dm->qTowary->findRow(QStringLiteral("tow_id"), goods), 1));
     app.click(QStringLiteral("TowarEdytuj"));
     QVERIFY(list.card->isOpen());
 }
@@ -116,11 +116,11 @@ private slots:
         TTMSForm3 &w = app.window();
         GoodsCardPanel &card = *w.router().screens.goodsList->card;
         if (changed)
-            card.TowAddNazwa->setText(QStringLiteral("Młotek duży"));
+            app.find<QLineEdit>(QStringLiteral("TowAddNazwa"))->setText(QStringLiteral("Młotek duży"));
         if (answer)
             app.messages.answer(answer);
         if (escape)
-            QTest::keyClick(w.router().screens.goodsList->DBAdvGrid1, Qt::Key_Escape);
+            QTest::keyClick(app.find<QTableView>(QStringLiteral("DBAdvGrid1")), Qt::Key_Escape);
         else
             app.click(QStringLiteral("TowarPowrot"));
         QCOMPARE(app.messages.texts(), answer ? QStringList{cancelEdit} : QStringList{});
@@ -129,7 +129,7 @@ private slots:
             QCOMPARE(w.ScreenMode, int(smGoodsList));
             QCOMPARE(w.currentSheet(), w.findChild<QWidget *>(QStringLiteral("stsTowLista")));
             QVERIFY(card.isOpen());
-            QCOMPARE(card.TowAddNazwa->text(), QStringLiteral("Młotek duży"));
+            QCOMPARE(app.find<QLineEdit>(QStringLiteral("TowAddNazwa"))->text(), QStringLiteral("Młotek duży"));
             return;
         }
         // One press leaves the page.
@@ -154,7 +154,7 @@ private slots:
         app.find<QTableView>(QStringLiteral("DBAdvGridListaDok"))->setCurrentIndex(dm->qDokumenty->index(0, 1));
         openEditCard(app, goods);
         GoodsListPage &list = *w.router().screens.goodsList;
-        list.card->TowAddNazwa->setText(QStringLiteral("Młotek duży"));
+        app.find<QLineEdit>(QStringLiteral("TowAddNazwa"))->setText(QStringLiteral("Młotek duży"));
 
         app.messages.answer(IdNo);
         clickTab(w, w.pgDokumenty);
@@ -175,7 +175,7 @@ private slots:
         QCOMPARE(app.messages.texts(), QStringList{cancelEdit});
         QCOMPARE(documentStatus(app, document), 1);
         QCOMPARE(w.ScreenMode, int(smGoodsList));
-        QCOMPARE(list.card->TowAddNazwa->text(), QStringLiteral("Młotek duży"));
+        QCOMPARE(app.find<QLineEdit>(QStringLiteral("TowAddNazwa"))->text(), QStringLiteral("Młotek duży"));
 
         // "Tak" lets the documents open, with their own ribbon.
         app.messages.answer(IdYes);

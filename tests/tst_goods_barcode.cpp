@@ -146,8 +146,8 @@ GoodsCardPanel *newCard(AppFixture &app, const QString &code)
 {
     app.click(QStringLiteral("TowarDodaj"));
     GoodsCardPanel *c = card(app);
-    c->TowAddKod->setText(code);
-    c->TowAddNazwa->setText(QStringLiteral("Nowy ") + code);
+    app.find<QLineEdit>(QStringLiteral("TowAddKod"))->setText(code);
+    app.find<QLineEdit>(QStringLiteral("TowAddNazwa"))->setText(QStringLiteral("Nowy ") + code);
     c->TowAddKodExit();
     return c;
 }
@@ -157,7 +157,7 @@ GoodsCardPanel *labelCard(AppFixture &app, const QString &code, const QString &e
 {
     GoodsCardPanel *c = newCard(app, code);
     app.click(QStringLiteral("Image4"));
-    c->edtEAN->setText(ean);
+    app.find<QLineEdit>(QStringLiteral("edtEAN"))->setText(ean);
     return c;
 }
 
@@ -166,7 +166,7 @@ void edit(AppFixture &app, int goodsId)
     app.click(QStringLiteral("TowarFiltr"));
     const int row = dm->qTowary->findRow(QStringLiteral("tow_id"), goodsId);
     QVERIFY(row >= 0);
-    page(app)->DBAdvGrid1->setCurrentIndex(dm->qTowary->index(row, 1));
+    app.find<QTableView>(QStringLiteral("DBAdvGrid1"))->setCurrentIndex(dm->qTowary->index(row, 1));
     app.click(QStringLiteral("TowarEdytuj"));
     QVERIFY(card(app)->isOpen());
 }
@@ -202,14 +202,14 @@ private slots:
         const int existing = StoreBuilder(app.database()).goods({.code = "M-1", .name = "Młotek"});
         RecordingPrinter printer;
         GoodsCardPanel *c = newCard(app, QStringLiteral("N-1"));
-        QVERIFY(!c->Image4->isHidden());
+        QVERIFY(!app.find<QToolButton>(QStringLiteral("Image4"))->isHidden());
         QVERIFY(app.click(QStringLiteral("Image4")));
-        const QString code = c->edtEAN->text();
+        const QString code = app.find<QLineEdit>(QStringLiteral("edtEAN"))->text();
         QCOMPARE(code, Ean::internalCode(existing + 1));
-        QCOMPARE(c->Edit5->text(), Ean::itemField(existing + 1));
-        QVERIFY(c->Image4->isHidden());
-        QVERIFY(!c->Image14->isHidden());
-        QVERIFY(!c->Image15->isHidden());
+        QCOMPARE(app.find<QLineEdit>(QStringLiteral("Edit5"))->text(), Ean::itemField(existing + 1));
+        QVERIFY(app.find<QToolButton>(QStringLiteral("Image4"))->isHidden());
+        QVERIFY(!app.find<QToolButton>(QStringLiteral("Image14"))->isHidden());
+        QVERIFY(!app.find<QToolButton>(QStringLiteral("Image15"))->isHidden());
         QVERIFY(Form2 && Form2->isHidden());
         QCOMPARE(goodsCount(app), 1);
 
@@ -245,7 +245,7 @@ private slots:
         QCOMPARE(label.job.page->margins(), QMarginsF());
         QCOMPARE(decode(label.image), code);
         QCOMPARE(decodeFile(barcodeFile()), code);
-        QCOMPARE(dm->qTowary->value(page(app)->DBAdvGrid1->currentIndex().row(), QStringLiteral("tow_id")).toInt(), id);
+        QCOMPARE(dm->qTowary->value(app.find<QTableView>(QStringLiteral("DBAdvGrid1"))->currentIndex().row(), QStringLiteral("tow_id")).toInt(), id);
 
         // Unchanged: nothing more written, the same label.
         printFromPreview();
@@ -253,7 +253,7 @@ private slots:
         QCOMPARE(goodsCount(app), 2);
         QCOMPARE(printer.jobs.size(), 2);
 
-        c->TowAddNazwa->setText(QStringLiteral("Nowa nazwa"));
+        app.find<QLineEdit>(QStringLiteral("TowAddNazwa"))->setText(QStringLiteral("Nowa nazwa"));
         printFromPreview();
         QVERIFY(app.click(QStringLiteral("Image15")));
         QVERIFY(app.messages.records.isEmpty());
@@ -272,7 +272,7 @@ private slots:
         QCOMPARE(Form2, window);
 
         // The card's own add save then updates the stored item, never refusing it as a duplicate of itself.
-        c->TowAddNazwa->setText(QStringLiteral("Trzecia nazwa"));
+        app.find<QLineEdit>(QStringLiteral("TowAddNazwa"))->setText(QStringLiteral("Trzecia nazwa"));
         app.messages.answer(IdYes);
         QVERIFY(app.click(QStringLiteral("Image5")));
         QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Czy na pewno chcesz zapisać wprowadzone zmiany?")});
@@ -328,10 +328,10 @@ private slots:
         AppFixture app;
         QVERIFY(started(app));
         RecordingPrinter printer;
-        GoodsCardPanel *c = labelCard(app, QStringLiteral("K-1"), typed);
+        labelCard(app, QStringLiteral("K-1"), typed);
         printFromPreview();
         QVERIFY(app.click(QStringLiteral("Image15")));
-        QCOMPARE(c->edtEAN->text(), corrected);
+        QCOMPARE(app.find<QLineEdit>(QStringLiteral("edtEAN"))->text(), corrected);
         const int id = idOfCode(app, QStringLiteral("K-1"));
         QCOMPARE(storedEan(app, id), corrected);
         QCOMPARE(printer.jobs.size(), 1);
@@ -408,10 +408,10 @@ private slots:
         QVERIFY(started(app));
         StoreBuilder(app.database()).goods({.code = "M-1", .name = "Młotek"});
         RecordingPrinter printer;
-        GoodsCardPanel *c = labelCard(app, QStringLiteral("N-1"), QStringLiteral("5901234123457"));
-        c->TowAddKod->setText(code);
-        c->TowAddIloscMin->setText(minimum);
-        c->TowAddIloscMax->setText(maximum);
+        labelCard(app, QStringLiteral("N-1"), QStringLiteral("5901234123457"));
+        app.find<QLineEdit>(QStringLiteral("TowAddKod"))->setText(code);
+        app.find<QLineEdit>(QStringLiteral("TowAddIloscMin"))->setText(minimum);
+        app.find<QLineEdit>(QStringLiteral("TowAddIloscMax"))->setText(maximum);
         printFromPreview();
         QVERIFY(app.click(QStringLiteral("Image15")));
         if (message.isEmpty()) {
@@ -458,9 +458,9 @@ private slots:
         RecordingPrinter printer;
         edit(app, first);
         // The list's current row is another item than the card's.
-        page(app)->DBAdvGrid1->setCurrentIndex(dm->qTowary->index(dm->qTowary->findRow(QStringLiteral("tow_id"), second), 1));
+        app.find<QTableView>(QStringLiteral("DBAdvGrid1"))->setCurrentIndex(dm->qTowary->index(dm->qTowary->findRow(QStringLiteral("tow_id"), second), 1));
         QVERIFY(app.click(QStringLiteral("Image4")));
-        QCOMPARE(card(app)->edtEAN->text(), Ean::internalCode(first));
+        QCOMPARE(app.find<QLineEdit>(QStringLiteral("edtEAN"))->text(), Ean::internalCode(first));
         printFromPreview();
         QVERIFY(app.click(QStringLiteral("Image15")));
         QVERIFY(app.messages.records.isEmpty());
@@ -478,11 +478,11 @@ private slots:
         RecordingPrinter printer;
         ScriptedFileDialogs files;
         QTemporaryDir out;
-        GoodsCardPanel *c = newCard(app, QStringLiteral("P/1"));
+        newCard(app, QStringLiteral("P/1"));
         const QString name = QStringLiteral("Klucz 'płaski' 13\"");
-        c->TowAddNazwa->setText(name);
-        c->sEdit16->setText(QStringLiteral("3"));
-        c->sEdit18->setText(QStringLiteral("12"));
+        app.find<QLineEdit>(QStringLiteral("TowAddNazwa"))->setText(name);
+        app.find<QLineEdit>(QStringLiteral("sEdit16"))->setText(QStringLiteral("3"));
+        app.find<QLineEdit>(QStringLiteral("sEdit18"))->setText(QStringLiteral("12"));
         QVERIFY(app.click(QStringLiteral("Image4")));
         printer.failNext(QStringLiteral("Nie znaleziono żadnej drukarki."));
         files.setNextFileName(out.filePath(QStringLiteral("nalepka")));
@@ -502,7 +502,7 @@ private slots:
         QCOMPARE(printer.jobs.size(), 1);
         QCOMPARE(printer.jobs.first().job.pdfFile, pdf);
         const QString stored = storedEan(app, idOfCode(app, QStringLiteral("P/1")));
-        QCOMPARE(stored, c->edtEAN->text());
+        QCOMPARE(stored, app.find<QLineEdit>(QStringLiteral("edtEAN"))->text());
         QCOMPARE(decodePdf(pdf, 96), stored);
         QCOMPARE(decodePdf(pdf, 300), stored);
         const QString text = pdfText(pdf);
@@ -560,19 +560,18 @@ private slots:
         store.document({.type = dtDPZ, .lines = {{.goodsId = id, .quantity = 2}}});
         RecordingPrinter printer;
         edit(app, id);
-        GoodsCardPanel *c = card(app);
-        c->TowAddNazwa->setText(QStringLiteral("Młotek duży"));
+        app.find<QLineEdit>(QStringLiteral("TowAddNazwa"))->setText(QStringLiteral("Młotek duży"));
         if (change == QLatin1String("min 5 max 3")) {
-            c->TowAddIloscMin->setText(QStringLiteral("5"));
-            c->TowAddIloscMax->setText(QStringLiteral("3"));
+            app.find<QLineEdit>(QStringLiteral("TowAddIloscMin"))->setText(QStringLiteral("5"));
+            app.find<QLineEdit>(QStringLiteral("TowAddIloscMax"))->setText(QStringLiteral("3"));
         } else if (change == QLatin1String("max -1")) {
-            c->TowAddIloscMax->setText(QStringLiteral("-1"));
+            app.find<QLineEdit>(QStringLiteral("TowAddIloscMax"))->setText(QStringLiteral("-1"));
         } else if (change == QLatin1String("code")) {
-            c->TowAddKod->setText(QStringLiteral("M-2"));
+            app.find<QLineEdit>(QStringLiteral("TowAddKod"))->setText(QStringLiteral("M-2"));
         } else if (change == QLatin1String("ean")) {
-            c->edtEAN->setText(QStringLiteral("12345670"));
+            app.find<QLineEdit>(QStringLiteral("edtEAN"))->setText(QStringLiteral("12345670"));
         } else if (change == QLatin1String("archive")) {
-            c->TowAddArchiwum->setChecked(true);
+            app.find<QCheckBox>(QStringLiteral("TowAddArchiwum"))->setChecked(true);
         } else {
             app.database().exec(QStringLiteral("DELETE FROM towary WHERE tow_id = :id"), {{QStringLiteral(":id"), id}});
         }
@@ -594,7 +593,7 @@ private slots:
         QVERIFY(started(app));
         RecordingPrinter printer;
         QVERIFY(QDir().mkpath(barcodeFile()));
-        GoodsCardPanel *c = labelCard(app, QStringLiteral("B-1"), QStringLiteral("5901234123457"));
+        labelCard(app, QStringLiteral("B-1"), QStringLiteral("5901234123457"));
         printFromPreview();
         QVERIFY(app.click(QStringLiteral("Image15")));
         QCOMPARE(app.messages.records.size(), 1);
@@ -603,13 +602,13 @@ private slots:
         QVERIFY(id > 0);
         QCOMPARE(app.window().router().screens.goodsList->card->EditedGoods.Id, id);
         QVERIFY(app.window().router().screens.goodsList->card->LabelGoodsSaved);
-        QCOMPARE(dm->qTowary->value(page(app)->DBAdvGrid1->currentIndex().row(), QStringLiteral("tow_id")).toInt(), id);
+        QCOMPARE(dm->qTowary->value(app.find<QTableView>(QStringLiteral("DBAdvGrid1"))->currentIndex().row(), QStringLiteral("tow_id")).toInt(), id);
         QCOMPARE(printer.jobs.size(), 1);
         QCOMPARE(decode(printer.jobs.first().image), QStringLiteral("5901234123457"));
 
         // A changed name then updates the same item.
         app.messages.clear();
-        c->TowAddNazwa->setText(QStringLiteral("Inna nazwa"));
+        app.find<QLineEdit>(QStringLiteral("TowAddNazwa"))->setText(QStringLiteral("Inna nazwa"));
         printFromPreview();
         QVERIFY(app.click(QStringLiteral("Image15")));
         QCOMPARE(goodsCount(app), 1);

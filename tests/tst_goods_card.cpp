@@ -63,19 +63,19 @@ void select(AppFixture &app, int goodsId)
 {
     const int row = rowOf(goodsId);
     QVERIFY(row >= 0);
-    page(app)->DBAdvGrid1->setCurrentIndex(dm->qTowary->index(row, 1));
+    app.find<QTableView>(QStringLiteral("DBAdvGrid1"))->setCurrentIndex(dm->qTowary->index(row, 1));
 }
 
 int currentId(AppFixture &app)
 {
-    const int row = page(app)->DBAdvGrid1->currentIndex().row();
+    const int row = app.find<QTableView>(QStringLiteral("DBAdvGrid1"))->currentIndex().row();
     return row < 0 ? -1 : dm->qTowary->value(row, QStringLiteral("tow_id")).toInt();
 }
 
 // A mouse click on the list row of this item.
 void clickRow(AppFixture &app, int goodsId)
 {
-    QTableView *grid = page(app)->DBAdvGrid1;
+    QTableView *grid = app.find<QTableView>(QStringLiteral("DBAdvGrid1"));
     const int row = rowOf(goodsId);
     QVERIFY(row >= 0);
     grid->scrollTo(dm->qTowary->index(row, 1));
@@ -95,7 +95,7 @@ void edit(AppFixture &app, int goodsId)
 GoodsCardPanel *newCard(AppFixture &app, const QString &code)
 {
     app.click(QStringLiteral("TowarDodaj"));
-    card(app)->TowAddKod->setText(code);
+    app.find<QLineEdit>(QStringLiteral("TowAddKod"))->setText(code);
     return card(app);
 }
 
@@ -145,27 +145,26 @@ private slots:
         app.database().exec(QStringLiteral("UPDATE towary SET tow_nazwa = 'Młotek duży' WHERE tow_id = :id"),
                             {{QStringLiteral(":id"), id}});
         edit(app, id);
-        GoodsCardPanel *c = card(app);
         TTMSForm3 &w = app.window();
-        QCOMPARE(c->TowAddKod->text(), QStringLiteral("M-1"));
-        QCOMPARE(c->TowAddNazwa->text(), QStringLiteral("Młotek duży"));
-        QCOMPARE(c->TowAddIloscMin->text(), QStringLiteral("1"));
-        QCOMPARE(c->TowAddIloscMax->text(), QStringLiteral("9"));
-        QCOMPARE(c->sEdit16->text(), QStringLiteral("3"));
-        QCOMPARE(c->sEdit17->text(), QString());
-        QCOMPARE(c->TowAddDataWpr->date(), QDate(2020, 3, 4));
-        QVERIFY(!c->TowAddDataWpr->isEnabled());
+        QCOMPARE(app.find<QLineEdit>(QStringLiteral("TowAddKod"))->text(), QStringLiteral("M-1"));
+        QCOMPARE(app.find<QLineEdit>(QStringLiteral("TowAddNazwa"))->text(), QStringLiteral("Młotek duży"));
+        QCOMPARE(app.find<QLineEdit>(QStringLiteral("TowAddIloscMin"))->text(), QStringLiteral("1"));
+        QCOMPARE(app.find<QLineEdit>(QStringLiteral("TowAddIloscMax"))->text(), QStringLiteral("9"));
+        QCOMPARE(app.find<QLineEdit>(QStringLiteral("sEdit16"))->text(), QStringLiteral("3"));
+        QCOMPARE(app.find<QLineEdit>(QStringLiteral("sEdit17"))->text(), QString());
+        QCOMPARE(app.find<QDateEdit>(QStringLiteral("TowAddDataWpr"))->date(), QDate(2020, 3, 4));
+        QVERIFY(!app.find<QDateEdit>(QStringLiteral("TowAddDataWpr"))->isEnabled());
         // A category missing from the category table stays shown.
-        QCOMPARE(c->towAddKat->currentText(), QStringLiteral("Stal"));
-        QCOMPARE(c->TowAddOpis->text(), QStringLiteral("opis"));
-        QCOMPARE(c->speCena->value(), 12.5);
-        QCOMPARE(c->Label14->text(), QStringLiteral("JAN"));
-        QCOMPARE(c->Label16->text(), QStringLiteral("EWA"));
-        QVERIFY(!c->GroupBox1->isHidden());
-        QVERIFY(!c->Image8->isHidden());
-        QVERIFY(c->Image5->isHidden());
-        QCOMPARE(c->Image8->x(), 176);
-        QVERIFY(!c->Image14->isHidden() && !c->Image15->isHidden() && c->Image4->isHidden());
+        QCOMPARE(app.find<QComboBox>(QStringLiteral("towAddKat"))->currentText(), QStringLiteral("Stal"));
+        QCOMPARE(app.find<QLineEdit>(QStringLiteral("TowAddOpis"))->text(), QStringLiteral("opis"));
+        QCOMPARE(app.find<QDoubleSpinBox>(QStringLiteral("speCena"))->value(), 12.5);
+        QCOMPARE(app.find<QLabel>(QStringLiteral("Label14"))->text(), QStringLiteral("JAN"));
+        QCOMPARE(app.find<QLabel>(QStringLiteral("Label16"))->text(), QStringLiteral("EWA"));
+        QVERIFY(!app.find<QGroupBox>(QStringLiteral("GroupBox1"))->isHidden());
+        QVERIFY(!app.find<QToolButton>(QStringLiteral("Image8"))->isHidden());
+        QVERIFY(app.find<QToolButton>(QStringLiteral("Image5"))->isHidden());
+        QCOMPARE(app.find<QToolButton>(QStringLiteral("Image8"))->x(), 176);
+        QVERIFY(!app.find<QToolButton>(QStringLiteral("Image14"))->isHidden() && !app.find<QToolButton>(QStringLiteral("Image15"))->isHidden() && app.find<QToolButton>(QStringLiteral("Image4"))->isHidden());
         QCOMPARE(w.title(), QStringLiteral("Edycja towaru"));
         QCOMPARE(w.router().screens.goodsList->card->EditedGoods.Id, id);
         QCOMPARE(w.router().screens.goodsList->card->EditedGoods.Name, QStringLiteral("Młotek duży"));
@@ -223,11 +222,11 @@ private slots:
             edit(app, id);
             GoodsCardPanel *c = card(app);
             if (field == QLatin1String("speCena"))
-                c->speCena->setValue(value.toDouble());
+                app.find<QDoubleSpinBox>(QStringLiteral("speCena"))->setValue(value.toDouble());
             else if (field == QLatin1String("towAddKat"))
-                c->towAddKat->setCurrentText(value);
+                app.find<QComboBox>(QStringLiteral("towAddKat"))->setCurrentText(value);
             else if (field == QLatin1String("TowAddArchiwum"))
-                c->TowAddArchiwum->setChecked(true);
+                app.find<QCheckBox>(QStringLiteral("TowAddArchiwum"))->setChecked(true);
             else if (!field.isEmpty())
                 app.find<QLineEdit>(field)->setText(value);
             const bool asks = cancel ? cancelAsks : saveAsks;
@@ -253,9 +252,9 @@ private slots:
         GoodsCardPanel *c = card(app);
         QVERIFY(c->isOpen());
         QCOMPARE(app.window().title(), QStringLiteral("Dodawanie podobnego towaru"));
-        QCOMPARE(c->TowAddKod->text(), QStringLiteral("M-1"));
-        QCOMPARE(c->TowAddIloscMin->text(), QStringLiteral("2"));
-        QCOMPARE(c->speCena->value(), 3.0);
+        QCOMPARE(app.find<QLineEdit>(QStringLiteral("TowAddKod"))->text(), QStringLiteral("M-1"));
+        QCOMPARE(app.find<QLineEdit>(QStringLiteral("TowAddIloscMin"))->text(), QStringLiteral("2"));
+        QCOMPARE(app.find<QDoubleSpinBox>(QStringLiteral("speCena"))->value(), 3.0);
         QCOMPARE(app.window().router().screens.goodsList->card->EditedGoods.Id, -1);
         app.click(QStringLiteral("Image5"));
         QVERIFY(app.messages.records.isEmpty());
@@ -263,7 +262,7 @@ private slots:
         QCOMPARE(goodsCount(app), 1);
         // Changing only the name makes a duplicate code.
         app.click(QStringLiteral("TowarPodobny"));
-        c->TowAddNazwa->setText(QStringLiteral("Młotek 2"));
+        app.find<QLineEdit>(QStringLiteral("TowAddNazwa"))->setText(QStringLiteral("Młotek 2"));
         app.messages.answer(IdYes);
         app.click(QStringLiteral("Image5"));
         QCOMPARE(app.messages.texts(), (QStringList{addNew, duplicateCode}));
@@ -320,15 +319,15 @@ private slots:
         GoodsCardPanel *c = card(app);
         QVERIFY(c->isOpen());
         QCOMPARE(app.window().title(), QStringLiteral("Dodawanie towaru"));
-        QCOMPARE(c->TowAddIloscMin->text(), QStringLiteral("0"));
-        QCOMPARE(c->TowAddDataWpr->date(), QDate::currentDate());
-        c->TowAddKod->setText(code);
-        c->TowAddNazwa->setText(QStringLiteral("Nowy"));
-        c->TowAddIloscMin->setText(minimum);
-        c->TowAddIloscMax->setText(maximum);
-        c->edtEAN->setText(ean);
-        c->sEdit16->setText(QStringLiteral("7"));
-        c->speCena->setValue(12.5);
+        QCOMPARE(app.find<QLineEdit>(QStringLiteral("TowAddIloscMin"))->text(), QStringLiteral("0"));
+        QCOMPARE(app.find<QDateEdit>(QStringLiteral("TowAddDataWpr"))->date(), QDate::currentDate());
+        app.find<QLineEdit>(QStringLiteral("TowAddKod"))->setText(code);
+        app.find<QLineEdit>(QStringLiteral("TowAddNazwa"))->setText(QStringLiteral("Nowy"));
+        app.find<QLineEdit>(QStringLiteral("TowAddIloscMin"))->setText(minimum);
+        app.find<QLineEdit>(QStringLiteral("TowAddIloscMax"))->setText(maximum);
+        app.find<QLineEdit>(QStringLiteral("edtEAN"))->setText(ean);
+        app.find<QLineEdit>(QStringLiteral("sEdit16"))->setText(QStringLiteral("7"));
+        app.find<QDoubleSpinBox>(QStringLiteral("speCena"))->setValue(12.5);
         if (texts.contains(addNew))
             app.messages.answer(IdYes);
         app.click(QStringLiteral("Image5"));
@@ -360,10 +359,9 @@ private slots:
         addCategory(app, injection);
         openGoodsList(app);
         app.click(QStringLiteral("TowarDodaj"));
-        GoodsCardPanel *c = card(app);
-        for (QLineEdit *e : {c->TowAddKod, c->TowAddNazwa, c->edtEAN, c->TowAddOpis})
+        for (QLineEdit *e : {app.find<QLineEdit>(QStringLiteral("TowAddKod")), app.find<QLineEdit>(QStringLiteral("TowAddNazwa")), app.find<QLineEdit>(QStringLiteral("edtEAN")), app.find<QLineEdit>(QStringLiteral("TowAddOpis"))})
             e->setText(injection);
-        c->towAddKat->setCurrentText(injection);
+        app.find<QComboBox>(QStringLiteral("towAddKat"))->setCurrentText(injection);
         app.messages.answer(IdYes);
         app.click(QStringLiteral("Image5"));
         QCOMPARE(app.messages.texts(), QStringList{addNew});
@@ -376,7 +374,7 @@ private slots:
         QCOMPARE(t.Description, injection);
         // And through an edit.
         edit(app, id);
-        c->TowAddNazwa->setText(injection + QStringLiteral("'"));
+        app.find<QLineEdit>(QStringLiteral("TowAddNazwa"))->setText(injection + QStringLiteral("'"));
         app.messages.answer(IdYes);
         app.click(QStringLiteral("Image8"));
         QCOMPARE(stored(app, id)->Name, injection + QStringLiteral("'"));
@@ -392,7 +390,7 @@ private slots:
         second.setParams(app.database().params());
         second.open();
         app.click(QStringLiteral("TowarDodaj"));
-        card(app)->TowAddKod->setText(QStringLiteral("N-1"));
+        app.find<QLineEdit>(QStringLiteral("TowAddKod"))->setText(QStringLiteral("N-1"));
         app.messages.whileShown = [&second](const MessageRecord &m) {
             if (m.text == addNew)
                 StoreBuilder(second).goods({.code = "n-1", .name = "Tamten"});
@@ -429,8 +427,8 @@ private slots:
         store.goods({.code = "E-0", .name = "Bez EAN"});
         openGoodsList(app);
         edit(app, id);
-        card(app)->TowAddKod->setText(code);
-        card(app)->edtEAN->setText(ean);
+        app.find<QLineEdit>(QStringLiteral("TowAddKod"))->setText(code);
+        app.find<QLineEdit>(QStringLiteral("edtEAN"))->setText(ean);
         app.messages.answer(IdYes);
         app.click(QStringLiteral("Image8"));
         QCOMPARE(app.messages.texts(), QStringList{saveEdit});
@@ -469,12 +467,12 @@ private slots:
         edit(app, first);
         GoodsCardPanel *c = card(app);
         if (what == QLatin1String("archive"))
-            c->TowAddArchiwum->setChecked(true);
+            app.find<QCheckBox>(QStringLiteral("TowAddArchiwum"))->setChecked(true);
         else if (what == QLatin1String("minimum"))
-            c->TowAddIloscMin->setText(QStringLiteral("-1"));
+            app.find<QLineEdit>(QStringLiteral("TowAddIloscMin"))->setText(QStringLiteral("-1"));
         else
-            c->TowAddKod->setText(QStringLiteral("b-1"));
-        const QString typedCode = c->TowAddKod->text();
+            app.find<QLineEdit>(QStringLiteral("TowAddKod"))->setText(QStringLiteral("b-1"));
+        const QString typedCode = app.find<QLineEdit>(QStringLiteral("TowAddKod"))->text();
         app.messages.answer(IdYes);
         if (byListClick)
             clickRow(app, second);
@@ -483,7 +481,7 @@ private slots:
         QCOMPARE(app.messages.texts(), (QStringList{saveEdit, text}));
         QVERIFY(c->isOpen());
         QCOMPARE(app.window().router().screens.goodsList->card->EditedGoods.Id, first);
-        QCOMPARE(c->TowAddKod->text(), typedCode);
+        QCOMPARE(app.find<QLineEdit>(QStringLiteral("TowAddKod"))->text(), typedCode);
         QCOMPARE(currentId(app), first);
         const TTowar t = *stored(app, first);
         QCOMPARE(t.Code, QStringLiteral("A-1"));
@@ -504,7 +502,7 @@ private slots:
         const int id = hammerOnList(app);
         QVERIFY(id > 0);
         edit(app, id);
-        card(app)->TowAddNazwa->setText(QStringLiteral("Mój"));
+        app.find<QLineEdit>(QStringLiteral("TowAddNazwa"))->setText(QStringLiteral("Mój"));
         db::Connection second(QStringLiteral("secondWorkstation"));
         second.setParams(app.database().params());
         second.open();
@@ -515,7 +513,7 @@ private slots:
         QCOMPARE(app.messages.records.size(), 2);
         QCOMPARE(app.messages.records.at(1).caption, QStringLiteral("Towar"));
         QVERIFY(card(app)->isOpen());
-        QCOMPARE(card(app)->TowAddNazwa->text(), QStringLiteral("Mój"));
+        QCOMPARE(app.find<QLineEdit>(QStringLiteral("TowAddNazwa"))->text(), QStringLiteral("Mój"));
         QCOMPARE(app.window().statusPanel(1), QString());
         const std::optional<TTowar> t = stored(app, id);
         QVERIFY(!t || t->Name == QStringLiteral("Tamten"));
@@ -538,15 +536,15 @@ private slots:
         openGoodsList(app);
         edit(app, first);
         GoodsCardPanel *c = card(app);
-        c->TowAddNazwa->setText(QStringLiteral("Adapter 2"));
+        app.find<QLineEdit>(QStringLiteral("TowAddNazwa"))->setText(QStringLiteral("Adapter 2"));
         app.messages.answer(answer);
         clickRow(app, second);
         QCOMPARE(app.messages.texts(), QStringList{saveEdit});
         QCOMPARE(stored(app, first)->Name, answer == IdYes ? QStringLiteral("Adapter 2") : QStringLiteral("Adapter"));
         QVERIFY(c->isOpen());
         QCOMPARE(app.window().router().screens.goodsList->card->EditedGoods.Id, second);
-        QCOMPARE(c->TowAddKod->text(), QStringLiteral("B-1"));
-        QCOMPARE(c->sEdit16->text(), QStringLiteral("4"));
+        QCOMPARE(app.find<QLineEdit>(QStringLiteral("TowAddKod"))->text(), QStringLiteral("B-1"));
+        QCOMPARE(app.find<QLineEdit>(QStringLiteral("sEdit16"))->text(), QStringLiteral("4"));
         QCOMPARE(currentId(app), second);
         // An untouched card follows the list without a question.
         app.messages.clear();
@@ -562,16 +560,16 @@ private slots:
         QVERIFY(id > 0);
         edit(app, id);
         GoodsCardPanel *c = card(app);
-        c->TowAddNazwa->setText(QStringLiteral("Inny"));
+        app.find<QLineEdit>(QStringLiteral("TowAddNazwa"))->setText(QStringLiteral("Inny"));
         app.messages.answer(IdNo);
-        QTest::keyClick(c->TowAddNazwa, Qt::Key_Escape);
+        QTest::keyClick(app.find<QLineEdit>(QStringLiteral("TowAddNazwa")), Qt::Key_Escape);
         // The release of an Esc pressed elsewhere (the one that closed the box) does nothing.
-        QTest::keyRelease(c->TowAddNazwa, Qt::Key_Escape);
+        QTest::keyRelease(app.find<QLineEdit>(QStringLiteral("TowAddNazwa")), Qt::Key_Escape);
         QCOMPARE(app.messages.texts(), QStringList{cancelEdit});
         QVERIFY(c->isOpen());
         // Enter saves.
         app.messages.answer(IdYes);
-        QTest::keyClick(c->TowAddNazwa, Qt::Key_Return);
+        QTest::keyClick(app.find<QLineEdit>(QStringLiteral("TowAddNazwa")), Qt::Key_Return);
         QCOMPARE(stored(app, id)->Name, QStringLiteral("Inny"));
         QVERIFY(!c->isOpen());
     }
@@ -587,11 +585,11 @@ private slots:
         app.click(QStringLiteral("TowarEdytuj"));
         QCOMPARE(app.messages.texts(), QStringList{cancelAdd});
         QCOMPARE(c->mode(), GoodsCardPanel::Mode::Adding);
-        QCOMPARE(c->TowAddKod->text(), QStringLiteral("N-1"));
+        QCOMPARE(app.find<QLineEdit>(QStringLiteral("TowAddKod"))->text(), QStringLiteral("N-1"));
         app.messages.answer(IdYes);
         app.click(QStringLiteral("TowarEdytuj"));
         QCOMPARE(c->mode(), GoodsCardPanel::Mode::Editing);
-        QCOMPARE(c->TowAddKod->text(), QStringLiteral("M-1"));
+        QCOMPARE(app.find<QLineEdit>(QStringLiteral("TowAddKod"))->text(), QStringLiteral("M-1"));
     }
 
     void aStoredLabelItemIsUpdatedNotInsertedAgain()
@@ -605,7 +603,7 @@ private slots:
         TTMSForm3 &w = app.window();
         w.router().screens.goodsList->card->EditedGoods = *stored(app, id);
         w.router().screens.goodsList->card->LabelGoodsSaved = true;
-        c->TowAddNazwa->setText(QStringLiteral("Nowa nazwa"));
+        app.find<QLineEdit>(QStringLiteral("TowAddNazwa"))->setText(QStringLiteral("Nowa nazwa"));
         app.messages.answer(IdYes);
         app.click(QStringLiteral("Image5"));
         QCOMPARE(app.messages.texts(), QStringList{saveEdit});
@@ -633,7 +631,7 @@ private slots:
         GoodsCardPanel *c = card(app);
         QVERIFY(c->isOpen());
         QCOMPARE(w.title(), QStringLiteral("Dodawanie towaru"));
-        c->TowAddKod->setText(QStringLiteral("N-1"));
+        app.find<QLineEdit>(QStringLiteral("TowAddKod"))->setText(QStringLiteral("N-1"));
         app.messages.answer(IdYes);
         app.click(QStringLiteral("Image5"));
         QCOMPARE(app.messages.texts(), QStringList{addNew});
@@ -649,7 +647,7 @@ private slots:
         // Back from the picker with a changed card asks the cancel question first.
         app.click(QStringLiteral("AdvGlowButton26"));
         QCOMPARE(w.title(), QStringLiteral("Dodawanie podobnego towaru"));
-        c->TowAddNazwa->setText(QStringLiteral("Inny"));
+        app.find<QLineEdit>(QStringLiteral("TowAddNazwa"))->setText(QStringLiteral("Inny"));
         app.messages.clear();
         app.messages.answer(IdNo);
         app.click(QStringLiteral("AdvGlowButton34"));
@@ -668,7 +666,7 @@ private slots:
         QVERIFY(id > 0);
         edit(app, id);
         // The unchanged card closes and the page is left, in one press.
-        QTest::keyClick(page(app)->DBAdvGrid1, Qt::Key_Escape);
+        QTest::keyClick(app.find<QTableView>(QStringLiteral("DBAdvGrid1")), Qt::Key_Escape);
         QVERIFY(!card(app)->isOpen());
         QCOMPARE(app.window().ScreenMode, int(smMainWindow));
         QCOMPARE(app.window().title(), QStringLiteral("Okno główne"));
@@ -687,23 +685,23 @@ private slots:
         app.click(QStringLiteral("TowarPodobny"));
         GoodsCardPanel *c = card(app);
         QCOMPARE(w.title(), QStringLiteral("Dodawanie podobnego towaru"));
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c->TowAddKod));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(app.find<QLineEdit>(QStringLiteral("TowAddKod"))));
         // Nothing typed: the card stays open, the title is the list's.
-        page(app)->DBAdvGrid1->setFocus();
+        app.find<QTableView>(QStringLiteral("DBAdvGrid1"))->setFocus();
         QVERIFY(app.messages.records.isEmpty());
         QVERIFY(c->isOpen());
         QCOMPARE(w.title(), QStringLiteral("Lista towarów"));
-        c->TowAddOpis->setFocus();
+        app.find<QLineEdit>(QStringLiteral("TowAddOpis"))->setFocus();
         QCOMPARE(w.title(), QStringLiteral("Dodawanie towaru"));
         // Something typed: the question; No returns to the name.
-        c->TowAddOpis->setText(QStringLiteral("x"));
+        app.find<QLineEdit>(QStringLiteral("TowAddOpis"))->setText(QStringLiteral("x"));
         app.messages.answer(IdNo);
-        page(app)->DBAdvGrid1->setFocus();
+        app.find<QTableView>(QStringLiteral("DBAdvGrid1"))->setFocus();
         QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Czy na pewno chcesz anulować dodawanie towaru ?")});
         QVERIFY(c->isOpen());
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c->TowAddNazwa));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(app.find<QLineEdit>(QStringLiteral("TowAddNazwa"))));
         app.messages.answer(IdYes);
-        page(app)->DBAdvGrid1->setFocus();
+        app.find<QTableView>(QStringLiteral("DBAdvGrid1"))->setFocus();
         QVERIFY(!c->isOpen());
         QCOMPARE(w.title(), QStringLiteral("Lista towarów"));
     }
@@ -715,13 +713,13 @@ private slots:
         openGoodsList(app);
         GoodsCardPanel *c = newCard(app, QStringLiteral("N-1"));
         c->TowAddKodExit();
-        QVERIFY(c->Image4->isHidden());
-        c->TowAddNazwa->setText(QStringLiteral("Nowy"));
+        QVERIFY(app.find<QToolButton>(QStringLiteral("Image4"))->isHidden());
+        app.find<QLineEdit>(QStringLiteral("TowAddNazwa"))->setText(QStringLiteral("Nowy"));
         c->TowAddKodExit();
-        QVERIFY(!c->Image4->isHidden());
-        c->edtEAN->setText(QStringLiteral("1"));
+        QVERIFY(!app.find<QToolButton>(QStringLiteral("Image4"))->isHidden());
+        app.find<QLineEdit>(QStringLiteral("edtEAN"))->setText(QStringLiteral("1"));
         c->TowAddKodExit();
-        QVERIFY(c->Image4->isHidden());
+        QVERIFY(app.find<QToolButton>(QStringLiteral("Image4"))->isHidden());
     }
 
     void openersRefuseWithoutRights_data()
@@ -753,7 +751,7 @@ private slots:
         addCategory(app, longName);
         openGoodsList(app);
         GoodsCardPanel *c = newCard(app, QStringLiteral("N-1"));
-        c->towAddKat->setCurrentText(longName);
+        app.find<QComboBox>(QStringLiteral("towAddKat"))->setCurrentText(longName);
         app.click(QStringLiteral("Image5"));
         QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Pole \"Kategoria\" może mieć najwyżej 50 znaków.")});
         QCOMPARE(goodsCount(app), 0);
@@ -779,7 +777,7 @@ private slots:
                                            " BEGIN SELECT RAISE(ABORT, 'zablokowane'); END"));
         openGoodsList(app);
         edit(app, first);
-        card(app)->TowAddNazwa->setText(QStringLiteral("Mój"));
+        app.find<QLineEdit>(QStringLiteral("TowAddNazwa"))->setText(QStringLiteral("Mój"));
         app.window().setStatusPanel(1, QString());
         app.messages.answer(IdYes);
         if (byListClick)
@@ -790,7 +788,7 @@ private slots:
         QCOMPARE(app.messages.records.at(1).kind, MsgKind::StandardError);
         QVERIFY(app.messages.records.at(1).text.contains(QStringLiteral("zablokowane")));
         QVERIFY(card(app)->isOpen());
-        QCOMPARE(card(app)->TowAddNazwa->text(), QStringLiteral("Mój"));
+        QCOMPARE(app.find<QLineEdit>(QStringLiteral("TowAddNazwa"))->text(), QStringLiteral("Mój"));
         QCOMPARE(app.window().router().screens.goodsList->card->EditedGoods.Id, first);
         QCOMPARE(currentId(app), first);
         QCOMPARE(app.window().statusPanel(1), QString());

@@ -43,7 +43,7 @@ void openGoods(AppFixture &app)
 {
     TTMSForm3 &w = app.window();
     w.pgMainTabClick(w.pgMain->indexOf(w.pgTowary));
-    w.router().screens.goodsList->chbWszystkieTow->setChecked(true);
+    app.find<QCheckBox>(QStringLiteral("chbWszystkieTow"))->setChecked(true);
     app.click(QStringLiteral("TowarFiltr"));
 }
 
@@ -74,7 +74,7 @@ private slots:
         app.signIn(QStringLiteral("U"), QStringLiteral("u"));
         openGoods(app);
         app.messages.clear();
-        QTest::keyClick(app.window().router().screens.goodsList->DBAdvGrid1, Qt::Key_E, Qt::ControlModifier);
+        QTest::keyClick(app.find<QTableView>(QStringLiteral("DBAdvGrid1")), Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Brak uprawnień do wykonania tej operacji.")});
         QVERIFY(dialogs.asked.isEmpty());
     }
@@ -105,7 +105,7 @@ private slots:
             store.goods({.code = QStringLiteral("G-%1").arg(i, 3, 10, QLatin1Char('0')), .name = QStringLiteral("Towar")});
         app.signInAdmin();
         openGoods(app);
-        QTableView *grid = app.window().router().screens.goodsList->DBAdvGrid1;
+        QTableView *grid = app.find<QTableView>(QStringLiteral("DBAdvGrid1"));
         QVERIFY(dm->qTowary->rowCount() < 301);
         // A column moved by the user is written where the grid shows it.
         QHeaderView *header = grid->horizontalHeader();

@@ -57,13 +57,12 @@ Store buildStore(AppFixture &app)
 }
 
 GoodsListPage &list(AppFixture &app) { return *app.window().router().screens.goodsList; }
-GoodsHistoryPage &history(AppFixture &app) { return *app.window().router().screens.goodsHistory; }
 
 void openHistory(AppFixture &app, int goodsId)
 {
     TTMSForm3 &w = app.window();
     w.pgMainTabClick(w.pgMain->indexOf(w.pgTowary));
-    list(app).chbWszystkieTow->setChecked(true);
+    app.find<QCheckBox>(QStringLiteral("chbWszystkieTow"))->setChecked(true);
     app.click(QStringLiteral("TowarFiltr"));
     list(app).standOn(goodsId);
     app.click(QStringLiteral("TowarHistoria"));
@@ -73,7 +72,7 @@ void openHistory(AppFixture &app, int goodsId)
 // The quantities shown, as stored (signed), in the grid's order.
 QList<int> quantities(AppFixture &app)
 {
-    QTableView *grid = history(app).DBAdvGrid2;
+    QTableView *grid = app.find<QTableView>(QStringLiteral("DBAdvGrid2"));
     QAbstractItemModel *m = grid->model();
     int column = -1;
     for (int c = 0; c < m->columnCount(); ++c)
@@ -87,8 +86,8 @@ QList<int> quantities(AppFixture &app)
 
 void chooseEmployee(AppFixture &app, int id)
 {
-    QComboBox *combo = history(app).sComboBox6;
-    history(app).sCheckBox12->setChecked(true);
+    QComboBox *combo = app.find<QComboBox>(QStringLiteral("sComboBox6"));
+    app.find<QCheckBox>(QStringLiteral("sCheckBox12"))->setChecked(true);
     combo->setCurrentIndex(id == 0 ? 0 : combo->findData(id));
 }
 
@@ -133,20 +132,19 @@ private slots:
         const Store s = buildStore(app);
         app.signInAdmin();
         openHistory(app, s.goods);
-        GoodsHistoryPage &h = history(app);
-        QCOMPARE(h.lblKod->text(), QStringLiteral("0012"));
-        QCOMPARE(h.lblNazwa->text(), QStringLiteral("Młotek"));
+        QCOMPARE(app.find<QLabel>(QStringLiteral("lblHistKod"))->text(), QStringLiteral("0012"));
+        QCOMPARE(app.find<QLabel>(QStringLiteral("lblHistNazwa"))->text(), QStringLiteral("Młotek"));
         QCOMPARE(quantities(app), (QList<int>{20, -2, -3, -4, -5, 1, -7, -8}));
-        h.sComboBox4->setCurrentIndex(type);
+        app.find<QComboBox>(QStringLiteral("sComboBox4"))->setCurrentIndex(type);
         if (employee == QLatin1String("none"))
-            h.sCheckBox12->setChecked(true);
+            app.find<QCheckBox>(QStringLiteral("sCheckBox12"))->setChecked(true);
         else if (!employee.isEmpty())
             chooseEmployee(app, employee == QLatin1String("all")      ? 0
                                 : employee == QLatin1String("obrien") ? s.obrien
                                 : employee == QLatin1String("nowak1") ? s.nowak1
                                                                       : s.nowak2);
         if (from.isValid()) {
-            h.sCheckBox7->setChecked(true);
+            app.find<QCheckBox>(QStringLiteral("sCheckBox7"))->setChecked(true);
             app.window().findChild<QDateEdit *>(QStringLiteral("DateTimePicker4"))->setDate(from);
             app.window().findChild<QDateEdit *>(QStringLiteral("DateTimePicker5"))->setDate(to);
         }
@@ -156,7 +154,7 @@ private slots:
         // "Wyłącz filtr" shows every live line, the controls as they were.
         app.click(QStringLiteral("TowHistFiltrWylacz"));
         QCOMPARE(quantities(app).size(), 8);
-        QCOMPARE(h.sComboBox4->currentIndex(), type);
+        QCOMPARE(app.find<QComboBox>(QStringLiteral("sComboBox4"))->currentIndex(), type);
     }
 
     void statusAndIdColumn()
@@ -167,7 +165,7 @@ private slots:
         const Store s = buildStore(app);
         app.signInAdmin();
         openHistory(app, s.goods);
-        QTableView *grid = history(app).DBAdvGrid2;
+        QTableView *grid = app.find<QTableView>(QStringLiteral("DBAdvGrid2"));
         QAbstractItemModel *m = grid->model();
         QStringList headers, statuses;
         for (int c = 0; c < m->columnCount(); ++c)
@@ -199,11 +197,10 @@ private slots:
         const Store s = buildStore(app);
         app.signInAdmin();
         openHistory(app, s.goods);
-        GoodsHistoryPage &h = history(app);
-        h.sComboBox4->setCurrentIndex(4);
+        app.find<QComboBox>(QStringLiteral("sComboBox4"))->setCurrentIndex(4);
         app.click(QStringLiteral("TowHistFiltr"));
         QCOMPARE(quantities(app), QList<int>{-8});
-        h.sCheckBox7->setChecked(true);
+        app.find<QCheckBox>(QStringLiteral("sCheckBox7"))->setChecked(true);
         app.window().findChild<QDateEdit *>(QStringLiteral("DateTimePicker4"))->setDate(QDate(2024, 3, 5));
         app.window().findChild<QDateEdit *>(QStringLiteral("DateTimePicker5"))->setDate(QDate(2024, 3, 4));
         app.messages.clear();
@@ -230,23 +227,23 @@ private slots:
         TTMSForm3 &w = app.window();
         openHistory(app, s.goods);
         QVERIFY(!w.ribbonTabVisible(w.pgDokumenty));
-        QVERIFY(!list(app).TowarEdytuj->isVisible() && !list(app).TowarExcel->isVisible());
+        QVERIFY(!app.find<QToolButton>(QStringLiteral("TowarEdytuj"))->isVisible() && !app.find<QToolButton>(QStringLiteral("TowarExcel"))->isVisible());
         QCOMPARE(w.title(), QStringLiteral("Historia towaru"));
-        const int row = list(app).DBAdvGrid1->currentIndex().row();
+        const int row = app.find<QTableView>(QStringLiteral("DBAdvGrid1"))->currentIndex().row();
         // A new item meanwhile: the list is not reloaded, so it does not show.
         StoreBuilder(app.database()).goods({.code = QStringLiteral("N-1"), .name = QStringLiteral("Nowy")});
         if (byEscape)
-            QTest::keyClick(history(app).DBAdvGrid2, Qt::Key_Escape);
+            QTest::keyClick(app.find<QTableView>(QStringLiteral("DBAdvGrid2")), Qt::Key_Escape);
         else
             app.click(QStringLiteral("TowarPowrot"));
         QCOMPARE(w.ScreenMode, int(smGoodsList));
         QCOMPARE(w.title(), QStringLiteral("Lista towarów"));
         QVERIFY(w.ribbonTabVisible(w.pgDokumenty));
         QCOMPARE(w.pgMain->currentWidget(), w.pgTowary);
-        QVERIFY(list(app).TowarEdytuj->isVisible() && list(app).TowarExcel->isVisible());
+        QVERIFY(app.find<QToolButton>(QStringLiteral("TowarEdytuj"))->isVisible() && app.find<QToolButton>(QStringLiteral("TowarExcel"))->isVisible());
         QVERIFY(!dm->ADQTDok->isOpen());
         QCOMPARE(dm->qTowary->rowCount(), 2);
-        QCOMPARE(list(app).DBAdvGrid1->currentIndex().row(), row);
+        QCOMPARE(app.find<QTableView>(QStringLiteral("DBAdvGrid1"))->currentIndex().row(), row);
     }
 
     void emptyListOpensNothing()
@@ -283,7 +280,7 @@ private slots:
         app.messages.answer(IdYes);
         app.click(QStringLiteral("TowarHistoria"));
         QCOMPARE(w.ScreenMode, int(smGoodsHistory));
-        QVERIFY(!list(app).card->pnTowarEdit->isVisible());
+        QVERIFY(!app.find<QFrame>(QStringLiteral("pnTowarEdit"))->isVisible());
     }
 
     void refillKeepsTheChosenEmployee()
@@ -297,7 +294,7 @@ private slots:
         chooseEmployee(app, s.nowak2);
         app.click(QStringLiteral("TowarPowrot"));
         app.click(QStringLiteral("TowarHistoria"));
-        QCOMPARE(history(app).sComboBox6->currentData().toInt(), s.nowak2);
+        QCOMPARE(app.find<QComboBox>(QStringLiteral("sComboBox6"))->currentData().toInt(), s.nowak2);
         QCOMPARE(quantities(app), QList<int>{-4});
     }
 };

@@ -87,10 +87,10 @@ private slots:
         QVERIFY(app.start());
         openList(app, mode);
         TTMSForm3 &w = app.window();
-        QTableView *grid = page(app).DBAdvGrid1;
+        QTableView *grid = app.find<QTableView>(QStringLiteral("DBAdvGrid1"));
         page(app).standOnRow(2);
         // A filter typed but not applied: only "Filtruj" applies it.
-        page(app).sEdit2->setText(QStringLiteral("B-1"));
+        app.find<QLineEdit>(QStringLiteral("sEdit2"))->setText(QStringLiteral("B-1"));
         app.messages.clear();
         if (effect == QLatin1String("deleteQuestion") || effect == QLatin1String("exportQuestion"))
             app.messages.answer(IdNo);
@@ -136,7 +136,7 @@ private slots:
         app.writeEmbeddedSettings();
         QVERIFY(app.start());
         openList(app, mode);
-        QTableView *grid = page(app).DBAdvGrid1;
+        QTableView *grid = app.find<QTableView>(QStringLiteral("DBAdvGrid1"));
         page(app).standOnRow(1);
         const QModelIndex cell = grid->currentIndex();
         emit grid->doubleClicked(cell);
@@ -151,7 +151,7 @@ private slots:
         app.writeEmbeddedSettings();
         QVERIFY(app.start());
         openList(app, smGoodsList);
-        QTableView *grid = page(app).DBAdvGrid1;
+        QTableView *grid = app.find<QTableView>(QStringLiteral("DBAdvGrid1"));
         QCOMPARE(grid->currentIndex().row(), 0);
         page(app).standOnRow(2);
         app.click(QStringLiteral("TowarFiltrWylacz"));
@@ -174,7 +174,7 @@ private slots:
         app.signInAdmin();
         TTMSForm3 &w = app.window();
         w.pgMainTabClick(w.pgMain->indexOf(w.pgTowary));
-        QTableView *grid = page(app).DBAdvGrid1;
+        QTableView *grid = app.find<QTableView>(QStringLiteral("DBAdvGrid1"));
         QVERIFY(dm->qTowary->rowCount() < 500);
         QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(dm->qTowary->rowCount(), 500);
@@ -223,7 +223,7 @@ private slots:
         const QStringList firstForm = rows();
         QVERIFY(firstForm.size() > 100);
         app.click(QStringLiteral("TowarFiltrWylacz"));
-        QTableView *grid = page(app).DBAdvGrid1;
+        QTableView *grid = app.find<QTableView>(QStringLiteral("DBAdvGrid1"));
         QVERIFY(dm->qTowary->rowCount() < firstForm.size());
         QHeaderView *header = grid->horizontalHeader();
         const int name = dm->qTowary->record().indexOf(QStringLiteral("Nazwa towaru"));
@@ -246,7 +246,7 @@ private slots:
         openList(app, smGoodsList);
         TTMSForm3 &w = app.window();
         // Enter in the rack filter: the box it raises is closed by Enter; that Enter's release does nothing.
-        QLineEdit *rack = page(app).sEdit19;
+        QLineEdit *rack = app.find<QLineEdit>(QStringLiteral("sEdit19"));
         rack->setValidator(nullptr);
         rack->setText(QStringLiteral("x"));
         QTest::keyClick(rack, Qt::Key_Return);
@@ -255,7 +255,7 @@ private slots:
         QTest::keyRelease(rack, Qt::Key_Return);
         QCOMPARE(app.messages.records.size(), boxes);
         // Esc released in the list without its press there stays on the list.
-        QTest::keyRelease(page(app).DBAdvGrid1, Qt::Key_Escape);
+        QTest::keyRelease(app.find<QTableView>(QStringLiteral("DBAdvGrid1")), Qt::Key_Escape);
         QCOMPARE(w.ScreenMode, int(smGoodsList));
     }
 };

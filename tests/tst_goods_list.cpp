@@ -530,13 +530,14 @@ private slots:
         GoodsCardPanel *card = w().router().screens.goodsList->card;
         if (write == "add") {
             app->click(picker ? QStringLiteral("AdvGlowButton27") : QStringLiteral("TowarDodaj"));
-            card->TowAddKod->setText(QStringLiteral("N-1"));
-            card->TowAddNazwa->setText(QStringLiteral("Nowy"));
+            app->find<QLineEdit>(QStringLiteral("TowAddKod"))->setText(QStringLiteral("N-1"));
+            app->find<QLineEdit>(QStringLiteral("TowAddNazwa"))->setText(QStringLiteral("Nowy"));
             app->messages.answer(IdYes);
             app->click(QStringLiteral("Image5"));
         } else if (write == "edit") {
             app->click(picker ? QStringLiteral("AdvGlowButton25") : QStringLiteral("TowarEdytuj"));
-            card->TowAddNazwa->setText(card->TowAddNazwa->text() + QStringLiteral(" 2"));
+            QLineEdit *name = app->find<QLineEdit>(QStringLiteral("TowAddNazwa"));
+            name->setText(name->text() + QStringLiteral(" 2"));
             app->messages.answer(IdYes);
             app->click(QStringLiteral("Image8"));
         } else {

@@ -33,10 +33,10 @@ void openAllGoods(AppFixture &app, int standOn)
     TTMSForm3 &w = app.window();
     w.pgMainTabClick(w.pgMain->indexOf(w.pgTowary));
     QCOMPARE(w.ScreenMode, int(smGoodsList));
-    page(app).chbWszystkieTow->setChecked(true);
+    app.find<QCheckBox>(QStringLiteral("chbWszystkieTow"))->setChecked(true);
     app.click(QStringLiteral("TowarFiltr"));
     page(app).standOn(standOn);
-    QCOMPARE(dm->qTowary->value(page(app).DBAdvGrid1->currentIndex().row(), QStringLiteral("tow_id")).toInt(),
+    QCOMPARE(dm->qTowary->value(app.find<QTableView>(QStringLiteral("DBAdvGrid1"))->currentIndex().row(), QStringLiteral("tow_id")).toInt(),
              standOn);
 }
 
@@ -177,7 +177,7 @@ private slots:
         store.goods({.code = QStringLiteral("C-1"), .name = QStringLiteral("Cęgi")});
         app.signInAdmin();
         openAllGoods(app, middle);
-        QTableView *grid = page(app).DBAdvGrid1;
+        QTableView *grid = app.find<QTableView>(QStringLiteral("DBAdvGrid1"));
         const int rows = dm->qTowary->rowCount();
         QCOMPARE(rows, 3);
         // In the middle the row that took its place becomes current.

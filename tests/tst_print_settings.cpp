@@ -324,7 +324,7 @@ void openStored(AppFixture &app, const SheetStore &s)
     app.click("DocEdit");
     QCOMPARE(app.window().ScreenMode, int(smDocumentView));
     if (app.window().router().screens.storedDocument->openedForEditing())
-        app.window().router().screens.storedDocument->sCheckBox2->setChecked(false);
+        app.find<QCheckBox>(QStringLiteral("sCheckBox2"))->setChecked(false);
 }
 } // namespace
 
@@ -383,7 +383,7 @@ void TestPrintSettings::printFromSheet()
         QCOMPARE(documentTable(app.database()), before);
     }
     QCOMPARE(app.window().ScreenMode, int(smDocumentView));
-    QCOMPARE(app.window().router().screens.storedDocument->sLabel42->text(), fullNumber);
+    QCOMPARE(app.find<QLabel>(QStringLiteral("sLabel42"))->text(), fullNumber);
     verifyPrinted(app, printer, fullNumber, copies, pdf, files);
 }
 

@@ -185,7 +185,7 @@ class StockTakingTest : public QObject {
             list.show();
             work(list);
             if (list.isVisible())
-                press(list.AdvGlowButton1);
+                press(list.findChild<QPushButton *>(QStringLiteral("AdvGlowButton1")));
             return list.result();
         });
         app->click(button);
@@ -199,7 +199,7 @@ class StockTakingTest : public QObject {
             auto &editor = static_cast<TfrmEdytujArkusz &>(d);
             editor.show();
             work(editor);
-            press(editor.btnPowrot);
+            press(editor.findChild<QPushButton *>(QStringLiteral("btnPowrot")));
             return editor.result();
         });
     }
@@ -211,9 +211,9 @@ class StockTakingTest : public QObject {
             auto &dialog = static_cast<TfrmNowyArkusz &>(d);
             dialog.show();
             [&] { QCOMPARE(dialog.windowTitle(), QStringLiteral("Dodawanie nowego arkusza")); }();
-            dialog.speRegal->setValue(rack);
-            dialog.spePolka->setValue(shelf);
-            press(save ? dialog.AdvGlowButton1 : dialog.AdvGlowButton2);
+            dialog.findChild<QSpinBox *>(QStringLiteral("speRegal"))->setValue(rack);
+            dialog.findChild<QSpinBox *>(QStringLiteral("spePolka"))->setValue(shelf);
+            press(save ? dialog.findChild<QPushButton *>(QStringLiteral("AdvGlowButton1")) : dialog.findChild<QPushButton *>(QStringLiteral("AdvGlowButton2")));
             return dialog.result();
         });
     }
@@ -222,7 +222,7 @@ class StockTakingTest : public QObject {
     {
         const int row = dm->ADQInw->findRow(QStringLiteral("ark_Id"), sheetId);
         QVERIFY(row >= 0);
-        list.DBAdvGrid1->setCurrentIndex(dm->ADQInw->index(row, 4));
+        list.findChild<QTableView *>(QStringLiteral("DBAdvGrid1"))->setCurrentIndex(dm->ADQInw->index(row, 4));
     }
 
     // Opens the editor of a sheet from the list.
@@ -231,21 +231,21 @@ class StockTakingTest : public QObject {
         inList([&](TfrmInwentarz &list) {
             selectSheet(list, sheetId);
             queueEditor(work);
-            press(list.btnEdytujArkusz);
+            press(list.findChild<QPushButton *>(QStringLiteral("btnEdytujArkusz")));
         });
     }
 
     void importFile(TfrmEdytujArkusz &editor, const QByteArray &bytes)
     {
         writeFile(deviceFile(), bytes);
-        press(editor.sBitBtn15);
+        press(editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15")));
     }
 
     void typeCount(TfrmEdytujArkusz &editor, int row, const QString &text)
     {
-        editor.DBGPozArkusza->setCurrentIndex(dm->ADQPozArk->index(row, 3));
-        editor.DBAdvEdit1->setText(text);
-        enter(editor.DBAdvEdit1);
+        editor.findChild<QTableView *>(QStringLiteral("DBGPozArkusza"))->setCurrentIndex(dm->ADQPozArk->index(row, 3));
+        editor.findChild<QLineEdit *>(QStringLiteral("DBAdvEdit1"))->setText(text);
+        enter(editor.findChild<QLineEdit *>(QStringLiteral("DBAdvEdit1")));
     }
 
     QString lineCell(int row, const QString &field) const { return dm->ADQPozArk->value(row, field).toString(); }
@@ -281,13 +281,13 @@ private slots:
         inList([&](TfrmInwentarz &list) {
             QCOMPARE(list.windowTitle(), QStringLiteral("Arkusze inwentaryzacyjne"));
             QCOMPARE(dm->ADQInw->rowCount(), 0);
-            QVERIFY(list.btnZamknijArkusz->isHidden());
+            QVERIFY(list.findChild<QPushButton *>(QStringLiteral("btnZamknijArkusz"))->isHidden());
             queueNewSheet(3, 2);
             queueEditor([&](TfrmEdytujArkusz &editor) {
                 QCOMPARE(editor.windowTitle(), QStringLiteral("Edycja arkusza ") + number);
-                QCOMPARE(editor.lblRegal->text(), QStringLiteral("3"));
-                QCOMPARE(editor.lblPolka->text(), QStringLiteral("2"));
-                QVERIFY(!editor.DBAdvEdit1->isEnabled()); // no line yet
+                QCOMPARE(editor.findChild<QLabel *>(QStringLiteral("lblRegal"))->text(), QStringLiteral("3"));
+                QCOMPARE(editor.findChild<QLabel *>(QStringLiteral("lblPolka"))->text(), QStringLiteral("2"));
+                QVERIFY(!editor.findChild<QLineEdit *>(QStringLiteral("DBAdvEdit1"))->isEnabled()); // no line yet
                 importFile(editor, "5900000000011\r\n5900000000011\r\n5900000000011\r\n");
                 QVERIFY(app->messages.records.isEmpty());
                 QCOMPARE(dm->ADQPozArk->rowCount(), 1);
@@ -295,7 +295,7 @@ private slots:
                 QCOMPARE(lineCell(0, QStringLiteral("Ilość wg dokumentów")), QStringLiteral("10"));
                 QCOMPARE(lineCell(0, QStringLiteral("Kolumna")), QStringLiteral("7"));
                 QCOMPARE(lineCell(0, QStringLiteral("Kod")), QStringLiteral("WKR-1"));
-                QVERIFY(editor.DBAdvEdit1->isEnabled());
+                QVERIFY(editor.findChild<QLineEdit *>(QStringLiteral("DBAdvEdit1"))->isEnabled());
                 QVERIFY(!QFile::exists(deviceFile()));
                 QCOMPARE(archived(), 1);
                 QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM Kolektor")), 0);
@@ -304,23 +304,23 @@ private slots:
                 QCOMPARE(lineCell(0, QStringLiteral("Ilość na stanie")), QStringLiteral("5"));
                 typeCount(editor, 0, QStringLiteral("4"));
                 QCOMPARE(lineCell(0, QStringLiteral("Ilość na stanie")), QStringLiteral("4"));
-                QCOMPARE(editor.DBAdvEdit1->text(), QStringLiteral("4"));
+                QCOMPARE(editor.findChild<QLineEdit *>(QStringLiteral("DBAdvEdit1"))->text(), QStringLiteral("4"));
             });
-            press(list.btnNowyArkusz);
+            press(list.findChild<QPushButton *>(QStringLiteral("btnNowyArkusz")));
             QCOMPARE(dm->ADQInw->rowCount(), 1);
             QCOMPARE(dm->ADQInw->value(0, QStringLiteral("Numer arkusza")).toString(), number);
             QCOMPARE(dm->ADQInw->value(0, QStringLiteral("Status")).toString(), QStringLiteral("Otwarty"));
-            QVERIFY(list.btnZamknijArkusz->isVisible());
+            QVERIFY(list.findChild<QPushButton *>(QStringLiteral("btnZamknijArkusz"))->isVisible());
 
             app->messages.answer(IdYes);
-            press(list.btnZamknijArkusz);
+            press(list.findChild<QPushButton *>(QStringLiteral("btnZamknijArkusz")));
             QCOMPARE(app->messages.records.size(), 1);
             QCOMPARE(app->messages.records.first().text, kQuestion);
             QCOMPARE(app->messages.records.first().caption, QStringLiteral("Potwierdź zamknięcie arkusza"));
-            QCOMPARE(dm->ADQInw->value(list.DBAdvGrid1->currentIndex().row(), QStringLiteral("Status")).toString(),
+            QCOMPARE(dm->ADQInw->value(list.findChild<QTableView *>(QStringLiteral("DBAdvGrid1"))->currentIndex().row(), QStringLiteral("Status")).toString(),
                      QStringLiteral("Zamknięty"));
-            QVERIFY(list.btnZamknijArkusz->isHidden());
-            QCOMPARE(list.btnEdytujArkusz->text(), QStringLiteral("Podgląd arkusza"));
+            QVERIFY(list.findChild<QPushButton *>(QStringLiteral("btnZamknijArkusz"))->isHidden());
+            QCOMPARE(list.findChild<QPushButton *>(QStringLiteral("btnEdytujArkusz"))->text(), QStringLiteral("Podgląd arkusza"));
         });
         auto q = db().exec(QStringLiteral("SELECT dok_typstring, dok_nrpelny, dok_numer, dok_ilosc, dok_pracid,"
                                                " dok_status, dok_towid, dok_WprUserKod FROM dokumenty WHERE dok_typ = 5"));
@@ -354,12 +354,12 @@ private slots:
                 QCOMPARE(dm->ADQInw->rowCount(), 2);
                 QStringList titles;
                 for (int i = 0; i < 2; ++i)
-                    queueEditor([&](TfrmEdytujArkusz &editor) { titles << editor.windowTitle() + editor.lblRegal->text(); });
-                enter(list.DBAdvGrid1);
+                    queueEditor([&](TfrmEdytujArkusz &editor) { titles << editor.windowTitle() + editor.findChild<QLabel *>(QStringLiteral("lblRegal"))->text(); });
+                enter(list.findChild<QTableView *>(QStringLiteral("DBAdvGrid1")));
                 const QModelIndex row = dm->ADQInw->index(dm->ADQInw->findRow(QStringLiteral("ark_Id"), second), 4);
-                const QPoint at = list.DBAdvGrid1->visualRect(row).center();
-                QTest::mouseClick(list.DBAdvGrid1->viewport(), Qt::LeftButton, {}, at);
-                QTest::mouseDClick(list.DBAdvGrid1->viewport(), Qt::LeftButton, {}, at);
+                const QPoint at = list.findChild<QTableView *>(QStringLiteral("DBAdvGrid1"))->visualRect(row).center();
+                QTest::mouseClick(list.findChild<QTableView *>(QStringLiteral("DBAdvGrid1"))->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(list.findChild<QTableView *>(QStringLiteral("DBAdvGrid1"))->viewport(), Qt::LeftButton, {}, at);
                 QCOMPARE(titles, (QStringList{QStringLiteral("Edycja arkusza AI/01/%1").arg(currentYear()) + "1",
                                               QStringLiteral("Edycja arkusza AI/02/%1").arg(currentYear()) + "4"}));
             },
@@ -385,22 +385,22 @@ private slots:
                 asked = true;
                 return 11;
             });
-            press(list.btnNowyArkusz);
+            press(list.findChild<QPushButton *>(QStringLiteral("btnNowyArkusz")));
             QVERIFY(!asked);
             DialogRunner::clearHandlers();
             QCOMPARE(app->messages.lastText(), refused);
-            press(list.btnZamknijArkusz);
+            press(list.findChild<QPushButton *>(QStringLiteral("btnZamknijArkusz")));
             QCOMPARE(app->messages.records.size(), 2);
             QCOMPARE(app->messages.lastText(), refused);
             queueEditor([&](TfrmEdytujArkusz &editor) {
                 typeCount(editor, 0, QStringLiteral("3"));
                 QCOMPARE(app->messages.lastText(), refused);
                 writeFile(deviceFile(), "111\n");
-                press(editor.sBitBtn15);
+                press(editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15")));
                 QCOMPARE(app->messages.records.size(), 4);
                 QCOMPARE(app->messages.lastText(), refused);
             });
-            press(list.btnEdytujArkusz);
+            press(list.findChild<QPushButton *>(QStringLiteral("btnEdytujArkusz")));
         });
         QCOMPARE(sheetLines(db(), s), QStringList{QStringLiteral("K%1:7/10").arg(x)});
         QCOMPARE(sheetStatus(db(), s), 0);
@@ -438,7 +438,7 @@ private slots:
             db().exec(QStringLiteral("DELETE FROM towary WHERE tow_id = :t"), {{QStringLiteral(":t"), id}});
         inList([&](TfrmInwentarz &list) {
             app->messages.answer(IdYes);
-            press(list.btnZamknijArkusz);
+            press(list.findChild<QPushButton *>(QStringLiteral("btnZamknijArkusz")));
         });
         QCOMPARE(sheetStatus(db(), s), 1);
         QCOMPARE(drmLines(db()), expected ? 1 : 0);
@@ -461,7 +461,7 @@ private slots:
             for (int s : {same, first, second}) {
                 selectSheet(list, s);
                 app->messages.answer(IdYes);
-                press(list.btnZamknijArkusz);
+                press(list.findChild<QPushButton *>(QStringLiteral("btnZamknijArkusz")));
             }
         });
         QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM ArkuszeInw WHERE ark_Status = 1")), 3);
@@ -478,8 +478,8 @@ private slots:
         addLine(db(), s, x, 7, 10);
         inList([&](TfrmInwentarz &list) {
             app->messages.answer(IdNo);
-            press(list.btnZamknijArkusz);
-            QVERIFY(list.btnZamknijArkusz->isVisible());
+            press(list.findChild<QPushButton *>(QStringLiteral("btnZamknijArkusz")));
+            QVERIFY(list.findChild<QPushButton *>(QStringLiteral("btnZamknijArkusz"))->isVisible());
         });
         QCOMPARE(sheetStatus(db(), s), 0);
         QCOMPARE(drmLines(db()), 0);
@@ -499,9 +499,9 @@ private slots:
         };
         inList([&](TfrmInwentarz &list) {
             app->messages.answer(IdYes);
-            press(list.btnZamknijArkusz);
+            press(list.findChild<QPushButton *>(QStringLiteral("btnZamknijArkusz")));
             QCOMPARE(app->messages.lastText(), kClosed);
-            QVERIFY(list.btnZamknijArkusz->isHidden());
+            QVERIFY(list.findChild<QPushButton *>(QStringLiteral("btnZamknijArkusz"))->isHidden());
             QCOMPARE(dm->ADQInw->value(0, QStringLiteral("Status")).toString(), QStringLiteral("Zamknięty"));
         });
         app->messages.whileShown = nullptr;
@@ -545,10 +545,10 @@ private slots:
                                  " BEGIN SELECT RAISE(ABORT, 'awaria dysku'); END"));
         inList([&](TfrmInwentarz &list) {
             app->messages.answer(IdYes);
-            press(list.btnZamknijArkusz);
+            press(list.findChild<QPushButton *>(QStringLiteral("btnZamknijArkusz")));
             QCOMPARE(app->messages.lastText(),
                      QStringLiteral("Błąd dodawania dokumentu różnic magazynowych: awaria dysku"));
-            QVERIFY(list.btnZamknijArkusz->isVisible());
+            QVERIFY(list.findChild<QPushButton *>(QStringLiteral("btnZamknijArkusz"))->isVisible());
         });
         QCOMPARE(sheetStatus(db(), s), 0);
         QCOMPARE(drmLines(db()), 0);
@@ -649,7 +649,7 @@ private slots:
             QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM Kolektor")), 0);
             QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM KolektorPliki")), 0);
             db().exec(QStringLiteral("DROP TRIGGER awaria"));
-            press(editor.sBitBtn15);
+            press(editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15")));
             QCOMPARE(sheetLines(db(), s), (QStringList{"A:3/10"}));
             QVERIFY(deviceReadings(deviceFolder()).isEmpty());
         });
@@ -689,11 +689,11 @@ private slots:
             QCOMPARE(app->messages.texts(), QStringList());
             QCOMPARE(sheetLines(db(), s), (QStringList{"A:3/10", "B:1/10"}));
             QCOMPARE(deviceReadings(deviceFolder()).size(), 1);
-            press(editor.sBitBtn15);
+            press(editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15")));
             QCOMPARE(app->messages.texts(), QStringList());
             QCOMPARE(sheetLines(db(), s), (QStringList{"A:4/10", "B:1/10"}));
             QVERIFY(deviceReadings(deviceFolder()).isEmpty());
-            press(editor.sBitBtn15);
+            press(editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15")));
             QCOMPARE(app->messages.texts(), QStringList{QStringLiteral("Na Kolektorze nie ma nowych danych")});
             done = true;
         });
@@ -719,7 +719,7 @@ private slots:
             QCOMPARE(sheetLines(db(), s), (QStringList{"A:2/10"}));
             QCOMPARE(deviceContents(deviceFolder()).value(QStringLiteral("odczyty.txt")), QByteArray("1111\n"));
             app->messages.whileShown = nullptr;
-            press(editor.sBitBtn15);
+            press(editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15")));
             QCOMPARE(sheetLines(db(), s), (QStringList{"A:3/10"}));
             done = true;
         });
@@ -755,7 +755,7 @@ private slots:
             QCOMPARE(archived(), 0);
             if (!newScans.isNull())
                 writeFile(deviceFile(), newScans);
-            press(editor.sBitBtn15);
+            press(editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15")));
             QCOMPARE(app->messages.texts(), messages);
             QCOMPARE(sheetLines(db(), s), expected);
             QVERIFY(deviceReadings(deviceFolder()).isEmpty());
@@ -815,7 +815,7 @@ private slots:
             const bool refused = stored == QLatin1String("5");
             QCOMPARE(app->messages.lastText(), refused ? kBadCount : QString());
             // Accepted: the cursor moves on to the next line.
-            QCOMPARE(editor.DBGPozArkusza->currentIndex().row(), refused ? 0 : 1);
+            QCOMPARE(editor.findChild<QTableView *>(QStringLiteral("DBGPozArkusza"))->currentIndex().row(), refused ? 0 : 1);
         });
     }
 
@@ -827,14 +827,14 @@ private slots:
         const int s = sheet();
         addLine(db(), s, a, 5, 10);
         inEditor(s, [&](TfrmEdytujArkusz &editor) {
-            editor.DBGPozArkusza->setCurrentIndex(dm->ADQPozArk->index(0, 3));
-            editor.DBAdvEdit1->setText(QStringLiteral("8"));
+            editor.findChild<QTableView *>(QStringLiteral("DBGPozArkusza"))->setCurrentIndex(dm->ADQPozArk->index(0, 3));
+            editor.findChild<QLineEdit *>(QStringLiteral("DBAdvEdit1"))->setText(QStringLiteral("8"));
             QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-            QApplication::sendEvent(editor.DBAdvEdit1, &release);
+            QApplication::sendEvent(editor.findChild<QLineEdit *>(QStringLiteral("DBAdvEdit1")), &release);
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
             QKeyEvent repeated(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QString(), true);
-            QApplication::sendEvent(editor.DBAdvEdit1, &press);
-            QApplication::sendEvent(editor.DBAdvEdit1, &repeated);
+            QApplication::sendEvent(editor.findChild<QLineEdit *>(QStringLiteral("DBAdvEdit1")), &press);
+            QApplication::sendEvent(editor.findChild<QLineEdit *>(QStringLiteral("DBAdvEdit1")), &repeated);
             QCOMPARE(sheetLines(db(), s), QStringList{QStringLiteral("K%1:5/10").arg(a)});
         });
     }
@@ -850,20 +850,20 @@ private slots:
         QVERIFY(StockTakingSheets::closeSheet(db(), closed, QStringLiteral("ADMIN")).closed);
         inList([&](TfrmInwentarz &list) {
             // The first row is the closed sheet: the close button is hidden from the start.
-            QVERIFY(list.btnZamknijArkusz->isHidden());
-            QCOMPARE(list.btnEdytujArkusz->text(), QStringLiteral("Podgląd arkusza"));
+            QVERIFY(list.findChild<QPushButton *>(QStringLiteral("btnZamknijArkusz"))->isHidden());
+            QCOMPARE(list.findChild<QPushButton *>(QStringLiteral("btnEdytujArkusz"))->text(), QStringLiteral("Podgląd arkusza"));
             queueEditor([&](TfrmEdytujArkusz &editor) {
                 QCOMPARE(editor.windowTitle(), QStringLiteral("Podgląd arkusza AI/01/%1").arg(currentYear()));
-                QVERIFY(!editor.sBitBtn15->isEnabled());
-                QVERIFY(!editor.DBAdvEdit1->isEnabled());
-                editor.DBAdvEdit1->setText(QString());
-                QTest::mouseClick(editor.DBGPozArkusza->viewport(), Qt::LeftButton, {},
-                                  editor.DBGPozArkusza->visualRect(dm->ADQPozArk->index(0, 3)).center());
-                QCOMPARE(editor.DBAdvEdit1->text(), QStringLiteral("5"));
-                editor.DBAdvEdit1->setText(QStringLiteral("9"));
-                enter(editor.DBAdvEdit1);
+                QVERIFY(!editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15"))->isEnabled());
+                QVERIFY(!editor.findChild<QLineEdit *>(QStringLiteral("DBAdvEdit1"))->isEnabled());
+                editor.findChild<QLineEdit *>(QStringLiteral("DBAdvEdit1"))->setText(QString());
+                QTest::mouseClick(editor.findChild<QTableView *>(QStringLiteral("DBGPozArkusza"))->viewport(), Qt::LeftButton, {},
+                                  editor.findChild<QTableView *>(QStringLiteral("DBGPozArkusza"))->visualRect(dm->ADQPozArk->index(0, 3)).center());
+                QCOMPARE(editor.findChild<QLineEdit *>(QStringLiteral("DBAdvEdit1"))->text(), QStringLiteral("5"));
+                editor.findChild<QLineEdit *>(QStringLiteral("DBAdvEdit1"))->setText(QStringLiteral("9"));
+                enter(editor.findChild<QLineEdit *>(QStringLiteral("DBAdvEdit1")));
             });
-            press(list.btnEdytujArkusz);
+            press(list.findChild<QPushButton *>(QStringLiteral("btnEdytujArkusz")));
         });
         QCOMPARE(sheetLines(db(), closed), QStringList{QStringLiteral("K%1:5/10").arg(a)});
 
@@ -875,7 +875,7 @@ private slots:
             QCOMPARE(app->messages.lastText(), kClosed);
             QCOMPARE(sheetLines(db(), open), QStringList{QStringLiteral("K%1:5/10").arg(a)});
             QCOMPARE(editor.windowTitle(), QStringLiteral("Podgląd arkusza AI/02/%1").arg(currentYear()));
-            QVERIFY(!editor.sBitBtn15->isEnabled());
+            QVERIFY(!editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15"))->isEnabled());
         });
         // The import of a sheet closed after its editor opened.
         const int third = sheet();
@@ -909,17 +909,17 @@ private slots:
         inList([&](TfrmInwentarz &list) {
             // A cancelled dialog writes nothing.
             queueNewSheet(1, 1, false);
-            press(list.btnNowyArkusz);
+            press(list.findChild<QPushButton *>(QStringLiteral("btnNowyArkusz")));
             QCOMPARE(dm->ADQInw->rowCount(), 100);
             queueNewSheet(5, 6);
             queueEditor([&](TfrmEdytujArkusz &editor) {
                 QCOMPARE(editor.windowTitle(), QStringLiteral("Edycja arkusza AI/100/%1").arg(currentYear()));
-                QVERIFY(!editor.DBAdvEdit1->isEnabled());
+                QVERIFY(!editor.findChild<QLineEdit *>(QStringLiteral("DBAdvEdit1"))->isEnabled());
             });
-            press(list.btnNowyArkusz);
+            press(list.findChild<QPushButton *>(QStringLiteral("btnNowyArkusz")));
             // The list is ordered by year and number and stands on the new sheet.
             QCOMPARE(dm->ADQInw->rowCount(), 101);
-            QCOMPARE(list.DBAdvGrid1->currentIndex().row(), 100);
+            QCOMPARE(list.findChild<QTableView *>(QStringLiteral("DBAdvGrid1"))->currentIndex().row(), 100);
             QCOMPARE(dm->ADQInw->value(0, QStringLiteral("Numer arkusza")).toString(), QStringLiteral("AI/500/x"));
         });
         QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM ArkuszeInw")), 101);
@@ -947,7 +947,7 @@ private slots:
         receive(other.connection, x, 1);
         inList([&](TfrmInwentarz &list) {
             app->messages.answer(IdYes);
-            press(list.btnZamknijArkusz);
+            press(list.findChild<QPushButton *>(QStringLiteral("btnZamknijArkusz")));
         });
         QCOMPARE(app->messages.records.size(), 1);
         QCOMPARE(sheetStatus(db(), s), 1);
@@ -1012,8 +1012,8 @@ private slots:
     {
         start();
         inList([&](TfrmInwentarz &list) {
-            QVERIFY(list.btnZamknijArkusz->isHidden());
-            press(list.btnEdytujArkusz); // no editor is opened: none is queued
+            QVERIFY(list.findChild<QPushButton *>(QStringLiteral("btnZamknijArkusz"))->isHidden());
+            press(list.findChild<QPushButton *>(QStringLiteral("btnEdytujArkusz"))); // no editor is opened: none is queued
             QCOMPARE(DialogRunner::pendingHandlers(), 0);
         });
         QVERIFY(app->messages.records.isEmpty());

@@ -57,7 +57,7 @@ public:
 
     TTMSForm3 &w() const { return window(); }
     StoredDocumentPage *page() const { return w().findChild<StoredDocumentPage *>(QStringLiteral("StoredDocumentPage")); }
-    QTableView *lineGrid() const { return page()->DBAdvGrid5; }
+    QTableView *lineGrid() const { return find<QTableView>(QStringLiteral("DBAdvGrid5")); }
 
     int addEmployee(const QString &code, const QString &firstName, const QString &surname)
     {
@@ -252,16 +252,16 @@ void TestStoredDocument::opensForEditing()
     QVERIFY(page->openedForEditing());
     QCOMPARE(w.router().screens.storedDocument->OpenDocType, QStringLiteral("2"));
     QCOMPARE(w.router().screens.storedDocument->OpenDocNumber, QStringLiteral("1"));
-    QCOMPARE(page->sLabel42->text(), doc);
+    QCOMPARE(app.find<QLabel>(QStringLiteral("sLabel42"))->text(), doc);
     // Year first, as the sheet shows it, with the separator of the Polish date.
-    QCOMPARE(page->sLabel43->text(), QStringLiteral("2024.03.15"));
-    QCOMPARE(page->sEdit8->text(), QStringLiteral("P001"));
-    QCOMPARE(page->sEdit9->text(), QStringLiteral("Jan"));
-    QCOMPARE(page->sEdit10->text(), QStringLiteral("Kowalski"));
-    QVERIFY(page->sCheckBox2->isChecked());
-    QVERIFY(page->sCheckBox2->isEnabled());
-    QCOMPARE(page->Label30->text(), QStringLiteral("JANEK"));
-    QCOMPARE(page->Label31->text(), QStringLiteral("2024.03.15"));
+    QCOMPARE(app.find<QLabel>(QStringLiteral("sLabel43"))->text(), QStringLiteral("2024.03.15"));
+    QCOMPARE(app.find<QLineEdit>(QStringLiteral("sEdit8"))->text(), QStringLiteral("P001"));
+    QCOMPARE(app.find<QLineEdit>(QStringLiteral("sEdit9"))->text(), QStringLiteral("Jan"));
+    QCOMPARE(app.find<QLineEdit>(QStringLiteral("sEdit10"))->text(), QStringLiteral("Kowalski"));
+    QVERIFY(app.find<QCheckBox>(QStringLiteral("sCheckBox2"))->isChecked());
+    QVERIFY(app.find<QCheckBox>(QStringLiteral("sCheckBox2"))->isEnabled());
+    QCOMPARE(app.find<QLabel>(QStringLiteral("Label30"))->text(), QStringLiteral("JANEK"));
+    QCOMPARE(app.find<QLabel>(QStringLiteral("Label31"))->text(), QStringLiteral("2024.03.15"));
     QVERIFY(app.find<QWidget>(QStringLiteral("rbtDWT")) &&
             app.find<QAbstractButton>(QStringLiteral("rbtDWT"))->isChecked());
     // The lines in their order, only code, name and quantity shown.
@@ -325,8 +325,8 @@ void TestStoredDocument::viewingOnly()
     QCOMPARE(w.ScreenMode, 105);
     QCOMPARE(w.title(), QStringLiteral("Podgląd dokumentu"));
     QVERIFY(!page->openedForEditing());
-    QVERIFY(!page->sCheckBox2->isEnabled());
-    QCOMPARE(page->sCheckBox2->isChecked(), status == docBuffer);
+    QVERIFY(!app.find<QCheckBox>(QStringLiteral("sCheckBox2"))->isEnabled());
+    QCOMPARE(app.find<QCheckBox>(QStringLiteral("sCheckBox2"))->isChecked(), status == docBuffer);
     QCOMPARE(w.router().screens.storedDocument->OpenDocument.InBuffer, status == docBuffer);
     const QModelIndex cell = app.lineGrid()->model()->index(0, app.quantityColumn());
     QVERIFY(!(app.lineGrid()->model()->flags(cell) & Qt::ItemIsEditable));
@@ -413,8 +413,8 @@ void TestStoredDocument::documentApprovedMeanwhileOpensForViewing()
     QCOMPARE(w.ScreenMode, 105);
     QVERIFY(!app.page()->openedForEditing());
     QCOMPARE(w.title(), QStringLiteral("Podgląd dokumentu"));
-    QVERIFY(!app.page()->sCheckBox2->isChecked());
-    QVERIFY(!app.page()->sCheckBox2->isEnabled());
+    QVERIFY(!app.find<QCheckBox>(QStringLiteral("sCheckBox2"))->isChecked());
+    QVERIFY(!app.find<QCheckBox>(QStringLiteral("sCheckBox2"))->isEnabled());
     QVERIFY(!app.find<QWidget>(QStringLiteral("DocTwrZapiszMini"))->isVisibleTo(&w));
     // Leaving it writes nothing: the approval stays.
     app.click(QStringLiteral("DocTwrAnulujMini"));
@@ -810,7 +810,7 @@ void TestStoredDocument::untickingBufferAloneApprovesEveryLine()
     StoredDocumentFixture app;
     const int hammer = app.hammer, drill = app.drill;
     const QString doc = app.openReceipt({{hammer, 3}, {drill, 4}});
-    app.page()->sCheckBox2->setChecked(false);
+    app.find<QCheckBox>(QStringLiteral("sCheckBox2"))->setChecked(false);
     app.press(QStringLiteral("DocTwrZapiszMini"), IdYes);
     QCOMPARE(app.messages.texts(),
              QStringList{QStringLiteral("Czy na pewno chcesz zapisać zmiany wprowadzone w dokumencie ?")});
@@ -880,7 +880,7 @@ void TestStoredDocument::failureInsideCommitLeavesTheDocumentAsItWas()
     app.typeQuantity(0, QStringLiteral("5"));
     app.lineGrid()->setCurrentIndex(app.lineGrid()->model()->index(1, app.quantityColumn()));
     app.press(QStringLiteral("DocTwrDeleteMini"), IdYes);
-    app.page()->sCheckBox2->setChecked(false);
+    app.find<QCheckBox>(QStringLiteral("sCheckBox2"))->setChecked(false);
     const QList<StoredLine> pending{{hammer, 5, 3, 0, 0}, {drill, 4, 0, 1, 0}};
     QCOMPARE(app.linesOf(doc), pending);
 

@@ -60,6 +60,14 @@ public:
     void PracownikAnalizyClick(int employeeId);
     void TowarAnalizaClick(int goodsId);
 
+    AnalysisGridModel *gridModel;
+    // Every row of the shown result (the export, a header sort).
+    void fetchWholeResult();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
     QComboBox *cbAnalizy;
     QTableView *DBAdvGridAnal0;
     QStackedWidget *PageControl6;
@@ -72,14 +80,6 @@ public:
     QLineEdit *sEdit22, *sEdit23;
     QFrame *sPanel19, *tbAnalizy;
     QToolButton *AnalRun, *AnalExcel, *AnalPowrot, *AdvGlowButton10, *AdvGlowButton11, *AdvGlowButton12;
-    AnalysisGridModel *gridModel;
-    // Every row of the shown result (the export, a header sort).
-    void fetchWholeResult();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     QWidget *tsAnalizy;
     enum class Origin { Ribbon, EmployeeList, GoodsList };
     void buildRibbon();

@@ -51,6 +51,9 @@ public:
     // The document of the current row; false without a current row.
     bool currentDocument(DocumentKey &key) const;
 
+    void presetDateFilters() override;
+
+private:
     QTableView *DBAdvGridListaDok;
     QWidget *sPanel5, *sPanel2;
     QComboBox *cbTypyDok, *cbDokListaPrac;
@@ -58,10 +61,6 @@ public:
     QPushButton *DocFiltr, *DocFiltrWylacz;
     QToolButton *DocNowyDPTMini, *DocNowyDWTMini, *DocNowyDPZMini, *DocNowyDRTMini, *DocEditMini, *DocAnulujMini,
         *DocDodajzRWMini, *DocPowrotMini;
-
-    void presetDateFilters() override;
-
-private:
     // The list or one of the two document sheets is up: the documents page's back and print serve them.
     bool documentScreenShown() const;
     QWidget *TabSheet12;

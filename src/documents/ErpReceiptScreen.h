@@ -43,13 +43,12 @@ public:
 
     bool isImporting() const { return m_importing; }
 
+private:
     QFrame *sPanel30;
     QLabel *sLabel30;
     QLineEdit *Edit11;
     QPlainTextEdit *Memo3;
     QPushButton *sBitBtn15, *btnPowrot;
-
-private:
     QWidget *TsDodajZDokRW = nullptr;
     void log(const QString &line);
     // The import of one document with what else must land with it; true when its receipt landed.

@@ -49,6 +49,7 @@ public:
     // The field names of the goods list, in order.
     static const QStringList &goodsFields();
 
+private:
     QTableView *DBAdvGrid3;
     QFrame *sPanel300;
     QLabel *Label3;
@@ -56,8 +57,6 @@ public:
     QSpinBox *sSpinEdit1;
     QPushButton *sBitBtn16, *sBitBtn17, *sBitBtn18;
     QCheckBox *sCheckBox13;
-
-private:
     QWidget *TabSheet25 = nullptr;
     void buildSheet();
     void openGoods();

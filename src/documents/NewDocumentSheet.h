@@ -72,6 +72,17 @@ public:
     void setCheckedType(int type);
     NewDocumentLines *lines() const { return m_lines; }
 
+    // Lines of the sheet, and the id of its employee ("0" for none chosen).
+    int NewDocLineCount = 0;
+    QString NewDocEmployeeId;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The collector panel opens over the sheet's lines.
+    friend class NewDocumentCollector;
+
     // Controls of the sheet.
     QFrame *sPanel16, *sPanel15, *sPanel10;
     QLabel *sLabel47, *sLabel37, *sLabel36;
@@ -82,15 +93,6 @@ public:
     QTableView *AdvStringGrid1;
     QPushButton *sBitBtn14;
     QToolButton *AdvGlowButton14, *AdvGlowButton15, *AdvGlowButton16, *AdvGlowButton17, *AdvGlowButton18;
-
-    // Lines of the sheet, and the id of its employee ("0" for none chosen).
-    int NewDocLineCount = 0;
-    QString NewDocEmployeeId;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     QWidget *TabSheet14 = nullptr;
     void buildSheet();
     void connectCommands();

@@ -94,6 +94,12 @@ public:
     bool openedForEditing() const { return m_editing; }
     const StoredDocumentHeader &header() const { return m_header; }
 
+    // The open document: its type and number, and its lines as they were opened.
+    QString OpenDocType;
+    QString OpenDocNumber;
+    TDokument OpenDocument;
+
+private:
     // Controls of the sheet.
     QLabel *sLabel42, *sLabel43;
     QLineEdit *sEdit8, *sEdit9, *sEdit10;
@@ -103,13 +109,6 @@ public:
     QPushButton *DocTwrDodajMini, *DocTwrDeleteMini, *DocTwrZapiszMini, *DocTwrAnulujMini;
     // Hidden values of the quantity edit: typed text, its line, the last accepted text.
     QLineEdit *sEdit11, *sEdit12, *Edit10;
-
-    // The open document: its type and number, and its lines as they were opened.
-    QString OpenDocType;
-    QString OpenDocNumber;
-    TDokument OpenDocument;
-
-private:
     QWidget *stsDokPodglEdycja = nullptr;
     void buildSheet();
     void openDocument(const DocumentKey &key, const QVariant &listDate, const QString &listStatus);

@@ -70,6 +70,13 @@ public:
     // Id of the employee that the grid stands on.
     std::optional<int> currentEmployeeId() const;
 
+    // The editor's snapshot of the employee it shows.
+    TPracownik EditedEmployee;
+
+    // "Analizy": the analyses page for the current row's employee.
+    void PracownikAnalizyClick();
+
+private:
     QTableView *DBAdvGridPrac;
     QFrame *sPanel6, *sPanel7, *sPanel8, *sPanel12;
     QLineEdit *sEdit4, *sEdit5, *sEdit6, *sEdit7;
@@ -87,14 +94,6 @@ public:
     QGroupBox *GroupBox2;
     QLabel *Label22, *Label23, *Label24, *Label25;
     QToolButton *Image7, *Image11, *Image9;
-
-    // The editor's snapshot of the employee it shows.
-    TPracownik EditedEmployee;
-
-    // "Analizy": the analyses page for the current row's employee.
-    void PracownikAnalizyClick();
-
-private:
     QWidget *stsPracLista;
     bool keyReleased(QObject *control, QKeyEvent *event);
     void layOutBrowse();

@@ -57,6 +57,15 @@ public:
 
     GoodsCardInput input() const;
 
+    // The card's snapshot of the goods item it shows (Id -1 while adding).
+    TTowar EditedGoods;
+    // The shown goods item is stored as the card shows it (the label may print it).
+    bool LabelGoodsSaved = false;
+
+private:
+    // The list page lays its sheet out around the card's panel.
+    friend class GoodsListPage;
+
     QFrame *pnTowarEdit;
     QLineEdit *TowAddKod, *TowAddNazwa, *TowAddIloscMin, *TowAddIloscMax, *edtEAN, *sEdit16, *sEdit17, *sEdit18,
         *TowAddOpis, *Edit4, *Edit5, *Edit6;
@@ -69,12 +78,6 @@ public:
     QFrame *sPanel28;
     QToolButton *Image15, *Image14, *Image4, *Image5, *Image8, *Image6;
 
-    // The card's snapshot of the goods item it shows (Id -1 while adding).
-    TTowar EditedGoods;
-    // The shown goods item is stored as the card shows it (the label may print it).
-    bool LabelGoodsSaved = false;
-
-private:
     void build(QWidget *parent);
     bool differs(GoodsChange variant) const;
     // The cancel question over an open, changed card; false when the card is to stay.

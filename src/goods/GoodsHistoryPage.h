@@ -44,14 +44,13 @@ public:
     void TowarDokumentyClick();
     void TowHistFiltrWylaczClick();
 
+private:
     QFrame *sPanel27, *sPanel1;
     QLabel *lblKod, *lblNazwa, *lblMagazyn, *lblMin, *lblMax;
     QTableView *DBAdvGrid2;
     QComboBox *sComboBox4, *sComboBox6;
     QCheckBox *sCheckBox12, *sCheckBox7;
     QPushButton *TowHistFiltr, *TowHistFiltrWylacz;
-
-private:
     QWidget *stsTowPodglad;
     QDateEdit *DateTimePicker4, *DateTimePicker5;
     bool filterKeyUp(QObject *control, int key);

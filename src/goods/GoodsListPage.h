@@ -86,6 +86,10 @@ public:
     // Id of the goods item that the grid stands on.
     std::optional<int> currentGoodsId() const;
 
+private:
+    // The card opens over the list and works on its grid.
+    friend class GoodsCardPanel;
+
     QTableView *DBAdvGrid1;
     QLabel *sPanelTowOdswiez;
     QFrame *sPanel4, *sPanel3, *sPanel25;
@@ -101,7 +105,6 @@ public:
     QToolButton *TowarDodaj, *TowarPodobny, *TowarEdytuj, *TowarHistoria, *TowarUsun, *TowarArchiwum,
         *TowarInwent, *TowarAnaliza, *TowarExcel, *TowarWybierz;
 
-private:
     QWidget *stsTowLista;
     QFrame *tbTowDane;
     QToolButton *TowarImportXL;

@@ -18,6 +18,10 @@ class TfrmNowyArkusz : public QDialog {
 public:
     explicit TfrmNowyArkusz(QWidget *parent);
 
+private:
+    // The stock-taking window that opens the dialog reads the rack and shelf.
+    friend class TfrmInwentarz;
+
     QSpinBox *speRegal, *spePolka;
     QPushButton *AdvGlowButton1, *AdvGlowButton2;
 };
@@ -35,11 +39,6 @@ public:
               const QString &shelf);
     bool isEditable() const { return m_editable; }
 
-    QTableView *DBGPozArkusza;
-    QLineEdit *DBAdvEdit1;
-    QPushButton *sBitBtn15, *btnPowrot;
-    QLabel *lblCzasOtwarcia, *lblRegal, *lblPolka, *lblProszeCzekac;
-
     void DBGPozArkuszaClick();
     // Enter released in the quantity edit: the typed quantity replaces the current line's count.
     void DBAdvEdit1KeyUp();
@@ -47,6 +46,11 @@ public:
     void sBitBtn15Click();
 
 private:
+    QTableView *DBGPozArkusza;
+    QLineEdit *DBAdvEdit1;
+    QPushButton *sBitBtn15, *btnPowrot;
+    QLabel *lblCzasOtwarcia, *lblRegal, *lblPolka, *lblProszeCzekac;
+
     void loadLines();
     void standOn(int row);
     void sizeColumns();
@@ -66,10 +70,6 @@ class TfrmInwentarz : public QDialog {
 public:
     TfrmInwentarz(Frame &window, QWidget *parent);
 
-    QTableView *DBAdvGrid1;
-    QPushButton *btnNowyArkusz, *btnEdytujArkusz, *btnZamknijArkusz, *AdvGlowButton1;
-    QLabel *lblProszeCzekac;
-
     void FormShow();
     void btnNowyArkuszClick();
     void btnEdytujArkuszClick();
@@ -78,6 +78,10 @@ public:
     void currentSheetChanged();
 
 private:
+    QTableView *DBAdvGrid1;
+    QPushButton *btnNowyArkusz, *btnEdytujArkusz, *btnZamknijArkusz, *AdvGlowButton1;
+    QLabel *lblProszeCzekac;
+
     std::optional<int> currentRow() const;
     void reloadStandingOn(std::optional<int> sheetId);
     void sizeColumns();

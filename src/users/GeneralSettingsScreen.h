@@ -50,6 +50,7 @@ public:
     void btnutworzODBCClick();
     PrintSettings printSettings() const;
 
+private:
     QFrame *tbKonfiguracja, *AdvToolBar1;
     QToolButton *btnKonfOgolne, *AdvGlowButton22, *KonfPowrot;
     QLineEdit *AdvEdit1, *AdvEdit2;
@@ -60,8 +61,6 @@ public:
     QPushButton *btnZmienHaslo;
     QTableView *DBAdvGrid4;
     QToolButton *AdvGlowButton2, *AdvGlowButton3, *AdvGlowButton6;
-
-private:
     QWidget *tsKonf, *tsKonfWydruki;
     QPushButton *btnUserConfig;
     void buildCategoryPanel(QBoxLayout *column);

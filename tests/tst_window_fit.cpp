@@ -600,10 +600,10 @@ private slots:
                  StockTakingSheets::ImportOutcome::Imported);
         QStringList sheetCuts, editorCuts;
         DialogRunner::pushHandler(walkDialog(sheetCuts, QStringLiteral("stock-taking sheets"), [&](QDialog &d) {
-            auto &list = static_cast<TfrmInwentarz &>(d);
-            list.DBAdvGrid1->setCurrentIndex(dm->ADQInw->index(dm->ADQInw->findRow(QStringLiteral("ark_Id"), sheet), 4));
+            d.findChild<QTableView *>(QStringLiteral("DBAdvGrid1"))
+                ->setCurrentIndex(dm->ADQInw->index(dm->ADQInw->findRow(QStringLiteral("ark_Id"), sheet), 4));
             DialogRunner::pushHandler(walkDialog(editorCuts, QStringLiteral("stock-taking sheet"), verifyDialogFits));
-            list.btnEdytujArkusz->click();
+            d.findChild<QPushButton *>(QStringLiteral("btnEdytujArkusz"))->click();
         }));
         app.click(QStringLiteral("TowarInwent"));
         QCOMPARE(DialogRunner::pendingHandlers(), 0);

@@ -81,8 +81,28 @@ const T &pick(const T (&a)[N], QRandomGenerator &r)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const auto usage = [&](std::FILE *to) {
+        std::fprintf(to,
+                     "usage: %s <folder> [goods] [employees] [lines]\n"
+                     "Writes a large store into <folder> (made when missing): by default 100000 goods,\n"
+                     "2000 employees and 2000000 document lines, a file of about 600 MB.\n",
+                     argv[0]);
+    };
+    // An option is never taken for a folder: "--help" would otherwise become a folder of 600 MB.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "-h" || arg == "--help") {
+            usage(stdout);
+            return 0;
+        }
+        if (arg.startsWith('-')) {
+            std::fprintf(stderr, "%s: unknown option %s\n", argv[0], argv[i]);
+            usage(stderr);
+            return 2;
+        }
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <folder> [goods] [employees] [lines]\n", argv[0]);
+        usage(stderr);
         return 2;
     }
     const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();

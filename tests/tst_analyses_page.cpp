@@ -1,5 +1,6 @@
 // The analyses page through the window: opening, run checks, results in the grid, opening
 // from the employee and goods lists and back, and the export read back by a spreadsheet reader.
+#include "BusyWatch.h"
 #include "ScriptedFileDialogs.h"
 #include "StoreBuilder.h"
 #include "TestBase.h"
@@ -248,8 +249,8 @@ private slots:
         QCOMPARE(p.rows(), 2);
         QVERIFY(!p.columns().contains("Pracownik"));
         QCOMPARE(p.cell(0, "Nazwa towaru").toString(), QStringLiteral("Piła łańcuchowa"));
-        QCOMPARE(p.cell(0, "Ilość wypożyczona").toString(), QStringLiteral("3.00"));
-        QCOMPARE(p.cell(0, "Wartość").toString(), QStringLiteral("9.00"));
+        QCOMPARE(p.cell(0, "Ilość wypożyczona").toString(), QStringLiteral("3,00"));
+        QCOMPARE(p.cell(0, "Wartość").toString(), QStringLiteral("9,00"));
 
         p.choose(akEmployeeOutstanding);
         p.pickEmployee("sComboBox8", p.nowak1);
@@ -473,7 +474,7 @@ private slots:
         emit header->sectionClicked(name);
         QCOMPARE(names(), original);
         QCOMPARE(header->sortIndicatorSection(), -1);
-        QCOMPARE(p.cell(1, "Cena").toString(), QStringLiteral("12.50"));
+        QCOMPARE(p.cell(1, "Cena").toString(), QStringLiteral("12,50"));
     }
 
     void exportRefusalsWriteNothing()
@@ -552,6 +553,31 @@ private slots:
         QVERIFY(types.at(5).toString() == QLatin1String("int") || types.at(5).toString() == QLatin1String("float"));
         QCOMPARE(book.value("formats").toArray().at(5).toString(), QStringLiteral("0.00"));
         QCOMPARE(book.value("formats").toArray().at(2).toString(), QStringLiteral("dd.mm.yyyy"));
+    }
+
+    void exportShowsThatItIsBusy()
+    {
+        Page p;
+        ScriptedFileDialogs dialogs;
+        p.openFromRibbon();
+        p.choose(akStockValue);
+        p.app.click(QStringLiteral("AnalRun"));
+        BusyWatch notice(p.find<QLabel>("sPanel32"));
+        QVERIFY(QTest::qWaitForWindowExposed(&p.w()));
+        const QString target = p.app.path("wynik.xlsx");
+        p.app.messages.answer(IdYes);
+        dialogs.setNextFileName(target);
+        p.app.click(QStringLiteral("AnalExcel"));
+        QVERIFY(p.app.messages.unexpected.isEmpty());
+        QVERIFY(QFile::exists(target));
+        QVERIFY(!notice.seen.isEmpty());
+        QCOMPARE(notice.seen.first().text, QStringLiteral("Proszę czekać ... Trwa zapis danych do pliku ..."));
+        QVERIFY(notice.seen.first().overridden);
+        QCOMPARE(notice.seen.first().cursor, Qt::WaitCursor);
+        QVERIFY(!p.find<QLabel>("sPanel32")->isVisible());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(p.w().statusPanel(1),
+                 QStringLiteral(" Zakończono zapis danych do pliku %1.").arg(QDir::toNativeSeparators(target)));
     }
 
     void exportFailureKeepsTheOldFile()

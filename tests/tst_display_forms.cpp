@@ -11,9 +11,11 @@
 #include "goods/GoodsHistoryPage.h"
 #include "goods/GoodsListPage.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -56,6 +58,19 @@ QStyleOptionViewItem paintedCell(QTableView *grid, int row, const QString &heade
 }
 
 bool rightAligned(const QStyleOptionViewItem &option) { return option.displayAlignment & Qt::AlignRight; }
+
+// What a screen reader reads of a cell.
+QString accessibleText(QTableView *grid, int row, const QString &header)
+{
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(grid);
+    if (!table || !table->tableInterface())
+        return QStringLiteral("(no accessible table)");
+    QAccessibleInterface *cell = table->tableInterface()->cellAt(row, columnOf(*grid->model(), header));
+    return cell ? cell->text(QAccessible::Name) : QStringLiteral("(no accessible cell)");
+}
+
+// Thousands as Polish regional settings separate them: a space that does not break.
+QString grouped(QString text) { return text.replace(QLatin1Char(' '), QChar(0x00A0)); }
 
 // The share of a picture's pixels that differ from its top-left pixel: a blank picture has none.
 double drawnShare(const QImage &image)
@@ -141,6 +156,111 @@ private slots:
         QCOMPARE(rightAligned(cell), right);
     }
 
+    void figureForms_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("withThousands"); // "%.2n"
+        QTest::addColumn<QString>("plain");         // "%.2f"
+        QTest::newRow("under a thousand") << 849.27 << "849,27" << "849,27";
+        QTest::newRow("four digits") << 1234.5 << "1 234,50" << "1234,50";
+        QTest::newRow("five digits") << 12345.67 << "12 345,67" << "12345,67";
+        QTest::newRow("six digits") << 129089.04 << "129 089,04" << "129089,04";
+        QTest::newRow("seven digits") << 1234567.891 << "1 234 567,89" << "1234567,89";
+        QTest::newRow("negative") << -1234.5 << "-1 234,50" << "-1234,50";
+        QTest::newRow("rounded into a new group") << 999999.999 << "1 000 000,00" << "1000000,00";
+        QTest::newRow("zero") << 0.0 << "0,00" << "0,00";
+    }
+    void figureForms()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, withThousands);
+        QFETCH(QString, plain);
+        // The process runs in the C locale: the forms are Polish all the same.
+        QCOMPARE(DisplayForms::groupedDecimalText(value), grouped(withThousands));
+        QCOMPARE(DisplayForms::decimalText(value), plain);
+    }
+
+    void pricesAndAnalysisFiguresReadAsPainted()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        StoreBuilder store(app.database());
+        struct Item {
+            double price;
+            int quantity;
+            QString price2n; // the goods list
+            QString price2f; // the analysis
+            QString value2f;
+            int id = 0;
+        };
+        Item items[] = {{12345.67, 3, "12 345,67", "12345,67", "37037,01"},
+                        {849.27, 1, "849,27", "849,27", "849,27"},
+                        {129089.04, 10, "129 089,04", "129089,04", "1290890,40"},
+                        {1234.5, 2, "1 234,50", "1234,50", "2469,00"}};
+        for (int i = 0; i < int(std::size(items)); ++i) {
+            Item &item = items[i];
+            item.id = store.goods({.code = QStringLiteral("T%1").arg(i), .name = QStringLiteral("Towar %1").arg(i),
+                                   .price = item.price});
+            store.document({.type = dtDPZ, .date = QDate(2024, 3, 5), .lines = {{.goodsId = item.id, .quantity = item.quantity}}});
+        }
+        app.signInAdmin();
+        TTMSForm3 &w = app.window();
+
+        w.pgMainTabClick(w.pgMain->indexOf(w.pgTowary));
+        auto *goods = app.find<QTableView>(QStringLiteral("DBAdvGrid1"));
+        const int priceColumn = columnOf(*goods->model(), QStringLiteral("Cena"));
+        for (const Item &item : items) {
+            w.router().screens.goodsList->standOn(item.id);
+            const int row = goods->currentIndex().row();
+            QVERIFY(row >= 0);
+            const QString text = grouped(item.price2n);
+            QCOMPARE(paintedCell(goods, row, QStringLiteral("Cena")).text, text);
+            QVERIFY(rightAligned(paintedCell(goods, row, QStringLiteral("Cena"))));
+            QCOMPARE(goods->model()->index(row, priceColumn).data().toString(), text);
+            QCOMPARE(accessibleText(goods, row, QStringLiteral("Cena")), text);
+            // Sorting and editing see the price itself.
+            QCOMPARE(goods->model()->index(row, priceColumn).data(Qt::EditRole).toDouble(), item.price);
+        }
+
+        // The card shows the price as the list does, and takes one typed with or without the separators.
+        w.router().screens.goodsList->standOn(items[0].id);
+        app.click(QStringLiteral("TowarEdytuj"));
+        auto *price = app.find<QDoubleSpinBox>(QStringLiteral("speCena"));
+        QCOMPARE(price->text(), grouped(items[0].price2n));
+        const std::tuple<QString, double, QString> typings[] = {{QStringLiteral("2345,5"), 2345.5, grouped("2 345,50")},
+                                                                {grouped("1 234 567,8"), 1234567.8, grouped("1 234 567,80")}};
+        for (const auto &[typed, value, shown] : typings) {
+            auto *field = price->findChild<QLineEdit *>();
+            field->selectAll();
+            QTest::keyClicks(field, typed);
+            QTest::keyClick(price, Qt::Key_Return);
+            QCOMPARE(price->value(), value);
+            QCOMPARE(price->text(), shown);
+        }
+        app.messages.answer(IdYes);
+        app.click(QStringLiteral("Image6"));
+
+        w.pgMainTabClick(w.pgMain->indexOf(w.pgAnalizy));
+        app.find<QComboBox>(QStringLiteral("cbAnalizy"))->setCurrentIndex(akStockValue);
+        app.click(QStringLiteral("AnalRun"));
+        auto *analysis = app.find<QTableView>(QStringLiteral("DBAdvGridAnal0"));
+        const int nameColumn = columnOf(*analysis->model(), QStringLiteral("Nazwa towaru"));
+        for (int i = 0; i < int(std::size(items)); ++i) {
+            int row = -1;
+            for (int r = 0; r < analysis->model()->rowCount(); ++r)
+                if (analysis->model()->index(r, nameColumn).data().toString() == QStringLiteral("Towar %1").arg(i))
+                    row = r;
+            QVERIFY(row >= 0);
+            for (const auto &[header, text] : {std::pair{QStringLiteral("Cena"), items[i].price2f},
+                                               std::pair{QStringLiteral("Wartość"), items[i].value2f}}) {
+                QCOMPARE(paintedCell(analysis, row, header).text, text);
+                QVERIFY(rightAligned(paintedCell(analysis, row, header)));
+                QCOMPARE(accessibleText(analysis, row, header), text);
+            }
+        }
+    }
+
     void gridsShowFiguresRightAndPolishDates()
     {
         AppFixture app;
@@ -171,7 +291,7 @@ private slots:
         auto *analysis = app.find<QTableView>(QStringLiteral("DBAdvGridAnal0"));
         QVERIFY(analysis->model()->rowCount() > 0);
         const QStyleOptionViewItem value = paintedCell(analysis, 0, QStringLiteral("Wartość"));
-        QCOMPARE(value.text, QStringLiteral("250.00"));
+        QCOMPARE(value.text, QStringLiteral("250,00"));
         QVERIFY(rightAligned(value));
         QVERIFY(!rightAligned(paintedCell(analysis, 0, QStringLiteral("Nazwa towaru"))));
 

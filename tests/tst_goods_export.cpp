@@ -1,4 +1,5 @@
 // Export of the goods list to a workbook, read back by a real spreadsheet reader.
+#include "BusyWatch.h"
 #include "ScriptedFileDialogs.h"
 #include "StoreBuilder.h"
 #include "TestBase.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QSqlRecord>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -177,6 +179,60 @@ private slots:
         app.click(QStringLiteral("TowarExcel"));
         QCOMPARE(app.messages.texts(), (QStringList{question, replaceQuestion}));
         QCOMPARE(readBack(existing).size(), 2);
+    }
+
+    void theNoticeAndTheBusyCursorWhileWriting()
+    {
+        AppFixture app;
+        QVERIFY(openOneItem(app));
+        BusyWatch notice(app.find<QLabel>(QStringLiteral("sPanel32")));
+        // On screen, where painting is seen.
+        QVERIFY(QTest::qWaitForWindowExposed(&app.window()));
+        QTemporaryDir dir;
+        ScriptedFileDialogs dialogs;
+        dialogs.setNextFileName(dir.filePath(QStringLiteral("towary.xlsx")));
+        app.messages.answer(IdYes);
+        // The question comes before any notice: the clerk may still say no.
+        app.messages.whileShown = [&](const MessageRecord &) { QVERIFY(notice.seen.isEmpty()); };
+        app.click(QStringLiteral("TowarExcel"));
+        QCOMPARE(app.messages.texts(), QStringList{question});
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("towary.xlsx"))));
+        QVERIFY(!notice.seen.isEmpty());
+        QCOMPARE(notice.seen.first().text, QStringLiteral("Proszę czekać ... Trwa zapis danych do pliku ..."));
+        QVERIFY(notice.seen.first().overridden);
+        QCOMPARE(notice.seen.first().cursor, Qt::WaitCursor);
+        QVERIFY(notice.seen.first().geometry.height() >= app.find<QLabel>(QStringLiteral("sPanel32"))->minimumHeight());
+        // Done: the notice and the cursor are gone, and the status bar says where the rows went.
+        QVERIFY(!app.find<QLabel>(QStringLiteral("sPanel32"))->isVisible());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(app.window().statusPanel(1), QStringLiteral(" Zakończono zapis danych do pliku %1.")
+                                                  .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("towary.xlsx")))));
+    }
+
+    void aFolderThatCannotBeWrittenIsToldInPolish()
+    {
+        AppFixture app;
+        QVERIFY(openOneItem(app));
+        const QString before = app.window().statusPanel(1);
+        // A folder in which no file can be made, whoever runs the test.
+        const QString path = QStringLiteral("/proc/towary.xlsx");
+        ScriptedFileDialogs dialogs;
+        dialogs.setNextFileName(path);
+        app.messages.answer(IdYes);
+        app.click(QStringLiteral("TowarExcel"));
+        QCOMPARE(app.messages.records.size(), 2);
+        const MessageRecord &error = app.messages.records.last();
+        QCOMPARE(error.kind, MsgKind::StandardError);
+        const QStringList lines = error.text.split(QLatin1Char('\n'));
+        QCOMPARE(lines.value(0), QStringLiteral("Nie można zapisać pliku /proc/towary.xlsx."));
+        QCOMPARE(lines.value(1), QStringLiteral("Nie można utworzyć pliku w tym folderze. Wybierz folder, w którym wolno "
+                                                "zapisywać."));
+        // The library's own words stay for whoever looks further.
+        QVERIFY2(lines.value(2).startsWith(QStringLiteral("Error creating output xlsx file")), qPrintable(error.text));
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(!app.find<QLabel>(QStringLiteral("sPanel32"))->isVisible());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(app.window().statusPanel(1), before);
     }
 
     void anUnwritableFolderReportsAnError()

@@ -599,9 +599,11 @@ private slots:
         QVERIFY(width(GoodsListFields::Status) > metrics.horizontalAdvance(QStringLiteral("archiwalny")));
         QVERIFY(width(GoodsListFields::Warehouse) > metrics.horizontalAdvance(GoodsListFields::Warehouse));
         const QModelIndex price = dm->qTowary->index(0, dm->qTowary->record().indexOf(GoodsListFields::Price));
-        auto *priceDelegate = qobject_cast<QStyledItemDelegate *>(g->itemDelegateForColumn(price.column()));
+        auto *priceDelegate = qobject_cast<QStyledItemDelegate *>(g->itemDelegateForIndex(price));
         QVERIFY(priceDelegate);
-        QCOMPARE(priceDelegate->displayText(price.data(), QLocale::c()), QStringLiteral("12.50"));
+        // Polish figures whatever the machine's locale; the value itself stays for editing.
+        QCOMPARE(priceDelegate->displayText(price.data(), QLocale::c()), QStringLiteral("12,50"));
+        QCOMPARE(price.data(Qt::EditRole).toDouble(), 12.5);
         // Other screens read the row by the list's field names.
         for (const QString &field : {GoodsListFields::Id, GoodsListFields::EntryDate, GoodsListFields::Number})
             QVERIFY2(dm->qTowary->record().indexOf(field) >= 0, qPrintable(field));

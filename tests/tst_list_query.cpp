@@ -48,7 +48,7 @@ private slots:
         for (; plain.next(); ++row) {
             for (int c = 0; c < m_list->columnCount(); ++c) {
                 const QVariant expected = plain.value(c);
-                const QVariant got = m_list->data(m_list->index(row, c));
+                const QVariant got = m_list->data(m_list->index(row, c), Qt::EditRole);
                 QCOMPARE(got.metaType(), expected.metaType());
                 QCOMPARE(got.isNull(), expected.isNull());
                 QCOMPARE(got, expected);

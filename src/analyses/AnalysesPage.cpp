@@ -795,6 +795,7 @@ void AnalysesPage::AnalExcelClick()
     const QString target = XlsxExport::withXlsxSuffix(chosen);
     if (!mayReplaceCompletedName(chosen, target))
         return;
+    BusyWork busy(w, BusyWork::exportNotice());
     fetchWholeResult();
     QList<XlsxExport::Column> columns = XlsxExport::columnsOf(*gridModel);
     const QStringList &decimals = m_decimals;
@@ -805,6 +806,7 @@ void AnalysesPage::AnalExcelClick()
             c.kind = XlsxExport::CellKind::Date;
     }
     XlsxExport::write(target, *gridModel, columns);
+    busy.done(BusyWork::exportDone(target));
 }
 
 void AnalysesPage::Image28Click() { router().back(); }

@@ -1,5 +1,6 @@
 #include "analyses/AnalysisGridModel.h"
 
+#include "common/DisplayText.h"
 #include "common/XlsxExport.h"
 #include "database/ListQuery.h"
 
@@ -42,13 +43,13 @@ int AnalysisGridModel::headerClick(int column)
 
 QVariant AnalysisGridModel::data(const QModelIndex &index, int role) const
 {
-    const QVariant v = QSortFilterProxyModel::data(index, role);
-    if (role != Qt::DisplayRole || v.isNull())
-        return v;
+    if (role != Qt::DisplayRole)
+        return QSortFilterProxyModel::data(index, role);
+    const QVariant v = QSortFilterProxyModel::data(index, Qt::EditRole);
     const QString field = headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString();
     if (v.metaType().id() == QMetaType::Double || (m_decimalNames.contains(field) && isNumber(v)))
-        return QString::asprintf("%.2f", v.toDouble());
-    return v;
+        return DisplayForms::cellText(v, DisplayForms::Form::Decimal);
+    return QSortFilterProxyModel::data(index, role);
 }
 
 bool AnalysisGridModel::lessThan(const QModelIndex &left, const QModelIndex &right) const

@@ -84,3 +84,21 @@ public:
     // The handheld collector as the settings name it, handed to each reading.
     virtual CollectorDevice &collectorDevice() = 0;
 };
+
+// Long work under way: the please-wait notice and the busy cursor while it lives (also when the
+// work ends by an error), and a word in the status bar once the work says it is done.
+class BusyWork {
+public:
+    BusyWork(Frame &frame, const QString &notice);
+    ~BusyWork();
+    BusyWork(const BusyWork &) = delete;
+    BusyWork &operator=(const BusyWork &) = delete;
+    void done(const QString &word);
+
+    // The notice and the closing word of a spreadsheet export.
+    static QString exportNotice();
+    static QString exportDone(const QString &path);
+
+private:
+    Frame &m_frame;
+};

@@ -1,26 +1,17 @@
 #pragma once
 
-#include <QDateTime>
+#include "common/DisplayText.h"
+
+#include <QDoubleSpinBox>
 #include <QStyledItemDelegate>
 
 class QDateEdit;
 class QHeaderView;
 class QTableView;
 
-// How the program shows dates and figures: the Polish short date, and figures right-aligned.
+// How the program's widgets show dates and figures: the Polish short date, and figures right-aligned.
 namespace DisplayForms {
 
-// The short date of every grid and date edit.
-inline const QString dateFormat = QStringLiteral("dd.MM.yyyy");
-
-// The date as dd.MM.yyyy; empty for no date.
-QString dateText(const QDate &date);
-// Year first, with the separator of the short date (the audit labels of the cards and the
-// stored document's date); empty for no date.
-QString yearFirstDateText(const QDate &date);
-// The date a list cell holds: a date value, or the text the embedded engine keeps dates in
-// ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss"); invalid for anything else.
-QDateTime cellDate(const QVariant &value);
 // A date edit showing the short date, wide enough for the widest date.
 void setUpDateEdit(QDateEdit *edit);
 // The width a header section needs for the text, in the font the header draws it with (bold
@@ -29,9 +20,8 @@ int headerSectionWidth(const QHeaderView *header, const QString &text);
 
 } // namespace DisplayForms
 
-// The cells of the program's grids: figures right-aligned, whole numbers without group
-// separators, dates as dd.MM.yyyy (with the time when it is not midnight). A model's own
-// alignment wins.
+// The cells of the program's grids: figures right-aligned, texts in the display forms (a model
+// that gives them as its display role is shown as it gives them). A model's own alignment wins.
 class GridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -39,6 +29,15 @@ public:
     QString displayText(const QVariant &value, const QLocale &locale) const override;
     // Public, so that a test reads what a cell is painted with.
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+};
+
+// A spin edit of an amount with two places, shown with thousands separated as the grids show it
+// ("12 345,67"); typed with or without the separators.
+class AmountSpinBox : public QDoubleSpinBox {
+    Q_OBJECT
+public:
+    explicit AmountSpinBox(QWidget *parent = nullptr);
+    QString textFromValue(double value) const override;
 };
 
 // Gives a grid the program's cells, column headers in the plain font and row numbers shown whole.

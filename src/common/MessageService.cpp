@@ -1,5 +1,7 @@
 #include "MessageService.h"
 
+#include "common/FailureText.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
@@ -67,7 +69,8 @@ void showMessage(const QString &text)
 
 void showStandardError(const QString &text)
 {
-    messages().show({MsgKind::StandardError, text, applicationTitle(), MsgButtons::Ok, MsgIcon::Stop});
+    // The engine's or library's own words stay, after a Polish sentence for the common causes.
+    messages().show({MsgKind::StandardError, explainedFailure(text), applicationTitle(), MsgButtons::Ok, MsgIcon::Stop});
 }
 
 void showWarningDialog(const QString &text)

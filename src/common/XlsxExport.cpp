@@ -1,6 +1,7 @@
 #include "common/XlsxExport.h"
 
 #include "common/AppError.h"
+#include "common/FailureText.h"
 
 #include <QAbstractItemModel>
 #include <QDateTime>
@@ -21,7 +22,7 @@ namespace {
 
 QString failure(const QString &path, const QString &reason)
 {
-    return QStringLiteral("Nie można zapisać pliku %1.\n%2").arg(QDir::toNativeSeparators(path), reason);
+    return QStringLiteral("Nie można zapisać pliku %1.\n%2").arg(QDir::toNativeSeparators(path), explainedFailure(reason));
 }
 
 QDateTime dateTimeOf(const QVariant &v)

@@ -408,7 +408,21 @@ QVariant ListQuery::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return QVariant();
-    return cell(index.row(), index.column());
+    const QVariant value = cell(index.row(), index.column());
+    if (role == Qt::EditRole)
+        return value;
+    // What a grid paints and a screen reader reads: one text, made here.
+    const DisplayForms::Form form =
+        m_forms.isEmpty() ? DisplayForms::Form::Cell
+                          : m_forms.value(m_record.fieldName(index.column()), DisplayForms::Form::Cell);
+    return DisplayForms::cellText(value, form);
+}
+
+void ListQuery::setDisplayForm(const QString &field, DisplayForms::Form form)
+{
+    m_forms.insert(field, form);
+    if (const int column = m_record.indexOf(field); column >= 0 && m_rows > 0)
+        emit dataChanged(index(0, column), index(m_rows - 1, column), {Qt::DisplayRole});
 }
 
 QVariant ListQuery::headerData(int section, Qt::Orientation orientation, int role) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/DisplayText.h"
 #include "database/Connection.h"
 
 #include <QAbstractTableModel>
@@ -48,6 +49,9 @@ public:
     QSqlRecord record(int row) const;
     // Drops the statement, its rows and the headers set on it.
     void clear();
+    // How the display role shows the values of a field, in this and every later statement (the
+    // cell form unless set); the edit role gives the values themselves.
+    void setDisplayForm(const QString &field, DisplayForms::Form form);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -115,5 +119,6 @@ private:
     std::vector<qsizetype> m_rowStart;
     std::vector<QVariant> m_others; // values of other types (dates, decimals of other engines)
     QHash<std::pair<int, int>, QVariant> m_headers; // (section, role)
+    QHash<QString, DisplayForms::Form> m_forms;     // by field name
 };
 

@@ -109,9 +109,8 @@ void GoodsCardPanel::build(QWidget *parent)
     towAddKat->setEditable(false);
     form->addRow(QStringLiteral("Kategoria"), towAddKat);
     TowAddOpis = edit("TowAddOpis", QStringLiteral("Opis"), 1024);
-    speCena = new QDoubleSpinBox(pnTowarEdit);
+    speCena = new AmountSpinBox(pnTowarEdit);
     speCena->setObjectName(QStringLiteral("speCena"));
-    speCena->setDecimals(2);
     // The price column holds 13 digits before the point.
     speCena->setRange(-9999999999999.99, 9999999999999.99);
     speCena->setAlignment(Qt::AlignRight);

@@ -37,7 +37,7 @@ public:
 protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override
     {
-        const QVariant a = left.data(Qt::DisplayRole), b = right.data(Qt::DisplayRole);
+        const QVariant a = left.data(Qt::EditRole), b = right.data(Qt::EditRole);
         if (a.isNull() || b.isNull())
             return a.isNull() && !b.isNull();
         const auto ordering = QVariant::compare(a, b);

@@ -45,24 +45,6 @@ const QString settingsOrganisation = QStringLiteral("TLV");
 const QString settingsApplication = QStringLiteral("Ostravik");
 const QString settingsGroup = QStringLiteral("dbadvgrid1");
 
-// The price column: right-aligned, two decimals with the locale's separators.
-class PriceDelegate : public GridDelegate {
-public:
-    using GridDelegate::GridDelegate;
-    QString displayText(const QVariant &value, const QLocale &locale) const override
-    {
-        if (value.isNull())
-            return QString();
-        return locale.toString(value.toDouble(), 'f', 2);
-    }
-
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        GridDelegate::initStyleOption(option, index);
-        option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-    }
-};
-
 // Hides a panel when the scope ends, whether the load succeeded or threw.
 struct HideOnExit {
     QWidget *w;
@@ -338,12 +320,12 @@ void GoodsListPage::buildGrid()
     DBAdvGrid1 = new QTableView(sheet);
     DBAdvGrid1->setObjectName(QStringLiteral("DBAdvGrid1"));
     DBAdvGrid1->setModel(dm->qTowary);
+    dm->qTowary->setDisplayForm(F::Price, DisplayForms::Form::GroupedDecimal);
     setUpGridCells(DBAdvGrid1);
     DBAdvGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBAdvGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBAdvGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBAdvGrid1->setSortingEnabled(false); // the server sorts, on a header click
-    DBAdvGrid1->setItemDelegateForColumn(GoodsListQuery::gridFields().size(), new PriceDelegate(DBAdvGrid1));
     DBAdvGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     DBAdvGrid1->verticalHeader()->setDefaultSectionSize(DBAdvGrid1->fontMetrics().height() + 6);
     QHeaderView *header = DBAdvGrid1->horizontalHeader();
@@ -502,6 +484,7 @@ void GoodsListPage::TowarExcelClick()
     const QString target = XlsxExport::withXlsxSuffix(chosen);
     if (!mayReplaceCompletedName(chosen, target))
         return;
+    BusyWork busy(w, BusyWork::exportNotice());
     // Every row of the open list, the visible columns in the grid's order.
     ListQuery *q = dm->qTowary;
     fetchWholeList();
@@ -521,6 +504,7 @@ void GoodsListPage::TowarExcelClick()
         columns.append({logical, q->headerData(logical, Qt::Horizontal).toString(), kind});
     }
     XlsxExport::write(target, *q, columns);
+    busy.done(BusyWork::exportDone(target));
 }
 
 void GoodsListPage::Image1Click()

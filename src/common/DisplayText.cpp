@@ -1,0 +1,85 @@
+#include "common/DisplayText.h"
+
+#include "common/XlsxExport.h"
+#include "database/Connection.h"
+
+#include <QRegularExpression>
+
+namespace DisplayForms {
+
+const QLocale &figureLocale()
+{
+    static const QLocale polish = [] {
+        QLocale l(QLocale::Polish, QLocale::Poland);
+        l.setNumberOptions(QLocale::OmitGroupSeparator);
+        return l;
+    }();
+    return polish;
+}
+
+QString dateText(const QDate &date) { return date.isValid() ? date.toString(dateFormat) : QString(); }
+
+QString yearFirstDateText(const QDate &date)
+{
+    if (!date.isValid())
+        return {};
+    QString separator = QStringLiteral(".");
+    for (const QChar c : dateFormat)
+        if (!c.isLetter()) {
+            separator = c;
+            break;
+        }
+    return date.toString(QStringLiteral("yyyy%1MM%1dd").arg(separator));
+}
+
+QDateTime cellDate(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+        return db::dateTimeFromDb(value);
+    if (value.typeId() != QMetaType::QString || value.isNull())
+        return {};
+    // Only the whole text in the engine's form: a code or a description is never taken for a date.
+    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}(?: \\d{2}:\\d{2}:\\d{2})?$"));
+    return form.match(value.toString()).hasMatch() ? db::dateTimeFromDb(value) : QDateTime();
+}
+
+QString decimalText(double value) { return figureLocale().toString(value, 'f', 2); }
+
+QString groupedDecimalText(double value)
+{
+    // Every three digits, as the regional settings group them: the locale's own grouping leaves
+    // four-digit figures whole and misplaces the separators of a leading single digit.
+    const QLocale &l = figureLocale();
+    QString text = decimalText(value);
+    qsizetype end = text.indexOf(l.decimalPoint());
+    if (end < 0)
+        end = text.size();
+    qsizetype begin = 0;
+    while (begin < end && !text.at(begin).isDigit())
+        ++begin;
+    const QString separator = QLocale(QLocale::Polish, QLocale::Poland).groupSeparator();
+    for (qsizetype at = end - 3; at > begin; at -= 3)
+        text.insert(at, separator);
+    return text;
+}
+
+QString cellText(const QVariant &value, Form form)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    if (form != Form::Cell && XlsxExport::isNumber(value))
+        return form == Form::Decimal ? decimalText(value.toDouble()) : groupedDecimalText(value.toDouble());
+    const QDateTime when = cellDate(value);
+    if (when.isValid())
+        return when.time() == QTime(0, 0) ? dateText(when.date()) : when.toString(dateFormat + QStringLiteral(" HH:mm"));
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return figureLocale().toString(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    default:
+        // Whole numbers as written, without group separators: ids, years and racks read as numbers.
+        return value.toString();
+    }
+}
+
+} // namespace DisplayForms

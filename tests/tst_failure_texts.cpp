@@ -4,6 +4,7 @@
 #include "StoreBuilder.h"
 #include "TestBase.h"
 
+#include "common/FailureText.h"
 #include "goods/GoodsCardPanel.h"
 #include "goods/GoodsListPage.h"
 
@@ -19,6 +20,36 @@ enum Cause { NoRoom, ReadOnly };
 class FailureTextsTest : public QObject {
     Q_OBJECT
 private slots:
+    void sentenceByCause_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("sentence"); // empty: the text stays as it is
+        const QString noRoom = QStringLiteral("Brak miejsca na dysku. Zwolnij miejsce na dysku i spróbuj ponownie.");
+        const QString database = QStringLiteral("Nie można zapisać pliku bazy danych. Sprawdź, czy folder bazy danych "
+                                                "jest dostępny i czy wolno w nim zapisywać.");
+        const QString file = QStringLiteral("Nie można utworzyć pliku w tym folderze. Wybierz folder, w którym wolno "
+                                            "zapisywać.");
+        QTest::newRow("engine: full") << "database or disk is full" << noRoom;
+        QTest::newRow("system: no space") << "Nie można zapisać pliku /x.xlsx.\nNo space left on device" << noRoom;
+        QTest::newRow("engine: I/O") << "disk I/O error" << database;
+        QTest::newRow("engine: read-only") << "attempt to write a readonly database" << database;
+        QTest::newRow("engine: cannot open") << "unable to open database file" << database;
+        QTest::newRow("spreadsheet library") << "Error creating output xlsx file. Usually a permissions error." << file;
+        QTest::newRow("system: permissions") << "Permission denied" << file;
+        QTest::newRow("system: read-only disk") << "Read-only file system" << file;
+        QTest::newRow("other engine text") << "no such table: towary" << QString();
+        QTest::newRow("program's own text") << "Brak uprawnień do wykonania tej operacji." << QString();
+    }
+    void sentenceByCause()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, sentence);
+        const QString told = explainedFailure(text);
+        QCOMPARE(told, sentence.isEmpty() ? text : sentence + QLatin1Char('\n') + text);
+        // Told once, however many hands the text passes through.
+        QCOMPARE(explainedFailure(told), told);
+    }
+
     void aFailedSaveIsToldInPolish_data()
     {
         QTest::addColumn<int>("cause");

@@ -580,6 +580,86 @@ private slots:
                  QStringLiteral(" Zakończono zapis danych do pliku %1.").arg(QDir::toNativeSeparators(target)));
     }
 
+    // A result shown from its first rows is exported from the statement straight into the file:
+    // every row in the grid's order, while the grid keeps only the rows it has read. Table: the
+    // analyses whose first rows come from another form than the whole result, and one that has one form.
+    void exportWritesRowsTheGridHasNotRead_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("column"); // a column whose values run 1..many in row order
+        QTest::newRow("issues, two forms") << int(akIssuedToEmployee) << "Lp";
+        QTest::newRow("stock value, two forms") << int(akStockValue) << "Lp";
+        QTest::newRow("holders, one form") << int(akEmployeesWithGoods) << "Lp";
+    }
+    void exportWritesRowsTheGridHasNotRead()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, column);
+        Page p;
+        ScriptedFileDialogs dialogs;
+        const int many = ListQuery::FirstBatch * 3;
+        StoreBuilder::Document issue{.type = dtDWT, .date = {2026, 2, 1}, .employeeId = p.ewa};
+        for (int i = 0; i < many; ++i) {
+            const int goods = p.b->goods({.code = QStringLiteral("G%1").arg(i, 3, 10, QLatin1Char('0')), .name = "Towar"});
+            issue.lines << StoreBuilder::Line{.goodsId = kind == akEmployeesWithGoods ? p.saw : goods, .quantity = 1};
+        }
+        p.b->document({.type = dtDPZ, .date = {2026, 1, 20}, .lines = {{.goodsId = p.saw, .quantity = many}}});
+        p.b->document(issue);
+        p.openFromRibbon();
+        p.choose(kind);
+        if (kind == akIssuedToEmployee)
+            p.pickEmployee("sComboBox5", p.ewa);
+        if (kind == akEmployeesWithGoods)
+            p.pickEmployee("sComboBox91", p.saw);
+        p.app.click(QStringLiteral("AnalRun"));
+        QVERIFY2(p.app.messages.records.isEmpty(), qPrintable(p.app.messages.texts().join('|')));
+        QVERIFY(p.result().canFetchMore());
+        const int read = p.result().rowCount();
+
+        const QString target = p.app.path("wynik.xlsx");
+        p.app.messages.answer(IdYes);
+        dialogs.setNextFileName(target);
+        p.app.click(QStringLiteral("AnalExcel"));
+        QVERIFY(p.app.messages.unexpected.isEmpty());
+        QCOMPARE(p.result().rowCount(), read);
+        const QJsonArray rows = readWorkbook(target).value("rows").toArray();
+        QVERIFY(rows.size() > many);
+        const int at = rows.at(0).toArray().toVariantList().indexOf(column);
+        QVERIFY(at >= 0);
+        for (int r = 1; r < rows.size(); ++r)
+            QCOMPARE(rows.at(r).toArray().at(at).toInt(), r);
+        // The grid reads on from where it was: its rows are the file's.
+        p.result().fetchAll();
+        QCOMPARE(p.rows(), rows.size() - 1);
+        QCOMPARE(p.cell(p.rows() - 1, "Lp").toInt(), p.rows());
+    }
+
+    // Ctrl+End in the result grid reads every row and stands on the last one.
+    void ctrlEndStandsOnTheLastRow()
+    {
+        Page p;
+        const int many = ListQuery::FirstBatch * 5;
+        StoreBuilder::Document issue{.type = dtDWT, .date = {2026, 2, 1}, .employeeId = p.ewa};
+        for (int i = 0; i < many; ++i)
+            issue.lines << StoreBuilder::Line{.goodsId = p.saw, .quantity = 1};
+        p.b->document(issue);
+        p.openFromRibbon();
+        p.choose(akIssuedToEmployee);
+        p.pickEmployee("sComboBox5", p.ewa);
+        p.app.click(QStringLiteral("AnalRun"));
+        QVERIFY2(p.app.messages.records.isEmpty(), qPrintable(p.app.messages.texts().join('|')));
+        QVERIFY(p.result().canFetchMore());
+        auto *grid = p.find<QTableView>("DBAdvGridAnal0");
+        grid->setCurrentIndex(p.page().gridModel->index(0, 2));
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(!p.result().canFetchMore());
+        QCOMPARE(grid->currentIndex().row(), p.rows() - 1);
+        QCOMPARE(grid->currentIndex().column(), 2);
+        QCOMPARE(p.cell(p.rows() - 1, "Lp").toInt(), p.rows());
+        QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(grid->currentIndex().row(), 0);
+    }
+
     void exportFailureKeepsTheOldFile()
     {
         Page p;

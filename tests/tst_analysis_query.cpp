@@ -10,10 +10,9 @@
 namespace {
 using Row = QVariantMap;
 
-QList<Row> run(const db::Connection &c, const AnalysisRequest &r, QStringList *columns = nullptr)
+QList<Row> rowsOf(const db::Connection &c, const QString &sql, const db::Binds &binds, QStringList *columns = nullptr)
 {
-    const AnalysisStatement st = AnalysisQuery::build(r, c);
-    auto q = c.exec(st.sql, st.binds);
+    auto q = c.exec(sql, binds);
     QList<Row> rows;
     if (columns) {
         columns->clear();
@@ -25,6 +24,31 @@ QList<Row> run(const db::Connection &c, const AnalysisRequest &r, QStringList *c
         for (int i = 0; i < q.record().count(); ++i)
             row.insert(q.record().fieldName(i), q.value(i));
         rows << row;
+    }
+    return rows;
+}
+
+// Every cell with its type: two forms agree only on the same values of the same kinds.
+QStringList cells(const QList<Row> &rows)
+{
+    QStringList out;
+    for (const Row &r : rows)
+        for (auto it = r.cbegin(); it != r.cend(); ++it)
+            out << QStringLiteral("%1 %2=%3").arg(QString::fromLatin1(it->typeName()), it.key(), it->toString());
+    return out;
+}
+
+// The rows of the analysis; where a second form reads every row faster, it must give the same
+// rows in the same order (a failure is recorded).
+QList<Row> run(const db::Connection &c, const AnalysisRequest &r, QStringList *columns = nullptr)
+{
+    const AnalysisStatement st = AnalysisQuery::build(r, c);
+    const QList<Row> rows = rowsOf(c, st.sql, st.binds, columns);
+    if (!st.wholeSql.isEmpty()) {
+        const QStringList first = cells(rows), whole = cells(rowsOf(c, st.wholeSql, st.binds));
+        if (first != whole)
+            QTest::qFail(qPrintable(QStringLiteral("the two forms differ:\n%1\n%2").arg(first.join('|'), whole.join('|'))),
+                         __FILE__, __LINE__);
     }
     return rows;
 }
@@ -260,8 +284,7 @@ private slots:
 
         // Analysis 2 from the outside files: the same holding, per employee.
         AnalysisRequest tools{.kind = akEmployeeTools};
-        tools.toolsHead = AnalysisQuery::readStatementFile(AnalysisQuery::employeeToolsHeadFile(s.db().dialect()));
-        tools.toolsTail = AnalysisQuery::readStatementFile(AnalysisQuery::employeeToolsTailFile(s.db().dialect()));
+        AnalysisQuery::readEmployeeTools(tools, s.db().dialect());
         auto all = run(s.db(), tools);
         QCOMPARE(column(all, "Ilość"), (QList<qint64>{2, 5}));
         QCOMPARE(column(all, "Lp"), lp(2));
@@ -285,8 +308,7 @@ private slots:
                {.goodsId = gone, .quantity = 4}});
         s.db().exec(QStringLiteral("DELETE FROM towary WHERE tow_id = :id"), {{QStringLiteral(":id"), gone}});
         AnalysisRequest tools{.kind = akEmployeeTools};
-        tools.toolsHead = AnalysisQuery::readStatementFile(AnalysisQuery::employeeToolsHeadFile(s.db().dialect()));
-        tools.toolsTail = AnalysisQuery::readStatementFile(AnalysisQuery::employeeToolsTailFile(s.db().dialect()));
+        AnalysisQuery::readEmployeeTools(tools, s.db().dialect());
         const auto rows = run(s.db(), tools);
         QStringList names;
         for (const Row &r : rows)
@@ -305,6 +327,100 @@ private slots:
             names << r.value("Nazwa towaru").toString();
         QCOMPARE(names, (QStringList{"Cęgi", "Ćwiek", "Dłuto", "Usunięty"}));
         QCOMPARE(column(outstanding, "Lp"), lp(4));
+    }
+
+    // The goods analyses walk the goods by name (those received first) for their first rows and
+    // sum every line at once for the whole result: both give these rows in this order.
+    void goodsAnalysesInOrderOfBothForms_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("codes"); // "Kod towaru" in row order
+        QTest::newRow("value, all") << int(akStockValue) << "" << "" << QStringList{"K1", "K3", "LI", "L1", "K2", "M1"};
+        QTest::newRow("value, namesakes") << int(akStockValue) << "K" << "" << QStringList{"K1", "K3", "K2"};
+        QTest::newRow("value, none received") << int(akStockValue) << "K2" << "Klucz" << QStringList{"K2"};
+        QTest::newRow("value, nothing") << int(akStockValue) << "" << "zzz" << QStringList{};
+        QTest::newRow("turnover, all") << int(akGoodsTurnover) << "" << "" << QStringList{"K1", "LI", "L1", "K2", "K3", "M1"};
+        QTest::newRow("turnover, none received") << int(akGoodsTurnover) << "K3" << "" << QStringList{"K3"};
+        QTest::newRow("turnover, nothing") << int(akGoodsTurnover) << "Q" << "" << QStringList{};
+    }
+    void goodsAnalysesInOrderOfBothForms()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(QStringList, codes);
+        Store s;
+        const int e = s.b->employee({.code = "P1", .firstName = "Jan", .surname = "Nowak"});
+        const int k1 = s.b->goods({.code = "K1", .name = "Klucz", .price = 2.5});
+        s.b->goods({.code = "K2", .name = "Klucz"});
+        const int k3 = s.b->goods({.code = "K3", .name = "Klucz", .price = 1});
+        const int lom = s.b->goods({.code = "L1", .name = "Łom"});
+        const int rope = s.b->goods({.code = "LI", .name = "Lina", .archived = true});
+        s.b->goods({.code = "M1", .name = "Miara"});
+        const int gone = s.b->goods({.code = "U1", .name = "Usunięty"});
+        s.doc(dtDPZ, -1, {2026, 1, 10}, {{.goodsId = k1, .quantity = 5}, {.goodsId = lom, .quantity = 2}, {.goodsId = rope, .quantity = 4},
+                                         {.goodsId = gone, .quantity = 1}});
+        s.doc(dtDRM, -1, {2026, 1, 11}, {{.goodsId = k3, .quantity = 3}, {.goodsId = lom, .quantity = -1}});
+        s.doc(dtDWT, e, {2026, 2, 1}, {{.goodsId = k1, .quantity = 2}, {.goodsId = lom, .quantity = 1}});
+        s.doc(dtDWT, e, {2026, 2, 2}, {{.goodsId = k3, .quantity = 1}}, docCancelled);
+        s.db().exec(QStringLiteral("DELETE FROM towary WHERE tow_id = :id"), {{QStringLiteral(":id"), gone}});
+        const auto rows = run(s.db(), {.kind = kind, .from = QDate(2026, 1, 1), .to = QDate(2026, 1, 31), .codeText = code,
+                                       .nameText = name});
+        QStringList got;
+        for (const Row &r : rows)
+            got << r.value("Kod towaru").toString();
+        QCOMPARE(got, codes);
+        QCOMPARE(column(rows, "Lp"), lp(codes.size()));
+    }
+
+    // Analysis 2 walks the employees by name, namesakes by id, each employee's goods by name
+    // (a goods item deleted since first); an item given back wholly and a cancelled line are gone.
+    void employeeToolsPerEmployeeByName_data()
+    {
+        QTest::addColumn<QString>("employee"); // code; empty: all employees
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("all") << "" << QStringList{"LI", "U1", "K1", "L1", "K3"};
+        QTest::newRow("namesake") << "P2" << QStringList{"K3"};
+        QTest::newRow("holds nothing") << "P4" << QStringList{};
+    }
+    void employeeToolsPerEmployeeByName()
+    {
+        QFETCH(QString, employee);
+        QFETCH(QStringList, codes);
+        Store s;
+        QMap<QString, int> staff;
+        staff["P1"] = s.b->employee({.code = "P1", .firstName = "Jan", .surname = "Nowak"});
+        staff["P2"] = s.b->employee({.code = "P2", .firstName = "Jan", .surname = "Nowak"});
+        staff["P3"] = s.b->employee({.code = "P3", .firstName = "Piotr", .surname = "Adamski", .archived = true});
+        staff["P4"] = s.b->employee({.code = "P4", .firstName = "Ola", .surname = "Zieliński"});
+        const int k1 = s.b->goods({.code = "K1", .name = "Klucz"});
+        const int k3 = s.b->goods({.code = "K3", .name = "Klucz"});
+        const int lom = s.b->goods({.code = "L1", .name = "Łom"});
+        const int rope = s.b->goods({.code = "LI", .name = "Lina"});
+        const int gone = s.b->goods({.code = "U1", .name = "Usunięty"});
+        s.doc(dtDPZ, -1, {2026, 1, 10}, {{.goodsId = k1, .quantity = 9}, {.goodsId = k3, .quantity = 9}, {.goodsId = lom, .quantity = 9},
+                                         {.goodsId = rope, .quantity = 9}, {.goodsId = gone, .quantity = 9}});
+        s.doc(dtDWT, staff["P1"], {2026, 2, 1}, {{.goodsId = lom, .quantity = 1}, {.goodsId = k1, .quantity = 2}, {.goodsId = gone, .quantity = 1}});
+        s.doc(dtDWT, staff["P2"], {2026, 2, 1}, {{.goodsId = k1, .quantity = 1}, {.goodsId = k3, .quantity = 1}});
+        s.doc(dtDWT, staff["P3"], {2026, 2, 2}, {{.goodsId = rope, .quantity = 2}});
+        s.doc(dtDWT, staff["P4"], {2026, 2, 2}, {{.goodsId = rope, .quantity = 2}}, docCancelled);
+        s.doc(dtDPT, staff["P2"], {2026, 2, 3}, {{.goodsId = k1, .quantity = 1}});
+        s.doc(dtDWT, staff["P1"], {2026, 2, 4}, {{.goodsId = k1, .quantity = 1}});
+        s.db().exec(QStringLiteral("DELETE FROM towary WHERE tow_id = :id"), {{QStringLiteral(":id"), gone}});
+        AnalysisRequest tools{.kind = akEmployeeTools};
+        if (!employee.isEmpty())
+            tools.employeeId = staff[employee];
+        AnalysisQuery::readEmployeeTools(tools, s.db().dialect());
+        const auto rows = run(s.db(), tools);
+        QStringList got;
+        for (const Row &r : rows)
+            got << r.value("Kod towaru").toString();
+        QCOMPARE(got, codes);
+        QCOMPARE(column(rows, "Lp"), lp(codes.size()));
+        if (employee.isEmpty())
+            QCOMPARE(column(rows, "Ilość"), (QList<qint64>{2, 1, 3, 1, 1}));
     }
 
     void tiesNumberAlikeEveryRun()

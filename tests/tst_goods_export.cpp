@@ -120,6 +120,8 @@ private slots:
         app.click(QStringLiteral("TowarExcel"));
         QVERIFY2(app.messages.records.size() == 1, qPrintable(app.messages.texts().join('|')));
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("towary.xlsx"))));
+        // The rows not read yet went into the file, not into the list.
+        QVERIFY(dm->qTowary->rowCount() < 301);
         const QJsonArray rows = readBack(dir.filePath(QStringLiteral("towary.xlsx")));
         QCOMPARE(rows.size(), 302);
         QStringList headers, shown;

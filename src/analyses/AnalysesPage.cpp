@@ -35,6 +35,12 @@
 #include <QVBoxLayout>
 
 namespace {
+
+bool isCtrlEnd(const QKeyEvent *e)
+{
+    return e->key() == Qt::Key_End && (e->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+
 const QString kLp = QStringLiteral("Lp");
 const QString kEmployeeColumn = QStringLiteral("Nazwisko i imię");
 const QString kMissingFiles = QStringLiteral(" Nie można wykonać operacji ! [ Error:AN1800 ]");
@@ -285,6 +291,9 @@ void AnalysesPage::connectCommands()
     m_buttons = {AnalRun, AnalExcel, AnalPowrot, AdvGlowButton10, AdvGlowButton11, AdvGlowButton12};
     auto *keys = new KeyRelease(this, [this](QObject *control, QKeyEvent *e) { return keyReleased(control, e); });
     keys->watch(cbAnalizy);
+    // The grid's own Ctrl+End stops at the last row read so far.
+    keys->swallowPress([this](QObject *control, QKeyEvent *e) { return control == DBAdvGridAnal0 && isCtrlEnd(e); });
+    keys->watch(DBAdvGridAnal0);
     cbAnalizy->installEventFilter(this);
     for (QObject *o : m_runControls + m_buttons) {
         // The editable lists take their keys in their line edits (a key passed on to the list would count twice).
@@ -315,6 +324,16 @@ bool AnalysesPage::eventFilter(QObject *watched, QEvent *event)
 bool AnalysesPage::keyReleased(QObject *control, QKeyEvent *event)
 {
     const int key = event->key();
+    if (control == DBAdvGridAnal0) {
+        if (!isCtrlEnd(event))
+            return false;
+        fetchWholeResult();
+        const int rows = gridModel->rowCount();
+        const QModelIndex current = DBAdvGridAnal0->currentIndex();
+        if (rows > 0)
+            DBAdvGridAnal0->setCurrentIndex(gridModel->index(rows - 1, current.isValid() ? current.column() : 0));
+        return true;
+    }
     if (key == Qt::Key_Escape) {
         Image28Click();
         return true;
@@ -672,10 +691,8 @@ AnalysisRequest AnalysesPage::request(int kind) const
     case akEmployeeTools:
     case akEmployeeOutstanding:
         r.employeeId = chosenEmployee(sComboBox8, valid);
-        if (kind == akEmployeeTools) {
-            r.toolsHead = AnalysisQuery::readStatementFile(AnalysisQuery::employeeToolsHeadFile(dm->ADConnection1.dialect()));
-            r.toolsTail = AnalysisQuery::readStatementFile(AnalysisQuery::employeeToolsTailFile(dm->ADConnection1.dialect()));
-        }
+        if (kind == akEmployeeTools)
+            AnalysisQuery::readEmployeeTools(r, dm->ADConnection1.dialect());
         break;
     case akStockShortage:
         r.archived = CheckBox1->isChecked();
@@ -796,7 +813,6 @@ void AnalysesPage::AnalExcelClick()
     if (!mayReplaceCompletedName(chosen, target))
         return;
     BusyWork busy(w, BusyWork::exportNotice());
-    fetchWholeResult();
     QList<XlsxExport::Column> columns = XlsxExport::columnsOf(*gridModel);
     const QStringList &decimals = m_decimals;
     for (XlsxExport::Column &c : columns) {
@@ -805,7 +821,14 @@ void AnalysesPage::AnalExcelClick()
         else if (c.header == QLatin1String("Data dokumentu"))
             c.kind = XlsxExport::CellKind::Date;
     }
-    XlsxExport::write(target, *gridModel, columns);
+    ListQuery *q = dm->ADQuery9;
+    if (gridModel->sortState() != 0 || !q->canFetchMore()) {
+        XlsxExport::write(target, *gridModel, columns);
+    } else {
+        // The rows not read yet are not read into the grid: the statement fastest to the last row
+        // (the same rows in the same order) is written straight into the file.
+        XlsxExport::write(target, dm->ADConnection1, m_wholeSql.isEmpty() ? q->sql() : m_wholeSql, q->binds(), columns);
+    }
     busy.done(BusyWork::exportDone(target));
 }
 

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <utility>
 
 namespace AnalysisQuery {
 
@@ -84,12 +85,12 @@ AnalysisStatement issuedOrReceived(const AnalysisRequest &r, const db::Connectio
 AnalysisStatement employeeTools(const AnalysisRequest &r)
 {
     AnalysisStatement st;
-    st.sql = r.toolsHead.trimmed();
-    if (r.employeeId) {
-        st.sql += QStringLiteral("\n AND p.prc_id = :prac");
+    const QString employee = r.employeeId ? QStringLiteral("\n AND p.prc_id = :prac\n") : QStringLiteral("\n");
+    st.sql = r.toolsHead.trimmed() + employee + r.toolsTail.trimmed();
+    if (!r.toolsWholeHead.trimmed().isEmpty() && !r.toolsWholeTail.trimmed().isEmpty())
+        st.wholeSql = r.toolsWholeHead.trimmed() + employee + r.toolsWholeTail.trimmed();
+    if (r.employeeId)
         st.binds.emplace_back(QStringLiteral(":prac"), *r.employeeId);
-    }
-    st.sql += QLatin1Char('\n') + r.toolsTail.trimmed();
     return st;
 }
 
@@ -121,27 +122,24 @@ AnalysisStatement stockShortage(const AnalysisRequest &r)
 }
 
 // Take-backs are credited to the oldest issues first, in (date, number, line) order, so the
-// listed quantities of an employee add up to what the employee holds.
+// listed quantities of an employee add up to what the employee holds. One window pass over the
+// item's lines of both types: per employee the take-backs come first, so what precedes an issue
+// is every take-back and the older issues (issues are negative).
 AnalysisStatement employeesWithGoods(const AnalysisRequest &r, const db::Dialect &dialect)
 {
     AnalysisStatement st;
     // The lines of the one goods item come from its index, whatever the type index promises.
     const QString type = dialect.withoutIndex(QStringLiteral("d.dok_typ"));
     const QString order = QStringLiteral("p.prc_nazwisko, p.prc_Imie, p.prc_kod, p.prc_id, i.dok_datadok, i.dok_numer, i.dok_id");
-    // Credit left for the issue: all take-backs less the older issues (issues are negative).
-    const QString credit = QStringLiteral("(COALESCE(b.zwrocono, 0) + COALESCE(i.wczesniej, 0))");
+    const QString credit = QStringLiteral("COALESCE(i.wczesniej, 0)");
     st.sql = QStringLiteral(
                  "WITH i AS (\n"
-                 "  SELECT d.dok_id, d.dok_pracid, d.dok_nrpelny, d.dok_numer, d.dok_datadok, d.dok_ilosc,\n"
-                 "         SUM(d.dok_ilosc) OVER (PARTITION BY d.dok_pracid ORDER BY d.dok_datadok, d.dok_numer, d.dok_id\n"
+                 "  SELECT d.dok_id, d.dok_pracid, d.dok_typ, d.dok_nrpelny, d.dok_numer, d.dok_datadok, d.dok_ilosc,\n"
+                 "         SUM(d.dok_ilosc) OVER (PARTITION BY d.dok_pracid\n"
+                 "                                ORDER BY d.dok_typ, d.dok_datadok, d.dok_numer, d.dok_id\n"
                  "                                ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) AS wczesniej\n"
                  "  FROM dokumenty d\n"
-                 "  WHERE %1 AND %4 = 2 AND d.dok_towid = :tow),\n"
-                 "b AS (\n"
-                 "  SELECT d.dok_pracid, SUM(d.dok_ilosc) AS zwrocono\n"
-                 "  FROM dokumenty d\n"
-                 "  WHERE %1 AND %4 = 1 AND d.dok_towid = :tow\n"
-                 "  GROUP BY d.dok_pracid)\n"
+                 "  WHERE %1 AND %4 IN (1, 2) AND d.dok_towid = :tow)\n"
                  "SELECT ROW_NUMBER() OVER (ORDER BY %2) AS \"Lp\",\n"
                  "       p.prc_nazwisko AS \"Nazwisko pracownika\",\n"
                  "       p.prc_Imie AS \"Imię pracownika\",\n"
@@ -150,8 +148,7 @@ AnalysisStatement employeesWithGoods(const AnalysisRequest &r, const db::Dialect
                  "       -(CASE WHEN %3 > 0 THEN %3 ELSE 0 END + i.dok_ilosc) AS \"Ilość u pracownika\"\n"
                  "FROM i\n"
                  "JOIN pracownicy p ON p.prc_id = i.dok_pracid\n"
-                 "LEFT JOIN b ON b.dok_pracid = i.dok_pracid\n"
-                 "WHERE %3 + i.dok_ilosc < 0\n"
+                 "WHERE i.dok_typ = 2 AND %3 + i.dok_ilosc < 0\n"
                  "ORDER BY %2")
                  .arg(kLive, order, credit, type);
     st.binds.emplace_back(QStringLiteral(":tow"), r.goodsId);
@@ -169,6 +166,37 @@ void goodsTexts(const AnalysisRequest &r, AnalysisStatement &st)
     st.binds.emplace_back(QStringLiteral(":kod"), QLatin1Char('%') + r.codeText + QLatin1Char('%'));
     st.binds.emplace_back(QStringLiteral(":nazwa"), QLatin1Char('%') + r.nameText + QLatin1Char('%'));
 }
+
+// A sum over the live lines of the goods row t that meet the condition, from the goods index of the lines.
+QString lineSum(const QString &condition, bool negative = false)
+{
+    return QStringLiteral("(SELECT COALESCE(%1SUM(dok_ilosc), 0) FROM dokumenty"
+                          " WHERE dok_towid = t.tow_id AND dok_status <> -1 AND (%2))")
+        .arg(negative ? QStringLiteral("-") : QString(), condition);
+}
+
+// The goods rows in the grouped form's order (first the goods for which `first` holds, then the
+// rest, each part by name) without summing every line first: the name index walked once for each
+// part, the columns summed per row. The second part's numbers follow the count of the first,
+// taken only when the walk reaches it.
+QString nameWalks(const QStringList &columns, const QString &where, const QString &first)
+{
+    auto part = [&](const QString &lp, const QString &which) {
+        return QStringLiteral("SELECT * FROM (\n"
+                              "  SELECT %1ROW_NUMBER() OVER (ORDER BY t.tow_nazwa, t.tow_id) AS \"Lp\",\n"
+                              "         %2\n"
+                              "  FROM towary t\n"
+                              "  WHERE %3 AND %4\n"
+                              "  ORDER BY t.tow_nazwa, t.tow_id)")
+            .arg(lp, columns.join(QStringLiteral(",\n         ")), where, which);
+    };
+    const QString firstCount = QStringLiteral("(SELECT COUNT(*) FROM towary t WHERE %1 AND %2) + ").arg(where, first);
+    return part(QString(), first) + QStringLiteral("\nUNION ALL\n") + part(firstCount, QStringLiteral("NOT ") + first);
+}
+
+const QString kGoodsTexts = QStringLiteral("t.tow_kod LIKE :kod AND t.tow_nazwa LIKE :nazwa");
+// Receipts: type 3, and type 5 with a positive quantity.
+const QString kReceipt = QStringLiteral("dok_typ = 3 OR (dok_typ = 5 AND dok_ilosc > 0)");
 
 // The lines are summed once per goods item, status and type (the goods index with the date gives
 // them in that order) into what lies before the period, within it and its positive part; the
@@ -235,6 +263,32 @@ AnalysisStatement goodsTurnover(const AnalysisRequest &r, const db::Connection &
                       partial.join(QStringLiteral(",\n                        ")));
     period(r, c, st.binds);
     goodsTexts(r, st);
+    if (c.dialect().isEmbedded()) {
+        const QString before = QStringLiteral("dok_datadok < :od");
+        const QString within = QStringLiteral("dok_datadok >= :od AND dok_datadok < :do");
+        const QString upToEnd = QStringLiteral("dok_datadok < :do");
+        const QString warehouse = QStringLiteral("dok_typ IN (3, 4, 5)");
+        const QString lending = QStringLiteral("dok_typ IN (1, 2)");
+        auto both = [](const QString &a, const QString &b) { return QStringLiteral("(%1) AND (%2)").arg(a, b); };
+        const QStringList columns = {
+            QStringLiteral("RTRIM(t.tow_kod) AS \"Kod towaru\""),
+            QStringLiteral("t.tow_nazwa AS \"Nazwa towaru\""),
+            lineSum(kReceipt) + QStringLiteral(" AS \"Razem zakupiono\""),
+            lineSum(both(warehouse, before)) + QStringLiteral(" AS \"W obiegu na pocz.\""),
+            lineSum(before) + QStringLiteral(" AS \"Dostępne na pocz.\""),
+            lineSum(both(lending, before), true) + QStringLiteral(" AS \"U pracownika na pocz.\""),
+            lineSum(both(QStringLiteral("dok_typ = 1"), within)) + QStringLiteral(" AS \"Przyjęto w okresie\""),
+            lineSum(both(QStringLiteral("dok_typ = 2"), within), true) + QStringLiteral(" AS \"Wydano w okresie\""),
+            lineSum(both(kReceipt, within)) + QStringLiteral(" AS \"Zakupiono w okresie\""),
+            lineSum(both(QStringLiteral("dok_typ = 4 OR (dok_typ = 5 AND dok_ilosc < 0)"), within), true) +
+                QStringLiteral(" AS \"Zniszczonych w okresie\""),
+            lineSum(both(warehouse, upToEnd)) + QStringLiteral(" AS \"W obiegu na koniec\""),
+            lineSum(upToEnd) + QStringLiteral(" AS \"Dostępne na koniec\""),
+            lineSum(both(lending, upToEnd), true) + QStringLiteral(" AS \"U pracownika na koniec\""),
+        };
+        st.wholeSql = std::exchange(st.sql, nameWalks(columns, kGoodsTexts, lineSum(QStringLiteral("dok_typ = 3")) +
+                                                                               QStringLiteral(" > 0")));
+    }
     return st;
 }
 
@@ -264,6 +318,17 @@ AnalysisStatement stockValue(const AnalysisRequest &r, const db::Dialect &dialec
                       sumWhen(QStringLiteral("(dok_typ = 3 OR (dok_typ = 5 AND dok_ilosc > 0))")));
     st.decimalColumns = {QStringLiteral("Cena"), QStringLiteral("Wartość")};
     goodsTexts(r, st);
+    if (dialect.isEmbedded()) {
+        const QString warehouse = lineSum(QStringLiteral("dok_typ IN (3, 4, 5)"));
+        const QStringList columns = {
+            QStringLiteral("RTRIM(t.tow_kod) AS \"Kod towaru\""),
+            QStringLiteral("t.tow_nazwa AS \"Nazwa towaru\""),
+            warehouse + QStringLiteral(" AS \"Ilość w magazynie\""),
+            dialect.decimal(QStringLiteral("COALESCE(t.tow_Cena, 0)"), 15, 2) + QStringLiteral(" AS \"Cena\""),
+            dialect.decimal(QStringLiteral("COALESCE(t.tow_Cena, 0) * ") + warehouse, 15, 2) + QStringLiteral(" AS \"Wartość\""),
+        };
+        st.wholeSql = std::exchange(st.sql, nameWalks(columns, kGoodsTexts, lineSum(kReceipt) + QStringLiteral(" > 0")));
+    }
     return st;
 }
 
@@ -316,6 +381,29 @@ QString employeeToolsHeadFile(const db::Dialect &dialect)
 QString employeeToolsTailFile(const db::Dialect &dialect)
 {
     return ProgramFolder::file(QStringLiteral("data/%1/AN1800B.dat").arg(dialect.scriptFolder()));
+}
+
+QString employeeToolsWholeHeadFile(const db::Dialect &dialect)
+{
+    return ProgramFolder::file(QStringLiteral("data/%1/AN1800C.dat").arg(dialect.scriptFolder()));
+}
+
+QString employeeToolsWholeTailFile(const db::Dialect &dialect)
+{
+    return ProgramFolder::file(QStringLiteral("data/%1/AN1800D.dat").arg(dialect.scriptFolder()));
+}
+
+void readEmployeeTools(AnalysisRequest &r, const db::Dialect &dialect)
+{
+    r.toolsHead = readStatementFile(employeeToolsHeadFile(dialect));
+    r.toolsTail = readStatementFile(employeeToolsTailFile(dialect));
+    r.toolsWholeHead.clear();
+    r.toolsWholeTail.clear();
+    const QString wholeHead = employeeToolsWholeHeadFile(dialect), wholeTail = employeeToolsWholeTailFile(dialect);
+    if (QFile::exists(wholeHead) && QFile::exists(wholeTail)) {
+        r.toolsWholeHead = readStatementFile(wholeHead);
+        r.toolsWholeTail = readStatementFile(wholeTail);
+    }
 }
 
 QString readStatementFile(const QString &path)

@@ -30,9 +30,12 @@ struct AnalysisRequest {
     QString codeText = {};              // 5 and 6: part of the goods code
     QString nameText = {};              // 5 and 6: part of the goods name
     bool archived = false;              // 3: archived goods too
-    // 2: the outside statement, before and after the employee condition.
+    // 2: the outside statement, before and after the employee condition; the same rows in the
+    // form faster to the last row, when its files are there (empty when not).
     QString toolsHead = {};
     QString toolsTail = {};
+    QString toolsWholeHead = {};
+    QString toolsWholeTail = {};
 };
 
 // One statement with its values; the decimal columns show two places.
@@ -52,6 +55,13 @@ QStringList titles();
 // The two outside files of analysis 2 for this engine (under the program folder).
 QString employeeToolsHeadFile(const db::Dialect &dialect);
 QString employeeToolsTailFile(const db::Dialect &dialect);
+// The outside statement of analysis 2 in its form for every row (the export, a header sort):
+// the same rows in the same order, faster to the last row. Optional.
+QString employeeToolsWholeHeadFile(const db::Dialect &dialect);
+QString employeeToolsWholeTailFile(const db::Dialect &dialect);
+// Reads the outside statements of analysis 2 into the request (its form for every row when both
+// of its files are there).
+void readEmployeeTools(AnalysisRequest &request, const db::Dialect &dialect);
 // Reads an outside statement file: a byte-order mark decides the encoding, else UTF-8;
 // whole-line comments are dropped (a quote in one would hide the bound names after it).
 QString readStatementFile(const QString &path);

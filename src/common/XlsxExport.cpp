@@ -79,7 +79,52 @@ void check(lxw_error error, const QString &path)
         throw AppError(failure(path, QString::fromUtf8(lxw_strerror(error))));
 }
 
-void writeRows(const QString &temp, const QString &target, const QAbstractItemModel &model, const QList<Column> &columns)
+// The rows handed to the writer, one at a time.
+class Rows {
+public:
+    virtual ~Rows() = default;
+    // Moves to the next row; false after the last.
+    virtual bool next() = 0;
+    virtual QVariant value(int section) const = 0;
+    // The rows in all when `read` have been read: the rest is read without being kept.
+    virtual qint64 total(qint64 read) = 0;
+};
+
+class ModelRows : public Rows {
+public:
+    explicit ModelRows(const QAbstractItemModel &model) : m_model(model), m_count(model.rowCount()) {}
+    bool next() override { return ++m_row < m_count; }
+    QVariant value(int section) const override { return m_model.data(m_model.index(m_row, section), Qt::EditRole); }
+    qint64 total(qint64) override { return m_count; }
+
+private:
+    const QAbstractItemModel &m_model;
+    int m_count;
+    int m_row = -1;
+};
+
+class StatementRows : public Rows {
+public:
+    explicit StatementRows(db::Query query) : m_query(std::move(query)) {}
+    bool next() override { return m_query.next(); }
+    QVariant value(int section) const override { return m_query.value(section); }
+    qint64 total(qint64 read) override
+    {
+        while (m_query.next())
+            ++read;
+        return read;
+    }
+
+private:
+    db::Query m_query;
+};
+
+QString tooManyRows(const QString &path, qint64 rows)
+{
+    return failure(path, QStringLiteral("Arkusz mieści najwyżej %1 wierszy danych, a wynik ma ich %2.").arg(MaxRows).arg(rows));
+}
+
+void writeRows(const QString &temp, const QString &target, Rows &source, const QList<Column> &columns)
 {
     Workbook workbook(temp);
     if (!workbook.book())
@@ -100,12 +145,13 @@ void writeRows(const QString &temp, const QString &target, const QAbstractItemMo
         worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), width, nullptr);
         check(worksheet_write_string(sheet, 0, lxw_col_t(c), columns.at(c).header.toUtf8().constData(), bold), target);
     }
-    const int rows = model.rowCount();
-    for (int r = 0; r < rows; ++r) {
+    for (qint64 r = 0; source.next(); ++r) {
+        if (r >= MaxRows)
+            throw AppError(tooManyRows(target, source.total(r + 1)));
         const auto row = lxw_row_t(r + 1);
         for (int c = 0; c < columns.size(); ++c) {
             const Column &column = columns.at(c);
-            const QVariant v = model.data(model.index(r, column.section), Qt::EditRole);
+            const QVariant v = source.value(column.section);
             if (v.isNull() || !v.isValid())
                 continue;
             const auto col = lxw_col_t(c);
@@ -165,19 +211,18 @@ QString withXlsxSuffix(const QString &path)
     return path + QStringLiteral(".xlsx");
 }
 
-void write(const QString &path, const QAbstractItemModel &model, const QList<Column> &columns)
+namespace {
+
+// Writes beside the target and renames over it: a failure keeps the old file.
+void writeFile(const QString &path, Rows &source, const QList<Column> &columns)
 {
-    if (model.rowCount() > MaxRows)
-        throw AppError(failure(path, QStringLiteral("Arkusz mieści najwyżej %1 wierszy danych, a wynik ma ich %2.")
-                                         .arg(MaxRows)
-                                         .arg(model.rowCount())));
     const QFileInfo target(path);
     if (!target.absoluteDir().exists())
         throw AppError(failure(path, QStringLiteral("Folder nie istnieje.")));
     const QString temp = target.absoluteDir().filePath(
         QStringLiteral(".%1.%2.tmp").arg(target.fileName()).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
     try {
-        writeRows(temp, path, model, columns);
+        writeRows(temp, path, source, columns);
     } catch (...) {
         QFile::remove(temp);
         throw;
@@ -188,6 +233,23 @@ void write(const QString &path, const QAbstractItemModel &model, const QList<Col
         QFile::remove(temp);
         throw AppError(failure(path, reason));
     }
+}
+
+} // namespace
+
+void write(const QString &path, const QAbstractItemModel &model, const QList<Column> &columns)
+{
+    if (model.rowCount() > MaxRows)
+        throw AppError(tooManyRows(path, model.rowCount()));
+    ModelRows rows(model);
+    writeFile(path, rows, columns);
+}
+
+void write(const QString &path, const db::Connection &connection, const QString &sql, const db::Binds &binds,
+           const QList<Column> &columns)
+{
+    StatementRows rows(connection.exec(sql, binds));
+    writeFile(path, rows, columns);
 }
 
 } // namespace XlsxExport

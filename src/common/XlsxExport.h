@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/Connection.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -35,5 +37,9 @@ QList<Column> columnsOf(const QAbstractItemModel &model);
 QString withXlsxSuffix(const QString &path);
 // Writes the rows that the model holds (fetch them all first).
 void write(const QString &path, const QAbstractItemModel &model, const QList<Column> &columns);
+// Writes the rows of a statement as it steps through them, without holding them: a column's
+// section is the statement's column. The statement holds the connection until it has been read.
+void write(const QString &path, const db::Connection &connection, const QString &sql, const db::Binds &binds,
+           const QList<Column> &columns);
 
 } // namespace XlsxExport

@@ -487,7 +487,6 @@ void GoodsListPage::TowarExcelClick()
     BusyWork busy(w, BusyWork::exportNotice());
     // Every row of the open list, the visible columns in the grid's order.
     ListQuery *q = dm->qTowary;
-    fetchWholeList();
     const QSqlRecord rec = q->record();
     QHeaderView *header = DBAdvGrid1->horizontalHeader();
     QList<XlsxExport::Column> columns;
@@ -503,7 +502,14 @@ void GoodsListPage::TowarExcelClick()
             kind = XlsxExport::CellKind::Text;
         columns.append({logical, q->headerData(logical, Qt::Horizontal).toString(), kind});
     }
-    XlsxExport::write(target, *q, columns);
+    if (!q->canFetchMore()) {
+        XlsxExport::write(target, *q, columns);
+    } else {
+        // The rows not read yet are not read into the list: the grouped statement, which gives the
+        // list's rows in its order, is written straight into the file.
+        const ListStatement whole = GoodsListQuery::build(m_request, m_order, GoodsListQuery::Shape::Grouped);
+        XlsxExport::write(target, dm->ADConnection1, whole.sql(), whole.binds(), columns);
+    }
     busy.done(BusyWork::exportDone(target));
 }
 

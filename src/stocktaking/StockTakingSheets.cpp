@@ -6,6 +6,7 @@
 #include "documents/DocumentTypes.h"
 #include "stocktaking/CollectorStaging.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <limits>
 
@@ -42,6 +43,25 @@ const QString stagedGroups = QStringLiteral("(SELECT k.kol_EAN AS ean, SUM(k.kol
                                             " FROM Kolektor k"
                                             " WHERE k.kol_Sesja = :ses"
                                             " GROUP BY k.kol_EAN)");
+
+// The readings summed once per EAN as scanned (an EAN scanned five times stages one row), each
+// sum within the quantity column's range; the merge sums them per EAN again as the server
+// compares EANs, over far fewer rows.
+QList<CollectorReading> perEan(const QList<CollectorReading> &readings)
+{
+    QList<CollectorReading> rows;
+    QHash<QString, qsizetype> open; // EAN -> its row still taking quantities
+    for (const CollectorReading &r : readings) {
+        const auto it = open.constFind(r.ean);
+        if (it != open.cend() && rows[*it].quantity <= std::numeric_limits<qint32>::max() - r.quantity) {
+            rows[*it].quantity += r.quantity;
+            continue;
+        }
+        open.insert(r.ean, rows.size());
+        rows << r;
+    }
+    return rows;
+}
 
 } // namespace
 
@@ -235,7 +255,7 @@ ImportOutcome importReadings(const db::Connection &connection, int sheetId, cons
                 outcome = ImportOutcome::SheetClosed;
                 return;
             }
-            const int session = CollectorStaging::stage(connection, readings, sessionLimit);
+            const int session = CollectorStaging::stage(connection, perEan(readings), sessionLimit);
             mergeSession(connection, sheetId, session, userCode);
             CollectorStaging::remove(connection, session);
             if (beforeCommit && !beforeCommit())

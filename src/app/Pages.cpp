@@ -5,7 +5,7 @@
 #include "app/InformationScreen.h"
 #include "app/MainScreen.h"
 #include "app/MainWindow.h"
-#include "documents/DocumentListPage.h"
+#include "documents/DocumentRibbon.h"
 #include "documents/DocumentScreens.h"
 #include "documents/LendingScreen.h"
 #include "employees/EmployeeListPage.h"
@@ -28,11 +28,16 @@ void TTMSForm3::buildPages()
     registerLendingScreen(*this);
     registerUserScreens(*this);
     registerAnalysesScreens(*this);
+    // The document print reads the printout settings as the settings page holds them.
+    DocumentRibbon *documents = m_router->screens.documentRibbon;
+    GeneralSettingsScreen *settings = m_router->screens.generalSettings;
+    documents->setPrintSettings(settings->printSettings());
+    connect(settings, &GeneralSettingsScreen::printSettingsChanged, documents, &DocumentRibbon::setPrintSettings);
 }
 
 void TTMSForm3::ShowGoodsList() { m_router->open(smGoodsList); }
 void TTMSForm3::OpenDocumentList() { m_router->open(smDocumentList); }
-void TTMSForm3::Image2Click() { m_router->screens.documentList->Image2Click(); }
+void TTMSForm3::Image2Click() { m_router->screens.documentRibbon->Image2Click(); }
 void TTMSForm3::TowarWybierzClick() { m_router->screens.goodsList->TowarWybierzClick(); }
 void TTMSForm3::PracownikWybierzClick() { m_router->screens.employeeList->PracownikWybierzClick(); }
 void TTMSForm3::OpenAnalyses() { m_router->open(smAnalyses); }

@@ -30,3 +30,8 @@ CancelOutcome cancelDocument(const db::Connection &connection, const DocumentKey
         out.linesChanged = 0;
     return out;
 }
+
+QString cancelledElsewhereText(const QString &fullNumber)
+{
+    return QStringLiteral("Dokument : %1 został już anulowany na innym stanowisku.").arg(fullNumber);
+}

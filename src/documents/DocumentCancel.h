@@ -26,3 +26,6 @@ struct CancelOutcome {
 // an issue already taken back).
 CancelOutcome cancelDocument(const db::Connection &connection, const DocumentKey &document, const QString &userCode,
                              const QDateTime &when);
+
+// The warning when a document was cancelled at another workstation since the list was read.
+QString cancelledElsewhereText(const QString &fullNumber);

@@ -9,11 +9,7 @@
 #include "common/ProgramFolder.h"
 #include "common/SortStates.h"
 #include "documents/DocumentListQuery.h"
-#include "documents/NewDocumentSheet.h"
-#include "documents/DocumentPrint.h"
-#include "users/GeneralSettingsScreen.h"
 #include "documents/DocumentRibbon.h"
-#include "documents/StoredDocumentPage.h"
 #include "common/KeyRelease.h"
 #include "common/MouseMove.h"
 #include "documents/DocumentTypes.h"
@@ -40,13 +36,6 @@
 namespace {
 const QString kPreview = QStringLiteral("Podgląd");
 const QString kEdit = QStringLiteral("Edytuj");
-
-QString cancelledElsewhere(const QString &fullNumber)
-{
-    return QStringLiteral("Dokument : %1 został już anulowany na innym stanowisku.").arg(fullNumber);
-}
-
-
 } // namespace
 
 DocumentListPage::DocumentListPage(Frame &window, DocumentRibbon &ribbon)
@@ -76,7 +65,7 @@ void DocumentListPage::enter(int, Entry how)
         fillEmployeeFilter();
         setEditCaption(kPreview);
     }
-    m_ribbon.layOut(DocumentRibbon::List);
+    m_ribbon.layOut(DocumentRibbon::List, this);
     showListState();
     DocPowrotMini->show();
     DocFiltrWylacz->show();
@@ -93,12 +82,7 @@ void DocumentListPage::shown(int, Entry)
 
 void DocumentListPage::connectRibbon()
 {
-    // The new-document buttons, DocEdit and DocDodajzRW are commanded by the sheets that they
-    // open; here the list's own commands and the print of its current document are connected.
-    connect(m_ribbon.btnWydrukDok, &QToolButton::clicked, this, guarded([this] { btnWydrukDokClick(); }));
     connect(m_ribbon.DocAnuluj, &QToolButton::clicked, this, guarded([this] { DocAnulujClick(); }));
-    connect(m_ribbon.DocPowrot, &QToolButton::clicked, this, guarded([this] { Image2Click(); }));
-    onMouseMove(m_ribbon.DocPowrot, [this] { w.showBackHint(); });
 }
 
 void DocumentListPage::buildSheet()
@@ -460,25 +444,11 @@ void DocumentListPage::DocAnulujClick()
     dm->qDokumenty->fetchAll();
     standOnRow(qMin(row, dm->qDokumenty->rowCount() - 1));
     if (outcome.linesChanged == 0)
-        messageBox(cancelledElsewhere(document.fullNumber), QStringLiteral("Anulowanie dokumentu"), MsgButtons::Ok,
+        messageBox(cancelledElsewhereText(document.fullNumber), QStringLiteral("Anulowanie dokumentu"), MsgButtons::Ok,
                    MsgIcon::Warning);
     else
         w.setStatusPanel(1, QStringLiteral("Anulowano dokument : ") + document.fullNumber);
     DBAdvGridListaDok->setFocus();
-}
-
-bool DocumentListPage::documentScreenShown() const
-{
-    const Screen *shown = router().current();
-    const ScreenSet &screens = w.router().screens;
-    return shown == this || shown == screens.newDocument || shown == screens.storedDocument;
-}
-
-void DocumentListPage::Image2Click()
-{
-    // The documents page's back command serves the list and the two document sheets.
-    if (documentScreenShown())
-        router().back();
 }
 
 bool DocumentListPage::gridKey(int key, Qt::KeyboardModifiers modifiers)
@@ -489,7 +459,7 @@ bool DocumentListPage::gridKey(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_Return:
     case Qt::Key_Enter: m_ribbon.DocEdit->click(); return true;
     case Qt::Key_F5: DocFiltr->click(); return true;
-    case Qt::Key_Escape: Image2Click(); return true;
+    case Qt::Key_Escape: m_ribbon.Image2Click(); return true;
     case Qt::Key_Delete: m_ribbon.DocAnuluj->click(); return true;
     case Qt::Key_Home:
     case Qt::Key_End:
@@ -507,7 +477,7 @@ bool DocumentListPage::gridKey(int key, Qt::KeyboardModifiers modifiers)
 bool DocumentListPage::filterKey(QObject *control, int key)
 {
     if (key == Qt::Key_Escape) {
-        Image2Click();
+        m_ribbon.Image2Click();
         return true;
     }
     // Enter in the filter panel filters; the buttons keep their own Enter.
@@ -518,41 +488,10 @@ bool DocumentListPage::filterKey(QObject *control, int key)
     return false;
 }
 
-void DocumentListPage::btnWydrukDokClick()
+std::optional<DocumentKey> DocumentListPage::documentToPrint(QObject *)
 {
-    if (!documentScreenShown())
-        return;
-    const PrintSettings settings = w.router().screens.generalSettings->printSettings();
-    if (settings.copies < 0)
-        return;
     DocumentKey key;
-    if (router().current() == this) {
-        if (!currentDocument(key))
-            return;
-    } else {
-        StoredDocumentPage &stored = *w.router().screens.storedDocument;
-        if (router().current() == &stored && !stored.openedForEditing()) {
-            // A document opened for viewing prints as it is stored: nothing is written.
-            key = stored.header().key;
-        } else {
-            // Saved or committed once, so that what prints is what is stored; a refused or declined
-            // save prints nothing. The saved document is printed by its key, whatever row the list stands on.
-            const std::optional<DocumentKey> saved = m_ribbon.DocTwrZapiszClick(m_ribbon.btnWydrukDok);
-            if (!saved)
-                return;
-            key = *saved;
-        }
-        showMessage(QStringLiteral("wydruk"));
-        // Where the save left the sheet for the list, the printed document opens as stored.
-        if (router().current() != &stored)
-            stored.openDocument(key);
-    }
-    // The report logs on to the program database with the settings that the program connected with.
-    const db::ConnectionParams &logOn = dm->ADConnection1.params();
-    const PrintOutcome printed = DocumentPrint::print(
-        dm->ADConnection1, {settings.dataSource, logOn.database, logOn.user, logOn.password}, key,
-        {settings.reportFile, settings.copies, settings.exportPdf, settings.choosePrinter});
-    if (printed == PrintOutcome::Cancelled)
-        messageBox(cancelledElsewhere(key.fullNumber.trimmed()), QStringLiteral("Wydruk dokumentu"), MsgButtons::Ok,
-                   MsgIcon::Warning);
+    if (!currentDocument(key))
+        return std::nullopt;
+    return key;
 }

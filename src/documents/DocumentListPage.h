@@ -2,9 +2,8 @@
 
 #include "app/Screen.h"
 #include "common/ListStatement.h"
-#include "documents/DocumentCancel.h"
+#include "documents/DocumentRibbon.h"
 
-class DocumentRibbon;
 class QCheckBox;
 class QSpinBox;
 class QComboBox;
@@ -16,8 +15,8 @@ class QToolButton;
 class QWidget;
 
 // The documents page in its list state (mode 100): the document list with its filter panel
-// and header sort, cancelling a document and the page's back command.
-class DocumentListPage : public Screen {
+// and header sort, and cancelling a document.
+class DocumentListPage : public Screen, public DocumentSheet {
     Q_OBJECT
 public:
     DocumentListPage(Frame &window, DocumentRibbon &ribbon);
@@ -39,10 +38,8 @@ public:
     // Header click on a column: the server sorts, three states per column.
     void DBAdvGridListaDokCanSort(int column);
     void DocAnulujClick();
-    // Prints the list's current document, a sheet's document after saving it.
-    void btnWydrukDokClick();
-    // Back command of the documents page, by screen mode.
-    void Image2Click();
+    // The list prints its current document as it is stored.
+    std::optional<DocumentKey> documentToPrint(QObject *) override;
     // Reloads the list as it stands and puts the current row on the document (type, number).
     void reloadAndStandOn(int type, int number);
 
@@ -61,8 +58,6 @@ private:
     QPushButton *DocFiltr, *DocFiltrWylacz;
     QToolButton *DocNowyDPTMini, *DocNowyDWTMini, *DocNowyDPZMini, *DocNowyDRTMini, *DocEditMini, *DocAnulujMini,
         *DocDodajzRWMini, *DocPowrotMini;
-    // The list or one of the two document sheets is up: the documents page's back and print serve them.
-    bool documentScreenShown() const;
     QWidget *TabSheet12;
     QSpinBox *speDokDzien, *speDokMiesiac, *speDokRok;
     void connectRibbon();

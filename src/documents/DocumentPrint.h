@@ -9,6 +9,15 @@ class Connection;
 }
 struct ReportData;
 
+// What a print reads from the printout settings page.
+struct PrintSettings {
+    QString reportFile;
+    QString dataSource;
+    int copies = 0;
+    bool exportPdf = false;
+    bool choosePrinter = false;
+};
+
 // What one print of a stored document uses: its report file, the copies beside the document,
 // the PDF copies and the printer dialog.
 struct DocumentPrintOptions {

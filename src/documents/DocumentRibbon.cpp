@@ -1,9 +1,11 @@
 #include "documents/DocumentRibbon.h"
 
+#include "app/DataModule.h"
 #include "app/Frame.h"
 #include "app/ScreenRouter.h"
 #include "common/KeyRelease.h"
 #include "common/MessageService.h"
+#include "common/MouseMove.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -35,6 +37,12 @@ DocumentRibbon::DocumentRibbon(Frame &window) : QObject(window.widget()), w(wind
     DocTwrZapisz = w.addToolButton(tbDokEdycja, QStringLiteral("DocTwrZapisz"), QStringLiteral("Zapisz"));
     tbDokEdycja->hide();
 
+    // The page's back and print serve the list and the two document sheets; the new-document
+    // buttons, DocEdit and DocDodajzRW are commanded by the screens that they open.
+    connect(DocPowrot, &QToolButton::clicked, this, guarded([this] { Image2Click(); }));
+    onMouseMove(DocPowrot, [this] { w.showBackHint(); });
+    connect(btnWydrukDok, &QToolButton::clicked, this, guarded([this] { btnWydrukDokClick(); }));
+
     connect(DocTwrDodaj, &QAbstractButton::clicked, this, guarded([this] { DocTwrDodajClick(); }));
     connect(DocTwrDelete, &QAbstractButton::clicked, this, guarded([this] { DocTwrDeleteClick(); }));
     connect(DocPracDodaj, &QAbstractButton::clicked, this, guarded([this] { DocPracDodajClick(); }));
@@ -54,6 +62,7 @@ DocumentRibbon::DocumentRibbon(Frame &window) : QObject(window.widget()), w(wind
 void DocumentRibbon::layOut(Layout layout, DocumentSheet *sheet)
 {
     m_sheet = sheet;
+    m_layout = layout;
     const bool list = layout == List;
     const bool erp = list && w.session().erpKind == QLatin1String("XL");
     for (QWidget *b : std::initializer_list<QWidget *>{tbDokOperacje, DocNowyDPT, DocNowyDWT, DocNowyDPZ, DocNowyDRT,
@@ -110,4 +119,45 @@ std::optional<DocumentKey> DocumentRibbon::DocTwrZapiszClick(QObject *sender)
     if (!mayRun() || !m_sheet)
         return std::nullopt;
     return m_sheet->save(sender);
+}
+
+DocumentSheet *DocumentRibbon::shownSheet() const
+{
+    // The screen up is the one that laid out the page for itself (a pick list or the ERP receipts
+    // sheet over a document screen is none of them).
+    auto *shown = dynamic_cast<DocumentSheet *>(w.router().current());
+    return shown == m_sheet ? shown : nullptr;
+}
+
+void DocumentRibbon::Image2Click()
+{
+    if (documentScreenShown())
+        w.router().back();
+}
+
+void DocumentRibbon::btnWydrukDokClick()
+{
+    DocumentSheet *sheet = shownSheet();
+    if (!sheet)
+        return;
+    const PrintSettings settings = m_printSettings;
+    if (settings.copies < 0)
+        return;
+    // Read before the save, which leaves a sheet for the list.
+    const bool fromSheet = m_layout != List;
+    const std::optional<DocumentKey> key = sheet->documentToPrint(btnWydrukDok);
+    if (!key)
+        return;
+    if (fromSheet) {
+        showMessage(QStringLiteral("wydruk"));
+        emit printingFromSheet(*key);
+    }
+    // The report logs on to the program database with the settings that the program connected with.
+    const db::ConnectionParams &logOn = dm->ADConnection1.params();
+    const PrintOutcome printed = DocumentPrint::print(
+        dm->ADConnection1, {settings.dataSource, logOn.database, logOn.user, logOn.password}, *key,
+        {settings.reportFile, settings.copies, settings.exportPdf, settings.choosePrinter});
+    if (printed == PrintOutcome::Cancelled)
+        messageBox(cancelledElsewhereText(key->fullNumber.trimmed()), QStringLiteral("Wydruk dokumentu"), MsgButtons::Ok,
+                   MsgIcon::Warning);
 }

@@ -7,7 +7,6 @@
 #include "common/MessageService.h"
 #include "common/KeyRelease.h"
 #include "common/Controls.h"
-#include "documents/DocumentListPage.h"
 #include "documents/DocumentTypes.h"
 #include "documents/NewDocumentCollector.h"
 #include "documents/NewDocumentLines.h"
@@ -46,8 +45,8 @@ QString openingTitle(int type)
 
 } // namespace
 
-NewDocumentSheet::NewDocumentSheet(Frame &window, DocumentRibbon &ribbon, DocumentListPage &list)
-    : Screen(window, QStringLiteral("NewDocumentSheet")), m_ribbon(ribbon), m_list(list)
+NewDocumentSheet::NewDocumentSheet(Frame &window, DocumentRibbon &ribbon)
+    : Screen(window, QStringLiteral("NewDocumentSheet")), m_ribbon(ribbon)
 {
     m_lines = new NewDocumentLines(this);
     m_lines->setObjectName(QStringLiteral("NewDocumentLines"));
@@ -226,6 +225,11 @@ std::optional<DocumentKey> NewDocumentSheet::save(QObject *)
     if (m_collector->isOpen())
         return std::nullopt;
     return SaveNewDocument();
+}
+
+std::optional<DocumentKey> NewDocumentSheet::documentToPrint(QObject *sender)
+{
+    return m_ribbon.DocTwrZapiszClick(sender);
 }
 
 void NewDocumentSheet::sBitBtn14Click()
@@ -485,7 +489,7 @@ std::optional<DocumentKey> NewDocumentSheet::SaveNewDocument()
     w.setStatusPanel(1, QStringLiteral("Zakończono dodawanie nowego dokumentu."));
     returnToList(true);
     // The list, reloaded as last built, stands on the saved document when its filters show it.
-    m_list.reloadAndStandOn(doc.type, saved.number);
+    emit documentWritten(doc.type, saved.number);
     return DocumentKey{doc.type, saved.number, saved.fullNumber};
 }
 
@@ -534,7 +538,7 @@ bool NewDocumentSheet::keyReleased(QObject *control, QKeyEvent *event)
         if (isEnterKey(key))
             sEdit14Enter();
         else if (key == Qt::Key_Escape)
-            m_list.Image2Click();
+            m_ribbon.Image2Click();
     }
     return false;
 }

@@ -15,7 +15,6 @@ class QRadioButton;
 class QKeyEvent;
 class QTableView;
 class QToolButton;
-class DocumentListPage;
 class NewDocumentLines;
 class NewDocumentCollector;
 class NewDocumentLineEditor;
@@ -27,7 +26,7 @@ struct NewDocumentData;
 class NewDocumentSheet : public Screen, public DocumentSheet {
     Q_OBJECT
 public:
-    NewDocumentSheet(Frame &window, DocumentRibbon &ribbon, DocumentListPage &list);
+    NewDocumentSheet(Frame &window, DocumentRibbon &ribbon);
 
     QList<int> modes() const override;
     QWidget *sheet(int mode) const override;
@@ -45,6 +44,8 @@ public:
     void addEmployee() override;
     void cancelEdit() override;
     std::optional<DocumentKey> save(QObject *) override;
+    // Printed after its save, as it is then stored.
+    std::optional<DocumentKey> documentToPrint(QObject *sender) override;
 
     // Opening a new document of a type (the four list buttons).
     void DocNowyClick(int type);
@@ -76,6 +77,10 @@ public:
     int NewDocLineCount = 0;
     QString NewDocEmployeeId;
 
+signals:
+    // A new document was written (its type and number).
+    void documentWritten(int type, int number);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -104,7 +109,6 @@ private:
     bool keyReleased(QObject *control, QKeyEvent *event);
 
     DocumentRibbon &m_ribbon;
-    DocumentListPage &m_list;
     NewDocumentLines *m_lines;
     NewDocumentLineEditor *m_editor;
     NewDocumentCollector *m_collector;

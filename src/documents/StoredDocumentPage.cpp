@@ -6,7 +6,6 @@
 #include "app/ScreenRouter.h"
 #include "common/KeyRelease.h"
 #include "common/Controls.h"
-#include "documents/DocumentListPage.h"
 #include "documents/NewDocumentSheet.h"
 #include "goods/GoodsListPage.h"
 #include "documents/DocumentTypes.h"
@@ -124,13 +123,10 @@ void StoredDocumentGrid::keyReleaseEvent(QKeyEvent *event)
         keyReleased(event);
 }
 
-StoredDocumentPage::StoredDocumentPage(Frame &window, DocumentRibbon &ribbon, DocumentListPage &list,
-                                       NewDocumentSheet &newDocument)
-    : Screen(window, QStringLiteral("StoredDocumentPage")), m_ribbon(ribbon), m_list(list), m_newDocument(newDocument)
+StoredDocumentPage::StoredDocumentPage(Frame &window, DocumentRibbon &ribbon, NewDocumentSheet &newDocument)
+    : Screen(window, QStringLiteral("StoredDocumentPage")), m_ribbon(ribbon), m_newDocument(newDocument)
 {
     buildSheet();
-    // "Edytuj"/"Podgląd" of the document list (its small twin, Enter and a double click press it).
-    connect(m_ribbon.DocEdit, &QAbstractButton::clicked, this, guarded([this] { DocEditClick(); }));
 }
 
 QList<int> StoredDocumentPage::modes() const { return {smDocumentView}; }
@@ -332,12 +328,11 @@ void StoredDocumentPage::pressRibbonButton(QAbstractButton *button, const std::f
         sameCommand();
 }
 
-void StoredDocumentPage::DocEditClick()
+void StoredDocumentPage::DocEditClick(int listRow)
 {
     if (!w.checkRights())
         return;
     ListQuery *docs = dm->qDokumenty;
-    const int listRow = m_list.currentRow();
     if (listRow < 0)
         return;
 
@@ -364,6 +359,20 @@ void StoredDocumentPage::DocEditClick()
 }
 
 void StoredDocumentPage::openDocument(const DocumentKey &key) { openDocument(key, QVariant(), QString()); }
+
+std::optional<DocumentKey> StoredDocumentPage::documentToPrint(QObject *sender)
+{
+    // A document opened for viewing prints as it is stored: nothing is written.
+    if (!m_editing)
+        return m_header.key;
+    return m_ribbon.DocTwrZapiszClick(sender);
+}
+
+void StoredDocumentPage::showPrinted(const DocumentKey &key)
+{
+    if (router().current() != this)
+        openDocument(key);
+}
 
 void StoredDocumentPage::openDocument(const DocumentKey &key, const QVariant &listDate, const QString &listStatus)
 {
@@ -597,7 +606,7 @@ bool StoredDocumentPage::CommitDocumentEdit()
     }
     returnToListState();
     if (changed) {
-        m_list.reloadAndStandOn(m_header.key.type, m_header.key.number);
+        emit documentWritten(m_header.key.type, m_header.key.number);
         w.setStatusPanel(1, QStringLiteral("Dokument został zaktualizowany."));
     }
     return true;
@@ -654,7 +663,7 @@ void StoredDocumentPage::onGridKey(QKeyEvent *event)
     }
     if (!m_editing) {
         if (event->key() == Qt::Key_Escape)
-            m_list.Image2Click();
+            m_ribbon.Image2Click();
         return;
     }
     switch (event->key()) {

@@ -13,7 +13,6 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class DocumentListPage;
 class NewDocumentSheet;
 class LineSetModel;
 class ListQuery;
@@ -39,7 +38,7 @@ private:
 class StoredDocumentPage : public Screen, public DocumentSheet {
     Q_OBJECT
 public:
-    StoredDocumentPage(Frame &window, DocumentRibbon &ribbon, DocumentListPage &list, NewDocumentSheet &newDocument);
+    StoredDocumentPage(Frame &window, DocumentRibbon &ribbon, NewDocumentSheet &newDocument);
 
     QList<int> modes() const override;
     QWidget *sheet(int mode) const override;
@@ -60,9 +59,13 @@ public:
     {
         return CommitDocumentEdit() ? std::optional(m_header.key) : std::nullopt;
     }
+    // Opened for editing, printed after its commit; opened for viewing, as it is stored.
+    std::optional<DocumentKey> documentToPrint(QObject *sender) override;
+    // The printed document stays open here: opened again where its save left the sheet for the list.
+    void showPrinted(const DocumentKey &key);
 
-    // Opens the current row of the document list.
-    void DocEditClick();
+    // Opens a row of the document list (its current row; -1 opens nothing).
+    void DocEditClick(int listRow);
     // Opens a document by its key, whatever row the list stands on (a saved document its filters hide).
     void openDocument(const DocumentKey &key);
     // The change test against the snapshot taken at the opening.
@@ -99,6 +102,10 @@ public:
     QString OpenDocNumber;
     TDokument OpenDocument;
 
+signals:
+    // The edit of a stored document was committed with changes (its type and number).
+    void documentWritten(int type, int number);
+
 private:
     // Controls of the sheet.
     QLabel *sLabel42, *sLabel43;
@@ -126,7 +133,6 @@ private:
     void onGridKey(QKeyEvent *event);
 
     DocumentRibbon &m_ribbon;
-    DocumentListPage &m_list;
     NewDocumentSheet &m_newDocument;
     LineSetModel *m_lines;
     bool m_editing = false;

@@ -144,6 +144,12 @@ void GeneralSettingsScreen::buildPrintoutPage()
     w.formStorage().addChecked(chbWyborDrukarki);
     connect(AdvGlowButton21, &QPushButton::clicked, this, guarded([this] { AdvGlowButton21Click(); }));
     connect(btnutworzODBC, &QPushButton::clicked, this, guarded([this] { btnutworzODBCClick(); }));
+    auto changed = [this] { emit printSettingsChanged(printSettings()); };
+    for (QLineEdit *e : {AdvEdit1, AdvEdit2})
+        connect(e, &QLineEdit::textChanged, this, changed);
+    connect(AdvSpinEdit1, &QSpinBox::valueChanged, this, changed);
+    for (QCheckBox *box : {chbExportPDF, chbWyborDrukarki})
+        connect(box, &QCheckBox::toggled, this, changed);
 }
 
 QList<int> GeneralSettingsScreen::modes() const { return {smGeneralSettings, smPrintSettings}; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Screen.h"
+#include "documents/DocumentPrint.h"
 
 class QBoxLayout;
 class QCheckBox;
@@ -10,15 +11,6 @@ class QPushButton;
 class QSpinBox;
 class QTableView;
 class QToolButton;
-
-// What a print reads from the printout settings page.
-struct PrintSettings {
-    QString reportFile;
-    QString dataSource;
-    int copies = 0;
-    bool exportPdf = false;
-    bool choosePrinter = false;
-};
 
 // The configuration pages: general settings (the account and password buttons and the goods
 // categories) and printout settings (report file, data source, copies, PDF and printer options).
@@ -49,6 +41,10 @@ public:
     // Registers the report's ODBC data source for this user.
     void btnutworzODBCClick();
     PrintSettings printSettings() const;
+
+signals:
+    // One of the printout settings changed (typed, chosen or restored from the settings file).
+    void printSettingsChanged(const PrintSettings &settings);
 
 private:
     QFrame *tbKonfiguracja, *AdvToolBar1;

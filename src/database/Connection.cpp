@@ -10,6 +10,8 @@
 #include <QSqlError>
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace db {
 
 QString embeddedServerName() { return QStringLiteral("(wbudowany)"); }
@@ -96,11 +98,16 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db)
 
 } // namespace
 
-// The queries of a connection that still hold unread rows, with their statements, so that the
+// The results of a connection that still hold unread rows, with their statements, so that the
 // one who runs another statement beside them can be told which.
 struct OpenResults {
+    struct Entry {
+        quint64 id;
+        QString sql;
+        const void *owner;
+    };
     quint64 lastId = 0;
-    std::vector<std::pair<quint64, QString>> open;
+    std::vector<Entry> open;
 };
 
 namespace {
@@ -113,27 +120,50 @@ void Connection::setStrictResults(bool strict) { strictResultsFlag = strict; }
 
 bool Connection::strictResults() { return strictResultsFlag; }
 
-Query::Query(QSqlQuery query, const Connection &connection, const QString &sql) : m_query(std::move(query))
+OpenResult::OpenResult(const Connection &connection, const QString &sql, const void *owner)
+    : m_results(connection.m_openResults), m_id(++connection.m_openResults->lastId)
 {
-    if (!m_query.isSelect())
-        return;
-    m_results = connection.m_openResults;
-    m_id = ++connection.m_openResults->lastId;
-    connection.m_openResults->open.emplace_back(m_id, sql);
+    connection.m_openResults->open.push_back({m_id, sql, owner});
 }
 
-Query::Query(Query &&other) noexcept
-    : m_query(std::move(other.m_query)), m_results(std::move(other.m_results)), m_id(std::exchange(other.m_id, 0))
+OpenResult::OpenResult(OpenResult &&other) noexcept
+    : m_results(std::move(other.m_results)), m_id(std::exchange(other.m_id, 0))
 {
 }
+
+OpenResult &OpenResult::operator=(OpenResult &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_results = std::move(other.m_results);
+        m_id = std::exchange(other.m_id, 0);
+    }
+    return *this;
+}
+
+void OpenResult::release()
+{
+    if (m_id == 0)
+        return;
+    if (const auto results = m_results.lock())
+        std::erase_if(results->open, [this](const auto &entry) { return entry.id == m_id; });
+    m_id = 0;
+}
+
+Query::Query(QSqlQuery query, const Connection &connection, const QString &sql) : m_query(std::move(query))
+{
+    if (m_query.isSelect())
+        m_result = OpenResult(connection, sql);
+}
+
+Query::Query(Query &&other) noexcept : m_query(std::move(other.m_query)), m_result(std::move(other.m_result)) {}
 
 Query &Query::operator=(Query &&other) noexcept
 {
     if (this != &other) {
-        release();
+        m_result.release();
         m_query = std::move(other.m_query);
-        m_results = std::move(other.m_results);
-        m_id = std::exchange(other.m_id, 0);
+        m_result = std::move(other.m_result);
     }
     return *this;
 }
@@ -157,14 +187,7 @@ void Query::finish()
     release();
 }
 
-void Query::release()
-{
-    if (m_id == 0)
-        return;
-    if (const auto results = m_results.lock())
-        std::erase_if(results->open, [this](const auto &entry) { return entry.first == m_id; });
-    m_id = 0;
-}
+void Query::release() { m_result.release(); }
 
 Connection::Connection(QString name)
     : m_name(std::move(name)), m_dialect(std::make_unique<SqliteDialect>()),
@@ -262,13 +285,21 @@ const Dialect &Connection::dialect() const { return *m_dialect; }
 
 bool Connection::isEmbedded() const { return m_embedded; }
 
-void Connection::checkNoOpenQuery(const QString &sql) const
+void Connection::checkNoOpenQuery(const QString &sql, const void *reader) const
 {
-    if (m_openResults->open.empty())
+    // A list whose read is pending lets its result go before any other statement runs.
+    const auto pending = [this](const void *owner) {
+        return owner && std::any_of(m_pendingReads.begin(), m_pendingReads.end(),
+                                    [owner](const auto &entry) { return entry.first == owner; });
+    };
+    const auto open = std::find_if(m_openResults->open.begin(), m_openResults->open.end(), [&](const auto &entry) {
+        return !(reader && entry.owner == reader) && !pending(entry.owner);
+    });
+    if (open == m_openResults->open.end())
         return;
     const QString text = QStringLiteral("Connection %1: a statement runs while another result is open.\n"
                                         "Open result:\n%2\nNew statement:\n%3")
-                             .arg(m_name, m_openResults->open.front().second, sql);
+                             .arg(m_name, open->sql, sql);
     if (strictResultsFlag)
         qFatal("%s", qPrintable(text));
     qWarning("%s", qPrintable(text));

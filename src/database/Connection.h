@@ -48,6 +48,25 @@ using Binds = std::vector<std::pair<QString, QVariant>>;
 class Connection;
 struct OpenResults;
 
+// A result with unread rows, known to its connection until released, so that a statement run
+// beside it is reported with both statements. `owner` names a list reading its own result.
+class OpenResult {
+public:
+    OpenResult() = default;
+    OpenResult(const Connection &connection, const QString &sql, const void *owner = nullptr);
+    OpenResult(OpenResult &&other) noexcept;
+    OpenResult &operator=(OpenResult &&other) noexcept;
+    OpenResult(const OpenResult &) = delete;
+    OpenResult &operator=(const OpenResult &) = delete;
+    ~OpenResult() { release(); }
+
+    void release();
+
+private:
+    std::weak_ptr<OpenResults> m_results;
+    quint64 m_id = 0;
+};
+
 // The result of one statement. A server connection holds one active result at a time (SQL
 // Server over ODBC answers "Connection is busy with results for another command"), so while a
 // query has unread rows no other statement may run on its connection: read it to its end, let
@@ -77,8 +96,7 @@ private:
     void release();
 
     QSqlQuery m_query;
-    std::weak_ptr<OpenResults> m_results;
-    quint64 m_id = 0;
+    OpenResult m_result;
 };
 
 // A database connection of the program: one engine, one dialect, statements with
@@ -115,9 +133,12 @@ public:
     // Every statement first takes the connection's one active result: lists reading lazily read
     // to their end (into their own rows); a query of a caller still holding unread rows is a
     // programming error, reported with both statements (fatal when strict, a warning otherwise).
+    // A list's own open result counts like any other, so that a list never runs a statement
+    // beside a result of its own.
     void claim(const QString &sql) const;
-    // The same check for a list's own further reading, which needs no other list finished.
-    void checkNoOpenQuery(const QString &sql) const;
+    // The same check for a list's own further reading (`reader`), which needs no other list
+    // finished and goes on with its own open result.
+    void checkNoOpenQuery(const QString &sql, const void *reader = nullptr) const;
     // Whether a caller's open query stops the program (tests) or is only warned about.
     static void setStrictResults(bool strict);
     static bool strictResults();
@@ -160,7 +181,7 @@ public:
     static QString embeddedServerFolder();
 
 private:
-    friend class Query;
+    friend class OpenResult;
     QString m_name;
     ConnectionParams m_params;
     std::unique_ptr<Dialect> m_dialect;

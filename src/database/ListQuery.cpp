@@ -73,6 +73,7 @@ void ListQuery::start()
     // The first row: the driver has stepped to it already and stands on it after next().
     if (m_query->next()) {
         m_onRow = true;
+        m_result = db::OpenResult(m_connection, m_sql, this);
     } else {
         if (m_query->lastError().isValid())
             m_readError = errorText(m_query->lastError());
@@ -97,8 +98,7 @@ void ListQuery::open(const QString &sql, const db::Binds &binds)
         m_sql = std::move(previousSql);
         m_binds = std::move(previousBinds);
         m_record = QSqlRecord();
-        m_query.reset();
-        m_stmt = nullptr;
+        dropStatement();
         m_atEnd = true;
         endResetModel();
         throw;
@@ -132,10 +132,16 @@ void ListQuery::yieldConnection()
         fetchAll();
         return;
     }
+    dropStatement();
+    m_suspended = true;
+}
+
+void ListQuery::dropStatement()
+{
     m_query.reset();
+    m_result.release();
     m_stmt = nullptr;
     m_onRow = false;
-    m_suspended = true;
 }
 
 bool ListQuery::resume()
@@ -163,7 +169,9 @@ bool ListQuery::resume()
     }
     if (same)
         return true;
-    // Rows came or went above the list's end: the list is read anew from the store as it is now.
+    // Rows came or went above the list's end: the list is read anew from the store as it is now,
+    // once the first run has let the connection go.
+    dropStatement();
     beginResetModel();
     m_readError.clear();
     m_rows = 0;
@@ -196,10 +204,8 @@ void ListQuery::clear()
 {
     beginResetModel();
     dropPendingRead();
-    m_query.reset();
-    m_stmt = nullptr;
+    dropStatement();
     m_record = QSqlRecord();
-    m_onRow = false;
     m_atEnd = true;
     m_suspended = false;
     m_readError.clear();
@@ -252,6 +258,7 @@ void ListQuery::finishStatement()
     m_onRow = false;
     if (m_query)
         m_query->finish();
+    m_result.release();
 }
 
 void ListQuery::packCurrentRow()
@@ -471,7 +478,7 @@ void ListQuery::fetchMore(const QModelIndex &parent)
             return;
         }
     } else {
-        m_connection.checkNoOpenQuery(m_sql);
+        m_connection.checkNoOpenQuery(m_sql, this);
     }
     const int rows = rowCount();
     fetchRows(rows == 0 ? m_firstBatch : qBound(256, rows, LargestBatch));

@@ -94,6 +94,8 @@ private:
     bool advance();
     void packCurrentRow();
     void finishStatement();
+    // Lets the statement go with its unread rows.
+    void dropStatement();
     // The connection no longer needs to finish this list's read before a transaction.
     void dropPendingRead();
     QVariant cell(int row, int column) const;
@@ -106,6 +108,7 @@ private:
     int m_firstBatch = FirstBatch;
 
     std::optional<QSqlQuery> m_query;
+    db::OpenResult m_result;        // the statement's unread rows, as the connection knows them
     QSqlRecord m_record;
     sqlite3_stmt *m_stmt = nullptr; // the driver's statement when the connection is SQLite
     bool m_onRow = false;           // the statement stands on a row not packed yet

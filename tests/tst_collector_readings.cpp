@@ -12,6 +12,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <thread>
 
 using Format = CollectorReadings::Format;
 
@@ -118,6 +120,30 @@ private slots:
         QCOMPARE(CollectorReadings::GetDelimitedField(text, QLatin1Char('.'), index), expected);
     }
 
+    // What of a file may count now: up to its last line end, in the file's encoding.
+    void wholeLines_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("whole");
+        QTest::newRow("empty") << QByteArray() << 0;
+        QTest::newRow("no line end") << QByteArray("5900000") << 0;
+        QTest::newRow("torn after CR LF") << QByteArray("5901234123457\r\n5900000") << 15;
+        QTest::newRow("ends with CR LF") << QByteArray("1\r\n2\r\n") << 6;
+        QTest::newRow("ends with a lone CR") << QByteArray("1\r\n2\r") << 5;
+        QTest::newRow("ends with LF") << QByteArray("1\n2\n") << 4;
+        QTest::newRow("UTF-8 mark, torn") << QByteArray("\xEF\xBB\xBF\xC5\x81\n12") << 6;
+        QTest::newRow("UTF-16 LE, torn") << utf16(QStringLiteral("1\r\n2"), true) << 8;
+        QTest::newRow("UTF-16 BE, whole") << utf16(QStringLiteral("1\r\n2\n"), false) << 12;
+        QTest::newRow("UTF-16 LE, a CR byte inside a character") << utf16(QString(QChar(0x0D01)), true) << 0;
+    }
+
+    void wholeLines()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, whole);
+        QCOMPARE(CollectorReadings::wholeLinesLength(bytes), qsizetype(whole));
+    }
+
     void rejectedMessageNamesTwentyAndTheCount()
     {
         QByteArray bytes;
@@ -181,7 +207,7 @@ private slots:
     {
         QDir(m_folder).removeRecursively();
         QDir(CollectorLink::archiveFolder()).removeRecursively();
-        QFile::remove(CollectorLink::localCopy());
+        QFile::remove(localCopy());
         Clock::clearFixedNow();
     }
 
@@ -208,9 +234,9 @@ private slots:
         FolderCollectorDevice device(m_folder);
         CollectorLink link(device);
         QVERIFY(link.ConnectCollector(3000));
-        const DeviceFileStamp s = link.CopyFileFromDevice(CollectorLink::localCopy(), CollectorLink::deviceFile());
+        const DeviceFileStamp s = link.CopyFileFromDevice(localCopy(), CollectorLink::deviceFile());
         QCOMPARE(s.size, bytes.size());
-        QFile local(CollectorLink::localCopy());
+        QFile local(localCopy());
         QVERIFY(local.open(QIODevice::ReadOnly));
         QCOMPARE(local.readAll(), bytes);
         QVERIFY(link.CeDeleteFile(CollectorLink::deviceFile()));
@@ -224,7 +250,7 @@ private slots:
         CollectorLink link(device);
         QVERIFY(link.ConnectCollector(3000));
         try {
-            link.CopyFileFromDevice(CollectorLink::localCopy(), CollectorLink::deviceFile());
+            link.CopyFileFromDevice(localCopy(), CollectorLink::deviceFile());
             QFAIL("no exception");
         } catch (const ERAPI2Exception &e) {
             QCOMPARE(e.text(), QStringLiteral("Unable to open the remote file"));
@@ -233,7 +259,7 @@ private slots:
 
         const QString file = m_folder + QStringLiteral("/odczyty.txt");
         writeFile(file, "111\r\n");
-        link.CopyFileFromDevice(CollectorLink::localCopy(), CollectorLink::deviceFile());
+        link.CopyFileFromDevice(localCopy(), CollectorLink::deviceFile());
         writeFile(file, "111\r\n222\r\n");
         QVERIFY(!link.CeDeleteFile(CollectorLink::deviceFile()));
         QVERIFY(QFile::exists(file));
@@ -258,14 +284,51 @@ private slots:
     void twoArchivesInOneSecondKeepBoth()
     {
         Clock::setFixedNow(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
-        writeFile(CollectorLink::localCopy(), "first");
-        const QString first = CollectorLink::ArchiveCollectorReadings();
-        writeFile(CollectorLink::localCopy(), "second");
-        const QString second = CollectorLink::ArchiveCollectorReadings();
+        writeFile(localCopy(), "first");
+        const QString first = CollectorLink::ArchiveCollectorReadings(localCopy());
+        writeFile(localCopy(), "second");
+        const QString second = CollectorLink::ArchiveCollectorReadings(localCopy());
         QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("20260304050607.txt"));
         QVERIFY(first != second);
         QVERIFY(QFile::exists(first) && QFile::exists(second));
-        QVERIFY(!QFile::exists(CollectorLink::localCopy()));
+        QVERIFY(!QFile::exists(localCopy()));
+        Clock::clearFixedNow();
+    }
+
+    // Two program instances on one program folder archive at the same moment, each its own copy,
+    // into an archive folder that neither found: both copies are kept, and neither fails.
+    void twoInstancesArchiveAtOnce()
+    {
+        Clock::setFixedNow(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+        for (int round = 0; round < 200; ++round) {
+            QDir(CollectorLink::archiveFolder()).removeRecursively();
+            std::atomic<int> ready{0};
+            QStringList failures[2];
+            auto instance = [&](int n) {
+                const QString local = CollectorLink::localCopy(CollectorLink::deviceFile(), QStringLiteral("%1").arg(n));
+                writeFile(local, QByteArray::number(n));
+                ++ready;
+                while (ready.load() < 2) {
+                }
+                try {
+                    CollectorLink::ArchiveCollectorReadings(local);
+                } catch (const AppError &e) {
+                    failures[n] << e.text();
+                }
+            };
+            std::thread one(instance, 0), two(instance, 1);
+            one.join();
+            two.join();
+            QCOMPARE(failures[0] + failures[1], QStringList());
+            QStringList kept;
+            for (const QString &name : QDir(CollectorLink::archiveFolder()).entryList(QDir::Files, QDir::Name)) {
+                QFile f(QDir(CollectorLink::archiveFolder()).filePath(name));
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                kept << QString::fromLatin1(f.readAll());
+            }
+            kept.sort();
+            QCOMPARE(kept, (QStringList{"0", "1"}));
+        }
         Clock::clearFixedNow();
     }
 
@@ -273,18 +336,20 @@ private slots:
     {
         // A file where the folder should be.
         writeFile(CollectorLink::archiveFolder(), "x");
-        writeFile(CollectorLink::localCopy(), "readings");
+        writeFile(localCopy(), "readings");
         try {
-            CollectorLink::ArchiveCollectorReadings();
+            CollectorLink::ArchiveCollectorReadings(localCopy());
             QFAIL("no exception");
         } catch (const AppError &e) {
             QCOMPARE(e.text(), QStringLiteral("Nie można utworzyć ") + CollectorLink::archiveFolder());
         }
-        QVERIFY(QFile::exists(CollectorLink::localCopy()));
+        QVERIFY(QFile::exists(localCopy()));
         QFile::remove(CollectorLink::archiveFolder());
     }
 
 private:
+    static QString localCopy() { return CollectorLink::localCopy(CollectorLink::deviceFile(), QStringLiteral("0000feed")); }
+
     QTemporaryDir m_home;
     QString m_folder;
 };

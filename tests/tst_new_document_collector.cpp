@@ -31,7 +31,11 @@ class NewDocumentCollectorTest : public QObject {
 
     QString deviceFolder() const { return app->path(QStringLiteral("urzadzenie")); }
     QString deviceFile() const { return deviceFolder() + QStringLiteral("/odczyty.txt"); }
-    QString localCopy() const { return app->path(QStringLiteral("odczyty.txt")); }
+    // Copies of device files that readings left in the program folder.
+    QStringList localCopies() const
+    {
+        return QDir(app->path(QString())).entryList({QStringLiteral("odczyty*")}, QDir::Files, QDir::Name);
+    }
     QStringList archived() const
     {
         return QDir(app->path(QStringLiteral("archiwumOdczyty"))).entryList(QDir::Files, QDir::Name);
@@ -126,7 +130,7 @@ private slots:
         QVERIFY(!panelShown());
         QCOMPARE(app->window().title(), QStringLiteral("Dodawanie dokumentu"));
         QVERIFY(!QFile::exists(deviceFile()));
-        QVERIFY(!QFile::exists(localCopy()));
+        QCOMPARE(localCopies(), QStringList());
         QCOMPARE(archived().size(), 1);
         QCOMPARE(kolektorRows(app->database()), leftover);
         QVERIFY(lineGrid(*app)->isEnabled());
@@ -147,7 +151,7 @@ private slots:
         QVERIFY(!panelShown());
         QCOMPARE(app->window().title(), QStringLiteral("Dodawanie dokumentu"));
         QCOMPARE(deviceReadings(deviceFolder()), QByteArrayList{"1111.3\r\n"});
-        QVERIFY(QFile::exists(localCopy()));
+        QCOMPARE(localCopies(), QStringList());
         QVERIFY(archived().isEmpty());
         QCOMPARE(kolektorRows(app->database()), leftover);
 
@@ -261,19 +265,94 @@ private slots:
     void aCopyFailureTellsItsReasonInPolish()
     {
         openNew();
-        QVERIFY(QDir().mkpath(localCopy())); // a folder where the copy should be written
+        // A device whose copies land in a folder that is not there.
+        struct NoLocalFolder : FolderCollectorDevice {
+            using FolderCollectorDevice::FolderCollectorDevice;
+            DeviceFileStamp copyFrom(const QString &name, const QString &localPath) override
+            {
+                return FolderCollectorDevice::copyFrom(name, localPath + QStringLiteral(".brak/kopia"));
+            }
+        } device(deviceFolder());
+        app->window().setCollectorDevice(&device);
         read("1111\r\n");
         QCOMPARE(app->messages.texts(),
                  QStringList{QStringLiteral("Błąd kopiowania pliku z kolektora: nie można zapisać kopii pliku w folderze "
                                             "programu (%1).")
-                                 .arg(localCopy())});
+                                 .arg(app->path(QString()))});
         QVERIFY(!panelShown());
         QCOMPARE(deviceReadings(deviceFolder()), QByteArrayList{"1111\r\n"});
-        QVERIFY(QDir(localCopy()).removeRecursively());
+        app->window().setCollectorDevice(nullptr);
         app->messages.clear();
         app->click(QStringLiteral("sBitBtn14"));
         QVERIFY(panelShown());
         QCOMPARE(panelGrid()->model()->rowCount(), 1);
+    }
+
+    // A last reading torn by the take (the handheld still writing its quantity) is taken once,
+    // whole: when its line end comes after the copy, at the next reading; when nothing more is
+    // written, with the reading that takes the file off the device. "Anuluj" leaves it there.
+    void aTornLastReadingIsTakenOnceWhole_data()
+    {
+        QTest::addColumn<bool>("ended");        // the rest is written after the copy
+        QTest::addColumn<QStringList>("first");  // the panel's quantities at the first reading
+        QTest::addColumn<bool>("takeFirst");     // "Dodaj zaznaczone" at the first reading, else "Anuluj"
+        QTest::addColumn<QStringList>("second"); // the panel's quantities at the next reading
+        QTest::newRow("ended after the copy") << true << QStringList{"2"} << true << QStringList{"12"};
+        QTest::newRow("never ended") << false << QStringList{"2", "1"} << true << QStringList();
+        QTest::newRow("never ended, cancelled") << false << QStringList{"2", "1"} << false << QStringList{"2", "1"};
+    }
+
+    void aTornLastReadingIsTakenOnceWhole()
+    {
+        QFETCH(bool, ended);
+        QFETCH(QStringList, first);
+        QFETCH(bool, takeFirst);
+        QFETCH(QStringList, second);
+        openNew();
+        HookedCollectorDevice device(deviceFolder());
+        if (ended)
+            device.writer = [&](const QString &name) { appendFile(QDir(deviceFolder()).filePath(name), "2\r\n"); };
+        app->window().setCollectorDevice(&device);
+        const auto quantities = [&] {
+            QStringList q;
+            for (int r = 0; r < panelGrid()->model()->rowCount(); ++r)
+                q << panelCell(r, 4);
+            return q;
+        };
+        const auto documentQuantities = [&] {
+            QStringList q;
+            for (int r = 0; r < lineCount(); ++r)
+                q << lineCell(r, NewDocumentLines::colQuantity);
+            return q;
+        };
+        read("1111.2\r\n2222.1");
+        QVERIFY(!device.writer);
+        QCOMPARE(quantities(), first);
+        if (takeFirst) {
+            app->messages.answer(IdYes);
+            app->click(QStringLiteral("sBitBtn10"));
+        } else {
+            app->click(QStringLiteral("sBitBtn11"));
+        }
+        QCOMPARE(documentQuantities(), takeFirst ? first : QStringList());
+        QCOMPARE(localCopies(), QStringList());
+        const QByteArray written = ended ? QByteArray("1111.2\r\n2222.12\r\n") : QByteArray("1111.2\r\n2222.1");
+        QCOMPARE(deviceReadings(deviceFolder()), second.isEmpty() ? QByteArrayList() : QByteArrayList{written});
+        app->messages.clear();
+        app->click(QStringLiteral("sBitBtn14"));
+        if (second.isEmpty()) {
+            QCOMPARE(app->messages.texts(), QStringList{QStringLiteral("Na Kolektorze nie ma nowych danych")});
+        } else {
+            QCOMPARE(quantities(), second);
+            app->messages.answer(IdYes);
+            app->click(QStringLiteral("sBitBtn10"));
+        }
+        QCOMPARE(documentQuantities(), (QStringList{"2", ended ? "12" : "1"}));
+        QCOMPARE(lineCell(1, NewDocumentLines::colCode), QStringLiteral("B-2"));
+        QVERIFY(deviceReadings(deviceFolder()).isEmpty());
+        QCOMPARE(archived().size(), 1);
+        QCOMPARE(localCopies(), QStringList());
+        app->window().setCollectorDevice(nullptr);
     }
 
     void aFailedArchiveTakesNothing()

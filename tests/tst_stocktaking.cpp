@@ -702,6 +702,138 @@ private slots:
         QVERIFY(done);
     }
 
+    // A last scan torn by the take (the handheld still writing it) counts once, whole: when its
+    // line end comes after the copy, at the next reading; when nothing more is written, with the
+    // reading that takes the file off the device.
+    void aTornLastScanCountsOnceWhole_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // the device file when it is taken
+        QTest::addColumn<int>("moment");       // when "000011\r\n" is written on; -1: never
+        QTest::addColumn<QStringList>("first"); // the sheet after the first reading
+        const QByteArray torn("5901234123457\r\n5900000");
+        QTest::newRow("ended after the copy") << torn << int(Moment::AfterCopy) << QStringList{"A:1/10"};
+        QTest::newRow("ended while the file is compared") << torn << int(Moment::BeforeCompare) << QStringList{"A:1/10"};
+        QTest::newRow("never ended") << QByteArray("5901234123457\r\n5900000000011") << -1
+                                     << QStringList{"A:1/10", "B:1/10"};
+    }
+
+    void aTornLastScanCountsOnceWhole()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, moment);
+        QFETCH(QStringList, first);
+        start();
+        goods(QStringLiteral("A"), QStringLiteral("5901234123457"), 10);
+        goods(QStringLiteral("B"), QStringLiteral("5900000000011"), 10);
+        goods(QStringLiteral("C"), QStringLiteral("5900000"), 10); // what the torn scan reads as
+        const int s = sheet();
+        const auto lines = [&] {
+            QStringList l = sheetLines(db(), s);
+            l.sort();
+            return l;
+        };
+        HookedCollectorDevice device(deviceFolder());
+        if (moment >= 0) {
+            device.moment = Moment(moment);
+            device.writer = [&](const QString &name) { appendFile(QDir(deviceFolder()).filePath(name), "000011\r\n"); };
+        }
+        app->window().setCollectorDevice(&device);
+        bool done = false; // an error inside the editor would end its work early
+        inEditor(s, [&](TfrmEdytujArkusz &editor) {
+            importFile(editor, bytes);
+            QVERIFY(!device.writer);
+            QCOMPARE(app->messages.texts(), QStringList());
+            QCOMPARE(lines(), first);
+            QCOMPARE(deviceReadings(deviceFolder()).size(), moment >= 0 ? 1 : 0);
+            if (moment >= 0) {
+                press(editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15")));
+                QCOMPARE(app->messages.texts(), QStringList());
+            }
+            QCOMPARE(lines(), (QStringList{"A:1/10", "B:1/10"}));
+            QVERIFY(deviceReadings(deviceFolder()).isEmpty());
+            QCOMPARE(archived(), 1);
+            press(editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15")));
+            QCOMPARE(app->messages.texts(), QStringList{QStringLiteral("Na Kolektorze nie ma nowych danych")});
+            done = true;
+        });
+        app->window().setCollectorDevice(nullptr);
+        QCOMPARE(lines(), (QStringList{"A:1/10", "B:1/10"}));
+        QVERIFY(done);
+    }
+
+    // Two program instances on one program folder read one device, the second taking the new
+    // scans just after the first copied its file: every scan counts once, every file is archived
+    // once, and no reading fails.
+    void twoInstancesOnOneProgramFolder_data()
+    {
+        QTest::addColumn<bool>("otherEndsFirst"); // the other instance imports before this one reads its copy
+        QTest::newRow("the other imports last") << false;
+        QTest::newRow("the other imports first") << true;
+    }
+
+    void twoInstancesOnOneProgramFolder()
+    {
+        QFETCH(bool, otherEndsFirst);
+        start();
+        goods(QStringLiteral("A"), QStringLiteral("1111"), 10);
+        goods(QStringLiteral("B"), QStringLiteral("2222"), 10);
+        const int s = sheet();
+        SecondWorkstation other(db());
+        FolderCollectorDevice otherDevice(deviceFolder());
+        CollectorReadingSequence otherReading;
+        const auto otherImports = [&] {
+            return StockTakingSheets::importReadings(other.connection, s, otherReading.readings().readings,
+                                                     QStringLiteral("ADMIN"),
+                                                     [&] { return otherReading.recordCounted(other.connection); });
+        };
+        auto outcome = StockTakingSheets::ImportOutcome::Abandoned;
+        HookedCollectorDevice device(deviceFolder());
+        device.writer = [&](const QString &) {
+            writeFile(deviceFile(), "2222\n2222\n2222\n");
+            QVERIFY(otherReading.read(otherDevice, other.connection, CollectorReadings::Format::Whole));
+            if (!otherEndsFirst)
+                return;
+            outcome = otherImports();
+            QVERIFY(outcome == StockTakingSheets::ImportOutcome::Imported);
+            otherReading.committed();
+            otherReading.finish();
+        };
+        app->window().setCollectorDevice(&device);
+        bool done = false; // an error inside the editor would end its work early
+        inEditor(s, [&](TfrmEdytujArkusz &editor) {
+            importFile(editor, "1111\n1111\n1111\n");
+            QVERIFY(!device.writer);
+            QCOMPARE(app->messages.texts(), otherEndsFirst ? QStringList{QStringLiteral("Na Kolektorze nie ma nowych danych")}
+                                                           : QStringList());
+            if (!otherEndsFirst) {
+                // The other reading offered this one's scans too: it lands nothing, and its own
+                // scans count with its next reading.
+                QVERIFY(otherImports() == StockTakingSheets::ImportOutcome::Abandoned);
+                otherReading.close();
+                QVERIFY(otherReading.read(otherDevice, other.connection, CollectorReadings::Format::Whole));
+                QVERIFY(otherImports() == StockTakingSheets::ImportOutcome::Imported);
+                otherReading.committed();
+                otherReading.finish();
+            }
+            done = true;
+        });
+        app->window().setCollectorDevice(nullptr);
+        QVERIFY(done);
+        QCOMPARE(sheetLines(db(), s), (QStringList{"A:3/10", "B:3/10"}));
+        QVERIFY(deviceReadings(deviceFolder()).isEmpty());
+        QByteArrayList kept;
+        const QDir archive(app->path(QStringLiteral("archiwumOdczyty")));
+        for (const QString &name : archive.entryList(QDir::Files, QDir::Name)) {
+            QFile f(archive.filePath(name));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            kept << f.readAll();
+        }
+        std::sort(kept.begin(), kept.end());
+        QCOMPARE(kept, (QByteArrayList{"1111\n1111\n1111\n", "2222\n2222\n2222\n"}));
+        // No reading leaves a copy of its own behind in the program folder.
+        QCOMPARE(QDir(app->path(QString())).entryList({QStringLiteral("odczyty*")}, QDir::Files), QStringList());
+    }
+
     // A scan written while a skipped line is being reported joins the next reading.
     void aScanWrittenWhileTheReadingReportsCountsNext()
     {

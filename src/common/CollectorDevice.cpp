@@ -146,3 +146,19 @@ bool FolderCollectorDevice::rename(const QString &from, const QString &to)
     // One rename of the file system: a writer that opens the old name afterwards starts a new file.
     return ::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
 }
+
+bool FolderCollectorDevice::copyTo(const QString &localPath, const QString &name)
+{
+    const QString target = pathOf(name);
+    if (!m_connected || target.isEmpty() || QFileInfo::exists(target))
+        return false;
+    // Written whole under a name no reader takes, then put in place.
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!QFile::copy(localPath, part))
+        return false;
+    if (QFile::rename(part, target))
+        return true;
+    QFile::remove(part);
+    return false;
+}

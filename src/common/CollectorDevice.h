@@ -57,6 +57,9 @@ public:
     virtual QStringList files() const = 0;
     // Renames a file of the root in one step, never over another file; false when it cannot.
     virtual bool rename(const QString &from, const QString &to) = 0;
+    // Puts a local file on the device under `name` in one step, never over another file;
+    // false when it cannot.
+    virtual bool copyTo(const QString &localPath, const QString &name) = 0;
 };
 
 // The device's storage as a folder of this computer (the handheld's storage mounted here).
@@ -78,6 +81,7 @@ public:
     bool removeIfUnchanged(const QString &name, const DeviceFileStamp &copied) override;
     QStringList files() const override;
     bool rename(const QString &from, const QString &to) override;
+    bool copyTo(const QString &localPath, const QString &name) override;
 
 private:
     // Path of a file in the device's root; empty when the name is not a plain file name.

@@ -7,6 +7,29 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+// Moves a file in one step, never over another file (QFile::rename may replace a file that
+// another program instance put there meanwhile); false when the target is taken or the move fails.
+bool moveWithoutReplacing(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without that kind of rename: a second name, then the first one dropped.
+    if (::link(source.constData(), target.constData()) != 0)
+        return false;
+    ::unlink(source.constData());
+    return true;
+}
+} // namespace
+
 CollectorDevice &CollectorLink::device() const
 {
     static FolderCollectorDevice noLink{QString()};
@@ -37,6 +60,11 @@ bool CollectorLink::deleteIfUnchanged(const QString &devicePath, const DeviceFil
 
 bool CollectorLink::CeMoveFile(const QString &from, const QString &to) { return device().rename(from, to); }
 
+bool CollectorLink::copyToDevice(const QString &localPath, const QString &devicePath)
+{
+    return device().copyTo(localPath, devicePath);
+}
+
 QStringList CollectorLink::CeFindAllFiles() const { return device().files(); }
 
 QString ERAPI2Exception::polishReason() const
@@ -44,7 +72,7 @@ QString ERAPI2Exception::polishReason() const
     switch (m_reason) {
     case CollectorError::Reason::OpenRemote: return QStringLiteral("nie można otworzyć pliku na kolektorze.");
     case CollectorError::Reason::CreateLocal:
-        return QStringLiteral("nie można zapisać kopii pliku w folderze programu (%1).").arg(CollectorLink::localCopy());
+        return QStringLiteral("nie można zapisać kopii pliku w folderze programu (%1).").arg(ProgramFolder::path());
     case CollectorError::Reason::ReadData: break;
     }
     return QStringLiteral("nie można odczytać danych z kolektora.");
@@ -52,27 +80,38 @@ QString ERAPI2Exception::polishReason() const
 
 QString CollectorLink::deviceFile() { return QStringLiteral("\\odczyty.txt"); }
 
-QString CollectorLink::localCopy() { return ProgramFolder::file(QStringLiteral("odczyty.txt")); }
+QString CollectorLink::localCopy(const QString &deviceName, const QString &readingTag)
+{
+    QString stem = QFileInfo(QString(deviceName).replace(QLatin1Char('\\'), QLatin1Char('/'))).completeBaseName();
+    return ProgramFolder::file(stem + QLatin1Char('.') + readingTag + QStringLiteral(".txt"));
+}
 
 QString CollectorLink::archiveFolder() { return ProgramFolder::file(QStringLiteral("archiwumOdczyty")); }
 
 void CollectorLink::makeArchiveFolder()
 {
     const QString folder = archiveFolder();
-    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
+    // Made meanwhile by another program instance: the folder is there, as wanted.
+    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder) && !QFileInfo(folder).isDir())
         throw AppError(QStringLiteral("Nie można utworzyć ") + folder);
 }
 
-QString CollectorLink::ArchiveCollectorReadings()
+QString CollectorLink::ArchiveCollectorReadings(const QString &localCopy)
 {
     makeArchiveFolder();
     const QString folder = archiveFolder();
     const QString stem = Clock::now().toString(QStringLiteral("yyyyMMddHHmmss"));
-    QString target = QDir(folder).filePath(stem + QStringLiteral(".txt"));
-    // Two readings archived within one second both stay.
-    for (int n = 1; QFileInfo::exists(target); ++n)
-        target = QDir(folder).filePath(stem + QStringLiteral("_%1.txt").arg(n));
-    if (!QFile::rename(localCopy(), target))
-        throw AppError(QStringLiteral("Nie można przenieść ") + localCopy() + QStringLiteral(" do ") + folder);
-    return target;
+    // Two readings archived within one second both stay, also when another instance archives
+    // under the same name meanwhile: the move never replaces a file.
+    for (int n = 0; n < 1000; ++n) {
+        const QString target =
+            QDir(folder).filePath(n == 0 ? stem + QStringLiteral(".txt") : stem + QStringLiteral("_%1.txt").arg(n));
+        if (QFileInfo::exists(target))
+            continue;
+        if (moveWithoutReplacing(localCopy, target))
+            return target;
+        if (!QFileInfo::exists(target) || !QFileInfo::exists(localCopy))
+            break;
+    }
+    throw AppError(QStringLiteral("Nie można przenieść ") + localCopy + QStringLiteral(" do ") + folder);
 }

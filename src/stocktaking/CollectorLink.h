@@ -37,20 +37,25 @@ public:
     bool deleteIfUnchanged(const QString &devicePath, const DeviceFileStamp &copied);
     // Renames a device file in one step, never over another file.
     bool CeMoveFile(const QString &from, const QString &to);
+    // Puts a local file back on the device under its name, never over another file.
+    bool copyToDevice(const QString &localPath, const QString &devicePath);
     // Names of the files in the device's root.
     QStringList CeFindAllFiles() const;
     bool deviceHas(const QString &devicePath) const { return device().exists(devicePath); }
 
-    // The readings file on the device and its local copy in the program folder.
+    // The readings file on the device.
     static QString deviceFile();
-    static QString localCopy();
+    // A reading's own local copy of a device file, in the program folder: named after the file
+    // and the reading, so that two program instances on one folder never share a copy.
+    static QString localCopy(const QString &deviceName, const QString &readingTag);
     static QString archiveFolder();
-    // Creates the archive folder when it is missing; throws AppError when it cannot.
+    // Creates the archive folder when it is missing (one made meanwhile by another program
+    // instance will do); throws AppError when it cannot.
     static void makeArchiveFolder();
-    // Moves the local copy into the archive folder as "YYYYMMDDhhnnss.txt" (a taken name gets
+    // Moves a local copy into the archive folder as "YYYYMMDDhhnnss.txt" (a taken name gets
     // a suffix) and returns its new path. Throws AppError when the folder cannot be made or the
     // copy cannot be moved; the local copy then stays.
-    static QString ArchiveCollectorReadings();
+    static QString ArchiveCollectorReadings(const QString &localCopy);
 
 private:
     CollectorDevice &device() const;

@@ -2,11 +2,11 @@
 
 #include "common/Clock.h"
 #include "common/MessageService.h"
+#include "common/ProgramFolder.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace {
@@ -20,11 +20,12 @@ QString digestOf(const QByteArray &bytes)
 
 bool CollectorReadingSequence::read(CollectorDevice &device, const db::Connection &db, CollectorReadings::Format format)
 {
+    close();
     m_readings = {};
     m_files.clear();
     m_pending.clear();
-    close();
     m_link = CollectorLink(device);
+    m_tag = QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     bool connected = false;
     try {
         connected = m_link.ConnectCollector(3000);
@@ -48,37 +49,22 @@ bool CollectorReadingSequence::read(CollectorDevice &device, const db::Connectio
         std::sort(names.begin(), names.end());
         for (const QString &name : std::as_const(names)) {
             TakenFile file;
-            file.name = name;
-            try {
-                file.stamp = m_link.CopyFileFromDevice(CollectorLink::localCopy(), name);
-            } catch (const ERAPI2Exception &e) {
-                // Archived meanwhile by another reading.
-                if (!m_link.deviceHas(name))
+            bool gone = false;
+            if (!copyTaken(name, file, gone)) {
+                if (gone)
                     continue;
                 close();
-                showMessage(kCopyFailed + e.polishReason());
                 return false;
             }
-            QFile local(CollectorLink::localCopy());
-            if (!local.open(QIODevice::ReadOnly)) {
-                close();
-                showMessage(kCopyFailed + QStringLiteral("nie można odczytać kopii pliku w folderze programu (%1).")
-                                              .arg(CollectorLink::localCopy()));
-                return false;
-            }
-            file.bytes = local.readAll();
-            local.close();
-            file.digest = digestOf(file.bytes);
-            file.lineCount = int(CollectorReadings::splitLines(CollectorReadings::decode(file.bytes)).size());
             loadRecord(db, file);
             if (file.countedWhole()) {
                 // Counted by a reading that ended before its archive: only archived now (or by
                 // a later reading when the archive cannot take it yet).
                 try {
-                    archive(file);
-                    m_link.deleteIfUnchanged(name, file.stamp);
+                    settle(file);
                 } catch (const AppError &) {
                 }
+                release(file);
                 continue;
             }
             m_files.append(file);
@@ -89,7 +75,7 @@ bool CollectorReadingSequence::read(CollectorDevice &device, const db::Connectio
             return false;
         }
         for (TakenFile &file : m_files) {
-            const CollectorReadings parsed = CollectorReadings::parse(file.bytes, format);
+            const CollectorReadings parsed = CollectorReadings::parse(file.usable, format);
             file.firstReading = m_readings.readings.size();
             for (const CollectorReading &r : parsed.readings)
                 if (r.line > file.counted)
@@ -111,6 +97,41 @@ bool CollectorReadingSequence::read(CollectorDevice &device, const db::Connectio
         showMessage(QStringLiteral("Nie ma żadnych danych do odczytu"));
         return false;
     }
+    return true;
+}
+
+bool CollectorReadingSequence::copyTaken(const QString &name, TakenFile &file, bool &gone)
+{
+    file.name = name;
+    file.local = CollectorLink::localCopy(name, m_tag);
+    try {
+        file.stamp = m_link.CopyFileFromDevice(file.local, name);
+    } catch (const ERAPI2Exception &e) {
+        QFile::remove(file.local);
+        file.local.clear();
+        // Archived meanwhile by another reading.
+        gone = !m_link.deviceHas(name);
+        if (!gone)
+            showMessage(kCopyFailed + e.polishReason());
+        return false;
+    }
+    QFile local(file.local);
+    if (!local.open(QIODevice::ReadOnly)) {
+        release(file);
+        showMessage(kCopyFailed + QStringLiteral("nie można odczytać kopii pliku w folderze programu (%1).")
+                                      .arg(ProgramFolder::path()));
+        return false;
+    }
+    file.bytes = local.readAll();
+    local.close();
+    const qsizetype whole = CollectorReadings::wholeLinesLength(file.bytes);
+    // A last line without its line end is whole once nothing can write on: the file is off the
+    // device, as it was copied.
+    if (whole < file.bytes.size())
+        file.removed = m_link.deleteIfUnchanged(name, file.stamp);
+    file.usable = file.removed ? file.bytes : file.bytes.left(whole);
+    file.digest = digestOf(file.usable);
+    file.lineCount = int(CollectorReadings::splitLines(CollectorReadings::decode(file.usable)).size());
     return true;
 }
 
@@ -157,7 +178,7 @@ bool CollectorReadingSequence::recordCounted(const db::Connection &db, int handl
             continue;
         if (file.record && file.counted == lines && file.record->lines == lines)
             continue;
-        const TakenFileRecord to{file.name, file.bytes.size(), file.digest, lines};
+        const TakenFileRecord to{file.name, file.usable.size(), file.digest, lines};
         if (!CollectorTakenFiles::advance(db, file.record, to))
             return false;
         pending.append({i, to});
@@ -175,39 +196,60 @@ void CollectorReadingSequence::committed()
     m_pending.clear();
 }
 
+bool CollectorReadingSequence::settle(TakenFile &file)
+{
+    // Whoever removes the file from the device archives it: another reading that removed it
+    // archives its own copy, and a file written on meanwhile stays for the next reading.
+    if (!file.removed && !m_link.deleteIfUnchanged(file.name, file.stamp))
+        return false;
+    file.removed = true;
+    // An empty file held no reading to keep.
+    if (!file.bytes.isEmpty())
+        CollectorLink::ArchiveCollectorReadings(file.local);
+    QFile::remove(file.local);
+    file.local.clear();
+    file.removed = false;
+    return true;
+}
+
+void CollectorReadingSequence::release(TakenFile &file)
+{
+    if (file.local.isEmpty())
+        return;
+    // The device must hold again what this reading took off it and did not archive.
+    if (file.removed && !m_link.copyToDevice(file.local, file.name)) {
+        const QString kept = file.local;
+        file.local.clear();
+        showMessage(QStringLiteral("Nie można zwrócić pliku %1 na kolektor; jego kopia zostaje w %2.").arg(file.name, kept));
+        return;
+    }
+    file.removed = false;
+    QFile::remove(file.local);
+    file.local.clear();
+}
+
 void CollectorReadingSequence::finish()
 {
     QString failure;
-    for (const TakenFile &file : std::as_const(m_files)) {
+    for (TakenFile &file : m_files) {
         if (!file.countedWhole())
             continue;
         try {
-            archive(file);
+            settle(file);
         } catch (const AppError &e) {
             failure = e.text();
             break;
         }
-        // A file that changed since it was read stays: only its new lines count next time.
-        m_link.deleteIfUnchanged(file.name, file.stamp);
     }
     close();
     if (!failure.isEmpty())
         throw AppError(failure);
 }
 
-void CollectorReadingSequence::archive(const TakenFile &file)
-{
-    // An empty file held no reading to keep.
-    if (file.bytes.isEmpty())
-        return;
-    QSaveFile local(CollectorLink::localCopy());
-    if (!local.open(QIODevice::WriteOnly) || local.write(file.bytes) != file.bytes.size() || !local.commit())
-        throw AppError(QStringLiteral("Nie można zapisać ") + CollectorLink::localCopy());
-    CollectorLink::ArchiveCollectorReadings();
-}
-
 void CollectorReadingSequence::close()
 {
+    for (TakenFile &file : m_files)
+        release(file);
     if (m_open)
         m_link.CeRapiUninit();
     m_open = false;

@@ -17,12 +17,16 @@ class Connection;
 // 1. the device's readings file is taken by renaming it on the device (a scan written
 //    afterwards starts a new device file); a file taken by an earlier reading that did not
 //    end is taken again with it;
-// 2. every taken file is copied and read; lines that its record shows counted are left out,
-//    and a file counted whole is only archived;
+// 2. every taken file is copied to a local file of this reading's own and read; a last line
+//    without its line end is not a reading yet: it counts once the file has left the device
+//    unchanged (a file that holds one is removed then, when nothing was written since the copy),
+//    else at a later reading once its line end has come; lines that its record shows counted
+//    are left out, and a file counted whole is only archived;
 // 3. the reader commits its readings and, in the same transaction, the record of what of each
-//    taken file it counted (recordCounted);
-// 4. each file counted whole is archived and removed from the device unless it changed since
-//    it was read (then its new lines count at the next reading).
+//    taken file it counted (recordCounted), whole lines only;
+// 4. each file counted whole is removed from the device unless it changed since it was read
+//    (then its new lines count at the next reading) and archived by the reading that removed it.
+// A reading that ends without step 4 puts back on the device what it removed from it.
 class CollectorReadingSequence {
 public:
     // Steps 1 and 2 on the device given; false when the reading stopped (message shown, link ended).
@@ -53,24 +57,34 @@ public:
 private:
     struct TakenFile {
         QString name;                          // on the device
+        QString local;                         // this reading's copy; empty once archived or dropped
         QByteArray bytes;                      // as read
-        QString digest;                        // SHA-256 of bytes, hex
+        QByteArray usable;                     // what may count: whole lines, all once off the device
+        QString digest;                        // SHA-256 of usable, hex
         DeviceFileStamp stamp;                 // what was copied
-        int lineCount = 0;                     // lines of bytes, blank ones too
+        bool removed = false;                  // this reading removed it from the device
+        int lineCount = 0;                     // lines of usable, blank ones too
         std::optional<TakenFileRecord> record; // as the database holds it
         int counted = 0;                       // lines counted by earlier readings
         qsizetype firstReading = 0, endReading = 0;
 
-        bool countedWhole() const { return record && counted >= lineCount; }
+        bool countedWhole() const { return record && counted >= lineCount && usable.size() == bytes.size(); }
     };
 
     // Takes the device's readings file; false with a message when it is there but cannot be taken.
     bool takeDeviceFile();
+    // Copies a taken file to this reading's own local file and reads it; false with a message
+    // when it cannot (the file is skipped when another reading archived it meanwhile).
+    bool copyTaken(const QString &name, TakenFile &file, bool &gone);
     void loadRecord(const db::Connection &db, TakenFile &file) const;
-    // Writes the bytes as the local copy and moves that into the archive.
-    static void archive(const TakenFile &file);
+    // Removes a file counted whole from the device (unless this reading did already) and archives
+    // it. False when it stays on the device (changed since it was read, or taken elsewhere).
+    bool settle(TakenFile &file);
+    // Drops the local copy; a file removed from the device and not archived goes back there.
+    void release(TakenFile &file);
 
     CollectorLink m_link;
+    QString m_tag; // names this reading's local copies
     QList<TakenFile> m_files;
     // Records written by recordCounted and not yet known to have landed.
     QList<std::pair<qsizetype, TakenFileRecord>> m_pending;

@@ -60,6 +60,25 @@ QStringList CollectorReadings::splitLines(const QString &text)
     return lines;
 }
 
+qsizetype CollectorReadings::wholeLinesLength(const QByteArray &bytes)
+{
+    const bool littleEndian = bytes.startsWith("\xFF\xFE"), bigEndian = bytes.startsWith("\xFE\xFF");
+    if (littleEndian || bigEndian) {
+        // Two-byte units after the byte-order mark.
+        for (qsizetype i = (bytes.size() - 2) / 2 * 2; i >= 2; i -= 2) {
+            const char high = bytes.at(littleEndian ? i + 1 : i), low = bytes.at(littleEndian ? i : i + 1);
+            if (high == 0 && (low == '\r' || low == '\n'))
+                return i + 2;
+        }
+        return 0;
+    }
+    // A CR or LF byte is never part of another character in UTF-8 or Windows-1250.
+    for (qsizetype i = bytes.size() - 1; i >= 0; --i)
+        if (bytes.at(i) == '\r' || bytes.at(i) == '\n')
+            return i + 1;
+    return 0;
+}
+
 QString CollectorReadings::GetDelimitedField(const QString &s, QChar delimiter, int index)
 {
     int passed = 0;

@@ -34,6 +34,9 @@ public:
     static QString decode(const QByteArray &bytes);
     // Lines ended by CR LF, a lone CR or a lone LF.
     static QStringList splitLines(const QString &text);
+    // Length of the bytes up to the end of their last line end (in the file's encoding): a last
+    // line without its line end may yet be written on.
+    static qsizetype wholeLinesLength(const QByteArray &bytes);
     // The index-th field (from 0) of s, fields separated by every delimiter; empty when fewer.
     static QString GetDelimitedField(const QString &s, QChar delimiter, int index);
     // The message naming the rejected lines (the first 20 numbers and the count); empty when none.

@@ -104,24 +104,10 @@ private slots:
             c.exec(QStringLiteral("DELETE FROM dokumenty WHERE dok_pracid = :p"), {{QStringLiteral(":p"), employee}});
             c.exec(QStringLiteral("UPDATE pracownicy SET prc_Archiwum = 0 WHERE prc_id = :p"),
                    {{QStringLiteral(":p"), employee}});
-            auto onOwnConnection = [&](int n, const std::function<void(const db::Connection &)> &work) {
-                db::Connection own(QStringLiteral("workstation%1").arg(n));
-                own.setParams(params);
-                try {
-                    own.open();
-                    work(own);
-                } catch (...) {
-                    ++failed;
-                }
-            };
-            std::thread issuing(onOwnConnection, 1, [&](const db::Connection &own) {
-                NewDocumentSave::save(own, issueTo(goods, employee));
-            });
-            std::thread archiving(onOwnConnection, 2, [&](const db::Connection &own) {
-                EmployeeEditor(own).archive(employee, QStringLiteral("ADMIN"));
-            });
-            issuing.join();
-            archiving.join();
+            if (!raceOfTwoWorkstations(
+                    params, [&](const db::Connection &own) { NewDocumentSave::save(own, issueTo(goods, employee)); },
+                    [&](const db::Connection &own) { EmployeeEditor(own).archive(employee, QStringLiteral("ADMIN")); }))
+                ++failed;
             const bool isArchived = archived(c, employee) == 1;
             const bool holds = held(c, employee) > 0;
             archivedCount += isArchived;

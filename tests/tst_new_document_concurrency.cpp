@@ -5,6 +5,7 @@
 
 #include "documents/DocumentTypes.h"
 #include "documents/NewDocumentSave.h"
+#include "goods/GoodsRemoval.h"
 
 #include <QSqlQuery>
 #include <atomic>
@@ -147,6 +148,40 @@ private slots:
         verifyNumbering(c, 30);
         QCOMPARE(available(c, a), 0);
         QCOMPARE(available(c, b), 70);
+    }
+
+    // A receipt of a new item saved while another workstation deletes the item: either the item
+    // stays with its line, or it goes and no line points at it.
+    void receiptRacesTheDeletionOfItsGoods()
+    {
+        LogicDatabase app;
+        const db::Connection &c = app.database();
+        const int employee = insertEmployee(c, QStringLiteral("P001"), QStringLiteral("Jan"), QStringLiteral("Kowalski"));
+        const db::ConnectionParams params = c.params();
+        std::atomic<int> failed{0};
+        int orphans = 0, saved = 0, deleted = 0;
+        for (int round = 0; round < 15; ++round) {
+            const int goods = insertGoods(c, QStringLiteral("N-%1").arg(round), QStringLiteral("Nowy"), QString());
+            NewDocumentData receipt = issue(goods, goods, employee);
+            receipt.type = dtDPZ;
+            receipt.lines.removeLast();
+            if (!raceOfTwoWorkstations(
+                    params, [&](const db::Connection &own) { NewDocumentSave::save(own, receipt); },
+                    [&](const db::Connection &own) { GoodsRemoval::remove(own, goods); }))
+                ++failed;
+            const bool exists = c.scalar(QStringLiteral("SELECT COUNT(*) FROM towary WHERE tow_id = :t"),
+                                         {{QStringLiteral(":t"), goods}})
+                                    .toInt() == 1;
+            const int lines = c.scalar(QStringLiteral("SELECT COUNT(*) FROM dokumenty WHERE dok_towid = :t"),
+                                       {{QStringLiteral(":t"), goods}})
+                                  .toInt();
+            orphans += !exists && lines > 0;
+            saved += lines > 0;
+            deleted += !exists;
+        }
+        QCOMPARE(failed.load(), 0);
+        QCOMPARE(orphans, 0);
+        QCOMPARE(saved + deleted, 15);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "documents/NewDocumentSheet.h"
 
 #include "documents/DocumentTypes.h"
+#include "goods/GoodsRemoval.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -431,6 +432,58 @@ private slots:
         QCOMPARE(q.value(2).toInt(), 3);
         q.finish();
         QCOMPARE(heldBy(c, g, e), 0);
+    }
+
+    // Goods of the sheet deleted at another workstation before "Zapisz": the save names them and writes nothing.
+    void goodsDeletedElsewhere_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QStringList>("deleted");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("receipt, one of two items")
+            << int(dtDPZ) << QStringList{"Młotek"}
+            << "Towar „Młotek” wybrany na dokumencie został usunięty z bazy.\nDokument nie został zapisany.";
+        QTest::newRow("receipt, both items")
+            << int(dtDPZ) << QStringList{"Młotek", "Klucz"}
+            << "Towary „Młotek”, „Klucz” wybrane na dokumencie zostały usunięte z bazy.\n"
+               "Dokument nie został zapisany.";
+    }
+    void goodsDeletedElsewhere()
+    {
+        QFETCH(int, type);
+        QFETCH(QStringList, deleted);
+        QFETCH(QString, text);
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        const db::Connection &c = app.database();
+        const Store s = buildStore(c, false);
+        // New items without any document line yet: nothing stops their deletion.
+        const int hammer = insertGoods(c, QStringLiteral("M-3"), QStringLiteral("Młotek"), QString());
+        const int wrench = insertGoods(c, QStringLiteral("K-4"), QStringLiteral("Klucz"), QString());
+        openDocuments(app);
+        static const char *buttons[] = {"", "DocNowyDPT", "DocNowyDWT", "DocNowyDPZ", "DocNowyDRT"};
+        app.click(QString::fromLatin1(buttons[type]));
+        pickEmployee(app, s.e1);
+        pickGoods(app, hammer);
+        pickGoods(app, wrench);
+        typeQuantity(app, 0, QStringLiteral("3"));
+        typeQuantity(app, 1, QStringLiteral("2"));
+
+        db::Connection other(QStringLiteral("otherWorkstation"));
+        other.setParams(c.params());
+        other.open();
+        for (const QString &name : deleted)
+            QCOMPARE(GoodsRemoval::remove(other, name == QStringLiteral("Młotek") ? hammer : wrench), QString());
+
+        const int before = rowCount(c);
+        app.messages.clear();
+        app.click(QStringLiteral("DocTwrZapisz"));
+        QCOMPARE(app.messages.texts(), QStringList{text});
+        QCOMPARE(app.messages.records.first().caption, QStringLiteral("Nowy dokument"));
+        QCOMPARE(rowCount(c), before);
+        QCOMPARE(app.window().ScreenMode, int(smNewDocument));
+        QCOMPARE(app.window().router().screens.newDocument->NewDocLineCount, 2);
     }
 };
 

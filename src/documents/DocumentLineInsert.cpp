@@ -36,3 +36,27 @@ void insertDocumentLine(const db::Connection &connection, const DocumentLineRow 
                         {QStringLiteral(":userKod2"), row.userCode},
                     });
 }
+
+QStringList goneGoods(const db::Connection &connection, const QList<std::pair<int, QString>> &goods)
+{
+    QStringList gone;
+    QList<int> checked;
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM towary%1 WHERE tow_id = :towId")
+                            .arg(connection.dialect().lockingReadHint());
+    for (const auto &[id, name] : goods) {
+        if (checked.contains(id))
+            continue;
+        checked.append(id);
+        if (connection.scalar(sql, {{QStringLiteral(":towId"), id}}).toInt() == 0)
+            gone.append(name.trimmed());
+    }
+    return gone;
+}
+
+QString quotedNames(const QStringList &names)
+{
+    QStringList quoted;
+    for (const QString &name : names)
+        quoted.append(QStringLiteral("„%1”").arg(name));
+    return quoted.join(QStringLiteral(", "));
+}

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <utility>
 
 namespace db {
 class Connection;
@@ -26,3 +29,10 @@ struct DocumentLineRow {
 
 // Inserts the line (no previous quantity, no pending edit).
 void insertDocumentLine(const db::Connection &connection, const DocumentLineRow &row);
+
+// Of the goods items given by id and name, the names of those that no longer exist (deleted
+// elsewhere since they were picked), in the order given. Read under the locking read, inside the
+// transaction of the write, so that the items cannot go before the lines are written.
+QStringList goneGoods(const db::Connection &connection, const QList<std::pair<int, QString>> &goods);
+// The names as a message names them: „A”, „B”.
+QString quotedNames(const QStringList &names);

@@ -189,6 +189,19 @@ NewDocumentOutcome save(const db::Connection &connection, const NewDocumentData 
             out.refusalCaption = QStringLiteral("Nowy dokument");
             return;
         }
+        // So may a goods item of the lines have been deleted: a line must never point at no item.
+        QList<std::pair<int, QString>> goods;
+        for (const NewDocLine &line : doc.lines)
+            goods.append({goodsIdOf(line), line.name});
+        const QStringList gone = goneGoods(connection, goods);
+        if (!gone.isEmpty()) {
+            out.refusal = (gone.size() == 1 ? QStringLiteral("Towar %1 wybrany na dokumencie został usunięty z bazy.")
+                                            : QStringLiteral("Towary %1 wybrane na dokumencie zostały usunięte z bazy."))
+                              .arg(quotedNames(gone)) +
+                          QStringLiteral("\nDokument nie został zapisany.");
+            out.refusalCaption = QStringLiteral("Nowy dokument");
+            return;
+        }
         // Checked again under the transaction: another workstation may have saved since the sheet was checked.
         QString report, caption;
         if (!checkStock(connection, doc, report, caption, true)) {

@@ -6,6 +6,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
+#include <thread>
 
 namespace {
 void copyTree(const QString &from, const QString &to)
@@ -49,4 +51,24 @@ LogicDatabase::LogicDatabase()
                       &db::SchemaBuilder::createStockTakingTables, &db::SchemaBuilder::addStockTakingIndexes,
                       &db::SchemaBuilder::createCollectorFilesTable})
         (schema.*step)();
+}
+
+bool raceOfTwoWorkstations(const db::ConnectionParams &params, const std::function<void(const db::Connection &)> &first,
+                           const std::function<void(const db::Connection &)> &second)
+{
+    std::atomic<bool> failed{false};
+    auto onOwnConnection = [&](int n, const std::function<void(const db::Connection &)> &work) {
+        db::Connection own(QStringLiteral("workstation%1").arg(n));
+        own.setParams(params);
+        try {
+            own.open();
+            work(own);
+        } catch (...) {
+            failed = true;
+        }
+    };
+    std::thread one(onOwnConnection, 1, first), two(onOwnConnection, 2, second);
+    one.join();
+    two.join();
+    return !failed;
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 // A fresh program folder with the source tree's data/ in it; LOMVARA_HOME names it while it lives.
 class ProgramFolderFixture {
@@ -39,6 +40,11 @@ private:
     ProgramFolderFixture m_folder;
     db::Connection m_connection{QStringLiteral("logic-test")};
 };
+
+// Two workstations at the same moment: each write runs in a thread of its own on a connection of its
+// own to the database of params. False when either failed (threw).
+bool raceOfTwoWorkstations(const db::ConnectionParams &params, const std::function<void(const db::Connection &)> &first,
+                           const std::function<void(const db::Connection &)> &second);
 
 // The entry of a test program: the statements Before, user settings of its own (grid widths),
 // an application of the given class, the statements After (the program's own set-up), and the

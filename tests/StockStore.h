@@ -139,7 +139,9 @@ struct StoreOn {
         header.typeLetters = DocumentTypes::letters(doc.key.type);
         header.documentDate = db().dateValue(documentDay());
         header.employeeId = jan;
-        StoredDocumentEdit::addLine(db(), header, goodsId, QString(), QStringLiteral("Młotek"), QStringLiteral("ADMIN"));
+        if (const auto refused = StoredDocumentEdit::addLine(db(), header, goodsId, QString(), QStringLiteral("Młotek"),
+                                                             QStringLiteral("ADMIN")))
+            QTest::qFail(qPrintable(refused->text), __FILE__, __LINE__);
         return db().scalar(QStringLiteral("SELECT MAX(dok_id) FROM dokumenty")).toInt();
     }
 

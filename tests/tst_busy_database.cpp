@@ -78,14 +78,14 @@ void BusyDatabaseTest::everyWriteReportsTheLock()
     Store s;
     s.add(dtDPZ, docApproved, {{s.hammer, 10}}, -10);
     const StoredDoc issue = s.add(dtDWT, docBuffer, {{s.hammer, -2}, {s.drill, 0}});
-    QVERIFY(!StoredDocumentEdit::changeQuantity(s.db(), quantityLine(s.db(), issue.lineIds.first()), 3));
+    QVERIFY(!StoredDocumentEdit::changeQuantity(s.db(), issue.key, quantityLine(s.db(), issue.lineIds.first()), 3));
     const auto run = [&] {
         if (write == QLatin1String("new document"))
             NewDocumentSave::save(s.db(), issueOfHammers(s, QStringLiteral("1")));
         else if (write == QLatin1String("quantity edit"))
-            StoredDocumentEdit::changeQuantity(s.db(), quantityLine(s.db(), issue.lineIds.first()), 4);
+            StoredDocumentEdit::changeQuantity(s.db(), issue.key, quantityLine(s.db(), issue.lineIds.first()), 4);
         else if (write == QLatin1String("removed line"))
-            StoredDocumentEdit::removeLine(s.db(), issue.lineIds.last());
+            StoredDocumentEdit::removeLine(s.db(), issue.key, issue.lineIds.last());
         else if (write == QLatin1String("commit"))
             StoredDocumentEdit::commit(s.db(), issue.key, true, false, QStringLiteral("ADMIN"));
         else if (write == QLatin1String("undo"))

@@ -22,7 +22,8 @@ const QList<QPair<QString, QString>> upgradeColumns = {
     {"dokumenty", "dok_WprUserKod"},   {"dokumenty", "dok_ModData"},      {"dokumenty", "dok_ModUserKod"},
     {"towary", "tow_kategoria"},       {"towary", "tow_Opis"},            {"dokumenty", "dok_kategoria"},
     {"dokumenty", "dok_Opis"},         {"pracownicy", "prc_kategoria"},   {"pracownicy", "prc_Opis"},
-    {"towary", "tow_Cena"},            {"Users", "user_Nazwisko"},        {"Users", "user_Imie"}};
+    {"towary", "tow_Cena"},            {"Users", "user_Nazwisko"},        {"Users", "user_Imie"},
+    {"dokumenty", "dok_stanowisko"}};
 
 // Base tables as an old program database had them, before any upgrade.
 const QStringList baseShape = {

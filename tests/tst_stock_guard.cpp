@@ -133,7 +133,7 @@ void StockGuardTest::quantityEdit()
     const QuantityLine line = quantityLine(s.db(), lineId);
     const QList<qint64> before = lineState(s.db(), lineId);
 
-    const auto refusal = StoredDocumentEdit::changeQuantity(s.db(), line, StoredDocumentEdit::parseQuantity(typed));
+    const auto refusal = StoredDocumentEdit::changeQuantity(s.db(), doc.key, line, StoredDocumentEdit::parseQuantity(typed));
     if (text.isEmpty()) {
         QVERIFY2(!refusal, refusal ? qPrintable(refusal->text) : "");
         QCOMPARE(lineState(s.db(), lineId), (QList<qint64>{stored, before.first(), 0, docBuffer}));
@@ -152,7 +152,7 @@ void StockGuardTest::undoThatWouldTakeIssuedPiecesIsRefused()
     Store s;
     const StoredDoc issue = s.build({other(dtDPZ, 5, -10), target(dtDWT, -5)});
     const int lineId = issue.lineIds.first();
-    QVERIFY(!StoredDocumentEdit::changeQuantity(s.db(), quantityLine(s.db(), lineId), 1));
+    QVERIFY(!StoredDocumentEdit::changeQuantity(s.db(), issue.key, quantityLine(s.db(), lineId), 1));
     // The four pieces the lowered issue freed are issued to someone else.
     s.add(dtDWT, docApproved, {{s.hammer, -4}}, 1, s.ewa);
     const QStringList before = tableDump(s.db());
@@ -174,8 +174,8 @@ void StockGuardTest::undoThatWouldLowerWhatTheEmployeeHoldsIsRefused()
     Store s;
     const StoredDoc issue = s.build({other(dtDPZ, 10, -10), target(dtDWT, -1), target(dtDWT, -1, true)});
     s.add(dtDPZ, docApproved, {{s.drill, 10}}, -10);
-    QVERIFY(!StoredDocumentEdit::changeQuantity(s.db(), quantityLine(s.db(), issue.lineIds.at(0)), 5));
-    QVERIFY(!StoredDocumentEdit::changeQuantity(s.db(), quantityLine(s.db(), issue.lineIds.at(1)), 2));
+    QVERIFY(!StoredDocumentEdit::changeQuantity(s.db(), issue.key, quantityLine(s.db(), issue.lineIds.at(0)), 5));
+    QVERIFY(!StoredDocumentEdit::changeQuantity(s.db(), issue.key, quantityLine(s.db(), issue.lineIds.at(1)), 2));
     // Jan gives back all five hammers he now holds, and both drills.
     s.add(dtDPT, docApproved, {{s.hammer, 5}, {s.drill, 2}}, 1);
     const QStringList before = tableDump(s.db());
@@ -192,7 +192,7 @@ void StockGuardTest::commitThatWouldDeleteIssuedReceiptIsRefused()
     const StoredDoc receipt = s.build({target(dtDPZ, 10), target(dtDPZ, 3, true)});
     s.add(dtDWT, docApproved, {{s.hammer, -10}}, 1, s.ewa);
     // Removing the line only marks it: it still counts until the commit deletes it.
-    QVERIFY(!StoredDocumentEdit::removeLine(s.db(), receipt.lineIds.first()));
+    QVERIFY(!StoredDocumentEdit::removeLine(s.db(), receipt.key, receipt.lineIds.first()));
     const QStringList before = tableDump(s.db());
 
     for (bool changed : {true, false})
@@ -212,10 +212,10 @@ void StockGuardTest::removingAnAddedLineWhosePiecesLeftIsRefused()
     Store s;
     const StoredDoc receipt = s.build({target(dtDPZ, 1, true)});
     const int added = s.addInEdit(receipt, s.hammer);
-    QVERIFY(!StoredDocumentEdit::changeQuantity(s.db(), quantityLine(s.db(), added), 10));
+    QVERIFY(!StoredDocumentEdit::changeQuantity(s.db(), receipt.key, quantityLine(s.db(), added), 10));
     s.add(dtDWT, docApproved, {{s.hammer, -7}}, 1, s.ewa);
 
-    verifyRefused(StoredDocumentEdit::removeLine(s.db(), added),
+    verifyRefused(StoredDocumentEdit::removeLine(s.db(), receipt.key, added),
                   QStringLiteral("Część tych towarów została już wydana z magazynu:\nMłotek - zabrakłoby 7 sztuk.\n"
                                  "Dostępna ilość nie może spaść poniżej zera."),
                   noStock, s, tableDump(s.db()));

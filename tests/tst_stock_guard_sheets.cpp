@@ -72,7 +72,7 @@ void StockGuardSheetsTest::refusedUndoKeepsTheSheet()
     Store s;
     const StoredDoc issue = s.build({other(dtDPZ, 5, -10), target(dtDWT, -5)});
     openStored(s.app, issue.key.fullNumber);
-    QVERIFY(!StoredDocumentEdit::changeQuantity(s.db(), quantityLine(s.db(), issue.lineIds.first()), 1));
+    QVERIFY(!StoredDocumentEdit::changeQuantity(s.db(), issue.key, quantityLine(s.db(), issue.lineIds.first()), 1));
     s.add(dtDWT, docApproved, {{s.hammer, -4}}, 1, s.ewa);
     const QStringList before = tableDump(s.db());
 
@@ -108,7 +108,7 @@ void StockGuardSheetsTest::refusedRemovalKeepsTheLine()
     openStored(s.app, receipt.key.fullNumber);
     // A line added in the edit and given a quantity that has left the store since.
     const int added = s.addInEdit(receipt, s.hammer);
-    QVERIFY(!StoredDocumentEdit::changeQuantity(s.db(), quantityLine(s.db(), added), 6));
+    QVERIFY(!StoredDocumentEdit::changeQuantity(s.db(), receipt.key, quantityLine(s.db(), added), 6));
     s.add(dtDWT, docApproved, {{s.hammer, -6}}, 1, s.ewa);
     dm->ADQuery6->reopen();
     auto *grid = s.app.find<QTableView>(QStringLiteral("DBAdvGrid5"));

@@ -4,6 +4,7 @@
 #include "TestBase.h"
 
 #include "documents/DocumentTypes.h"
+#include "documents/DocumentCancel.h"
 #include "documents/StoredDocumentPage.h"
 
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
+#include <memory>
 
 namespace {
 
@@ -196,6 +198,26 @@ public:
         click(button);
     }
 
+    // Another workstation on the same database file: a program of its own, with its own connection.
+    std::unique_ptr<db::Connection> otherWorkstation() const
+    {
+        auto other = std::make_unique<db::Connection>(QStringLiteral("otherWorkstation"));
+        other->setParams(database().params());
+        other->open();
+        return other;
+    }
+
+    // A line of the document as the other workstation's sheet would change it.
+    QuantityLine lineOf(const QString &fullNumber, int goodsId) const
+    {
+        const int lineId = database()
+                               .scalar(QStringLiteral("SELECT dok_id FROM dokumenty WHERE dok_nrpelny = :n "
+                                                      "AND dok_towid = :t AND dok_status <> -1"),
+                                       {{":n", fullNumber}, {":t", goodsId}})
+                               .toInt();
+        return {lineId, goodsId, employeeId, database().dateValue(documentDay), QStringLiteral("DPZ")};
+    }
+
     int employeeId = 0;
     int hammer = 0, drill = 0; // two goods items of the store
 };
@@ -234,6 +256,12 @@ private slots:
     void leavingByBackCommandSettlesThePendingEdit();
     void escapeOnAButtonIsAnulujEdycje_data();
     void escapeOnAButtonIsAnulujEdycje();
+    void documentLostElsewhereIsNeverWritten_data();
+    void documentLostElsewhereIsNeverWritten();
+    void pendingEditsBelongToTheirWorkstation();
+    void documentEditedElsewhereIsNotOpened_data();
+    void documentEditedElsewhereIsNotOpened();
+    void editLeftByAProgramThatEndedCanBeTakenOver();
 };
 
 void TestStoredDocument::opensForEditing()
@@ -958,6 +986,188 @@ void TestStoredDocument::escapeOnAButtonIsAnulujEdycje()
     QTest::keyClick(app.find<QWidget>(button), Qt::Key_Escape);
     QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Anulować wprowadzone zmiany?")});
     QCOMPARE(w.ScreenMode, 100);
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 0, 0}}));
+}
+
+void TestStoredDocument::documentLostElsewhereIsNeverWritten_data()
+{
+    QTest::addColumn<QString>("action");    // what this workstation does after the other one
+    QTest::addColumn<QString>("elsewhere"); // what the other workstation did
+    for (const char *elsewhere : {"cancelled", "approved"})
+        for (const char *action : {"quantity", "add", "remove", "commit", "undo"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, then %2").arg(QLatin1String(elsewhere), QLatin1String(action))))
+                << QString::fromLatin1(action) << QString::fromLatin1(elsewhere);
+}
+
+void TestStoredDocument::documentLostElsewhereIsNeverWritten()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, elsewhere);
+    StoredDocumentFixture app;
+    TTMSForm3 &w = app.w();
+    const int hammer = app.hammer, drill = app.drill;
+    const int wrench = app.addGoods(QStringLiteral("KL-3"), QStringLiteral("Klucz"));
+    const QString doc = app.openReceipt({{hammer, 3}, {drill, 4}});
+    const DocumentKey key = app.page()->header().key;
+    const bool settles = action == QLatin1String("commit") || action == QLatin1String("undo");
+    // A change of this workstation's own before the other one acts (an approval elsewhere is only
+    // possible while this one has nothing pending in the table).
+    if (settles && elsewhere == QLatin1String("cancelled"))
+        app.typeQuantity(0, QStringLiteral("5"));
+    else if (settles)
+        app.find<QCheckBox>(QStringLiteral("sCheckBox2"))->setChecked(false);
+
+    const auto other = app.otherWorkstation();
+    if (elsewhere == QLatin1String("cancelled")) {
+        QCOMPARE(cancelDocument(*other, key, QStringLiteral("JANEK"), QDateTime::currentDateTime()).linesChanged, 2);
+    } else {
+        QVERIFY(StoredDocumentEdit::claimPendingEdit(*other, key, false));
+        QVERIFY(!StoredDocumentEdit::commit(*other, key, true, false, QStringLiteral("JANEK")));
+    }
+    const QList<StoredLine> after = app.linesOf(doc);
+    app.messages.clear();
+
+    if (action == QLatin1String("quantity"))
+        app.typeQuantity(1, QStringLiteral("6"));
+    else if (action == QLatin1String("add"))
+        app.pickGoods(wrench);
+    else if (action == QLatin1String("remove"))
+        app.press(QStringLiteral("DocTwrDeleteMini"), IdYes);
+    else
+        app.press(settles && action == QLatin1String("commit") ? QStringLiteral("DocTwrZapiszMini")
+                                                               : QStringLiteral("DocTwrAnulujMini"),
+                  IdYes);
+
+    const QString text = elsewhere == QLatin1String("cancelled")
+                             ? QStringLiteral("Dokument : %1 został już anulowany na innym stanowisku.").arg(doc)
+                             : QStringLiteral("Dokument : %1 został już zatwierdzony na innym stanowisku.").arg(doc);
+    QCOMPARE(app.messages.lastText(), text);
+    QCOMPARE(app.messages.records.last().caption, QStringLiteral("Edycja dokumentu"));
+    QCOMPARE(app.linesOf(doc), after);
+    // Back on the list as it is now, never told that the document was saved.
+    QCOMPARE(w.ScreenMode, 100);
+    QVERIFY(w.statusPanel(1) != QStringLiteral("Dokument został zaktualizowany."));
+    QCOMPARE(app.data().qDokumenty->findRow(QStringLiteral("Dokument"), doc) >= 0, elsewhere == QLatin1String("approved"));
+}
+
+void TestStoredDocument::pendingEditsBelongToTheirWorkstation()
+{
+    StoredDocumentFixture app;
+    TTMSForm3 &w = app.w();
+    const int hammer = app.hammer, drill = app.drill;
+    const QString doc = app.openReceipt({{hammer, 3}, {drill, 4}});
+    const DocumentKey key = app.page()->header().key;
+    // The other program opened the document too, before this one changed anything.
+    const auto other = app.otherWorkstation();
+    QVERIFY(other->workstation() != app.database().workstation());
+    QVERIFY(StoredDocumentEdit::claimPendingEdit(*other, key, false));
+
+    app.typeQuantity(0, QStringLiteral("5"));
+    const QList<StoredLine> pending{{hammer, 5, 3, 0, 0}, {drill, 4, 0, 0, 0}};
+    QCOMPARE(app.linesOf(doc), pending);
+    // Every stock figure sees the pending edit at once, on every workstation.
+    QCOMPARE(other->scalar(QStringLiteral("SELECT ") + StockFigures::available(QStringLiteral(":t")), {{":t", hammer}})
+                 .toInt(),
+             5);
+
+    // Nothing of the other workstation's lands while this edit is pending: not on the same line,
+    // not on another line, and neither its commit nor its undo settles this workstation's edit.
+    const QString busy = QStringLiteral("Dokument : %1 jest edytowany na innym stanowisku.").arg(doc);
+    for (const auto &line : {app.lineOf(doc, hammer), app.lineOf(doc, drill)}) {
+        const auto refused = StoredDocumentEdit::changeQuantity(*other, key, line, 7);
+        QVERIFY(refused);
+        QCOMPARE(refused->text, busy);
+    }
+    QCOMPARE(StoredDocumentEdit::removeLine(*other, key, app.lineOf(doc, drill).lineId)->text, busy);
+    QCOMPARE(StoredDocumentEdit::commit(*other, key, true, false, QStringLiteral("JANEK"))->text, busy);
+    QCOMPARE(StoredDocumentEdit::commit(*other, key, false, true, QStringLiteral("JANEK"))->text, busy);
+    QCOMPARE(StoredDocumentEdit::undo(*other, key)->text, busy);
+    QVERIFY(!StoredDocumentEdit::claimPendingEdit(*other, key, false));
+    QCOMPARE(app.linesOf(doc), pending);
+
+    // This workstation's commit lands what it typed.
+    app.messages.clear();
+    app.press(QStringLiteral("DocTwrZapiszMini"), IdYes);
+    QCOMPARE(app.messages.texts(),
+             QStringList{QStringLiteral("Czy na pewno chcesz zapisać zmiany wprowadzone w dokumencie ?")});
+    QCOMPARE(w.statusPanel(1), QStringLiteral("Dokument został zaktualizowany."));
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 5, 0, 0, 0}, {drill, 4, 0, 0, 0}}));
+    // Settled: the other workstation may edit it now, and its undo settles only its own change.
+    QVERIFY(StoredDocumentEdit::claimPendingEdit(*other, key, false));
+    QVERIFY(!StoredDocumentEdit::changeQuantity(*other, key, app.lineOf(doc, drill), 7));
+    QVERIFY(!StoredDocumentEdit::undo(*other, key));
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 5, 0, 0, 0}, {drill, 4, 0, 0, 0}}));
+}
+
+void TestStoredDocument::documentEditedElsewhereIsNotOpened_data()
+{
+    QTest::addColumn<bool>("takeOver");
+    QTest::newRow("left to the other workstation") << false;
+    QTest::newRow("taken over") << true;
+}
+
+void TestStoredDocument::documentEditedElsewhereIsNotOpened()
+{
+    QFETCH(bool, takeOver);
+    StoredDocumentFixture app;
+    TTMSForm3 &w = app.w();
+    const int hammer = app.hammer;
+    const QString doc = app.addDocument(dtDPZ, docBuffer, {{hammer, 3}});
+    const DocumentKey key{dtDPZ, 1, doc};
+    const auto other = app.otherWorkstation();
+    QVERIFY(StoredDocumentEdit::claimPendingEdit(*other, key, false));
+    QVERIFY(!StoredDocumentEdit::changeQuantity(*other, key, app.lineOf(doc, hammer), 7));
+
+    app.chooseOnList(doc);
+    app.messages.answer(takeOver ? IdYes : IdNo);
+    app.click(QStringLiteral("DocEdit"));
+    QCOMPARE(app.messages.texts(),
+             QStringList{QStringLiteral("Dokument : %1 jest edytowany na innym stanowisku.\n"
+                                        "Przejmij edycję tylko wtedy, gdy program na tamtym stanowisku został "
+                                        "zamknięty w trakcie edycji: jego niezapisane zmiany przejdą na to "
+                                        "stanowisko.\nCzy przejąć edycję dokumentu?")
+                             .arg(doc)});
+    QCOMPARE(app.messages.records.first().caption, QStringLiteral("Edycja dokumentu"));
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 7, 3, 0, 0}}));
+    if (!takeOver) {
+        QCOMPARE(w.ScreenMode, 100);
+        // The other workstation's edit stays its own, and its commit lands it.
+        QVERIFY(!StoredDocumentEdit::commit(*other, key, true, true, QStringLiteral("JANEK")));
+        QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 7, 0, 0, 0}}));
+        return;
+    }
+    // Taken over: the pending edit is this workstation's, shown as it stands; the other one can no longer settle it.
+    QCOMPARE(w.ScreenMode, 105);
+    QVERIFY(app.page()->openedForEditing());
+    QCOMPARE(app.gridQuantity(0), 7);
+    QCOMPARE(StoredDocumentEdit::undo(*other, key)->text,
+             QStringLiteral("Dokument : %1 jest edytowany na innym stanowisku.").arg(doc));
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 7, 3, 0, 0}}));
+    app.messages.clear();
+    app.press(QStringLiteral("DocTwrAnulujMini"), IdYes);
+    QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Anulować wprowadzone zmiany?")});
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 0, 0}}));
+}
+
+void TestStoredDocument::editLeftByAProgramThatEndedCanBeTakenOver()
+{
+    StoredDocumentFixture app;
+    const int hammer = app.hammer;
+    const QString doc = app.openReceipt({{hammer, 3}});
+    app.typeQuantity(0, QStringLiteral("8"));
+    const QString before = app.database().workstation();
+    // The program ends in the middle of its edit; the next one on the same folder is another workstation.
+    QVERIFY(app.restart());
+    app.signInAdmin();
+    QVERIFY(app.database().workstation() != before);
+    app.messages.clear();
+    app.messages.answer(IdYes);
+    app.open(doc);
+    QCOMPARE(app.messages.records.size(), 1);
+    QVERIFY(app.messages.lastText().startsWith(
+        QStringLiteral("Dokument : %1 jest edytowany na innym stanowisku.").arg(doc)));
+    QCOMPARE(app.w().ScreenMode, 105);
+    app.press(QStringLiteral("DocTwrAnulujMini"), IdYes);
     QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 0, 0}}));
 }
 

@@ -53,6 +53,7 @@ bool TTMSForm3::createAndUpgradeSchema()
     changed |= schema.createStockTakingTables();
     reportedUpgrade(QStringLiteral("Błąd aktualizacji bazy: "), [&] { changed |= schema.addStockTakingIndexes(); });
     reportedUpgrade(QStringLiteral("Błąd aktualizacji bazy: "), [&] { changed |= schema.createCollectorFilesTable(); });
+    reportedUpgrade(QStringLiteral("Błąd aktualizacji bazy: "), [&] { changed |= schema.addPendingEditOwnerColumn(); });
     try {
         schema.gatherStatistics(changed);
     } catch (const std::exception &) {

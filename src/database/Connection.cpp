@@ -4,8 +4,11 @@
 #include "database/Dialects.h"
 #include "database/SqliteSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSysInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <sqlite3.h>
@@ -190,8 +193,12 @@ void Query::finish()
 void Query::release() { m_result.release(); }
 
 Connection::Connection(QString name)
-    : m_name(std::move(name)), m_dialect(std::make_unique<SqliteDialect>()),
-      m_openResults(std::make_shared<OpenResults>())
+    : m_name(std::move(name)),
+      m_workstation(QStringLiteral("%1/%2/%3")
+                        .arg(QSysInfo::machineHostName().left(30))
+                        .arg(QCoreApplication::applicationPid())
+                        .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'))),
+      m_dialect(std::make_unique<SqliteDialect>()), m_openResults(std::make_shared<OpenResults>())
 {
 }
 

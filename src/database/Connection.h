@@ -109,6 +109,11 @@ public:
     Connection &operator=(const Connection &) = delete;
 
     const QString &name() const { return m_name; }
+    // This running program as a workstation of the database: the computer's name, the process
+    // and a random part, fixed for the connection's life (reconnects keep it), so that two
+    // programs on one computer or one program folder never share it. Rows that one workstation
+    // holds for itself (the pending edit of a stored document) carry it.
+    const QString &workstation() const { return m_workstation; }
     void setParams(const ConnectionParams &params) { m_params = params; }
     const ConnectionParams &params() const { return m_params; }
 
@@ -183,6 +188,7 @@ public:
 private:
     friend class OpenResult;
     QString m_name;
+    QString m_workstation;
     ConnectionParams m_params;
     std::unique_ptr<Dialect> m_dialect;
     bool m_embedded = true;

@@ -236,6 +236,12 @@ bool SchemaBuilder::createCollectorFilesTable() const
     });
 }
 
+bool SchemaBuilder::addPendingEditOwnerColumn() const
+{
+    return once([this] { return m_db.columnExists(QStringLiteral("dokumenty"), QStringLiteral("dok_stanowisko")); },
+                [this] { addColumns(QStringLiteral("dokumenty"), {QStringLiteral("dok_stanowisko VARCHAR(64) NULL")}); });
+}
+
 bool SchemaBuilder::gatherStatistics(bool schemaChanged) const
 {
     if (!m_db.dialect().isEmbedded())

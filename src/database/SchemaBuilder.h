@@ -35,6 +35,8 @@ public:
     // The files taken from the collector and what of each has been counted, so that a reading
     // is counted once whatever happens to the program or the device between its steps.
     bool createCollectorFilesTable() const;
+    // The workstation whose pending edit of a stored document marks a line (empty when none).
+    bool addPendingEditOwnerColumn() const;
 
     // The planner's statistics, gathered (ANALYZE) when the store holds document lines and either
     // has none yet or the start's schema step changed something; returns whether it gathered them.

@@ -23,6 +23,7 @@ void registerDocumentScreens(Frame &w)
     // A written document: the list, reloaded as it was built, stands on it.
     QObject::connect(s.newDocument, &NewDocumentSheet::documentWritten, list, &DocumentListPage::reloadAndStandOn);
     QObject::connect(stored, &StoredDocumentPage::documentWritten, list, &DocumentListPage::reloadAndStandOn);
+    QObject::connect(stored, &StoredDocumentPage::documentChangedElsewhere, list, &DocumentListPage::reloadAndStandOn);
     // "Edytuj"/"Podgląd" of the list (its small twin, Enter and a double click press it) opens its current row.
     QObject::connect(s.documentRibbon->DocEdit, &QAbstractButton::clicked, stored,
                      guarded([list, stored] { stored->DocEditClick(list->currentRow()); }));

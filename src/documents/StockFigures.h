@@ -62,6 +62,8 @@ struct WriteRefusal {
     QString text;
     QString caption;
     MsgIcon icon = MsgIcon::Warning;
+    // The document itself can no longer be written here (cancelled, approved or edited elsewhere).
+    bool documentLost = false;
 };
 
 // No write drives stock below zero: a write of document lines reads today's figures of what it

@@ -1,6 +1,7 @@
 #include "documents/StoredDocumentEdit.h"
 
 #include "common/ProgramFolder.h"
+#include "documents/DocumentLineInsert.h"
 #include "documents/DocumentTypes.h"
 
 #include <QDate>
@@ -22,6 +23,23 @@ db::Binds keyBinds(const DocumentKey &key)
     return {{QStringLiteral(":typ"), key.type},
             {QStringLiteral(":numer"), key.number},
             {QStringLiteral(":nrPelny"), key.fullNumber.trimmed()}};
+}
+
+// The lines that this workstation's pending edit wrote.
+const QString ownLines = QStringLiteral("dok_stanowisko = :stanowisko");
+// The lines of no other workstation's pending edit: this one's, and those of none (an edit of a
+// program that did not mark its lines yet, as the opening makes its own).
+const QString notOthersLines = QStringLiteral("(dok_stanowisko IS NULL OR dok_stanowisko = :stanowisko)");
+
+db::Binds withWorkstation(db::Binds binds, const db::Connection &connection)
+{
+    binds.emplace_back(QStringLiteral(":stanowisko"), connection.workstation());
+    return binds;
+}
+
+WriteRefusal lostDocument(const QString &text)
+{
+    return {text, QStringLiteral("Edycja dokumentu"), MsgIcon::Warning, true};
 }
 
 QuantityRefusal wrongQuantity(const QString &text)
@@ -178,20 +196,32 @@ std::optional<QuantityRefusal> checkQuantity(const db::Connection &connection, c
     }
 }
 
-std::optional<QuantityRefusal> changeQuantity(const db::Connection &connection, const QuantityLine &line, qint64 n)
+std::optional<QuantityRefusal> changeQuantity(const db::Connection &connection, const DocumentKey &document,
+                                              const QuantityLine &line, qint64 n)
 {
     return StockFigures::refusableTransaction(connection, [&]() -> std::optional<QuantityRefusal> {
+        if (auto refusal = documentRefusal(connection, document))
+            return refusal;
         if (auto refusal = checkQuantity(connection, line, n))
             return refusal;
         const db::Binds id{{QStringLiteral(":dokId"), line.lineId}};
         const StockFigures::WriteGuard guard(connection, QStringLiteral("dok_id = :dokId AND dok_status <> -1"), id);
         const qint64 stored = storedQuantity(line.typeLetters, n);
         // The first change of a line keeps its quantity as opened in dok_iloscold.
-        connection.exec(QStringLiteral("UPDATE dokumenty SET "
-                                       "dok_iloscold = CASE WHEN dok_iloscold = 0 THEN dok_ilosc ELSE dok_iloscold END, "
-                                       "dok_ilosc = :ilosc "
-                                       "WHERE dok_id = :dokId AND dok_status <> -1"),
-                        {{QStringLiteral(":ilosc"), stored}, {QStringLiteral(":dokId"), line.lineId}});
+        db::Binds binds = withWorkstation(keyBinds(document), connection);
+        binds.emplace_back(QStringLiteral(":ilosc"), stored);
+        binds.emplace_back(QStringLiteral(":dokId"), line.lineId);
+        auto update = connection.exec(
+            QStringLiteral("UPDATE dokumenty SET "
+                           "dok_iloscold = CASE WHEN dok_iloscold = 0 THEN dok_ilosc ELSE dok_iloscold END, "
+                           "dok_ilosc = :ilosc, dok_stanowisko = :stanowisko "
+                           "WHERE dok_id = :dokId AND dok_dousuniecia <> 1 AND ") +
+                notOthersLines + QStringLiteral(" AND ") + documentLines,
+            binds);
+        // The line was removed from the document by an edit committed elsewhere since it was read.
+        if (update.numRowsAffected() == 0)
+            return lostDocument(QStringLiteral("Dokument : %1 został zmieniony na innym stanowisku.")
+                                    .arg(document.fullNumber.trimmed()));
         const QList<StockFigures::Shortfall> shortfalls = guard.shortfalls();
         if (shortfalls.isEmpty())
             return std::nullopt;
@@ -199,38 +229,55 @@ std::optional<QuantityRefusal> changeQuantity(const db::Connection &connection, 
     });
 }
 
-std::optional<WriteRefusal> removeLine(const db::Connection &connection, int lineId)
+std::optional<WriteRefusal> removeLine(const db::Connection &connection, const DocumentKey &document, int lineId)
 {
     const db::Binds id{{QStringLiteral(":dokId"), lineId}};
-    return StockFigures::refusableTransaction(connection, [&] {
+    return StockFigures::refusableTransaction(connection, [&]() -> std::optional<WriteRefusal> {
+        if (auto refusal = documentRefusal(connection, document))
+            return refusal;
         const StockFigures::WriteGuard guard(connection, QStringLiteral("dok_id = :dokId AND dok_status <> -1"), id);
+        db::Binds binds = withWorkstation(keyBinds(document), connection);
+        binds.emplace_back(QStringLiteral(":dokId"), lineId);
         // A line added in this edit was never part of the stored document: an undo that set
         // it back from "removed" to an ordinary line would keep it, so it goes at once.
-        connection.exec(QStringLiteral("DELETE FROM dokumenty WHERE dok_id = :dokId AND dok_dousuniecia = 2 "
-                                       "AND dok_status <> -1"),
-                        id);
-        connection.exec(QStringLiteral("UPDATE dokumenty SET dok_dousuniecia = 1 WHERE dok_id = :dokId "
-                                       "AND dok_dousuniecia = 0 AND dok_status <> -1"),
-                        id);
+        int removed = connection.exec(QStringLiteral("DELETE FROM dokumenty WHERE dok_id = :dokId "
+                                                     "AND dok_dousuniecia = 2 AND ") +
+                                          notOthersLines + QStringLiteral(" AND ") + documentLines,
+                                      binds)
+                          .numRowsAffected();
+        removed += connection.exec(QStringLiteral("UPDATE dokumenty SET dok_dousuniecia = 1, dok_stanowisko = :stanowisko "
+                                                  "WHERE dok_id = :dokId AND dok_dousuniecia = 0 AND ") +
+                                       notOthersLines + QStringLiteral(" AND ") + documentLines,
+                                   binds)
+                       .numRowsAffected();
+        if (removed == 0)
+            return lostDocument(QStringLiteral("Dokument : %1 został zmieniony na innym stanowisku.")
+                                    .arg(document.fullNumber.trimmed()));
         return StockFigures::shortfallReport(guard.shortfalls());
     });
 }
 
-void addLine(const db::Connection &connection, const StoredDocumentHeader &header, int goodsId,
-             const QString &goodsCode, const QString &goodsName, const QString &userCode)
+std::optional<WriteRefusal> addLine(const db::Connection &connection, const StoredDocumentHeader &header, int goodsId,
+                                    const QString &goodsCode, const QString &goodsName, const QString &userCode)
 {
     const QVariant today = connection.dateValue(QDate::currentDate());
-    connection.transaction([&] {
+    return StockFigures::refusableTransaction(connection, [&]() -> std::optional<WriteRefusal> {
+        if (auto refusal = documentRefusal(connection, header.key))
+            return refusal;
+        if (!goneGoods(connection, {{goodsId, goodsName}}).isEmpty())
+            return WriteRefusal{QStringLiteral("Towar %1 został usunięty z bazy na innym stanowisku.")
+                                    .arg(quotedNames({goodsName.trimmed()})),
+                                QStringLiteral("Dokument"), MsgIcon::Warning};
         connection.exec(
             QStringLiteral("INSERT INTO dokumenty "
                            "(dok_typ, dok_typstring, dok_nrpelny, dok_numer, "
                            "dok_rok, dok_miesiac, dok_dzien, dok_datadok, dok_towid, dok_towkod, "
                            "dok_townazwa, dok_ilosc, dok_pracid, dok_status, dok_iloscold, dok_dousuniecia, "
-                           "dok_WprData, dok_WprUserKod, dok_ModData, dok_ModUserKod) "
+                           "dok_WprData, dok_WprUserKod, dok_ModData, dok_ModUserKod, dok_stanowisko) "
                            "VALUES (:typ, :typString, :nrPelny, :numer, "
                            ":rok, :miesiac, :dzien, :dataDok, :towId, :towKod, "
                            ":towNazwa, 0, :pracId, :status, 0, 2, "
-                           ":wprData, :user, :modData, :user2)"),
+                           ":wprData, :user, :modData, :user2, :stanowisko)"),
             {{QStringLiteral(":typ"), header.key.type},
              {QStringLiteral(":typString"), header.typeLetters},
              {QStringLiteral(":nrPelny"), header.key.fullNumber},
@@ -247,7 +294,9 @@ void addLine(const db::Connection &connection, const StoredDocumentHeader &heade
              {QStringLiteral(":wprData"), today},
              {QStringLiteral(":user"), userCode},
              {QStringLiteral(":modData"), today},
-             {QStringLiteral(":user2"), userCode}});
+             {QStringLiteral(":user2"), userCode},
+             {QStringLiteral(":stanowisko"), connection.workstation()}});
+        return std::nullopt;
     });
 }
 
@@ -255,7 +304,10 @@ std::optional<WriteRefusal> commit(const db::Connection &connection, const Docum
                                    bool inBuffer, const QString &userCode)
 {
     const db::Binds binds = keyBinds(key);
-    return StockFigures::refusableTransaction(connection, [&] {
+    const db::Binds own = withWorkstation(binds, connection);
+    return StockFigures::refusableTransaction(connection, [&]() -> std::optional<WriteRefusal> {
+        if (auto refusal = documentRefusal(connection, key))
+            return refusal;
         const StockFigures::WriteGuard guard(connection, documentLines, binds);
         if (changed) {
             db::Binds status = binds;
@@ -264,19 +316,22 @@ std::optional<WriteRefusal> commit(const db::Connection &connection, const Docum
                                 documentLines,
                             status);
         }
-        connection.exec(QStringLiteral("DELETE FROM dokumenty WHERE dok_dousuniecia = 1 AND ") + documentLines, binds);
+        connection.exec(QStringLiteral("DELETE FROM dokumenty WHERE dok_dousuniecia = 1 AND ") + notOthersLines +
+                            QStringLiteral(" AND ") + documentLines,
+                        own);
         if (changed) {
             db::Binds audit = binds;
             audit.emplace_back(QStringLiteral(":modData"), connection.dateValue(QDate::currentDate()));
             audit.emplace_back(QStringLiteral(":user"), userCode);
-            connection.exec(QStringLiteral("UPDATE dokumenty SET dok_dousuniecia = 0, dok_ModData = :modData, "
-                                           "dok_ModUserKod = :user WHERE ") +
+            connection.exec(QStringLiteral("UPDATE dokumenty SET dok_dousuniecia = 0, dok_stanowisko = NULL, "
+                                           "dok_ModData = :modData, dok_ModUserKod = :user WHERE ") +
                                 documentLines,
                             audit);
         } else {
-            connection.exec(
-                QStringLiteral("UPDATE dokumenty SET dok_dousuniecia = 0, dok_iloscold = 0 WHERE ") + documentLines,
-                binds);
+            connection.exec(QStringLiteral("UPDATE dokumenty SET dok_dousuniecia = 0, dok_iloscold = 0, "
+                                           "dok_stanowisko = NULL WHERE ") +
+                                notOthersLines + QStringLiteral(" AND ") + documentLines,
+                            own);
         }
         return StockFigures::shortfallReport(guard.shortfalls());
     });
@@ -285,16 +340,21 @@ std::optional<WriteRefusal> commit(const db::Connection &connection, const Docum
 std::optional<WriteRefusal> undo(const db::Connection &connection, const DocumentKey &key)
 {
     const db::Binds binds = keyBinds(key);
-    return StockFigures::refusableTransaction(connection, [&] {
-        const StockFigures::WriteGuard guard(connection, documentLines, binds);
+    const db::Binds own = withWorkstation(binds, connection);
+    const QString ownDocumentLines = notOthersLines + QStringLiteral(" AND ") + documentLines;
+    return StockFigures::refusableTransaction(connection, [&]() -> std::optional<WriteRefusal> {
+        if (auto refusal = documentRefusal(connection, key))
+            return refusal;
+        const StockFigures::WriteGuard guard(connection, ownDocumentLines, own);
         connection.exec(
-            QStringLiteral("UPDATE dokumenty SET dok_dousuniecia = 0 WHERE dok_dousuniecia = 1 AND ") + documentLines,
-            binds);
+            QStringLiteral("UPDATE dokumenty SET dok_dousuniecia = 0 WHERE dok_dousuniecia = 1 AND ") + ownDocumentLines,
+            own);
         connection.exec(QStringLiteral("UPDATE dokumenty SET dok_ilosc = dok_iloscold, dok_iloscold = 0 "
                                        "WHERE dok_iloscold <> 0 AND ") +
-                            documentLines,
-                        binds);
-        connection.exec(QStringLiteral("DELETE FROM dokumenty WHERE dok_dousuniecia = 2 AND ") + documentLines, binds);
+                            ownDocumentLines,
+                        own);
+        connection.exec(QStringLiteral("DELETE FROM dokumenty WHERE dok_dousuniecia = 2 AND ") + ownDocumentLines, own);
+        connection.exec(QStringLiteral("UPDATE dokumenty SET dok_stanowisko = NULL WHERE ") + ownDocumentLines, own);
         return StockFigures::shortfallReport(guard.shortfalls());
     });
 }
@@ -303,10 +363,62 @@ bool hasPendingMarks(const db::Connection &connection, const DocumentKey &key)
 {
     return connection
                .scalar(QStringLiteral("SELECT COUNT(*) FROM dokumenty "
-                                      "WHERE (dok_dousuniecia <> 0 OR dok_iloscold <> 0) AND ") +
-                           documentLines,
-                       keyBinds(key))
+                                      "WHERE (dok_dousuniecia <> 0 OR dok_iloscold <> 0 OR ") +
+                           ownLines + QStringLiteral(") AND ") + documentLines,
+                       withWorkstation(keyBinds(key), connection))
                .toInt() > 0;
+}
+
+std::optional<WriteRefusal> documentRefusal(const db::Connection &connection, const DocumentKey &key)
+{
+    auto q = connection.exec(
+        QStringLiteral("SELECT COUNT(*), MAX(dok_status), "
+                       "SUM(CASE WHEN dok_stanowisko IS NOT NULL AND dok_stanowisko <> :stanowisko THEN 1 ELSE 0 END) "
+                       "FROM dokumenty%1 WHERE ")
+                .arg(connection.dialect().lockingReadHint()) +
+            documentLines,
+        withWorkstation(keyBinds(key), connection));
+    q.next();
+    const int lines = q.value(0).toInt(), highestStatus = q.value(1).toInt(), othersLines = q.value(2).toInt();
+    q.finish();
+    if (lines == 0)
+        return lostDocument(cancelledElsewhereText(key.fullNumber.trimmed()));
+    if (othersLines > 0)
+        return lostDocument(editedElsewhere(key.fullNumber));
+    if (highestStatus != docBuffer)
+        return lostDocument(
+            QStringLiteral("Dokument : %1 został już zatwierdzony na innym stanowisku.").arg(key.fullNumber.trimmed()));
+    return std::nullopt;
+}
+
+bool claimPendingEdit(const db::Connection &connection, const DocumentKey &key, bool takeOver)
+{
+    bool claimed = false;
+    const db::Binds own = withWorkstation(keyBinds(key), connection);
+    connection.transaction([&] {
+        const int others =
+            connection
+                .scalar(QStringLiteral("SELECT COUNT(*) FROM dokumenty%1 WHERE dok_stanowisko IS NOT NULL "
+                                       "AND dok_stanowisko <> :stanowisko AND ")
+                                .arg(connection.dialect().lockingReadHint()) +
+                            documentLines,
+                        own)
+                .toInt();
+        if (others > 0 && !takeOver)
+            return;
+        connection.exec(QStringLiteral("UPDATE dokumenty SET dok_stanowisko = :stanowisko "
+                                       "WHERE (dok_stanowisko IS NOT NULL OR dok_dousuniecia <> 0 OR dok_iloscold <> 0) "
+                                       "AND ") +
+                            documentLines,
+                        own);
+        claimed = true;
+    });
+    return claimed;
+}
+
+QString editedElsewhere(const QString &fullNumber)
+{
+    return QStringLiteral("Dokument : %1 jest edytowany na innym stanowisku.").arg(fullNumber.trimmed());
 }
 
 TDokument snapshot(bool inBuffer, const QList<LineValues> &lines)

@@ -39,6 +39,10 @@ using QuantityRefusal = WriteRefusal;
 // and the writes of a pending edit. A pending edit lives in the document table:
 // dok_iloscold keeps the quantity before the first change, dok_dousuniecia marks lines
 // removed (1) or added (2) in the edit; the commit makes it final, the undo reverses it.
+// A pending edit belongs to the workstation that made it (dok_stanowisko holds the connection's
+// workstation on every line it wrote): no other workstation writes the document meanwhile, and
+// a commit or an undo settles only its own workstation's lines. Every write checks, inside its
+// transaction, that the document is still live, still in the buffer and not edited elsewhere.
 namespace StoredDocumentEdit {
 
 // The lines file of the connection's engine: data/<engine>/TO726W8.dat in the program folder.
@@ -58,14 +62,16 @@ std::optional<QuantityRefusal> checkQuantity(const db::Connection &connection, c
 // Checks and, when accepted, writes the line's new quantity in one transaction, so that
 // two workstations cannot both pass the limit for the same last piece. Beside the checks
 // above, today's figures over all live lines must not fall below zero by the change.
-std::optional<QuantityRefusal> changeQuantity(const db::Connection &connection, const QuantityLine &line, qint64 n);
+std::optional<QuantityRefusal> changeQuantity(const db::Connection &connection, const DocumentKey &document,
+                                              const QuantityLine &line, qint64 n);
 
 // Marks a line removed in the pending edit; a line added in the same edit is deleted at once,
 // unless its quantity has left the store since (then the refusal, and nothing is written).
-std::optional<WriteRefusal> removeLine(const db::Connection &connection, int lineId);
-// Adds a goods item as a line of the document: quantity 0, added in the pending edit.
-void addLine(const db::Connection &connection, const StoredDocumentHeader &header, int goodsId,
-             const QString &goodsCode, const QString &goodsName, const QString &userCode);
+std::optional<WriteRefusal> removeLine(const db::Connection &connection, const DocumentKey &document, int lineId);
+// Adds a goods item as a line of the document: quantity 0, added in the pending edit. Refused
+// when the goods item was deleted elsewhere since it was picked.
+std::optional<WriteRefusal> addLine(const db::Connection &connection, const StoredDocumentHeader &header, int goodsId,
+                                    const QString &goodsCode, const QString &goodsName, const QString &userCode);
 
 // Makes the pending edit final. Changed: every line gets the status of the "Bufor" box and
 // the audit values; unchanged: only the pending marks are cleared. Refused, with nothing
@@ -76,13 +82,24 @@ std::optional<WriteRefusal> commit(const db::Connection &connection, const Docum
 // left as it was, when that would drive today's stock below zero.
 std::optional<WriteRefusal> undo(const db::Connection &connection, const DocumentKey &key);
 
+// Why this workstation may not write the document's pending edit now (cancelled, approved or
+// edited at another workstation), or nothing; for use inside the write's transaction.
+std::optional<WriteRefusal> documentRefusal(const db::Connection &connection, const DocumentKey &key);
+// Makes the document's pending edit this workstation's as it is opened for editing: lines of an
+// edit left by a program of the old kind (no workstation) become this one's. False, with nothing
+// written, when another workstation has a pending edit of it, unless takeOver: then its lines
+// become this workstation's too (the way out when that program ended during its edit).
+bool claimPendingEdit(const db::Connection &connection, const DocumentKey &key, bool takeOver);
+// What a workstation is told when it may not edit a document that another one is editing.
+QString editedElsewhere(const QString &fullNumber);
+
 // A line as the change test sees it.
 struct LineValues {
     int goodsId = 0;
     int quantity = 0;
 };
 // True when some live line of the document carries a pending-edit mark (removed, added or
-// with a kept quantity), whether from this edit or left by an earlier one.
+// with a kept quantity) or was written by this workstation's pending edit.
 bool hasPendingMarks(const db::Connection &connection, const DocumentKey &key);
 // The snapshot of a document as opened.
 TDokument snapshot(bool inBuffer, const QList<LineValues> &lines);

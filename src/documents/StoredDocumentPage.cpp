@@ -434,6 +434,19 @@ void StoredDocumentPage::openDocument(const DocumentKey &key, const QVariant &li
 
     // The lines' own status counts too: a list row may still show a document approved meanwhile elsewhere.
     m_editing = (!fromList || listStatus == QLatin1String("B")) && m_header.status == docBuffer && key.type != dtDRM;
+    if (m_editing && !StoredDocumentEdit::claimPendingEdit(dm->ADConnection1, key, false)) {
+        // Another workstation's pending edit: taken over only on purpose, when that program ended during it.
+        if (messageBox(StoredDocumentEdit::editedElsewhere(key.fullNumber) +
+                           QStringLiteral("\nPrzejmij edycję tylko wtedy, gdy program na tamtym stanowisku został "
+                                          "zamknięty w trakcie edycji: jego niezapisane zmiany przejdą na to "
+                                          "stanowisko.\nCzy przejąć edycję dokumentu?"),
+                       titleEdit, MsgButtons::YesNo, MsgIcon::Warning) != IdYes) {
+            lines->close();
+            m_editing = false;
+            return;
+        }
+        StoredDocumentEdit::claimPendingEdit(dm->ADConnection1, key, true);
+    }
     m_lines->writable = m_editing;
     sCheckBox2->setEnabled(m_editing);
     if (m_editing)
@@ -488,9 +501,9 @@ bool StoredDocumentPage::DBAdvGrid5EditCellDone(int column, int row)
     // A repeated completion of the same line with the value just accepted writes nothing.
     if (lineId == m_lastAcceptedLine && Edit10->text() == QString::number(stored))
         return true;
-    if (const auto refusal = StoredDocumentEdit::changeQuantity(dm->ADConnection1, line, n)) {
-        messageBox(refusal->text, refusal->caption, MsgButtons::Ok, refusal->icon);
-        setCursor(lineRow);
+    if (const auto refusal = StoredDocumentEdit::changeQuantity(dm->ADConnection1, m_header.key, line, n)) {
+        if (!refuse(*refusal))
+            setCursor(lineRow);
         return false;
     }
     Edit10->setText(QString::number(stored));
@@ -549,9 +562,15 @@ void StoredDocumentPage::TowarWybierz2Click(int goodsRow)
 
     // The added line takes the stored document's own status; the commit then writes the
     // status of the "Bufor" box on every line.
-    StoredDocumentEdit::addLine(dm->ADConnection1, m_header, goodsId,
-                                goods->value(goodsRow, QStringLiteral("Kod towaru")).toString(),
-                                goods->value(goodsRow, QStringLiteral("Nazwa towaru")).toString(), w.session().userCode);
+    if (const auto refusal = StoredDocumentEdit::addLine(
+            dm->ADConnection1, m_header, goodsId, goods->value(goodsRow, QStringLiteral("Kod towaru")).toString(),
+            goods->value(goodsRow, QStringLiteral("Nazwa towaru")).toString(), w.session().userCode)) {
+        if (!refuse(*refusal)) {
+            backToSheet();
+            w.setTitle(titleEdit);
+        }
+        return;
+    }
 
     w.setStatusPanel(1, QStringLiteral(" Dodano towar do dokumentu [ ") + sLabel42->text() + QStringLiteral(" ]"));
     sCheckBox2->setChecked(true);
@@ -575,9 +594,9 @@ void StoredDocumentPage::DocTwrDeleteClick()
     if (messageBox(QStringLiteral("Czy na pewno chcesz usunąć zaznaczoną pozycję ?\n"
                                   "Pozycja zostanie trwale usunięta z dokumentu."),
                    QStringLiteral("Usuwanie towaru"), MsgButtons::YesNo, MsgIcon::Warning) == IdYes) {
-        if (const auto refusal = StoredDocumentEdit::removeLine(dm->ADConnection1, lineId)) {
-            messageBox(refusal->text, refusal->caption, MsgButtons::Ok, refusal->icon);
-            DBAdvGrid5->setFocus();
+        if (const auto refusal = StoredDocumentEdit::removeLine(dm->ADConnection1, m_header.key, lineId)) {
+            if (!refuse(*refusal))
+                DBAdvGrid5->setFocus();
             return;
         }
         readLines();
@@ -600,8 +619,8 @@ bool StoredDocumentPage::CommitDocumentEdit()
     }
     if (const auto refusal =
             StoredDocumentEdit::commit(dm->ADConnection1, m_header.key, changed, sCheckBox2->isChecked(), w.session().userCode)) {
-        messageBox(refusal->text, refusal->caption, MsgButtons::Ok, refusal->icon);
-        DBAdvGrid5->setFocus();
+        if (!refuse(*refusal))
+            DBAdvGrid5->setFocus();
         return false;
     }
     returnToListState();
@@ -612,7 +631,7 @@ bool StoredDocumentPage::CommitDocumentEdit()
     return true;
 }
 
-bool StoredDocumentPage::discardEdit()
+bool StoredDocumentPage::discardEdit(bool *lost)
 {
     if (!settleTypedQuantity() || !w.checkRights())
         return false;
@@ -624,8 +643,13 @@ bool StoredDocumentPage::discardEdit()
         }
         if (const auto refusal = StoredDocumentEdit::undo(dm->ADConnection1, m_header.key)) {
             messageBox(refusal->text, refusal->caption, MsgButtons::Ok, refusal->icon);
-            DBAdvGrid5->setFocus();
-            return false;
+            if (!refusal->documentLost) {
+                DBAdvGrid5->setFocus();
+                return false;
+            }
+            // Nothing of this workstation's is left to undo: the sheet may go.
+            if (lost)
+                *lost = true;
         }
     }
     // Nothing is open for editing any more, so leaving does not ask again.
@@ -635,9 +659,12 @@ bool StoredDocumentPage::discardEdit()
 
 bool StoredDocumentPage::UndoDocumentEdit()
 {
-    if (!discardEdit())
+    bool lost = false;
+    if (!discardEdit(&lost))
         return false;
     returnToListState();
+    if (lost)
+        emit documentChangedElsewhere(m_header.key.type, m_header.key.number);
     return true;
 }
 
@@ -646,6 +673,17 @@ bool StoredDocumentPage::LeaveStoredDocument()
     if (!m_editing)
         return true;
     return discardEdit();
+}
+
+bool StoredDocumentPage::refuse(const WriteRefusal &refusal)
+{
+    messageBox(refusal.text, refusal.caption, MsgButtons::Ok, refusal.icon);
+    if (!refusal.documentLost)
+        return false;
+    // Nothing of the document can be written here any more: the sheet goes back to a fresh list.
+    returnToListState();
+    emit documentChangedElsewhere(m_header.key.type, m_header.key.number);
+    return true;
 }
 
 void StoredDocumentPage::returnToListState()

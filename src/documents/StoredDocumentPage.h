@@ -105,6 +105,8 @@ public:
 signals:
     // The edit of a stored document was committed with changes (its type and number).
     void documentWritten(int type, int number);
+    // The open document was cancelled, approved or taken over at another workstation: the list reads it anew.
+    void documentChangedElsewhere(int type, int number);
 
 private:
     // Controls of the sheet.
@@ -120,8 +122,9 @@ private:
     void buildSheet();
     void openDocument(const DocumentKey &key, const QVariant &listDate, const QString &listStatus);
     bool settleTypedQuantity();
-    // The undo of a pending edit, with its question; true when nothing stays pending.
-    bool discardEdit();
+    // The undo of a pending edit, with its question; true when nothing stays pending (lost: the
+    // document was cancelled, approved or taken over elsewhere meanwhile).
+    bool discardEdit(bool *lost = nullptr);
     void afterLinesOpened();
     void readLines();
     QList<StoredDocumentEdit::LineValues> lineValues() const;
@@ -129,6 +132,9 @@ private:
     int rowOfLine(int lineId) const;
     void setCursor(int row);
     void returnToListState();
+    // Shows a refused write; a document lost to another workstation sends the sheet back to the
+    // list, and then true.
+    bool refuse(const WriteRefusal &refusal);
     void pressRibbonButton(QAbstractButton *button, const std::function<void()> &sameCommand);
     void onGridKey(QKeyEvent *event);
 

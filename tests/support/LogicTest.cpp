@@ -49,7 +49,7 @@ LogicDatabase::LogicDatabase()
                       &db::SchemaBuilder::addPriceColumn, &db::SchemaBuilder::createCategoryTable,
                       &db::SchemaBuilder::addUserNameColumns, &db::SchemaBuilder::widenPasswordColumn,
                       &db::SchemaBuilder::createStockTakingTables, &db::SchemaBuilder::addStockTakingIndexes,
-                      &db::SchemaBuilder::createCollectorFilesTable})
+                      &db::SchemaBuilder::createCollectorFilesTable, &db::SchemaBuilder::addPendingEditOwnerColumn})
         (schema.*step)();
 }
 

@@ -143,6 +143,8 @@ struct RawForm {
     const char *name;
     QString sql;
     db::Binds binds;
+    // Timed to the last row too; a form built for its first rows only is timed for those.
+    bool toTheEnd = true;
 };
 
 // The statement run through the sqlite3 library: prepared, bound, stepped for at most

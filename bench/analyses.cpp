@@ -7,9 +7,9 @@
 //   bench_analyses <folder written by bench_generate_store> [repetitions] [analyses, e.g. 0,2,5]
 //
 // "first rows": until the grid holds its first batch (raw: the statement stepped for as many
-// rows); "all rows": then every row fetched as the export and the header sort fetch them (raw:
-// stepped to the end). Best of the repetitions; the
-// anchor of each measure is the fastest of the raw forms for it.
+// rows); "all rows": then every row fetched as Ctrl+End and the header sort fetch them (raw:
+// stepped to the end). The program's own statements, stepped directly, are raw forms too. Best of
+// the repetitions; the anchor of each measure is the fastest of the raw forms for it.
 #include "analyses/AnalysesPage.h"
 #include "analyses/AnalysisGridModel.h"
 #include "app/DataModule.h"
@@ -75,6 +75,19 @@ JOIN pracownicy e ON e.prc_id = h.dok_pracid
 LEFT JOIN towary t ON t.tow_id = h.dok_towid
 ORDER BY e.prc_nazwisko, e.prc_Imie, e.prc_id, t.tow_nazwa, h.dok_towid)";
 
+// What every employee holds per goods item, the employees walked by the name index: each
+// (employee, goods) pair from its first line in the employee index, summed from the goods index.
+const char *employeeToolsWalk = R"(SELECT ROW_NUMBER() OVER (ORDER BY p.prc_nazwisko, p.prc_Imie, p.prc_id, t.tow_nazwa, d.dok_towid) AS "Lp",
+ p.prc_nazwisko || ' ' || p.prc_Imie AS "Nazwisko i imię",
+ COALESCE(RTRIM(t.tow_kod), (SELECT MAX(x.dok_towkod) FROM dokumenty x WHERE x.dok_towid = d.dok_towid AND x.dok_pracid = d.dok_pracid AND x.dok_status <> -1 AND x.dok_typ IN (1, 2))) AS "Kod towaru",
+ COALESCE(t.tow_nazwa, (SELECT MAX(x.dok_townazwa) FROM dokumenty x WHERE x.dok_towid = d.dok_towid AND x.dok_pracid = d.dok_pracid AND x.dok_status <> -1 AND x.dok_typ IN (1, 2))) AS "Nazwa towaru",
+ -(SELECT SUM(x.dok_ilosc) FROM dokumenty x WHERE x.dok_towid = d.dok_towid AND x.dok_pracid = d.dok_pracid AND x.dok_status <> -1 AND x.dok_typ IN (1, 2)) AS "Ilość"
+FROM pracownicy p JOIN dokumenty d ON d.dok_pracid = p.prc_id LEFT JOIN towary t ON t.tow_id = d.dok_towid
+WHERE d.dok_status <> -1 AND d.dok_typ IN (1, 2)
+  AND d.dok_id = (SELECT MIN(x.dok_id) FROM dokumenty x WHERE x.dok_towid = d.dok_towid AND x.dok_pracid = d.dok_pracid AND x.dok_status <> -1 AND x.dok_typ IN (1, 2))
+  AND (SELECT SUM(x.dok_ilosc) FROM dokumenty x WHERE x.dok_towid = d.dok_towid AND x.dok_pracid = d.dok_pracid AND x.dok_status <> -1 AND x.dok_typ IN (1, 2)) < 0
+ORDER BY p.prc_nazwisko, p.prc_Imie, p.prc_id, t.tow_nazwa, d.dok_towid)";
+
 // Shortages: a sum per goods row, or the totals of every goods item summed first.
 const char *shortagePerRow = R"(SELECT ROW_NUMBER() OVER (ORDER BY t.tow_id) AS "Lp", RTRIM(t.tow_kod) AS "Kod towaru", t.tow_nazwa AS "Nazwa towaru",
  (SELECT COALESCE(SUM(dok_ilosc), 0) FROM dokumenty WHERE dok_status <> -1 AND dok_towid = t.tow_id AND dok_typ IN (3, 4, 5)) AS "Ilosc w magazynie",
@@ -113,6 +126,67 @@ FROM i JOIN pracownicy p ON p.prc_id = i.dok_pracid LEFT JOIN b ON b.dok_pracid 
 WHERE COALESCE(b.zwrocono, 0) + COALESCE(i.wczesniej, 0) + i.dok_ilosc < 0
 ORDER BY p.prc_nazwisko, p.prc_Imie, p.prc_kod, p.prc_id, i.dok_datadok, i.dok_numer, i.dok_id)")
         .arg(type);
+}
+
+// Holders in one window pass over the item's lines of both types: per employee the take-backs
+// sorted before the issues, so that what precedes an issue is every take-back and the older issues.
+const char *holdersOneWindow = R"(WITH i AS (SELECT d.dok_id, d.dok_pracid, d.dok_typ, d.dok_nrpelny, d.dok_numer, d.dok_datadok, d.dok_ilosc,
+  SUM(d.dok_ilosc) OVER (PARTITION BY d.dok_pracid ORDER BY d.dok_typ, d.dok_datadok, d.dok_numer, d.dok_id ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) AS wczesniej
+  FROM dokumenty d WHERE d.dok_status <> -1 AND +d.dok_typ IN (1, 2) AND d.dok_towid = :tow)
+SELECT ROW_NUMBER() OVER (ORDER BY p.prc_nazwisko, p.prc_Imie, p.prc_kod, p.prc_id, i.dok_datadok, i.dok_numer, i.dok_id) AS "Lp",
+ p.prc_nazwisko AS "Nazwisko pracownika", p.prc_Imie AS "Imię pracownika", i.dok_nrpelny AS "Dokument", i.dok_datadok AS "Data dokumentu",
+ -(CASE WHEN COALESCE(i.wczesniej, 0) > 0 THEN COALESCE(i.wczesniej, 0) ELSE 0 END + i.dok_ilosc) AS "Ilość u pracownika"
+FROM i JOIN pracownicy p ON p.prc_id = i.dok_pracid
+WHERE i.dok_typ = 2 AND COALESCE(i.wczesniej, 0) + i.dok_ilosc < 0
+ORDER BY p.prc_nazwisko, p.prc_Imie, p.prc_kod, p.prc_id, i.dok_datadok, i.dok_numer, i.dok_id)";
+
+// The goods walked by the name index twice, those for which `first` holds, then the rest, with
+// per-row sums; the second walk numbered after the count of the first.
+QString nameWalks(const QString &columns, const QString &first)
+{
+    const QString part = QStringLiteral("SELECT * FROM (SELECT %1ROW_NUMBER() OVER (ORDER BY t.tow_nazwa, t.tow_id) AS \"Lp\", %2\n"
+                                        " FROM towary t WHERE t.tow_kod LIKE :kod AND t.tow_nazwa LIKE :nazwa AND %3 ORDER BY t.tow_nazwa, t.tow_id)");
+    return part.arg(QString(), columns, first) + QStringLiteral("\nUNION ALL\n") +
+           part.arg(QStringLiteral("(SELECT COUNT(*) FROM towary t WHERE t.tow_kod LIKE :kod AND t.tow_nazwa LIKE :nazwa AND %1) + ").arg(first),
+                    columns, QStringLiteral("NOT ") + first);
+}
+
+// A sum over the live lines of the goods row t.
+QString sumOf(const char *condition, bool negative = false)
+{
+    return QStringLiteral("(SELECT COALESCE(%1SUM(dok_ilosc), 0) FROM dokumenty WHERE dok_towid = t.tow_id AND dok_status <> -1 AND (%2))")
+        .arg(negative ? QStringLiteral("-") : QString(), QString::fromUtf8(condition));
+}
+
+QString turnoverWalks()
+{
+    const QString columns = QStringList{
+        QStringLiteral("RTRIM(t.tow_kod) AS \"Kod towaru\", t.tow_nazwa AS \"Nazwa towaru\""),
+        sumOf("dok_typ = 3 OR (dok_typ = 5 AND dok_ilosc > 0)") + QStringLiteral(" AS \"Razem zakupiono\""),
+        sumOf("dok_typ IN (3, 4, 5) AND dok_datadok < :od") + QStringLiteral(" AS \"W obiegu na pocz.\""),
+        sumOf("dok_datadok < :od") + QStringLiteral(" AS \"Dostępne na pocz.\""),
+        sumOf("dok_typ IN (1, 2) AND dok_datadok < :od", true) + QStringLiteral(" AS \"U pracownika na pocz.\""),
+        sumOf("dok_typ = 1 AND dok_datadok >= :od AND dok_datadok < :do") + QStringLiteral(" AS \"Przyjęto w okresie\""),
+        sumOf("dok_typ = 2 AND dok_datadok >= :od AND dok_datadok < :do", true) + QStringLiteral(" AS \"Wydano w okresie\""),
+        sumOf("(dok_typ = 3 OR (dok_typ = 5 AND dok_ilosc > 0)) AND dok_datadok >= :od AND dok_datadok < :do") +
+            QStringLiteral(" AS \"Zakupiono w okresie\""),
+        sumOf("(dok_typ = 4 OR (dok_typ = 5 AND dok_ilosc < 0)) AND dok_datadok >= :od AND dok_datadok < :do", true) +
+            QStringLiteral(" AS \"Zniszczonych w okresie\""),
+        sumOf("dok_typ IN (3, 4, 5) AND dok_datadok < :do") + QStringLiteral(" AS \"W obiegu na koniec\""),
+        sumOf("dok_datadok < :do") + QStringLiteral(" AS \"Dostępne na koniec\""),
+        sumOf("dok_typ IN (1, 2) AND dok_datadok < :do", true) + QStringLiteral(" AS \"U pracownika na koniec\""),
+    }.join(QStringLiteral(",\n "));
+    return nameWalks(columns, sumOf("dok_typ = 3") + QStringLiteral(" > 0"));
+}
+
+QString stockValueWalks()
+{
+    const QString warehouse = sumOf("dok_typ IN (3, 4, 5)");
+    const QString columns = QStringLiteral("RTRIM(t.tow_kod) AS \"Kod towaru\", t.tow_nazwa AS \"Nazwa towaru\", %1 AS \"Ilość w magazynie\",\n"
+                                           " ROUND(CAST(COALESCE(t.tow_Cena, 0) AS REAL), 2) AS \"Cena\",\n"
+                                           " ROUND(CAST(COALESCE(t.tow_Cena, 0) * %1 AS REAL), 2) AS \"Wartość\"")
+                                .arg(warehouse);
+    return nameWalks(columns, sumOf("dok_typ = 3 OR (dok_typ = 5 AND dok_ilosc > 0)") + QStringLiteral(" > 0"));
 }
 
 const char *turnoverColumns = R"(SELECT ROW_NUMBER() OVER (ORDER BY CASE WHEN COALESCE(s.przyjeto3, 0) > 0 THEN 0 ELSE 1 END, t.tow_nazwa, t.tow_id) AS "Lp",
@@ -234,11 +308,14 @@ int main(int argc, char **argv)
     const QList<QList<RawForm>> raw = {
         {{"date walk", lendingLines(true, true), {}}, {"sorted", lendingLines(true, false), {}}},
         {{"date walk", lendingLines(false, true), {}}, {"sorted", lendingLines(false, false), {}}},
-        {{"covering employee index", QString::fromUtf8(employeeTools), {}}},
+        {{"employees by name", QString::fromUtf8(employeeToolsWalk), {}, false},
+         {"covering employee index", QString::fromUtf8(employeeTools), {}}},
         {{"sum per row", QString::fromUtf8(shortagePerRow), {}}, {"totals", QString::fromUtf8(shortageTotals), {}}},
-        {{"goods index", holders(true), goods}, {"planner's index", holders(false), goods}},
-        {{"per-type sums", turnover(turnoverPartial), period}, {"per-line sums", turnover(turnoverPerLine), period}},
-        {{"grouped", QString::fromUtf8(stockValue), anyGoods}},
+        {{"one window pass", QString::fromUtf8(holdersOneWindow), goods}, {"goods index", holders(true), goods},
+         {"planner's index", holders(false), goods}},
+        {{"name walks", turnoverWalks(), period, false}, {"per-type sums", turnover(turnoverPartial), period},
+         {"per-line sums", turnover(turnoverPerLine), period}},
+        {{"name walks", stockValueWalks(), anyGoods, false}, {"grouped", QString::fromUtf8(stockValue), anyGoods}},
         {{"grouped", QString::fromUtf8(outstanding), {{QStringLiteral(":prac"), busiestEmployee}}}},
     };
 
@@ -292,7 +369,16 @@ int main(int argc, char **argv)
             break;
         }
         }
-        const QList<RawForm> &forms = raw.at(kind);
+        // The program's own statements stepped directly are raw forms too: the first-rows form as
+        // the grid opens it, the form that the whole result is read in (a run that also warms the cache).
+        QList<RawForm> forms = raw.at(kind);
+        page.AnalRunClick();
+        forms << RawForm{"program's first-rows statement", dm->ADQuery9->sql(), dm->ADQuery9->binds()};
+        page.fetchWholeResult();
+        if (dm->ADQuery9->sql() != forms.last().sql) {
+            forms.last().toTheEnd = false;
+            forms << RawForm{"program's whole statement", dm->ADQuery9->sql(), dm->ADQuery9->binds()};
+        }
         double first = 1e100, all = 1e100, exportMs = 1e100;
         QList<double> rawFirst(forms.size(), 1e100), rawAll(forms.size(), 1e100);
         int rows = 0;
@@ -310,7 +396,8 @@ int main(int argc, char **argv)
             const int batch = qMin(rows, ListQuery::FirstBatch);
             for (int f = 0; f < forms.size(); ++f) {
                 rawFirst[f] = qMin(rawFirst[f], direct.run(forms[f].sql, forms[f].binds, batch));
-                rawAll[f] = qMin(rawAll[f], direct.run(forms[f].sql, forms[f].binds, -1));
+                if (forms[f].toTheEnd)
+                    rawAll[f] = qMin(rawAll[f], direct.run(forms[f].sql, forms[f].binds, -1));
             }
             t.start();
             XlsxExport::write(out.filePath(QStringLiteral("a%1.xlsx").arg(kind)), *page.gridModel,
@@ -336,9 +423,13 @@ int main(int argc, char **argv)
                     qPrintable((titles.at(kind).left(18) + QStringLiteral(" (") + input + QLatin1Char(')')).left(36)), rows,
                     first, anchorFirst, first / anchorFirst, all, anchorAll, all / anchorAll, exportMs, forms[bestFirst].name,
                     forms[bestAll].name);
-        if (forms.size() > 1)
-            for (int f = 0; f < forms.size(); ++f)
+        for (int f = 0; forms.size() > 1 && f < forms.size(); ++f) {
+            if (forms[f].toTheEnd)
                 std::printf("      raw form \"%s\": first rows %.1f ms, all rows %.1f ms\n", forms[f].name, rawFirst[f], rawAll[f]);
+            else
+                std::printf("      raw form \"%s\": first rows %.1f ms (a form for the first rows)\n", forms[f].name,
+                            rawFirst[f]);
+        }
     }
     std::printf("\nrows: %s\n", hashesAgree ? "every raw form gives the program's rows in its order (hash of every cell)"
                                             : "SOME RAW FORMS DIFFER FROM THE PROGRAM (see above)");

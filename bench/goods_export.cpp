@@ -2,13 +2,13 @@
 //
 //   bench_goods_export <folder written by bench_generate_store> [repetitions]
 //
-// Export: the goods list's "Eksport do Excel" command on the default list (the whole list read,
-// the visible columns written), against its fastest raw form: one grouped statement over the
-// lines, written out below with the grid's 13 visible columns, stepped through sqlite3 and written
-// cell for cell as the program writes them (texts, numbers, the price with two places) by
-// libxlsxwriter in constant-memory mode. The cells are checked to be the same (a hash of every
-// cell). The peak resident memory is read before and after the writes: the writer holds one row,
-// so only the list's own rows add to it.
+// Export: the goods list's "Eksport do Excel" command on the default list as it opens (its first
+// rows read; the visible columns written), against its fastest raw form: one grouped statement
+// over the lines, written out below with the grid's 13 visible columns, stepped through sqlite3
+// and written cell for cell as the program writes them (texts, numbers, the price with two places)
+// by libxlsxwriter in constant-memory mode. Both files are read back by openpyxl and their cells
+// compared. The peak resident memory is started anew before each export and read after it: what
+// the export adds to the open list's own memory.
 // History: the goods item with the most document lines, its history opened from the open goods
 // list until the grid holds its first rows, against its fastest raw form (the item's lines from
 // the goods index of the lines, sorted by date, written out below) stepped directly for as many rows as the grid
@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QHeaderView>
 #include <QSqlQuery>
 #include <QTableView>
@@ -45,16 +46,46 @@ public:
     QString getSaveFileName(QWidget *, const QString &, const QString &, const QString &) override { return path; }
 };
 
-// Peak resident set size of this process, in MB.
-double peakMb()
+// The cells of a written workbook's first sheet, hashed by the spreadsheet reader the tests use
+// (openpyxl): two files with one hash hold the same cells. Empty when the reader fails.
+QString sheetHash(const QString &file)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import hashlib, sys, openpyxl\n"
+                                 "ws = openpyxl.load_workbook(sys.argv[1], read_only=True).worksheets[0]\n"
+                                 "h = hashlib.sha256()\n"
+                                 "n = 0\n"
+                                 "for row in ws.iter_rows(values_only=True):\n"
+                                 "    h.update(repr(row).encode()); n += 1\n"
+                                 "print(n, h.hexdigest())\n"),
+                  file});
+    python.waitForFinished(600000);
+    return python.exitCode() == 0 ? QString::fromUtf8(python.readAllStandardOutput()).trimmed() : QString();
+}
+
+// A figure of /proc/self/status (VmHWM: the peak resident set size, VmRSS: the present one), in MB.
+double statusMb(const char *field)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
+    const QByteArray key = QByteArray(field) + ':';
     for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024.0;
     return 0;
+}
+double peakMb() { return statusMb("VmHWM"); }
+
+// Starts the peak anew from the present size (Linux: 5 written to clear_refs); returns the present size.
+double resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+    return statusMb("VmRSS");
 }
 
 // The default list with the grid's visible columns, in one grouped pass over the lines.
@@ -156,40 +187,33 @@ int main(int argc, char **argv)
     // Export of the default list.
     double program = 1e100, floor = 1e100, growth = 0;
     int listRows = 0;
-    bench::RowHash written;
     for (int i = 0; i < reps; ++i) {
         window.router().reset();
         window.ShowGoodsList();
         QApplication::processEvents();
         files.path = out.filePath(QStringLiteral("program.xlsx"));
-        const double before = peakMb();
+        const double before = resetPeak();
         QElapsedTimer t;
         t.start();
         list->TowarExcelClick();
         program = qMin(program, t.nsecsElapsed() / 1e6);
         growth = peakMb() - before;
         listRows = dm->qTowary->rowCount();
-        if (i == 0) {
-            // The cells the program wrote: the visible columns in the grid's order.
-            QHeaderView *header = window.findChild<QTableView *>(QStringLiteral("DBAdvGrid1"))->horizontalHeader();
-            QList<int> visible;
-            for (int v = 0; v < header->count(); ++v)
-                if (!header->isSectionHidden(header->logicalIndex(v)))
-                    visible << header->logicalIndex(v);
-            written = bench::hashOf(*dm->qTowary, visible);
-        }
         floor = qMin(floor, directExport(dbFile, out.filePath(QStringLiteral("direct.xlsx"))));
     }
-    const bench::RowHash raw = direct.hash(QString::fromUtf8(exportStatement), {});
-    const bool sameCells = raw.value() == written.value() && raw.rows() == written.rows();
     const double peakAfterExport = peakMb();
-    std::printf("export: %d rows, program %.0f ms, raw (grouped statement + libxlsxwriter) %.0f ms, ratio %.2fx "
+    // The cells of both files as a spreadsheet reader reads them.
+    const QString programCells = sheetHash(out.filePath(QStringLiteral("program.xlsx")));
+    const QString rawCells = sheetHash(out.filePath(QStringLiteral("direct.xlsx")));
+    const bool sameCells = !programCells.isEmpty() && programCells == rawCells;
+    const int exportedRows = programCells.section(QLatin1Char(' '), 0, 0).toInt() - 1;
+    std::printf("export: %d rows written, program %.0f ms, raw (grouped statement + libxlsxwriter) %.0f ms, ratio %.2fx "
                 "(target <= 1.3x)\n",
-                listRows, program, floor, program / floor);
-    std::printf("        cells: %s\n", sameCells ? "the raw form writes the program's cells (hash of every cell)"
+                exportedRows, program, floor, program / floor);
+    std::printf("        cells: %s\n", sameCells ? "the raw form writes the program's cells (every cell read back by openpyxl)"
                                               : "THE RAW FORM WRITES OTHER CELLS THAN THE PROGRAM");
-    std::printf("        peak memory %.0f MB; growth during the last export (list already in memory once) %.1f MB\n",
-                peakAfterExport, growth);
+    std::printf("        peak memory %.0f MB; growth during the last export %.1f MB (the open list holds %d rows)\n",
+                peakAfterExport, growth, listRows);
 
     // History of the item with the most lines.
     int goodsId = 0, lines = 0;

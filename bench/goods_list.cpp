@@ -8,9 +8,10 @@
 // First screen: the command (please-wait panel, statement, query, column sizing) until the grid
 // holds its first rows; raw: the statement stepped for as many rows as the grid shows. Whole list:
 // the command followed by Ctrl+End, until the grid stands on the last row; raw: stepped to the end.
-// Raw forms: "per row" (a correlated sum per figure and row, the goods walked by the name index)
-// and "grouped" (one pass over the lines grouped by goods item, joined to the goods). Each figure
-// is the best of the repetitions; the anchor of each measure is the faster raw form.
+// Raw forms: "per row" (a correlated sum per figure and row, the goods walked by the name index),
+// "grouped" (one pass over the lines grouped by goods item, joined to the goods) and the program's
+// own statements stepped directly. Each figure is the best of the repetitions; the anchor of each
+// measure is the fastest raw form.
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
 #include "common/MessageService.h"
@@ -108,6 +109,8 @@ int main(int argc, char **argv)
         // The command until the grid holds its first rows, then Ctrl+End until it stands on the
         // last row. The previous list is closed before the clock starts.
         int visible = 0;
+        QString openedSql;
+        db::Binds openedBinds;
         auto runProgram = [&](double &ready, double &whole) {
             dm->qTowary->close();
             QApplication::processEvents();
@@ -121,6 +124,8 @@ int main(int argc, char **argv)
                 window.ShowGoodsList();
             }
             ready = qMin(ready, t.nsecsElapsed() / 1e6);
+            openedSql = dm->qTowary->sql();
+            openedBinds = dm->qTowary->binds();
             QApplication::processEvents();
             if (visible <= 0)
                 visible = grid->rowAt(grid->viewport()->height() - 1) + 1;
@@ -134,19 +139,24 @@ int main(int argc, char **argv)
         runProgram(unused[0], unused[1]);
         if (visible <= 0)
             visible = program.rows();
-        const QList<RawForm> forms = {{"per row", perRow(sc.orderBy), {}}, {"grouped", grouped(sc.orderBy), {}}};
+        // The program's own statements stepped directly are raw forms too: the one the list opens
+        // with and the one Ctrl+End reads the whole list in.
+        QList<RawForm> forms = {{"per row", perRow(sc.orderBy), {}}, {"grouped", grouped(sc.orderBy), {}},
+                                {"program's opening statement", openedSql, openedBinds}};
+        if (dm->qTowary->sql() != openedSql)
+            forms << RawForm{"program's whole-list statement", dm->qTowary->sql(), dm->qTowary->binds()};
         QList<double> rawFirst(forms.size(), 1e100), rawWhole(forms.size(), 1e100);
         // Each repetition runs every variant once, so that a busy moment of the machine does not
         // fall on one of them only.
         for (int i = 0; i < reps; ++i) {
             runProgram(ready, whole);
             for (int f = 0; f < forms.size(); ++f) {
-                rawFirst[f] = qMin(rawFirst[f], direct.run(forms[f].sql, {}, visible));
-                rawWhole[f] = qMin(rawWhole[f], direct.run(forms[f].sql, {}, -1));
+                rawFirst[f] = qMin(rawFirst[f], direct.run(forms[f].sql, forms[f].binds, visible));
+                rawWhole[f] = qMin(rawWhole[f], direct.run(forms[f].sql, forms[f].binds, -1));
             }
         }
         for (const RawForm &f : forms) {
-            const bench::RowHash h = direct.hash(f.sql, {});
+            const bench::RowHash h = direct.hash(f.sql, f.binds);
             if (h.value() != program.value() || h.rows() != program.rows()) {
                 hashesAgree = false;
                 std::fprintf(stderr, "%s, raw form \"%s\": %d rows, hash %016llx; the program: %d rows, hash %016llx\n",

@@ -4,7 +4,9 @@
 // sheets of its own: the program's command (the editor's collector button: reading the device
 // file, the import, the archive, the reload of the lines; the list's close button), the
 // program's logic alone (parsing, staging, merge; closing), and the same statements run
-// through the sqlite3 library directly in one transaction.
+// through the sqlite3 library directly in one transaction, the readings summed per EAN before
+// staging (the fastest raw form known); for the imports also with one staged row per scan. The
+// sheets are compared line by line after each import.
 //
 //   bench_stocktaking <folder written by bench_generate_store>
 //
@@ -22,6 +24,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -83,17 +86,35 @@ public:
         return first;
     }
 
-    // The import's statements: staging (one prepared insert), merge, removal of the staging rows.
-    double import(int sheetId, const QList<CollectorReading> &readings, int session)
+    // The import's statements: the readings summed per EAN once, staged (one prepared insert),
+    // merged, the staging rows removed.
+    double import(int sheetId, const QList<CollectorReading> &readings, int session, bool perEan = true)
     {
         QElapsedTimer t;
         t.start();
+        QHash<QString, qint64> sums;
+        QStringList order;
+        for (const CollectorReading &r : readings) {
+            if (!perEan) {
+                order << r.ean;
+                sums.insert(r.ean, r.quantity);
+                continue;
+            }
+            auto it = sums.find(r.ean);
+            if (it == sums.end()) {
+                sums.insert(r.ean, r.quantity);
+                order << r.ean;
+            } else {
+                *it += r.quantity;
+            }
+        }
         run(QStringLiteral("BEGIN IMMEDIATE"));
         run(QStringLiteral("SELECT ark_Status FROM ArkuszeInw WHERE ark_Id = :ark"), {{QStringLiteral(":ark"), sheetId}});
         run(QStringLiteral("SELECT COUNT(*) FROM Kolektor WHERE kol_Sesja = :s"), {{QStringLiteral(":s"), session}});
         sqlite3_stmt *insert = prepare(QStringLiteral("INSERT INTO Kolektor (kol_Sesja, kol_EAN, kol_Ilosc) VALUES (:s, :e, :q)"));
-        for (const CollectorReading &r : readings) {
-            bind(insert, {{QStringLiteral(":s"), session}, {QStringLiteral(":e"), r.ean}, {QStringLiteral(":q"), r.quantity}});
+        for (int i = 0; i < order.size(); ++i) {
+            const qint64 quantity = perEan ? sums.value(order.at(i)) : readings.at(i).quantity;
+            bind(insert, {{QStringLiteral(":s"), session}, {QStringLiteral(":e"), order.at(i)}, {QStringLiteral(":q"), quantity}});
             step(insert);
         }
         sqlite3_finalize(insert);
@@ -148,6 +169,19 @@ QByteArray readingsFile(const QList<QByteArray> &eans)
     for (const QByteArray &e : eans)
         bytes += e + "\r\n";
     return bytes;
+}
+
+// The lines of a sheet, by EAN and goods item: what was counted and the book quantity.
+QString sheetContents(const db::Connection &c, int sheetId)
+{
+    auto q = c.exec(QStringLiteral("SELECT are_towEAN, are_TowId, are_IloscStan, are_IloscDok FROM ArkuszeInwElem"
+                                   " WHERE are_arkId = :a ORDER BY are_towEAN, are_TowId"),
+                    {{QStringLiteral(":a"), sheetId}});
+    QStringList rows;
+    while (q.next())
+        rows << QStringLiteral("%1/%2/%3/%4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                                  q.value(3).toString());
+    return rows.join(QLatin1Char(';'));
 }
 
 void removeBenchRows(const db::Connection &c)
@@ -206,11 +240,13 @@ int main(int argc, char **argv)
     auto newSheet = [&] {
         return StockTakingSheets::createSheet(c, 2026, kBenchRack, 1, QStringLiteral("ADMIN"));
     };
-    const StockTakingSheets::NewSheet command = newSheet(), logic = newSheet(), statements = newSheet();
+    const StockTakingSheets::NewSheet command = newSheet(), logic = newSheet(), statements = newSheet(), perScan = newSheet();
     int session = 9000000;
 
+    bool sameSheets = true;
     std::printf("stock-taking on %d goods (ms)\n", goods);
-    std::printf("%-44s %10s %10s %10s %8s\n", "step", "command", "logic", "direct", "logic/direct");
+    std::printf("%-44s %10s %10s %10s %8s %12s\n", "step", "command", "logic", "direct", "logic/direct",
+                "direct/scan");
     for (int f = 0; f < 2; ++f) {
         const char *name = f == 0 ? "import 100,000 scans, 100,000 new lines" : "import 100,000 scans, 20,100 EANs";
         // The editor's collector button.
@@ -230,7 +266,16 @@ int main(int argc, char **argv)
         StockTakingSheets::importReadings(c, logic.id, readings.readings, QStringLiteral("ADMIN"));
         const double logicMs = t.nsecsElapsed() / 1e6;
         const double directMs = direct.import(statements.id, readings.readings, session++);
-        std::printf("%-44s %10.0f %10.0f %10.0f %8.2f\n", name, commandMs, logicMs, directMs, logicMs / directMs);
+        // The same statements with one staged row per scan, as the readings come.
+        const double perScanMs = direct.import(perScan.id, readings.readings, session++, false);
+        std::printf("%-44s %10.0f %10.0f %10.0f %8.2f %12.0f\n", name, commandMs, logicMs, directMs, logicMs / directMs,
+                    perScanMs);
+        const QString sheetRows = sheetContents(c, logic.id);
+        if (sheetContents(c, command.id) != sheetRows || sheetContents(c, statements.id) != sheetRows ||
+            sheetContents(c, perScan.id) != sheetRows) {
+            std::fprintf(stderr, "the sheets differ after \"%s\"\n", name);
+            sameSheets = false;
+        }
     }
     {
         // A counted quantity typed on a line in the middle of the 100,000 lines.
@@ -269,5 +314,7 @@ int main(int argc, char **argv)
     }
     removeBenchRows(c);
     window.setCollectorDevice(nullptr);
-    return 0;
+    std::printf("sheets: %s\n", sameSheets ? "the command, the logic and both direct forms wrote the same lines"
+                                           : "THE SHEETS DIFFER (see above)");
+    return sameSheets ? 0 : 3;
 }

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -51,16 +52,42 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 };
 
-// The ribbon's tabs move only through the router: a press on a tab is the tab's click (the
-// router opens its screen or refuses), never a switch of the ribbon by the tab bar itself, so
-// that the ribbon page on screen always belongs to the screen shown.
+// The ribbon's tabs move only through the router: a press on a tab, or a key that moves to
+// another tab, is the tab's click (the router opens its screen or refuses), never a switch of the
+// ribbon by the tab bar itself, so that the ribbon page on screen always belongs to the screen shown.
 class RibbonTabInput : public QObject {
 public:
     explicit RibbonTabInput(QTabWidget *ribbon) : QObject(ribbon), m_ribbon(ribbon)
     {
-        ribbon->tabBar()->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches the tabs; a mouse click leaves the focus where it was.
+        ribbon->tabBar()->setFocusPolicy(Qt::TabFocus);
         ribbon->tabBar()->installEventFilter(this);
         ribbon->installEventFilter(this);
+    }
+
+    // The click on the nearest shown tab before or after the current one; `wrap` goes round
+    // from the last tab to the first (Ctrl+Tab), the arrow keys stop at the ends.
+    void clickNeighbour(int step, bool wrap)
+    {
+        QTabBar *tabs = m_ribbon->tabBar();
+        const int count = tabs->count();
+        int index = tabs->currentIndex();
+        for (int tried = 0; tried < count; ++tried) {
+            index += step;
+            if (wrap)
+                index = (index + count) % count;
+            if (index < 0 || index >= count)
+                return;
+            if (tabs->isTabVisible(index) && tabs->isTabEnabled(index))
+                break;
+        }
+        if (index == tabs->currentIndex() || !tabs->isTabVisible(index))
+            return;
+        const bool hadFocus = tabs->hasFocus();
+        emit tabs->tabBarClicked(index);
+        // Arrow keys go on from tab to tab: the focus stays on the tabs when the screen took it.
+        if (hadFocus && tabs->isVisible() && tabs->window()->isActiveWindow())
+            tabs->setFocus(Qt::OtherFocusReason);
     }
 
 protected:
@@ -78,10 +105,21 @@ protected:
             }
             case QEvent::MouseButtonDblClick:
             case QEvent::Wheel: return true;
+            case QEvent::KeyPress: {
+                auto *key = static_cast<QKeyEvent *>(event);
+                if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+                    return false;
+                const int forward = tabs->layoutDirection() == Qt::RightToLeft ? -1 : 1;
+                if (key->key() == Qt::Key_Right || key->key() == Qt::Key_Left) {
+                    clickNeighbour(key->key() == Qt::Key_Right ? forward : -forward, false);
+                    return true;
+                }
+                return false;
+            }
             default: return false;
             }
         }
-        // Ctrl+Tab in the ribbon would page through the tabs.
+        // Ctrl+Tab reaches the window's shortcut; the tab widget never pages through the tabs itself.
         if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
             return (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
@@ -272,10 +310,15 @@ void TTMSForm3::buildRibbon()
     tbInfoPowrot = addToolBar(pgLogowanie, QStringLiteral("tbInfoPowrot"), QStringLiteral("Powrót"));
     InfoPowrot = addToolButton(tbInfoPowrot, QStringLiteral("InfoPowrot"), QStringLiteral("Powrót"));
 
-    new RibbonTabInput(pgMain);
+    auto *tabInput = new RibbonTabInput(pgMain);
     connect(pgMain->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
         runGuarded([&] { pgMainTabClick(index); });
     });
+    // Ctrl+Tab and Ctrl+Shift+Tab anywhere in the window: the next or previous tab's click.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this), &QShortcut::activated, tabInput,
+            [tabInput] { tabInput->clickNeighbour(1, true); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this), &QShortcut::activated,
+            tabInput, [tabInput] { tabInput->clickNeighbour(-1, true); });
 }
 
 void TTMSForm3::buildWorkArea()

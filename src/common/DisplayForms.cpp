@@ -3,6 +3,7 @@
 #include "common/XlsxExport.h"
 
 #include <QDateEdit>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QStyleOptionComboBox>
@@ -100,8 +101,28 @@ AmountSpinBox::AmountSpinBox(QWidget *parent) : QDoubleSpinBox(parent)
 
 QString AmountSpinBox::textFromValue(double value) const { return DisplayForms::groupedDecimalText(value); }
 
+namespace {
+
+// Tab in a list grid (its cells never edited) goes on to the next control, as in any other
+// control; a grid whose cells are edited keeps Tab for moving from cell to cell.
+class ListGridTab : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto *grid = static_cast<QAbstractItemView *>(watched);
+            grid->setTabKeyNavigation(grid->editTriggers() != QAbstractItemView::NoEditTriggers);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 void setUpGridCells(QTableView *grid)
 {
+    grid->installEventFilter(new ListGridTab(grid));
     grid->setItemDelegate(new GridDelegate(grid));
     // Column headers stay in the plain font: a bold current column would outgrow its section.
     grid->horizontalHeader()->setHighlightSections(false);

@@ -40,7 +40,8 @@ public:
     QString textFromValue(double value) const override;
 };
 
-// Gives a grid the program's cells, column headers in the plain font and row numbers shown whole.
+// Gives a grid the program's cells, column headers in the plain font and row numbers shown whole;
+// Tab leaves a grid whose cells are not edited.
 void setUpGridCells(QTableView *grid);
 // The row numbers of a grid shown whole: the row header grows with the largest number and is
 // never narrower than two digits.

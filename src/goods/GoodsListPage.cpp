@@ -353,6 +353,8 @@ void GoodsListPage::buildGrid()
         else if (shownIn(smGoodsList))
             runGuarded([this] { TowarHistoriaClick(); });
     });
+    // From the rows, Tab goes to "Wybierz" while the list picks (a hidden button is passed over).
+    QWidget::setTabOrder(DBAdvGrid1, AdvGlowButton31);
     m_gridRow = new QHBoxLayout;
     m_gridRow->addWidget(DBAdvGrid1, 1);
     layout->addLayout(m_gridRow, 1);

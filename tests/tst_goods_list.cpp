@@ -2,6 +2,7 @@
 // panel, the header sort and the column layout, driven through the real main window.
 #include "TestBase.h"
 
+#include "common/DisplayForms.h"
 #include "common/ScreenMode.h"
 #include "common/SortStates.h"
 #include "goods/GoodsCardPanel.h"
@@ -144,6 +145,15 @@ private:
         QVERIFY(logical >= 0);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(logical) + 5, header->height() / 2));
+    }
+
+    // The holder column: 100 pixels, or its header's width where that is more.
+    void verifyHolderWidth(int holder)
+    {
+        const int header = DisplayForms::headerSectionWidth(
+            grid()->horizontalHeader(), dm->qTowary->headerData(holder, Qt::Horizontal).toString());
+        QVERIFY2(grid()->columnWidth(holder) >= qMax(100, header),
+                 qPrintable(QStringLiteral("%1 px for a header of %2").arg(grid()->columnWidth(holder)).arg(header)));
     }
 
 private slots:
@@ -334,7 +344,7 @@ private slots:
         const int holder = dm->qTowary->record().indexOf(GoodsListFields::HeldByEmployee);
         QCOMPARE(grid()->isColumnHidden(holder), holdings.isEmpty());
         if (!holdings.isEmpty()) {
-            QCOMPARE(grid()->columnWidth(holder), 100);
+            verifyHolderWidth(holder);
             QList<int> shown;
             for (const QString &v : column(GoodsListFields::HeldByEmployee))
                 shown << v.toInt();
@@ -549,7 +559,7 @@ private slots:
         // The list was reopened by the write; its columns are laid out as its filter state says.
         QCOMPARE(grid()->isColumnHidden(holder), !picker);
         if (picker)
-            QCOMPARE(grid()->columnWidth(holder), 100);
+            verifyHolderWidth(holder);
         for (const QString &field : {GoodsListFields::Status, GoodsListFields::Price})
             QVERIFY(!grid()->isColumnHidden(dm->qTowary->record().indexOf(field)));
         // "Filtruj" lays it out the same way.

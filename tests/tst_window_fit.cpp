@@ -8,7 +8,11 @@
 #include "analyses/AnalysisQuery.h"
 #include "app/ApplicationSetup.h"
 #include "common/Clock.h"
+#include "common/CollectorDevice.h"
+#include "common/PagePreview.h"
+#include "common/AppWindows.h"
 #include "database/ConnectionDialog.h"
+#include "goods/BarcodeWindow.h"
 #include "database/SchemaBuilder.h"
 #include "stocktaking/StockTakingDialogs.h"
 #include "stocktaking/StockTakingSheets.h"
@@ -36,15 +40,45 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QWindow>
+#include <QXmlStreamReader>
 
 using namespace newdocfixture;
 
 namespace {
 const QSize screen(1280, 1024);
 
+// Run by under_window_manager.sh: an X display with openbox, where frames and titles are real.
+bool underWindowManager() { return !qEnvironmentVariableIsEmpty("LOMVARA_WINDOW_MANAGER"); }
+
+// The frame the window manager puts around a window, once it has taken it (none without one).
+QMargins frameOf(QWidget &window)
+{
+    if (!underWindowManager() || !window.windowHandle())
+        return {};
+    if (!QTest::qWaitForWindowExposed(&window))
+        return {};
+    QDeadlineTimer deadline(5000);
+    while (window.windowHandle()->frameMargins().top() <= 0 && !deadline.hasExpired())
+        QTest::qWait(20);
+    return window.windowHandle()->frameMargins();
+}
+
+// The room a window's client area has on the screen: the screen less the window's frame.
+QSize clientRoom(QWidget &window)
+{
+    const QMargins frame = frameOf(window);
+    return screen.shrunkBy(frame);
+}
+
 void settle(TTMSForm3 &w)
 {
-    w.resize(screen);
+    w.resize(clientRoom(w));
     // Layouts ask again after each pass (a tool bar shown, a caption changed); let them settle.
     for (int pass = 0; pass < 4; ++pass) {
         if (w.layout())
@@ -58,11 +92,12 @@ void verifyFits(TTMSForm3 &w, const char *page)
 {
     settle(w);
     const QSize least = w.minimumSizeHint().expandedTo(w.minimumSize());
-    QVERIFY2(least.width() <= screen.width(),
+    const QSize room = clientRoom(w);
+    QVERIFY2(least.width() <= room.width(),
              qPrintable(QStringLiteral("%1: at least %2 px wide").arg(QLatin1String(page)).arg(least.width())));
-    QVERIFY2(least.height() <= screen.height(),
+    QVERIFY2(least.height() <= room.height(),
              qPrintable(QStringLiteral("%1: at least %2 px high").arg(QLatin1String(page)).arg(least.height())));
-    QVERIFY2(w.width() <= screen.width(), page);
+    QVERIFY2(w.width() <= room.width(), page);
     // No button on screen is narrower than its caption.
     for (QAbstractButton *b : w.findChildren<QAbstractButton *>()) {
         if (!b->isVisible() || b->text().isEmpty())
@@ -96,22 +131,27 @@ void verifyRibbonCaptions(TTMSForm3 &w)
     QVERIFY(checked > 0);
 }
 
+// The width a cell needs for its text, with the grid's line.
+int cellWidth(QTableView *grid, const QModelIndex &index)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(grid);
+    option.font = grid->font();
+    option.fontMetrics = QFontMetrics(grid->font());
+    return grid->itemDelegateForIndex(index)->sizeHint(option, index).width() + (grid->showGrid() ? 1 : 0);
+}
+
 // Every cell on screen holds its text: no column is narrower than its item needs.
 void verifyCellsFit(QTableView *grid)
 {
     settle(*TMSForm3);
     QAbstractItemModel *m = grid->model();
-    QStyleOptionViewItem option;
-    option.initFrom(grid);
-    option.font = grid->font();
-    option.fontMetrics = QFontMetrics(grid->font());
-    const int gridLine = grid->showGrid() ? 1 : 0;
     for (int c = 0; c < m->columnCount(); ++c) {
         if (grid->isColumnHidden(c))
             continue;
         for (int r = 0; r < m->rowCount(); ++r) {
             const QModelIndex index = m->index(r, c);
-            const int needed = grid->itemDelegateForIndex(index)->sizeHint(option, index).width() + gridLine;
+            const int needed = cellWidth(grid, index);
             QVERIFY2(grid->columnWidth(c) >= needed,
                      qPrintable(QStringLiteral("column %1, \"%2\": %3 px of %4")
                                     .arg(m->headerData(c, Qt::Horizontal).toString(), index.data().toString())
@@ -215,6 +255,16 @@ void verifyDialogFits(QDialog &dialog)
             columns += header->sectionSize(c);
         }
         fits(grid, QStringLiteral("all columns"), columns, grid->viewport()->width());
+        // Each cell holds its text.
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            if (grid->isColumnHidden(c))
+                continue;
+            for (int r = 0; r < grid->model()->rowCount(); ++r) {
+                const QModelIndex index = grid->model()->index(r, c);
+                fits(grid, index.data().toString(),
+                     cellWidth(grid, index), grid->columnWidth(c));
+            }
+        }
     }
 }
 
@@ -379,11 +429,6 @@ QStringList cutTexts(QWidget &root, const QString &where)
             cuts.check(rows, QStringLiteral("%1: row %2").arg(grid->objectName(), largest),
                        QFontMetrics(headerFont(rows)).horizontalAdvance(largest) + 2 * margin, rows->width());
         }
-        QStyleOptionViewItem option;
-        option.initFrom(grid);
-        option.font = grid->font();
-        option.fontMetrics = QFontMetrics(grid->font());
-        const int gridLine = grid->showGrid() ? 1 : 0;
         const int first = qMax(0, grid->rowAt(0));
         const int last = grid->rowAt(grid->viewport()->height() - 1) < 0 ? m->rowCount() - 1
                                                                           : grid->rowAt(grid->viewport()->height() - 1);
@@ -397,7 +442,7 @@ QStringList cutTexts(QWidget &root, const QString &where)
                 cuts.check(grid, QStringLiteral("%1 column %2: %3")
                                      .arg(grid->objectName(), m->headerData(c, Qt::Horizontal).toString(),
                                           index.data().toString()),
-                           grid->itemDelegateForIndex(index)->sizeHint(option, index).width() + gridLine,
+                           cellWidth(grid, index),
                            grid->columnWidth(c));
             }
         }
@@ -429,9 +474,74 @@ DialogRunner::Handler walkDialog(QStringList &found, const QString &where,
 {
     return [&found, where, then](QDialog &d) {
         d.show();
-        d.resize(d.size().expandedTo(d.sizeHint()));
+        // Under a window manager the dialog is measured at the size it takes on the screen.
+        if (underWindowManager())
+            frameOf(d);
+        else
+            d.resize(d.size().expandedTo(d.sizeHint()));
         QApplication::processEvents();
         found = cutTexts(d, where);
+        if (then)
+            then(d);
+        d.hide();
+        return 0;
+    };
+}
+
+// The window manager's title font, as its configuration names it (openbox: the active window's font).
+QFont windowManagerTitleFont()
+{
+    QFont font(QStringLiteral("sans"));
+    font.setPointSize(8);
+    font.setBold(true);
+    QFile file(QStringLiteral("/etc/xdg/openbox/rc.xml"));
+    if (!file.open(QIODevice::ReadOnly))
+        return font;
+    QXmlStreamReader xml(&file);
+    bool activeWindow = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"font") {
+            activeWindow = xml.attributes().value(QStringLiteral("place")) == u"ActiveWindow";
+        } else if (xml.isEndElement() && xml.name() == u"font") {
+            activeWindow = false;
+        } else if (activeWindow && xml.isStartElement()) {
+            const QString field = xml.name().toString();
+            const QString value = xml.readElementText().trimmed();
+            if (field == u"name")
+                font.setFamily(value);
+            else if (field == u"size")
+                font.setPointSize(value.toInt());
+            else if (field == u"weight")
+                font.setBold(value == u"bold");
+        }
+    }
+    return font;
+}
+
+// What the window manager's title bar cuts of a window's title as the window is shown; empty
+// when the title is whole. The bar holds the window's icon and three buttons beside the title,
+// each about as wide as the bar is high.
+QString titleCut(QWidget &window)
+{
+    const QMargins frame = frameOf(window);
+    if (frame.top() <= 0)
+        return QStringLiteral("\"%1\": no frame").arg(window.windowTitle());
+    const int room = window.width() - 4 * frame.top();
+    const int needed = QFontMetrics(windowManagerTitleFont()).horizontalAdvance(window.windowTitle());
+    if (needed <= room)
+        return {};
+    return QStringLiteral("title \"%1\": %2 px of %3").arg(window.windowTitle()).arg(room).arg(needed);
+}
+
+// A dialog handler that notes what the frame cuts of the dialog's title, as the dialog shows
+// itself, then runs `then` and closes it.
+DialogRunner::Handler titleHandler(QStringList &cuts, const std::function<void(QDialog &)> &then = {})
+{
+    return [&cuts, then](QDialog &d) {
+        d.show();
+        if (const QString cut = titleCut(d); !cut.isEmpty())
+            cuts << cut;
         if (then)
             then(d);
         d.hide();
@@ -765,6 +875,196 @@ private slots:
         QCOMPARE(shown, QStringList({QStringLiteral("Dodawanie kategorii"), QStringLiteral("Edycja kategorii ELEKTRONARZĘDZIA")}));
     }
 
+    // The goods picker of a take-back for an employee shows the employee's holding in a column
+    // at least as wide as its header.
+    void takeBackPickerHoldsItsHeaders()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        StoreBuilder store(app.database());
+        const int goods = store.goods({.code = QStringLiteral("M-1"), .name = QStringLiteral("Młotek"),
+                                       .ean = QStringLiteral("5901234123457")});
+        const int employee = store.employee({.code = QStringLiteral("P1"), .firstName = QStringLiteral("Jan"),
+                                             .surname = QStringLiteral("Kowalski")});
+        store.document({.type = dtDPZ, .lines = {{.goodsId = goods, .quantity = 5}}});
+        store.document({.type = dtDWT, .employeeId = employee, .lines = {{.goodsId = goods, .quantity = 2}}});
+        openDocuments(app);
+        TTMSForm3 &w = app.window();
+        app.click(QStringLiteral("DocNowyDPT"));
+        pickEmployee(app, employee);
+        app.click(QStringLiteral("DocTwrDodaj"));
+        QCOMPARE(w.ScreenMode, int(smPickGoodsForNewDocument));
+        QCOMPARE(dm->qTowary->rowCount(), 1);
+        verifyScreen(w, "take-back goods picker");
+    }
+
+    // The collector panel of a new document shows each reading's EAN whole.
+    void collectorPanelShowsItsCodesWhole()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        StoreBuilder store(app.database());
+        QByteArray readings;
+        for (int i = 1; i <= 3; ++i) {
+            const QString ean = QStringLiteral("590123412345%1").arg(i);
+            store.goods({.code = QStringLiteral("M-%1").arg(i), .name = QStringLiteral("Młotek %1").arg(i), .ean = ean});
+            readings += ean.toLatin1() + ".2\r\n";
+        }
+        const QString folder = app.path(QStringLiteral("urzadzenie"));
+        QVERIFY(QDir().mkpath(folder));
+        QFile file(folder + QStringLiteral("/odczyty.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(readings);
+        file.close();
+        FolderCollectorDevice device(folder);
+        TTMSForm3 &w = app.window();
+        w.setCollectorDevice(&device);
+        openDocuments(app);
+        app.click(QStringLiteral("DocNowyDWT"));
+        app.click(QStringLiteral("sBitBtn14"));
+        QVERIFY(app.find<QWidget>(QStringLiteral("pnDodajZKolekt"))->isVisible());
+        QCOMPARE(app.find<QTableView>(QStringLiteral("DBAdvGrid7"))->model()->rowCount(), 3);
+        verifyScreen(w, "collector panel");
+        w.setCollectorDevice(nullptr);
+    }
+
+    // The sheet editor shows the sheet's opening time as the sheet list does.
+    void sheetEditorShowsTheOpeningTimeAsTheList()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        db::SchemaBuilder(app.database()).createStockTakingTables();
+        const int sheet = StockTakingSheets::createSheet(app.database(), Clock::today().year(), 3, 1,
+                                                         QStringLiteral("ADMIN")).id;
+        app.database().exec(QStringLiteral("UPDATE ArkuszeInw SET ark_CzasOtw = :t WHERE ark_Id = :id"),
+                            {{QStringLiteral(":t"), app.database().dateTimeValue(QDateTime(QDate(2026, 12, 15), QTime(3, 58, 43)))},
+                             {QStringLiteral(":id"), sheet}});
+        app.signInAdmin();
+        TTMSForm3 &w = app.window();
+        w.pgMainTabClick(w.pgMain->indexOf(w.pgTowary));
+        QString listed, edited;
+        DialogRunner::pushHandler([&](QDialog &d) {
+            auto *grid = d.findChild<QTableView *>(QStringLiteral("DBAdvGrid1"));
+            const int row = dm->ADQInw->findRow(QStringLiteral("ark_Id"), sheet);
+            const QModelIndex opened = dm->ADQInw->index(row, dm->ADQInw->record().indexOf(QStringLiteral("Czas otwarcia")));
+            auto *delegate = qobject_cast<QStyledItemDelegate *>(grid->itemDelegateForIndex(opened));
+            listed = delegate->displayText(opened.data(), grid->locale());
+            grid->setCurrentIndex(opened);
+            DialogRunner::pushHandler([&](QDialog &editor) {
+                edited = editor.findChild<QLabel *>(QStringLiteral("lblCzasOtwarcia"))->text();
+                return 2;
+            });
+            d.findChild<QPushButton *>(QStringLiteral("btnEdytujArkusz"))->click();
+            return 0;
+        });
+        app.click(QStringLiteral("TowarInwent"));
+        QCOMPARE(DialogRunner::pendingHandlers(), 0);
+        QCOMPARE(listed, QStringLiteral("15.12.2026 03:58"));
+        QCOMPARE(edited, listed);
+    }
+
+    // The configuration page's category grid shows several rows, with at most one scroll bar.
+    void categoryGridShowsItsRows()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        for (int i = 1; i <= 12; ++i)
+            app.database().exec(QStringLiteral("INSERT INTO Kategorie (kat_Kod, kat_Nazwa, kat_Aktywna) VALUES (:k, :n, 1)"),
+                                {{QStringLiteral(":k"), QStringLiteral("KATEGORIA-%1").arg(i)},
+                                 {QStringLiteral(":n"), QStringLiteral("Elektronarzędzia akumulatorowe %1").arg(i)}});
+        app.signInAdmin();
+        TTMSForm3 &w = app.window();
+        w.pgMainTabClick(w.pgMain->indexOf(w.pgKonf));
+        settle(w);
+        auto *grid = app.find<QTableView>(QStringLiteral("DBAdvGrid4"));
+        QCOMPARE(grid->model()->rowCount(), 12);
+        const int rows = grid->viewport()->height() / grid->verticalHeader()->defaultSectionSize();
+        QVERIFY2(rows >= 5, qPrintable(QStringLiteral("%1 rows shown").arg(rows)));
+        QVERIFY2(!grid->horizontalScrollBar()->isVisible() || !grid->verticalScrollBar()->isVisible(), "two scroll bars");
+        verifyScreen(w, "general configuration with categories");
+    }
+
+    // Under a window manager: every dialog and message box is wide enough for its title in the
+    // frame's title bar.
+    void windowTitlesAreWholeInTheFrame()
+    {
+        if (!underWindowManager())
+            QSKIP("needs a window manager (under_window_manager.sh)");
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        StoreBuilder store(app.database());
+        store.user(QStringLiteral("KASA"), QStringLiteral("x"), 3, QStringLiteral("Nowak"), QStringLiteral("Anna"));
+        app.database().exec(QStringLiteral("INSERT INTO Kategorie (kat_Kod, kat_Nazwa, kat_Aktywna) VALUES ('K1', 'Klucze', 1)"));
+        db::SchemaBuilder(app.database()).createStockTakingTables();
+        StockTakingSheets::createSheet(app.database(), Clock::today().year(), 3, 1, QStringLiteral("ADMIN"));
+        app.signInAdmin();
+        TTMSForm3 &w = app.window();
+        QStringList cuts;
+
+        // Message boxes with the program's captions, each with the shortest text and no icon.
+        const QStringList captions = {applicationTitle(), QStringLiteral("Zamykanie programu"),
+                                      QStringLiteral("Brak uprawnień."), QStringLiteral("Dokument"),
+                                      QStringLiteral("Zapis danych"), QStringLiteral("Anulowanie dodawania dokumentu"),
+                                      QStringLiteral("Potwierdź usunięcie użytkownika"), QStringLiteral("Uwaga!"),
+                                      QStringLiteral("Warning"), QStringLiteral("Error"), QStringLiteral("Information")};
+        for (const QString &caption : captions) {
+            std::unique_ptr<QMessageBox> box(
+                MessageService::makeBox({MsgKind::Box, QStringLiteral("OK"), caption, MsgButtons::Ok, MsgIcon::None}, &w));
+            box->show();
+            if (const QString cut = titleCut(*box); !cut.isEmpty())
+                cuts << QStringLiteral("message box ") + cut;
+            box->hide();
+        }
+
+        // The dialogs, each opened by its command.
+        w.pgMainTabClick(w.pgMain->indexOf(w.pgKonf));
+        for (const char *button : {"btnKonfSQL", "btnKonfSQLERP"}) {
+            DialogRunner::pushHandler(titleHandler(cuts));
+            app.click(QString::fromLatin1(button));
+        }
+        DialogRunner::pushHandler(titleHandler(cuts, [&](QDialog &d) {
+            auto &list = static_cast<TfrmUserConfig &>(d);
+            list.DBAdvGrid2->setCurrentIndex(app.data().qUsers->index(0, 1));
+            DialogRunner::pushHandler(titleHandler(cuts));
+            list.AdvGlowButton7->click();
+            DialogRunner::pushHandler(titleHandler(cuts));
+            list.AdvGlowButton4->click();
+        }));
+        app.click(QStringLiteral("btnUserConfig"));
+        app.find<QTableView>(QStringLiteral("DBAdvGrid4"))->setCurrentIndex(app.data().qKat->index(0, 1));
+        for (const char *button : {"AdvGlowButton3", "AdvGlowButton2"}) {
+            DialogRunner::pushHandler(titleHandler(cuts));
+            app.click(QString::fromLatin1(button));
+        }
+        DialogRunner::pushHandler(titleHandler(cuts));
+        app.click(QStringLiteral("btnZmienHaslo"));
+        w.pgMainTabClick(w.pgMain->indexOf(w.pgTowary));
+        DialogRunner::pushHandler(titleHandler(cuts, [&](QDialog &d) {
+            DialogRunner::pushHandler(titleHandler(cuts));
+            d.findChild<QPushButton *>(QStringLiteral("btnNowyArkusz"))->click();
+            d.findChild<QTableView *>(QStringLiteral("DBAdvGrid1"))->setCurrentIndex(dm->ADQInw->index(0, 1));
+            DialogRunner::pushHandler(titleHandler(cuts));
+            d.findChild<QPushButton *>(QStringLiteral("btnEdytujArkusz"))->click();
+        }));
+        app.click(QStringLiteral("TowarInwent"));
+        QCOMPARE(DialogRunner::pendingHandlers(), 0);
+        // The print preview and the bar-code window.
+        DialogRunner::pushHandler(titleHandler(cuts));
+        previewPainted([](QPainter &, const QRectF &) {}, PrintJob{}, QStringLiteral("podglad"), &w);
+        createSecondaryWindows(&w);
+        Form2->show();
+        if (const QString cut = titleCut(*Form2); !cut.isEmpty())
+            cuts << cut;
+        Form2->hide();
+        QCOMPARE(DialogRunner::pendingHandlers(), 0);
+        QVERIFY2(cuts.isEmpty(), qPrintable(cuts.join(QLatin1Char('\n'))));
+    }
+
     void titlesAreTheProgramsOwn()
     {
         const QString name = QApplication::applicationName();
@@ -783,7 +1083,9 @@ private slots:
 };
 
 // The offscreen platform's own screen is the 1280×1024 one that the windows are fitted to.
+// Under a window manager the X display is that screen already.
 LOMVARA_TEST_ENTRY(QApplication, WindowFitTest,
-                   qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" LOMVARA_FIXTURES_DIR "/screen_1280x1024.json");
+                   if (!underWindowManager())
+                       qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" LOMVARA_FIXTURES_DIR "/screen_1280x1024.json");
                    , setUpApplication();)
 #include "tst_window_fit.moc"

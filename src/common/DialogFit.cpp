@@ -44,7 +44,13 @@ int titleWidth(const QWidget &window)
 
 void keepTitleWhole(QWidget *window)
 {
-    window->installEventFilter(new TitleFit(window));
+    // Once per window: the dialog runner asks again for every dialog it runs.
+    const QString name = QStringLiteral("titleFit");
+    if (!window->findChild<QObject *>(name, Qt::FindDirectChildrenOnly)) {
+        auto *fit = new TitleFit(window);
+        fit->setObjectName(name);
+        window->installEventFilter(fit);
+    }
     fitTitle(*window);
 }
 

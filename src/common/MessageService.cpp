@@ -1,12 +1,14 @@
 #include "MessageService.h"
 
 #include "common/FailureText.h"
+#include "common/DialogFit.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <deque>
+#include <memory>
 
 namespace {
 MessageService defaultService;
@@ -25,13 +27,31 @@ QMessageBox::Icon toQtIcon(MsgIcon icon)
     }
     return QMessageBox::NoIcon;
 }
+
+// A message box as wide as its caption needs in the window's frame: Qt sizes a box by its text
+// and buttons, and a window manager cuts a longer caption.
+class ProgramMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    // Qt fixes the box's size for its text when it shows it and again later: each time, the
+    // width grows back to the caption's.
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QMessageBox::resizeEvent(event);
+        const int least = DialogFit::titleWidth(*this);
+        if (width() < least)
+            setFixedWidth(least);
+    }
+};
+
 } // namespace
 
-int MessageService::show(const MessageRecord &message)
+QMessageBox *MessageService::makeBox(const MessageRecord &message, QWidget *parent)
 {
-    QMessageBox box(toQtIcon(message.icon), message.caption, message.text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
-    auto add = [&box](QMessageBox::StandardButton b, const char *text) { box.addButton(b)->setText(QString::fromUtf8(text)); };
+    auto *box = new ProgramMessageBox(toQtIcon(message.icon), message.caption, message.text, QMessageBox::NoButton, parent);
+    auto add = [box](QMessageBox::StandardButton b, const char *text) { box->addButton(b)->setText(QString::fromUtf8(text)); };
     switch (message.buttons) {
     case MsgButtons::Ok: add(QMessageBox::Ok, "OK"); break;
     case MsgButtons::OkCancel: add(QMessageBox::Ok, "OK"); add(QMessageBox::Cancel, "Anuluj"); break;
@@ -42,6 +62,13 @@ int MessageService::show(const MessageRecord &message)
         add(QMessageBox::Cancel, "Anuluj");
         break;
     }
+    return box;
+}
+
+int MessageService::show(const MessageRecord &message)
+{
+    std::unique_ptr<QMessageBox> made(makeBox(message, QApplication::activeWindow()));
+    QMessageBox &box = *made;
     switch (box.exec()) {
     case QMessageBox::Yes: return IdYes;
     case QMessageBox::No: return IdNo;
@@ -106,6 +133,7 @@ void runGuarded(const std::function<void()> &handler)
 
 int DialogRunner::exec(QDialog &dialog)
 {
+    DialogFit::keepTitleWhole(&dialog);
     if (!dialogHandlers.empty()) {
         Handler handler = std::move(dialogHandlers.front());
         dialogHandlers.pop_front();

@@ -27,11 +27,16 @@ struct MessageRecord {
     MsgIcon icon = MsgIcon::None;
 };
 
+class QMessageBox;
+
 class MessageService {
 public:
     virtual ~MessageService() = default;
     // Shows the box modally and returns the button pressed.
     virtual int show(const MessageRecord &message);
+    // The box that show() runs for the message: its text, caption, buttons and icon, never
+    // narrower than its caption in the window's frame.
+    static QMessageBox *makeBox(const MessageRecord &message, QWidget *parent);
 };
 
 MessageService &messages();

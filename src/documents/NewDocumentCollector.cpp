@@ -10,6 +10,7 @@
 #include "documents/NewDocumentLines.h"
 #include "documents/NewDocumentSheet.h"
 #include "stocktaking/CollectorStaging.h"
+#include "users/GridColumns.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -160,6 +161,9 @@ void NewDocumentCollector::Button1Click()
         m_ticks->reload();
         showMessage(QStringLiteral("Błąd otwarcia zapytania z danymi z kolektora:") + e.text());
     }
+    // Each column as wide as its header and texts (a whole EAN); the fixed column stays narrow.
+    GridColumns::sizeToContents(*DBAdvGrid7);
+    DBAdvGrid7->setColumnWidth(CollectorTicks::colFixed, 10);
     placePanel();
     btnZaznaczAllClick();
     for (QWidget *c : {static_cast<QWidget *>(m_sheet.sPanel16), static_cast<QWidget *>(m_sheet.AdvStringGrid1),

@@ -831,8 +831,9 @@ void GoodsListPage::qTowaryAfterOpen()
         restoreColumnWidths();
     }
     const int holder = rec.indexOf(F::HeldByEmployee);
+    // 100 pixels, or as wide as its header and figures when they need more.
     if (holder >= 0 && !DBAdvGrid1->isColumnHidden(holder))
-        DBAdvGrid1->setColumnWidth(holder, 100);
+        DBAdvGrid1->setColumnWidth(holder, qMax(100, contentsWidth(holder) + 4));
     m_sizing = false;
     fitColumnsToView();
 }

@@ -401,10 +401,11 @@ void TfrmInwentarz::btnEdytujArkuszClick()
         return;
     const ListQuery &q = *dm->ADQInw;
     TfrmEdytujArkusz editor(w, this);
+    // The opening time in the form the sheet list shows it.
+    const QString openedAt = DisplayForms::cellText(q.value(*row, QStringLiteral("Czas otwarcia")));
     editor.load(q.value(*row, QStringLiteral("ark_Id")).toInt(), q.value(*row, QStringLiteral("Numer arkusza")).toString(),
-                q.value(*row, QStringLiteral("ark_Status")).toInt() == 0,
-                q.value(*row, QStringLiteral("Czas otwarcia")).toString(), q.value(*row, QStringLiteral("Regał")).toString(),
-                q.value(*row, QStringLiteral("Półka")).toString());
+                q.value(*row, QStringLiteral("ark_Status")).toInt() == 0, openedAt,
+                q.value(*row, QStringLiteral("Regał")).toString(), q.value(*row, QStringLiteral("Półka")).toString());
     DialogRunner::exec(editor);
 }
 

@@ -27,6 +27,7 @@
 #include <QSpinBox>
 #include <QPushButton>
 #include <QTableView>
+#include <QHeaderView>
 #include <QToolButton>
 
 GeneralSettingsScreen::GeneralSettingsScreen(Frame &window) : Screen(window, QStringLiteral("GeneralSettingsScreen"))
@@ -66,6 +67,9 @@ void GeneralSettingsScreen::buildCategoryPanel(QBoxLayout *layout)
     DBAdvGrid4->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBAdvGrid4->setModel(dm->qKat);
     setUpGridCells(DBAdvGrid4);
+    // Several rows in view however little room the page leaves.
+    DBAdvGrid4->setMinimumHeight(DBAdvGrid4->horizontalHeader()->sizeHint().height() +
+                                 6 * DBAdvGrid4->verticalHeader()->defaultSectionSize() + 2 * DBAdvGrid4->frameWidth());
     inner->addWidget(DBAdvGrid4);
     auto *bar = new QWidget(panel);
     bar->setObjectName(QStringLiteral("sPanel36"));
@@ -199,6 +203,9 @@ PrintSettings GeneralSettingsScreen::printSettings() const
 void GeneralSettingsScreen::LoadCategoryList()
 {
     dm->qKat->open(Categories::listStatement());
+    // Every column in view beside the rows' scroll bar: one scroll bar at the most.
+    GridColumns::sizeToContents(*DBAdvGrid4);
+    GridColumns::showAllColumns(*DBAdvGrid4);
 }
 
 int GeneralSettingsScreen::currentCategoryRow() const

@@ -527,6 +527,10 @@ QString titleCut(QWidget &window)
     const QMargins frame = frameOf(window);
     if (frame.top() <= 0)
         return QStringLiteral("\"%1\": no frame").arg(window.windowTitle());
+    // A window resized as it was shown: its size as the window system settled it.
+    QDeadlineTimer deadline(2000);
+    while (window.width() < window.minimumWidth() && !deadline.hasExpired())
+        QTest::qWait(20);
     const int room = window.width() - 4 * frame.top();
     const int needed = QFontMetrics(windowManagerTitleFont()).horizontalAdvance(window.windowTitle());
     if (needed <= room)

@@ -35,14 +35,17 @@ public:
     using QMessageBox::QMessageBox;
 
 protected:
-    // Qt fixes the box's size for its text when it shows it and again later: each time, the
-    // width grows back to the caption's.
-    void resizeEvent(QResizeEvent *event) override
+    // Qt fixes the box's size for its text as it shows it and on each new layout: each time,
+    // before the window manager sees it, the width grows back to the caption's.
+    bool event(QEvent *event) override
     {
-        QMessageBox::resizeEvent(event);
-        const int least = DialogFit::titleWidth(*this);
-        if (width() < least)
-            setFixedWidth(least);
+        const bool handled = QMessageBox::event(event);
+        if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest) {
+            const int least = DialogFit::titleWidth(*this);
+            if (width() < least)
+                setFixedWidth(least);
+        }
+        return handled;
     }
 };
 

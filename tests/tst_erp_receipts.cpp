@@ -111,6 +111,55 @@ private slots:
         Clock::clearFixedNow();
     }
 
+    // The ERP commands of a new installation find the stand-in's tables empty and say so in Polish,
+    // also where an older stand-in file lacks the tables; what the older file holds stays.
+    void aNewInstallationAnswersInPolish_data()
+    {
+        QTest::addColumn<bool>("olderStandIn");
+        QTest::newRow("new program folder") << false;
+        QTest::newRow("stand-in without the ERP tables") << true;
+    }
+
+    void aNewInstallationAnswersInPolish()
+    {
+        QFETCH(bool, olderStandIn);
+        app = std::make_unique<AppFixture>();
+        app->writeEmbeddedSettings();
+        if (olderStandIn) {
+            QVERIFY(QDir().mkpath(app->path(QStringLiteral("db"))));
+            QSqlDatabase older = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("olderStandIn"));
+            older.setDatabaseName(app->path(QStringLiteral("db/ERP.sqlite")));
+            QVERIFY(older.open());
+            QSqlQuery q(older);
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE notatki (tekst TEXT)")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO notatki VALUES ('stara')")));
+            q.finish();
+            older.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("olderStandIn"));
+        QVERIFY(app->start());
+        app->signInAdmin();
+        TTMSForm3 &w = app->window();
+        w.pgMainTabClick(w.pgMain->indexOf(w.pgTowary));
+        app->messages.clear();
+        QVERIFY(app->click(QStringLiteral("TowarImportXL")));
+        QCOMPARE(app->messages.texts(), QStringList());
+        QCOMPARE(goodsCount(), 0);
+
+        w.pgMainTabClick(w.pgMain->indexOf(w.pgDokumenty));
+        QVERIFY(app->click(QStringLiteral("DocDodajzRW")));
+        typeNumber(QStringLiteral("pm-7/15/MG"));
+        typeNumber(QStringLiteral("RW-11/10/WB"));
+        QCOMPARE(app->messages.texts(), QStringList());
+        QCOMPARE(log(), (QStringList{
+                            QStringLiteral("Nie znaleziono dokumentu o numerze: PM-7/15/MG lub na dokumencie nie ma towarów"),
+                            QStringLiteral("Nie znaleziono dokumentu o numerze: RW-11/10/WB lub na dokumencie nie ma towarów")}));
+        QVERIFY(receiptLines().isEmpty());
+        if (olderStandIn)
+            QCOMPARE(app->data().ADConnection2.scalar(QStringLiteral("SELECT tekst FROM cdn.notatki")).toString(),
+                     QStringLiteral("stara"));
+    }
+
     void sheetImportsTypedNumberAndPowrotShowsTheReceipt()
     {
         start();

@@ -32,6 +32,8 @@ Tdm::Tdm(QObject *parent) : QObject(parent)
     ADConnection2.setAttachedSchema(QStringLiteral("cdn"));
     // The embedded ERP stand-in answers the ERP's two functions on every (re)connect.
     ADConnection2.configureEmbedded = db::registerErpStandIn;
+    // A new or older stand-in gets the ERP's tables, so that the ERP commands find them empty.
+    ADConnection2.afterConnect = [this] { db::createErpStandInTables(ADConnection2); };
 }
 
 Tdm::~Tdm()

@@ -1,6 +1,10 @@
 #include "database/ErpStandIn.h"
 
+#include "database/Connection.h"
+
 #include <QByteArray>
+#include <QSet>
+#include <QStringList>
 #include <sqlite3.h>
 
 namespace db {
@@ -180,6 +184,81 @@ sqlite3_module barcodeModule()
 }
 
 } // namespace
+
+namespace {
+// The ERP's tables as the goods import and the receipts read them, keyed by their names.
+const std::pair<const char *, const char *> standInTables[] = {
+    {"tranag", "CREATE TABLE cdn.tranag (\n"
+               "    trn_gidnumer INTEGER PRIMARY KEY,\n"
+               "    trn_gidtyp   INTEGER NOT NULL,\n"
+               "    trn_spityp   INTEGER NOT NULL DEFAULT 0,\n"
+               "    trn_trntyp   INTEGER NOT NULL DEFAULT 0,\n"
+               "    trn_trnNumer INTEGER NOT NULL,\n"
+               "    trn_trnRok   INTEGER NOT NULL,\n"
+               "    trn_trnseria VARCHAR(5) NOT NULL DEFAULT ''\n"
+               ")"},
+    {"traelem", "CREATE TABLE cdn.traelem (\n"
+                "    tre_gidnumer INTEGER NOT NULL,\n"
+                "    tre_gidlp    INTEGER NOT NULL,\n"
+                "    tre_twrkod   VARCHAR(40),\n"
+                "    tre_twrnazwa VARCHAR(255),\n"
+                "    tre_ilosc    DECIMAL(15,4) NOT NULL DEFAULT 0,\n"
+                "    PRIMARY KEY (tre_gidnumer, tre_gidlp)\n"
+                ")"},
+    {"magnag", "CREATE TABLE cdn.magnag (\n"
+               "    man_gidnumer INTEGER PRIMARY KEY,\n"
+               "    man_gidtyp   INTEGER NOT NULL,\n"
+               "    man_trntyp   INTEGER NOT NULL DEFAULT 0,\n"
+               "    man_trnNumer INTEGER NOT NULL,\n"
+               "    man_trnRok   INTEGER NOT NULL,\n"
+               "    man_trnseria VARCHAR(5) NOT NULL DEFAULT ''\n"
+               ")"},
+    {"magelem", "CREATE TABLE cdn.magelem (\n"
+                "    mae_gidnumer INTEGER NOT NULL,\n"
+                "    mae_gidlp    INTEGER NOT NULL,\n"
+                "    MaE_TwrNumer INTEGER NOT NULL,\n"
+                "    mae_twrkod   VARCHAR(40),\n"
+                "    mae_ilosc    DECIMAL(15,4) NOT NULL DEFAULT 0,\n"
+                "    PRIMARY KEY (mae_gidnumer, mae_gidlp)\n"
+                ")"},
+    {"twrkarty", "CREATE TABLE cdn.twrKarty (\n"
+                 "    Twr_GIDNumer INTEGER PRIMARY KEY,\n"
+                 "    Twr_Kod      VARCHAR(40),\n"
+                 "    twr_nazwa    VARCHAR(255)\n"
+                 ")"},
+};
+
+QSet<QString> standInTableNames(const Connection &erp)
+{
+    QSet<QString> names;
+    auto q = erp.exec(QStringLiteral("SELECT name FROM cdn.sqlite_master WHERE type = 'table'"));
+    while (q.next())
+        names.insert(q.value(0).toString().toLower());
+    return names;
+}
+} // namespace
+
+void createErpStandInTables(const Connection &erp)
+{
+    if (!erp.isEmbedded() ||
+        erp.scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_database_list WHERE name = 'cdn'")).toInt() == 0)
+        return;
+    auto missing = [&erp] {
+        const QSet<QString> present = standInTableNames(erp);
+        QStringList statements;
+        for (const auto &[name, statement] : standInTables)
+            if (!present.contains(QString::fromLatin1(name)))
+                statements << QString::fromLatin1(statement);
+        return statements;
+    };
+    // Read first, so that a start on a complete stand-in writes nothing and waits for no other workstation.
+    if (missing().isEmpty())
+        return;
+    erp.transaction([&] {
+        for (const QString &statement : missing())
+            erp.exec(statement);
+    });
+}
 
 void registerErpStandIn(sqlite3 *handle)
 {

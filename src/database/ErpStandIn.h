@@ -7,9 +7,15 @@ struct sqlite3;
 
 namespace db {
 
+class Connection;
+
 // The embedded ERP stand-in: the two functions of the ERP's schema cdn, registered on the
 // connection that holds the stand-in tables (their formats are described in data/README.md).
 void registerErpStandIn(sqlite3 *handle);
+
+// Gives the stand-in attached as cdn on an embedded ERP connection the ERP's tables that the
+// program reads, empty; tables already there keep their rows. Nothing happens on a real server.
+void createErpStandInTables(const Connection &erp);
 
 namespace ErpStandIn {
 // Printed number of a document: "<kind>-<number>/<two-digit year>[/<series>]", the kind

@@ -1,5 +1,5 @@
 #pragma once
-// The embedded ERP stand-in's tables and documents (tests/fixtures/erp_cdn.sql) on the ERP
+// A small ERP (tests/fixtures/erp_cdn.sql) in the stand-in tables that the program created on the ERP
 // connection of a started program.
 
 #include "TestBase.h"

@@ -169,8 +169,11 @@ private slots:
         QVERIFY(w.currentSheet() == w.findChild<QWidget *>(QStringLiteral("TsDodajZDokRW")));
         for (int i = 0; i < w.pgMain->count(); ++i)
             QVERIFY(!w.pgMain->isTabVisible(i));
-        for (const char *bar : {"tbDokOperacje", "tbDokPowrot", "tbDokEdycja", "tbDokDane", "tbDrukuj"})
+        for (const char *bar : {"tbDokOperacje", "tbDokPowrot", "tbDokEdycja", "tbDokDane"})
             QVERIFY2(!app->find<QWidget>(QString::fromLatin1(bar))->isVisible(), bar);
+        // "Drukuj" is never hidden.
+        for (const char *printing : {"tbDrukuj", "btnWydrukDok"})
+            QVERIFY2(app->find<QWidget>(QString::fromLatin1(printing))->isVisible(), printing);
         QVERIFY(log().isEmpty());
 
         // The entry date of new goods is the workstation's; the receipt's dates are the server's.

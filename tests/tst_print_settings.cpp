@@ -60,6 +60,7 @@ private slots:
     void reportFileDialog();
     void printFromList_data();
     void printFromList();
+    void printFromErpReceiptSheet();
     void printFromSheet_data();
     void printFromSheet();
     void sheetPrintsNothing_data();
@@ -257,6 +258,20 @@ void TestPrintSettings::printFromList()
     verifyPrinted(app, printer, doc.fullNumber, copies, pdf, files);
     // Printing from the list writes nothing.
     QCOMPARE(app.database().scalar("SELECT COUNT(*) FROM dokumenty").toInt(), linesBefore);
+    QVERIFY(app.messages.records.isEmpty());
+}
+
+// The ERP receipts sheet lies over the document list: its "Drukuj" prints the list's document.
+void TestPrintSettings::printFromErpReceiptSheet()
+{
+    AppFixture app;
+    QVERIFY(startedAsAdmin(app));
+    RecordingPrinter printer;
+    const StoreBuilder::Written doc = listedDocument(app, 0, false, QStringLiteral("Młotek ślusarski"));
+    QVERIFY(app.click("DocDodajzRW"));
+    QCOMPARE(app.window().currentSheet()->objectName(), QStringLiteral("TsDodajZDokRW"));
+    QVERIFY(app.click("btnWydrukDok"));
+    verifyPrinted(app, printer, doc.fullNumber, 0, false, {});
     QVERIFY(app.messages.records.isEmpty());
 }
 

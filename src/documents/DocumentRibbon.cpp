@@ -1,4 +1,6 @@
 #include "documents/DocumentRibbon.h"
+#include "documents/ErpReceiptScreen.h"
+#include "documents/DocumentListPage.h"
 
 #include "app/DataModule.h"
 #include "app/Frame.h"
@@ -71,8 +73,6 @@ void DocumentRibbon::layOut(Layout layout, DocumentSheet *sheet)
     for (QWidget *b : std::initializer_list<QWidget *>{tbDokDane, DocDodajzRW})
         b->setVisible(erp);
     tbDokPowrot->setVisible(list || layout == StoredView);
-    // The receipts sheet shows no document of its own to print.
-    tbDrukuj->setVisible(layout != ErpReceipts);
     const bool editing = layout == NewDocument || layout == StoredEdit;
     for (QWidget *b : std::initializer_list<QWidget *>{tbDokEdycja, DocTwrDodaj, DocTwrDelete, DocTwrAnuluj, DocTwrZapisz})
         b->setVisible(editing);
@@ -137,14 +137,16 @@ void DocumentRibbon::Image2Click()
 
 void DocumentRibbon::btnWydrukDokClick()
 {
-    DocumentSheet *sheet = shownSheet();
+    // The ERP receipts sheet lies over the list, in the list's mode: the list's document prints.
+    const bool overList = m_layout == ErpReceipts && w.router().current() == w.router().screens.erpReceipts;
+    DocumentSheet *sheet = overList ? w.router().screens.documentList : shownSheet();
     if (!sheet)
         return;
     const PrintSettings settings = m_printSettings;
     if (settings.copies < 0)
         return;
     // Read before the save, which leaves a sheet for the list.
-    const bool fromSheet = m_layout != List;
+    const bool fromSheet = m_layout != List && !overList;
     const std::optional<DocumentKey> key = sheet->documentToPrint(btnWydrukDok);
     if (!key)
         return;

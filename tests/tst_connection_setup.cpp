@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 namespace {
@@ -455,7 +457,8 @@ private slots:
         QTest::addColumn<QString>("tested");
         const QString missing = QStringLiteral("Połączenie udane! Baza danych „%1” nie istnieje na serwerze i zostanie utworzona.");
         QTest::newRow("program database, existing") << false << "Drugi" << true << "Połączenie udane!";
-        QTest::newRow("program database, missing") << false << "Brak" << false << missing.arg("Brak");
+        QTest::newRow("program database, created when missing") << false << "Brak" << true << missing.arg("Brak");
+        QTest::newRow("program database, unusable") << false << "Zepsuta" << false << "Połączenie udane!";
         QTest::newRow("ERP database, created when missing") << true << "ERP2" << true << missing.arg("ERP2");
     }
     void reconnectFromConfigurationPage()
@@ -470,6 +473,8 @@ private slots:
         app.signInAdmin();
         TTMSForm3 &w = app.window();
         app.data().ADConnection1.createDatabase(QStringLiteral("Drugi"));
+        // A folder where the database file belongs: the server lists the database but cannot open it.
+        QVERIFY(QDir().mkpath(app.path(QStringLiteral("db/Zepsuta.sqlite"))));
         QLineEdit *baza = erp ? w.findChild<QLineEdit *>(QStringLiteral("Edit17")) : w.findChild<QLineEdit *>(QStringLiteral("edtBaza"));
         QString seenServer;
         bool seenWindows = false;
@@ -499,13 +504,72 @@ private slots:
         QCOMPARE(app.messages.records.value(0).text, tested);
         if (connects) {
             QCOMPARE(app.messages.texts(), QStringList{tested});
-            if (erp)
-                QVERIFY(QFile::exists(app.path(QStringLiteral("db/ERP2.sqlite"))));
+            QVERIFY(QFile::exists(app.path(QStringLiteral("db/%1.sqlite").arg(database))));
+            // A program database gets its tables and default accounts, as at the first start.
+            if (!erp)
+                QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE user_kod = 'ADMIN'")).toInt(), 1);
         } else {
             QCOMPARE(app.messages.records.size(), 2);
             QCOMPARE(app.messages.records.at(1).kind, MsgKind::StandardError);
-            QVERIFY(app.messages.records.at(1).text.contains(QStringLiteral("Brak")));
         }
+        QCOMPARE(w.statusPanel(0), (c.isOpen() || erp ? QStringLiteral(" Połączono") : QStringLiteral(" Brak połączenia")) +
+                                       QStringLiteral(" | Zalogowano : ADMIN"));
+    }
+
+    // After a failed reconnect the configuration page still opens, says what it cannot show and
+    // offers "Konfiguruj", which repairs the connection.
+    void aFailedReconnectLeavesTheRepairReachable()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        app.signInAdmin();
+        TTMSForm3 &w = app.window();
+        QVERIFY(QDir().mkpath(app.path(QStringLiteral("db/Zepsuta.sqlite"))));
+        auto reconnectTo = [&](const QString &database) {
+            DialogRunner::pushHandler([database](QDialog &d) {
+                auto &dialog = static_cast<TForm3 &>(d);
+                dialog.ComboBox2->setEditText(database);
+                dialog.Button1->click();
+                return dialog.result();
+            });
+            return app.click(QStringLiteral("btnKonfSQL"));
+        };
+        // A click on a ribbon tab, as the mouse gives it.
+        auto clickTab = [&w](QWidget *page) {
+            QTabBar *tabs = w.pgMain->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(w.pgMain->indexOf(page)).center());
+        };
+        clickTab(w.pgKonf);
+        QCOMPARE(w.ScreenMode, int(smGeneralSettings));
+        QVERIFY(reconnectTo(QStringLiteral("Zepsuta")));
+        QVERIFY(!app.database().isOpen());
+        QCOMPARE(w.statusPanel(0), QStringLiteral(" Brak połączenia | Zalogowano : ADMIN"));
+
+        // Another page cannot open without the database; the configuration page can, with its repair.
+        app.messages.clear();
+        clickTab(w.pgTowary);
+        QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Brak połączenia z bazą danych.")});
+        QCOMPARE(w.ScreenMode, int(smGeneralSettings));
+        QVERIFY(app.click(QStringLiteral("KonfPowrot")));
+        QCOMPARE(w.ScreenMode, int(smMainWindow));
+        clickTab(w.pgKonf);
+        QCOMPARE(w.ScreenMode, int(smGeneralSettings));
+        QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Brak połączenia z bazą danych.")});
+        auto *notice = app.find<QLabel>(QStringLiteral("lblBrakPolaczenia"));
+        QVERIFY(notice && notice->isVisible());
+        QVERIFY(notice->text().startsWith(QStringLiteral("Brak połączenia z bazą danych")));
+        QVERIFY(!app.find<QWidget>(QStringLiteral("btnZmienHaslo"))->isEnabled());
+
+        app.messages.clear();
+        QVERIFY(reconnectTo(QStringLiteral("Lomvara")));
+        QVERIFY(app.database().isOpen());
+        QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Połączenie udane!")});
+        QCOMPARE(w.statusPanel(0), QStringLiteral(" Połączono | Zalogowano : ADMIN"));
+        QVERIFY(!notice->isVisible());
+        QVERIFY(app.find<QWidget>(QStringLiteral("btnZmienHaslo"))->isEnabled());
+        clickTab(w.pgTowary);
+        QCOMPARE(w.ScreenMode, int(smGoodsList));
     }
 
     void cancelledConfigurationChangesNothing()

@@ -200,7 +200,11 @@ private:
     void setDateFilterDefaults();
     void setCaption();
     bool connectProgramDatabase(); // start-up steps 2 to 5
-    bool createAndUpgradeSchema(); // start-up steps 8 and 9; false: the program ends
+    // Start-up steps 8 and 9, also after a reconnect to another database; false: the database
+    // has no tables (at start the program then ends).
+    bool createAndUpgradeSchema(bool atStart = true);
+    // The status bar and the configuration page follow the program connection, open or closed.
+    void connectionChanged();
     void initSortStates();          // start-up step 7
 
     bool m_terminate = false;

@@ -20,7 +20,7 @@ void reportedUpgrade(const QString &errorPrefix, const std::function<void()> &st
 }
 } // namespace
 
-bool TTMSForm3::createAndUpgradeSchema()
+bool TTMSForm3::createAndUpgradeSchema(bool atStart)
 {
     const db::Connection &connection = dm->ADConnection1;
     const db::SchemaBuilder schema(connection);
@@ -38,7 +38,8 @@ bool TTMSForm3::createAndUpgradeSchema()
             if (reason.endsWith(QLatin1Char('.')))
                 reason.chop(1);
             showStandardError(QStringLiteral("Nie udało się utworzyć tabel bazy danych: ") + reason +
-                              QStringLiteral(". Działanie aplikacji zostanie zakończone."));
+                              (atStart ? QStringLiteral(". Działanie aplikacji zostanie zakończone.")
+                                       : QStringLiteral(".")));
             return false;
         }
         changed = true;

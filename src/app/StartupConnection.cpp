@@ -2,10 +2,12 @@
 // the reconnect from the configuration page.
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
+#include "app/ScreenRouter.h"
 #include "common/MessageService.h"
 #include "database/ConnectionDialog.h"
 #include "database/IniFile.h"
 #include "database/PasswordScrambler.h"
+#include "users/GeneralSettingsScreen.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +28,49 @@ void takeDialogValues(const TForm3 &dialog, const ConnectionSettingsControls &c)
     c.user->setText(dialog.Edit2->text());
     c.password->setText(dialog.Edit3->text());
     c.windows->setChecked(dialog.RadioButton1->isChecked());
+}
+
+// The look-up or the creation of a program database failed, with the server's text.
+struct DatabaseCreationError {
+    bool lookUp = false; // else the creation
+    QString database, text;
+    QString message() const
+    {
+        return lookUp ? QStringLiteral("Błąd połączenia z bazą: ") + text
+                      : QStringLiteral("Nie udało się utworzyć bazy ") + database + QStringLiteral("! ") + text;
+    }
+};
+
+// Opens the program database of this name on the connection's server, creating it there when the
+// server lacks it; `viaMaster`: it could not be opened, so the server is reached through master.
+// Only the database value of the parameters is switched, so that no other setting is touched.
+// The look-up and the creation throw DatabaseCreationError; a failing open throws DbError.
+void openCreatingDatabase(db::Connection &c, const QString &database, bool viaMaster)
+{
+    db::ConnectionParams params = c.params();
+    if (viaMaster) {
+        c.close();
+        params.database = QStringLiteral("master");
+        c.setParams(params);
+        c.open();
+    }
+    bool exists = false;
+    try {
+        exists = c.databaseExists(database);
+    } catch (const std::exception &e) {
+        throw DatabaseCreationError{true, database, QString::fromUtf8(e.what())};
+    }
+    if (!exists) {
+        try {
+            c.createDatabase(database);
+        } catch (const std::exception &e) {
+            throw DatabaseCreationError{false, database, QString::fromUtf8(e.what())};
+        }
+    }
+    c.close();
+    params.database = database;
+    c.setParams(params);
+    c.open();
 }
 
 // Shows the connection dialog for a database without a stored server; false when cancelled.
@@ -89,39 +134,15 @@ bool TTMSForm3::connectProgramDatabase()
     ConfigureConnection(true);
     dm->ADConnection2.open();
 
-    // Step 5: the program database on its server. Only the database value of the
-    // parameters is switched, so that no other setting is touched.
+    // Step 5: the program database on its server.
     const QString database = edtBaza->text();
-    db::ConnectionParams params = dm->ADConnection1.params();
-    if (connectFailed) {
-        dm->ADConnection1.close();
-        params.database = QStringLiteral("master");
-        dm->ADConnection1.setParams(params);
-        dm->ADConnection1.open();
-    }
-    bool exists = false;
     try {
-        exists = dm->ADConnection1.databaseExists(database);
-    } catch (const std::exception &e) {
-        messageBox(QStringLiteral("Błąd połączenia z bazą: ") + QString::fromUtf8(e.what()) +
-                       QStringLiteral(". Działanie aplikacji zostanie zakończone."),
+        openCreatingDatabase(dm->ADConnection1, database, connectFailed);
+    } catch (const DatabaseCreationError &e) {
+        messageBox(e.message() + (e.lookUp ? QStringLiteral(". Działanie aplikacji zostanie zakończone.") : QString()),
                    QStringLiteral("Błąd"), MsgButtons::Ok, MsgIcon::Error);
         return false;
     }
-    if (!exists) {
-        try {
-            dm->ADConnection1.createDatabase(database);
-        } catch (const std::exception &e) {
-            messageBox(QStringLiteral("Nie udało się utworzyć bazy ") + database + QStringLiteral("! ") +
-                           QString::fromUtf8(e.what()),
-                       QStringLiteral("Błąd"), MsgButtons::Ok, MsgIcon::Error);
-            return false;
-        }
-    }
-    dm->ADConnection1.close();
-    params.database = database;
-    dm->ADConnection1.setParams(params);
-    dm->ADConnection1.open();
     ini.writeString(QStringLiteral("baza"), database);
     ini.save();
     edtBaza->setText(database);
@@ -129,12 +150,12 @@ bool TTMSForm3::connectProgramDatabase()
 }
 
 namespace {
-// The connection dialog filled from the page; after OK the page takes the new values and
-// the connection is opened again with them (a failure leaves it closed, shown by the caller's guard).
-void reconfigure(TTMSForm3 &w, const ConnectionSettingsControls &c, bool erp)
+// The connection dialog filled from the page; after OK the page takes the new values and the
+// connection is opened again with them (a failure leaves it closed and is reported by the caller's guard).
+bool reconfigure(TTMSForm3 &w, const ConnectionSettingsControls &c, bool erp)
 {
     if (!w.checkAdministrator())
-        return;
+        return false;
     TForm3 dialog(w.settings(), &w);
     dialog.ErpDatabase = erp;
     dialog.ComboBox1->setEditText(c.server->text());
@@ -146,18 +167,60 @@ void reconfigure(TTMSForm3 &w, const ConnectionSettingsControls &c, bool erp)
     else
         dialog.RadioButton2Click();
     if (DialogRunner::exec(dialog) != 1)
-        return;
+        return false;
     takeDialogValues(dialog, c);
     db::Connection &connection = erp ? dm->ADConnection2 : dm->ADConnection1;
     connection.close();
     w.ConfigureConnection(erp);
-    connection.open();
+    return true;
 }
 } // namespace
 
-void TTMSForm3::btnKonfSQLClick() { reconfigure(*this, connectionControls(false), false); }
+void TTMSForm3::btnKonfSQLClick()
+{
+    // Whatever the outcome, the status bar and the page say whether the program is connected.
+    struct ShowOutcome {
+        TTMSForm3 &w;
+        ~ShowOutcome() { w.connectionChanged(); }
+    };
+    if (!reconfigure(*this, connectionControls(false), false))
+        return;
+    ShowOutcome show{*this};
+    db::Connection &connection = dm->ADConnection1;
+    try {
+        connection.open();
+    } catch (const db::DbError &) {
+        // A database that the server lacks is created, as at the first start (the dialog said it would be).
+        const QString database = connection.params().database;
+        try {
+            openCreatingDatabase(connection, database, true);
+        } catch (const DatabaseCreationError &e) {
+            connection.close();
+            showStandardError(e.message());
+            return;
+        } catch (...) {
+            connection.close();
+            throw;
+        }
+    }
+    if (!createAndUpgradeSchema(false))
+        connection.close();
+}
 
-void TTMSForm3::btnKonfSQLERPClick() { reconfigure(*this, connectionControls(true), true); }
+void TTMSForm3::btnKonfSQLERPClick()
+{
+    if (reconfigure(*this, connectionControls(true), true))
+        dm->ADConnection2.open();
+}
+
+void TTMSForm3::connectionChanged()
+{
+    if (m_signedInForWork)
+        setStatusPanel(0, (dm->ADConnection1.isOpen() ? QStringLiteral(" Połączono") : QStringLiteral(" Brak połączenia")) +
+                              QStringLiteral(" | Zalogowano : ") + UserCode);
+    if (m_router->screens.generalSettings)
+        m_router->screens.generalSettings->connectionChanged();
+}
 
 ConnectionSettingsControls TTMSForm3::connectionControls(bool erp) const
 {

@@ -40,6 +40,14 @@ GeneralSettingsScreen::GeneralSettingsScreen(Frame &window) : Screen(window, QSt
     page->addLayout(layout);
     page->addStretch(1);
     layout->addWidget(w.connectionSettingsPanel());
+    lblBrakPolaczenia = new QLabel(QStringLiteral("Brak połączenia z bazą danych: konta użytkowników, zmiana hasła i "
+                                                  "kategorie towarów są niedostępne. Popraw ustawienia połączenia "
+                                                  "przyciskiem „Konfiguruj”."),
+                                   tsKonf);
+    lblBrakPolaczenia->setObjectName(QStringLiteral("lblBrakPolaczenia"));
+    lblBrakPolaczenia->setWordWrap(true);
+    lblBrakPolaczenia->hide();
+    layout->addWidget(lblBrakPolaczenia);
     btnUserConfig = new QPushButton(QStringLiteral("Konfiguracja użytkowników programu"), tsKonf);
     btnUserConfig->setObjectName(QStringLiteral("btnUserConfig"));
     btnUserConfig->hide();
@@ -59,6 +67,7 @@ void GeneralSettingsScreen::buildCategoryPanel(QBoxLayout *layout)
 {
     auto *panel = new QGroupBox(QStringLiteral("Konfiguracja kategorii towarów"), tsKonf);
     panel->setObjectName(QStringLiteral("pnKategorie"));
+    pnKategorie = panel;
     auto *inner = new QVBoxLayout(panel);
     DBAdvGrid4 = new QTableView(panel);
     DBAdvGrid4->setObjectName(QStringLiteral("DBAdvGrid4"));
@@ -173,7 +182,27 @@ void GeneralSettingsScreen::signedIn() { btnUserConfig->setVisible(w.session().a
 void GeneralSettingsScreen::enter(int mode, Entry)
 {
     if (mode == smGeneralSettings)
+        showConnectionState();
+}
+
+void GeneralSettingsScreen::connectionChanged()
+{
+    if (shownIn(smGeneralSettings))
+        showConnectionState();
+}
+
+void GeneralSettingsScreen::showConnectionState()
+{
+    // Without a connection the page still opens: its "Konfiguruj" buttons are the way to repair it.
+    const bool connected = dm->ADConnection1.isOpen();
+    lblBrakPolaczenia->setVisible(!connected);
+    for (QWidget *needsDatabase : {static_cast<QWidget *>(btnUserConfig), static_cast<QWidget *>(btnZmienHaslo),
+                                   static_cast<QWidget *>(pnKategorie)})
+        needsDatabase->setEnabled(connected);
+    if (connected)
         LoadCategoryList();
+    else
+        dm->qKat->clear();
 }
 
 void GeneralSettingsScreen::btnKonfOgolneClick() { w.router().open(smGeneralSettings); }

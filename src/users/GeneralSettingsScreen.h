@@ -6,6 +6,8 @@
 class QBoxLayout;
 class QCheckBox;
 class QFrame;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -26,6 +28,8 @@ public:
     QString title(int mode) const override;
     void enter(int mode, Entry how) override;
     void signedIn() override;
+    // The program connection was opened or closed again: the page shows what it can.
+    void connectionChanged();
 
     // The goods categories panel.
     void LoadCategoryList();
@@ -59,6 +63,10 @@ private:
     QToolButton *AdvGlowButton2, *AdvGlowButton3, *AdvGlowButton6;
     QWidget *tsKonf, *tsKonfWydruki;
     QPushButton *btnUserConfig;
+    QGroupBox *pnKategorie;
+    // What the page cannot show while the program database is not connected.
+    QLabel *lblBrakPolaczenia;
+    void showConnectionState();
     void buildCategoryPanel(QBoxLayout *column);
     void buildRibbon();
     void buildPrintoutPage();

@@ -547,6 +547,10 @@ private slots:
         QTest::newRow("repeat differs") << "quorb" << "nowe" << "nowa" << "Wpisz dwa razy to samo nowe hasło"
                                         << "Niezgodność haseł" << "edtNoweHaslo2";
         QTest::newRow("repeat differs by blanks only") << "quorb" << "nowe" << "nowe  " << changed << "Zmieniono hasło" << "";
+        QTest::newRow("empty new password") << "quorb" << "" << "" << "Nowe hasło nie może być puste. Wpisz nowe hasło"
+                                            << "Puste hasło" << "edtNoweHaslo";
+        QTest::newRow("blanks for the new password") << "quorb" << "  " << "  " << "Nowe hasło nie może być puste. Wpisz nowe hasło"
+                                                     << "Puste hasło" << "edtNoweHaslo";
     }
     void passwordChecks()
     {

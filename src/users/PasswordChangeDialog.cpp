@@ -68,6 +68,10 @@ void TfrmZmianaHasla::save()
     // The current password is checked against the database, so a change made meanwhile counts.
     if (!PasswordHash::verify(stored, edtStareHaslo->text()))
         return wrongOldPassword();
+    // An account without a password would let anyone sign in with it.
+    if (edtNoweHaslo->text().trimmed().isEmpty())
+        return refuse(edtNoweHaslo, QStringLiteral("Nowe hasło nie może być puste. Wpisz nowe hasło"),
+                      QStringLiteral("Puste hasło"));
     if (edtNoweHaslo->text().trimmed() == edtStareHaslo->text().trimmed())
         return refuse(edtNoweHaslo, QStringLiteral("Nowe hasło jest takie samo jak stare. Wpisz inne hasło"),
                       QStringLiteral("Takie samo hasło"));

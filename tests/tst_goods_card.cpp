@@ -758,16 +758,21 @@ private slots:
         QVERIFY(c->isOpen());
     }
 
-    // A failed update is reported; the card keeps what was typed and its item, and so does the list.
+    // A failed update is reported (the save button with its own message before the server's text);
+    // the card keeps what was typed and its item, and so does the list.
     void aFailedUpdateKeepsTheCard_data()
     {
         QTest::addColumn<bool>("byListClick");
-        QTest::newRow("button") << false;
-        QTest::newRow("list click") << true;
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("button") << false << int(MsgKind::Simple) << "Błąd aktualizacji towaru: \n";
+        QTest::newRow("list click") << true << int(MsgKind::StandardError) << "";
     }
     void aFailedUpdateKeepsTheCard()
     {
         QFETCH(bool, byListClick);
+        QFETCH(int, kind);
+        QFETCH(QString, prefix);
         AppFixture app;
         QVERIFY(started(app));
         StoreBuilder store(app.database());
@@ -785,8 +790,9 @@ private slots:
         else
             app.click(QStringLiteral("Image8"));
         QCOMPARE(app.messages.records.size(), 2);
-        QCOMPARE(app.messages.records.at(1).kind, MsgKind::StandardError);
-        QVERIFY(app.messages.records.at(1).text.contains(QStringLiteral("zablokowane")));
+        QCOMPARE(int(app.messages.records.at(1).kind), kind);
+        QVERIFY2(app.messages.records.at(1).text.startsWith(prefix + QStringLiteral("zablokowane")),
+                 qPrintable(app.messages.records.at(1).text));
         QVERIFY(card(app)->isOpen());
         QCOMPARE(app.find<QLineEdit>(QStringLiteral("TowAddNazwa"))->text(), QStringLiteral("Mój"));
         QCOMPARE(app.window().router().screens.goodsList->card->EditedGoods.Id, first);

@@ -287,7 +287,7 @@ GoodsCard::Result GoodsCard::update(const TTowar &snapshot, const GoodsCardInput
                                                " WHERE tow_id = :id"),
                                 binds);
         if (q.numRowsAffected() != 1)
-            throw db::DbError(QStringLiteral("Błąd aktualizacji towaru: nie zapisano zmian."));
+            throw db::DbError(QStringLiteral("Nie zapisano zmian towaru."));
         result.id = snapshot.Id;
     });
     return result;

@@ -424,7 +424,7 @@ void GoodsCardPanel::Image5Click()
     close();
 }
 
-GoodsCardPanel::SaveEnd GoodsCardPanel::saveEdits(int standOnId)
+GoodsCardPanel::SaveEnd GoodsCardPanel::saveEdits(int standOnId, UpdateFailure failure)
 {
     const GoodsCardInput in = input();
     if (!differs(GoodsChange::Save))
@@ -432,7 +432,16 @@ GoodsCardPanel::SaveEnd GoodsCardPanel::saveEdits(int standOnId)
     if (messageBox(QStringLiteral("Czy na pewno chcesz zapisać wprowadzone zmiany?"), caption, MsgButtons::YesNo,
                    MsgIcon::Information) != IdYes)
         return SaveEnd::Declined;
-    const GoodsCard::Result result = GoodsCard(dm->qPom.connection()).update(EditedGoods, in, w.session().userCode);
+    GoodsCard::Result result;
+    try {
+        result = GoodsCard(dm->qPom.connection()).update(EditedGoods, in, w.session().userCode);
+    } catch (const std::exception &e) {
+        if (failure == UpdateFailure::StandardError)
+            throw;
+        // Nothing was written: the card stays open with what was typed.
+        showMessage(QStringLiteral("Błąd aktualizacji towaru: \n") + QString::fromUtf8(e.what()));
+        return SaveEnd::Refused;
+    }
     if (result.refusal) {
         showRefusal(*result.refusal);
         return SaveEnd::Refused;
@@ -446,7 +455,7 @@ void GoodsCardPanel::Image8Click()
 {
     if (!isOpen() || m_mode != Mode::Editing)
         return;
-    const SaveEnd end = saveEdits(EditedGoods.Id);
+    const SaveEnd end = saveEdits(EditedGoods.Id, UpdateFailure::SaveButtonMessage);
     if (end == SaveEnd::Declined || end == SaveEnd::Refused)
         return;
     close();

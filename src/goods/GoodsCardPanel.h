@@ -94,7 +94,9 @@ private:
     bool loadForEditing(int id);
     // The one save of an edited card, for the button and the list click alike; the list then stands on standOnId.
     enum class SaveEnd { Saved, Unchanged, Declined, Refused };
-    SaveEnd saveEdits(int standOnId);
+    // How a failed write is shown: the standard error box, or the save button's own message.
+    enum class UpdateFailure { StandardError, SaveButtonMessage };
+    SaveEnd saveEdits(int standOnId, UpdateFailure failure = UpdateFailure::StandardError);
     void onFocusChanged(QWidget *old, QWidget *now);
     // Saves the card for a label print: an insert while the snapshot has no item yet, else an update.
     // False when the save was refused.

@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -379,6 +381,45 @@ private slots:
         app.click(QStringLiteral("Image8"));
         QCOMPARE(stored(app, id)->Name, injection + QStringLiteral("'"));
         QCOMPARE(stored(app, id)->Code, injection);
+    }
+
+    // Tabs and line breaks put into a one-line edit are dropped as they come, so none is stored.
+    void controlCharactersNeverReachTheCode_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Ctrl+V") << "keys";
+        QTest::newRow("the edit menu's paste") << "menu";
+        QTest::newRow("input method") << "input method";
+    }
+    void controlCharactersNeverReachTheCode()
+    {
+        QFETCH(QString, way);
+        AppFixture app;
+        QVERIFY(started(app));
+        openGoodsList(app);
+        QVERIFY(app.click(QStringLiteral("TowarDodaj")));
+        auto *code = app.find<QLineEdit>(QStringLiteral("TowAddKod"));
+        code->setText(QStringLiteral("4B"));
+        code->setFocus();
+        const QString pasted = QStringLiteral("\tX\nY\r\nZ\u2028");
+        if (way == QLatin1String("input method")) {
+            QInputMethodEvent typed;
+            typed.setCommitString(pasted);
+            QCoreApplication::sendEvent(code, &typed);
+        } else {
+            QGuiApplication::clipboard()->setText(pasted);
+            if (way == QLatin1String("keys"))
+                QTest::keySequence(code, QKeySequence::Paste);
+            else
+                code->paste();
+        }
+        QCOMPARE(code->text(), QStringLiteral("4BXYZ"));
+        QCOMPARE(code->cursorPosition(), 5);
+        app.find<QLineEdit>(QStringLiteral("TowAddNazwa"))->setText(QStringLiteral("Klucz"));
+        app.messages.answer(IdYes);
+        QVERIFY(app.click(QStringLiteral("Image5")));
+        QCOMPARE(app.messages.texts(), QStringList{addNew});
+        QVERIFY(idOfCode(app, QStringLiteral("4BXYZ")) > 0);
     }
 
     void anotherWorkstationAddsTheCodeWhileTheQuestionIsOpen()

@@ -1,6 +1,7 @@
 #include "app/ApplicationSetup.h"
 
 #include "common/MessageService.h"
+#include "common/SingleLineEdits.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -34,4 +35,6 @@ void setUpApplication()
     // Dates and numbers as a Polish user writes them, whatever the machine's locale.
     QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
     loadQtTranslations();
+    if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        keepLineEditsOnOneLine(*application);
 }

@@ -8,6 +8,7 @@
 #include "common/Controls.h"
 #include "common/KeyRelease.h"
 #include "common/AppWindows.h"
+#include "common/FailureText.h"
 #include "common/MessageService.h"
 #include "common/Pictures.h"
 #include "common/ProgramFolder.h"
@@ -439,7 +440,7 @@ GoodsCardPanel::SaveEnd GoodsCardPanel::saveEdits(int standOnId, UpdateFailure f
         if (failure == UpdateFailure::StandardError)
             throw;
         // Nothing was written: the card stays open with what was typed.
-        showMessage(QStringLiteral("Błąd aktualizacji towaru: \n") + QString::fromUtf8(e.what()));
+        showMessage(QStringLiteral("Błąd aktualizacji towaru: \n") + explainedFailure(QString::fromUtf8(e.what())));
         return SaveEnd::Refused;
     }
     if (result.refusal) {

@@ -96,12 +96,14 @@ private slots:
         app.click(QStringLiteral("Image8"));
         QCOMPARE(app.messages.records.size(), 2);
         const MessageRecord &error = app.messages.records.last();
-        QVERIFY(error.kind == MsgKind::StandardError);
+        // The save button's own message, then the sentence.
+        QVERIFY(error.kind == MsgKind::Simple);
         QCOMPARE(error.caption, QStringLiteral("Lomvara by TLV"));
         const QStringList lines = error.text.split(QLatin1Char('\n'));
-        QCOMPARE(lines.value(0), sentence);
+        QCOMPARE(lines.value(0), QStringLiteral("Błąd aktualizacji towaru: "));
+        QCOMPARE(lines.value(1), sentence);
         // The engine's own words follow, for whoever looks further.
-        QVERIFY2(lines.mid(1).join(QLatin1Char('\n')).contains(engineText), qPrintable(error.text));
+        QVERIFY2(lines.mid(2).join(QLatin1Char('\n')).contains(engineText), qPrintable(error.text));
         // Nothing was written: the card stays open on the clerk's text.
         QVERIFY(app.window().router().screens.goodsList->card->isOpen());
         app.database().exec(QStringLiteral("PRAGMA query_only = 0"));

@@ -104,6 +104,87 @@ private slots:
         }
     }
 
+    // The code page's forms of texts and passwords, as the program has always written and read them.
+    void windows1250FormsOfTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("cp1250Hex");
+        QTest::addColumn<QString>("outside");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("readBack");
+        QTest::newRow("ASCII") << QStringLiteral("quorb") << QByteArray("71756f7262") << QString()
+            << QStringLiteral("ÜěŘÓÖ") << QStringLiteral("quorb");
+        QTest::newRow("Polish small") << QStringLiteral("Zażółć gęślą jaźń") << QByteArray("5a61bff3b3e62067ea9c6cb9206a619ff1") << QString()
+            << QStringLiteral("ĹŘ(T'GŚŐę%07ă\"%81ŢÂ%0B_") << QStringLiteral("Zażółć gęślą jaźń");
+        QTest::newRow("Polish capitals") << QStringLiteral("ZAŻÓŁĆ GĘŚLĄ JAŹŃ") << QByteArray("5a41afd3a3c62047ca8c4ca5204a418fd1") << QString()
+            << QStringLiteral("Ĺ¸%184%17'ŚµĘ÷Ă%0E%81ľ˘ű?") << QStringLiteral("ZAŻÓŁĆ GĘŚLĄ JAŹŃ");
+        QTest::newRow("punctuation of 0x80-0x9F") << QStringLiteral("€„”…•–—™") << QByteArray("8084948595969799") << QString()
+            << QStringLiteral("ëűýć%09÷%03%07") << QStringLiteral("€„”…•–—™");
+        QTest::newRow("outside the code page") << QStringLiteral("a日b") << QByteArray("613f62") << QStringLiteral("日")
+            << QStringLiteral("Ě¶Ë") << QStringLiteral("a?b");
+        QTest::newRow("surrogate pair") << QStringLiteral("x\U0001F600y") << QByteArray("783f79") << QStringLiteral("\U0001F600")
+            << QStringLiteral("ă¶â") << QStringLiteral("x?y");
+        QTest::newRow("lone surrogate") << (QString(QChar(0xD800)) + QLatin1Char('z')) << QByteArray("3f7a") << QStringLiteral("\uFFFD")
+            << QStringLiteral("Şń") << QStringLiteral("?z");
+        QTest::newRow("undefined bytes as C1 characters") << QStringLiteral("\u0081\u0083\u0088\u0090\u0098") << QByteArray("3f3f3f3f3f") << QStringLiteral("\u0081")
+            << QStringLiteral("Ş¶¨%A0ł") << QStringLiteral("?????");
+        QTest::newRow("other C1, NBSP, soft hyphen") << QStringLiteral("\u0080\u009F\u00A0\u00AD") << QByteArray("3f3fa0ad") << QStringLiteral("\u0080")
+            << QStringLiteral("Ş¶%09%0E") << QStringLiteral("??\u00A0\u00AD");
+        QTest::newRow("percent and trailing blank") << QStringLiteral("100% pewne ") << QByteArray("31303025207065776e6520") << QString()
+            << QStringLiteral("ś§™†”ŃŃĺnĐ—") << QStringLiteral("100% pewne ");
+        QTest::newRow("NBSP at the end") << QStringLiteral("Łódź ścieżka\u00A0") << QByteArray("a3f3649f209c636965bf6b61a0") << QString()
+            << QStringLiteral("%0EjÍ%00”ýĎ×e*âĘ%01") << QStringLiteral("Łódź ścieżka\u00A0");
+        QTest::newRow("question mark and SUB") << QStringLiteral("ąę?\u001A") << QByteArray("b9ea3f1a") << QString()
+            << QStringLiteral("$a¨{") << QStringLiteral("ąę?\u001A");
+    }
+    void windows1250FormsOfTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, cp1250Hex);
+        QFETCH(QString, outside);
+        QFETCH(QString, stored);
+        QFETCH(QString, readBack);
+        QCOMPARE(passwords::toCp1250(text).toHex(), cp1250Hex);
+        QCOMPARE(passwords::firstCharacterOutsideCp1250(text), outside);
+        QCOMPARE(passwords::storedForm(text), stored);
+        QCOMPARE(passwords::plainFromStored(stored), readBack);
+    }
+
+    void windows1250StoredValuesRead_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QByteArray>("bytesHex");
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("escaped undefined bytes") << QStringLiteral("%81%83%88%90%98") << QByteArray("8183889098") << QStringLiteral("\u0016\u000C\u001F/$");
+        QTest::newRow("C1 characters typed in the file") << QStringLiteral("\u0081\u0083x") << QByteArray("3f3f78") << QStringLiteral("ÔČ\u000F");
+        QTest::newRow("short escape") << QStringLiteral("%8") << QByteArray("2538") << QStringLiteral("şÁ");
+        QTest::newRow("percent at the end") << QStringLiteral("abc%") << QByteArray("61626325") << QStringLiteral("öëúÄ");
+        QTest::newRow("outside the code page") << QStringLiteral("日") << QByteArray("3f") << QStringLiteral("Ô");
+    }
+    void windows1250StoredValuesRead()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QByteArray, bytesHex);
+        QFETCH(QString, plain);
+        QCOMPARE(passwords::fromFileForm(stored).toHex(), bytesHex);
+        QCOMPARE(passwords::plainFromStored(stored), plain);
+    }
+
+    // Every byte: its character (the five bytes the code page leaves undefined read as '?') and
+    // its file form.
+    void windows1250EveryByte()
+    {
+        QByteArray every;
+        for (int b = 0; b < 256; ++b)
+            every += char(b);
+        const QString characters = QStringLiteral("\u0000\u0001\u0002\u0003\u0004\u0005\u0006\u0007\u0008\u0009\u000A\u000B\u000C\u000D\u000E\u000F\u0010\u0011\u0012\u0013\u0014\u0015\u0016\u0017\u0018\u0019\u001A\u001B\u001C\u001D\u001E\u001F !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~\u007F€?‚?„…†‡?‰Š‹ŚŤŽŹ?‘’“”•–—?™š›śťžź\u00A0ˇ˘Ł¤Ą¦§¨©Ş«¬\u00AD®Ż°±˛ł´µ¶·¸ąş»Ľ˝ľżŔÁÂĂÄĹĆÇČÉĘËĚÍÎĎĐŃŇÓÔŐÖ×ŘŮÚŰÜÝŢßŕáâăäĺćçčéęëěíîďđńňóôőö÷řůúűüýţ˙");
+        QCOMPARE(passwords::fromCp1250(every), characters);
+        QCOMPARE(passwords::fromCp1250(QByteArray("\x81\x83\x88\x90\x98")), QStringLiteral("?????"));
+        const QString fileForm = QStringLiteral("%00%01%02%03%04%05%06%07%08%09%0A%0B%0C%0D%0E%0F%10%11%12%13%14%15%16%17%18%19%1A%1B%1C%1D%1E%1F !\"#$%25&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~%7F€%81‚%83„…†‡%88‰Š‹ŚŤŽŹ%90‘’“”•–—%98™š›śťžź%A0ˇ˘Ł¤Ą¦§¨©Ş«¬%AD®Ż°±˛ł´µ¶·¸ąş»Ľ˝ľżŔÁÂĂÄĹĆÇČÉĘËĚÍÎĎĐŃŇÓÔŐÖ×ŘŮÚŰÜÝŢßŕáâăäĺćçčéęëěíîďđńňóôőö÷řůúűüýţ˙");
+        QCOMPARE(passwords::toFileForm(every), fileForm);
+        QCOMPARE(passwords::fromFileForm(fileForm), every);
+    }
+
     void bytesThatALineCannotHoldRoundTripThroughTheFile()
     {
         // Scrambled, these give 0x00, '\n', '%', '\r', then plain letters, and a trailing blank (ninth byte).

@@ -1,7 +1,8 @@
 #include "database/PasswordScrambler.h"
 
 #include <QList>
-#include <array>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 // Reversible scrambling of the database passwords kept in settings.ini: byte i (from 1)
 // is shifted by key letter i mod 9; every ninth byte stays as it is.
@@ -20,31 +21,23 @@ QByteArray passwords::scramble(const QByteArray &text, bool scramble)
 namespace passwords {
 
 namespace {
-// Windows-1250 bytes 0x80..0xFF; 0 marks a byte the code page leaves undefined.
-constexpr std::array<char16_t, 128> kHigh = {
-    0x20AC, 0,      0x201A, 0,      0x201E, 0x2026, 0x2020, 0x2021, 0,      0x2030, 0x0160, 0x2039, 0x015A, 0x0164,
-    0x017D, 0x0179, 0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0,      0x2122, 0x0161, 0x203A,
-    0x015B, 0x0165, 0x017E, 0x017A, 0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7, 0x00A8, 0x00A9,
-    0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B, 0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7,
-    0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C, 0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139,
-    0x0106, 0x00C7, 0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E, 0x0110, 0x0143, 0x0147, 0x00D3,
-    0x00D4, 0x0150, 0x00D6, 0x00D7, 0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF, 0x0155, 0x00E1,
-    0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7, 0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F,
-    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7, 0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD,
-    0x0163, 0x02D9};
+constexpr char codePage[] = "windows-1250";
+
+// The five bytes the code page leaves undefined: the library reads them as the C1 controls of
+// the same number, the program has always read them as '?' and never written them for a character.
+bool undefinedInCodePage(char32_t c) { return c == 0x81 || c == 0x83 || c == 0x88 || c == 0x90 || c == 0x98; }
 
 // Byte of a character, or -1 when Windows-1250 cannot represent it.
 int cp1250Byte(char32_t c)
 {
-    if (c < 0x80)
-        return static_cast<int>(c);
-    for (int i = 0; i < 128; ++i)
-        if (kHigh[i] != 0 && kHigh[i] == c)
-            return 0x80 + i;
-    return -1;
+    if (undefinedInCodePage(c))
+        return -1;
+    QStringEncoder encoder(codePage, QStringEncoder::Flag::Stateless);
+    const QByteArray bytes = encoder.encode(QString::fromUcs4(&c, 1));
+    return encoder.hasError() || bytes.size() != 1 ? -1 : static_cast<unsigned char>(bytes[0]);
 }
 
-bool standsAsItself(unsigned char b, bool atEnd)
+bool standsAsItself(unsigned char b, QChar character, bool atEnd)
 {
     if (b == '%')
         return false;
@@ -52,7 +45,7 @@ bool standsAsItself(unsigned char b, bool atEnd)
         return !atEnd;
     if (b > 0x20 && b < 0x7F)
         return true;
-    return b >= 0x80 && kHigh[b - 0x80] != 0 && b != 0xA0 && b != 0xAD;
+    return b >= 0x80 && character != QLatin1Char('?') && b != 0xA0 && b != 0xAD;
 }
 
 int hexDigit(char32_t u)
@@ -87,21 +80,22 @@ QString firstCharacterOutsideCp1250(const QString &text)
 
 QString fromCp1250(const QByteArray &bytes)
 {
-    QString out;
-    for (char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        out += b < 0x80 ? QChar(b) : QChar(kHigh[b - 0x80] ? kHigh[b - 0x80] : u'?');
-    }
-    return out;
+    // One character per byte.
+    QString text = QStringDecoder(codePage, QStringDecoder::Flag::Stateless).decode(bytes);
+    for (QChar &c : text)
+        if (undefinedInCodePage(c.unicode()))
+            c = QLatin1Char('?');
+    return text;
 }
 
 QString toFileForm(const QByteArray &bytes)
 {
+    const QString characters = fromCp1250(bytes);
     QString out;
     for (int i = 0; i < bytes.size(); ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
-        if (standsAsItself(b, i == 0 || i == bytes.size() - 1))
-            out += b < 0x80 ? QChar(b) : QChar(kHigh[b - 0x80]);
+        if (standsAsItself(b, characters[i], i == 0 || i == bytes.size() - 1))
+            out += characters[i];
         else
             out += QStringLiteral("%%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
     }

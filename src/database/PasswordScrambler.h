@@ -14,6 +14,7 @@ QByteArray scramble(const QByteArray &text, bool scramble);
 QByteArray toCp1250(const QString &text);
 // The first character of the text that Windows-1250 cannot represent; empty when there is none.
 QString firstCharacterOutsideCp1250(const QString &text);
+// A byte the code page leaves undefined (0x81, 0x83, 0x88, 0x90, 0x98) reads as '?'.
 QString fromCp1250(const QByteArray &bytes);
 
 // File form of scrambled bytes: printable ASCII and the printable Windows-1250 letters

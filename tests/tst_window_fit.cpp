@@ -854,6 +854,108 @@ private slots:
                                      QStringLiteral("Dodawanie nowego uzytkownika")}));
     }
 
+    // After an add, an edit or a removal the account list shows the columns it opened with, the
+    // level number hidden, each column holding its header and cells, and the dialog widens to them.
+    void userListFitsAfterEachChange_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("add") << QStringLiteral("add");
+        QTest::newRow("edit") << QStringLiteral("edit");
+        QTest::newRow("delete") << QStringLiteral("delete");
+    }
+    void userListFitsAfterEachChange()
+    {
+        QFETCH(QString, change);
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        StoreBuilder(app.database()).user(QStringLiteral("MAGAZYN"), QStringLiteral("x"), 2);
+        app.signInAdmin();
+        TTMSForm3 &w = app.window();
+        w.pgMainTabClick(w.pgMain->indexOf(w.pgKonf));
+        const QString lending = QStringLiteral("Moduł uproszczonej Lomvary");
+        const QString longName = QStringLiteral("Wiśniewska-Konopnicka-Żółkiewska");
+        auto inList = [&](TfrmUserConfig &list) {
+            verifyDialogFits(list);
+            QTableView *grid = list.DBAdvGrid2;
+            auto hiddenColumns = [grid] {
+                QStringList hidden;
+                for (int c = 0; c < grid->model()->columnCount(); ++c)
+                    if (grid->isColumnHidden(c))
+                        hidden << grid->model()->headerData(c, Qt::Horizontal).toString();
+                return hidden;
+            };
+            const QStringList hiddenOnOpening = hiddenColumns();
+            QCOMPARE(hiddenOnOpening, QStringList{QStringLiteral("Poziom")});
+            if (change == QLatin1String("delete")) {
+                const int row = app.data().qUsers->findRow(QStringLiteral("Kod"), QStringLiteral("MAGAZYN"));
+                grid->setCurrentIndex(app.data().qUsers->index(row, 1));
+                app.messages.answer(IdYes);
+                list.AdvGlowButton8->click();
+            } else {
+                DialogRunner::pushHandler([&](QDialog &e) {
+                    auto &editor = static_cast<TfrmDodaj &>(e);
+                    if (change == QLatin1String("add")) {
+                        editor.edtKod->setText(QStringLiteral("WYDAWKA"));
+                        editor.edtImie->setText(QStringLiteral("Małgorzata"));
+                    }
+                    editor.edtNazwisko->setText(longName);
+                    editor.cbDostep->setCurrentIndex(3);
+                    editor.btnDodaj->click();
+                    return editor.result();
+                });
+                if (change == QLatin1String("edit")) {
+                    const int row = app.data().qUsers->findRow(QStringLiteral("Kod"), QStringLiteral("MAGAZYN"));
+                    grid->setCurrentIndex(app.data().qUsers->index(row, 1));
+                    list.AdvGlowButton7->click();
+                } else {
+                    list.AdvGlowButton4->click();
+                }
+                QCOMPARE(app.data().qUsers->findRow(QStringLiteral("Dostęp"), lending) >= 0, true);
+            }
+            QCOMPARE(hiddenColumns(), hiddenOnOpening);
+            verifyDialogFits(list);
+        };
+        DialogRunner::pushHandler([&](QDialog &d) {
+            inList(static_cast<TfrmUserConfig &>(d));
+            d.hide();
+            return 0;
+        });
+        app.click(QStringLiteral("btnUserConfig"));
+        QCOMPARE(DialogRunner::pendingHandlers(), 0);
+        QVERIFY2(app.messages.records.size() == (change == QLatin1String("delete") ? 1 : 0),
+                 qPrintable(app.messages.texts().join(QLatin1Char('|'))));
+    }
+
+    // A category added with a longer name than the list held: the grid widens to its columns as on
+    // opening, and each column holds its texts.
+    void categoryGridFitsAfterAnAdd()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        app.database().exec(QStringLiteral("INSERT INTO Kategorie (kat_Kod, kat_Nazwa, kat_Aktywna) VALUES ('K', 'Klucze', 1)"));
+        app.signInAdmin();
+        TTMSForm3 &w = app.window();
+        w.pgMainTabClick(w.pgMain->indexOf(w.pgKonf));
+        auto *grid = app.find<QTableView>(QStringLiteral("DBAdvGrid4"));
+        verifyAllColumnsShown(grid);
+        DialogRunner::pushHandler([&](QDialog &d) {
+            auto &dialog = static_cast<TfrmDodajKat &>(d);
+            dialog.edtKod->setText(QStringLiteral("ELEKTRONARZĘDZIA AKUMULATOROWE"));
+            dialog.edtNazwa->setText(QStringLiteral("Elektronarzędzia akumulatorowe z ładowarkami"));
+            dialog.chbAktywna->setChecked(true);
+            dialog.AdvGlowButton3->click();
+            return dialog.result();
+        });
+        app.click(QStringLiteral("AdvGlowButton3"));
+        QCOMPARE(DialogRunner::pendingHandlers(), 0);
+        QCOMPARE(grid->model()->rowCount(), 2);
+        verifyAllColumnsShown(grid);
+        verifyCellsFit(grid);
+        verifyScreen(w, "general configuration after a category added");
+    }
+
     void categoryDialogShowsItsTextsWhole()
     {
         AppFixture app;

@@ -91,6 +91,12 @@ void GeneralSettingsScreen::buildCategoryPanel(QBoxLayout *layout)
     for (QToolButton *b : {AdvGlowButton2, AdvGlowButton3})
         connect(b, &QToolButton::clicked, this, guarded([this, b] { AdvGlowButton3Click(b); }));
     connect(AdvGlowButton6, &QToolButton::clicked, this, guarded([this] { AdvGlowButton6Click(); }));
+    // Every column in view beside the rows' scroll bar, one scroll bar at the most: after each
+    // opening, also the refresh after an add, an edit or a removal.
+    connect(dm->qKat, &ListQuery::afterOpen, this, [this] {
+        GridColumns::sizeToContents(*DBAdvGrid4);
+        GridColumns::showAllColumns(*DBAdvGrid4);
+    });
 }
 
 void GeneralSettingsScreen::buildRibbon()
@@ -232,9 +238,6 @@ PrintSettings GeneralSettingsScreen::printSettings() const
 void GeneralSettingsScreen::LoadCategoryList()
 {
     dm->qKat->open(Categories::listStatement());
-    // Every column in view beside the rows' scroll bar: one scroll bar at the most.
-    GridColumns::sizeToContents(*DBAdvGrid4);
-    GridColumns::showAllColumns(*DBAdvGrid4);
 }
 
 int GeneralSettingsScreen::currentCategoryRow() const
@@ -255,7 +258,6 @@ void GeneralSettingsScreen::AdvGlowButton3Click(QObject *sender)
     if (DialogRunner::exec(dialog) != 1)
         return;
     dm->qKat->reopen();
-    GridColumns::sizeToContents(*DBAdvGrid4);
 }
 
 void GeneralSettingsScreen::AdvGlowButton6Click()
@@ -267,7 +269,6 @@ void GeneralSettingsScreen::AdvGlowButton6Click()
     if (used > 0)
         return void(messageBox(Categories::usedText(used), QStringLiteral("Uwaga!"), MsgButtons::Ok, MsgIcon::Warning));
     dm->qKat->reopen();
-    GridColumns::sizeToContents(*DBAdvGrid4);
 }
 
 void registerUserScreens(Frame &window)

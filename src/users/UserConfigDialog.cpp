@@ -142,10 +142,10 @@ TfrmUserConfig::TfrmUserConfig(Frame &window, QWidget *parent) : QDialog(parent)
     connect(AdvGlowButton4, &QPushButton::clicked, this, guarded([this] { AdvGlowButton4Click(); }));
     connect(AdvGlowButton7, &QPushButton::clicked, this, guarded([this] { AdvGlowButton7Click(); }));
     connect(AdvGlowButton8, &QPushButton::clicked, this, guarded([this] { AdvGlowButton8Click(); }));
-    // The level number stays in the list for the editor; the text column shows it.
-    DBAdvGrid2->setColumnHidden(dm->qUsers->record().indexOf(QStringLiteral("Poziom")), true);
     restoreColumnWidths();
     DialogFit::keepTitleWhole(this);
+    // Every refresh of the list (after an add, an edit or a removal) lays it out as on opening.
+    connect(dm->qUsers, &ListQuery::afterOpen, this, [this] { sizeColumns(); });
 }
 
 TfrmUserConfig::~TfrmUserConfig() { saveColumnWidths(); }
@@ -154,6 +154,8 @@ void TfrmUserConfig::saveColumnWidths() const { GridColumns::saveWidths(*DBAdvGr
 void TfrmUserConfig::restoreColumnWidths() { GridColumns::restoreWidths(*DBAdvGrid2, widthsGroup); }
 void TfrmUserConfig::sizeColumns()
 {
+    // The level number stays in the list for the editor; the text column shows it.
+    DBAdvGrid2->setColumnHidden(dm->qUsers->record().indexOf(QStringLiteral("Poziom")), true);
     GridColumns::sizeToContents(*DBAdvGrid2);
     GridColumns::showAllColumns(*DBAdvGrid2);
     DialogFit::growToContents(*this);
@@ -170,10 +172,8 @@ int TfrmUserConfig::currentRow() const
 void TfrmUserConfig::runEditor(TfrmDodaj &editor)
 {
     editor.FormShow();
-    if (DialogRunner::exec(editor) != 1)
-        return;
-    dm->qUsers->reopen();
-    sizeColumns();
+    if (DialogRunner::exec(editor) == 1)
+        dm->qUsers->reopen();
 }
 
 void TfrmUserConfig::AdvGlowButton4Click()

@@ -4,6 +4,7 @@
 
 #include "common/PasswordHash.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -171,6 +172,8 @@ private slots:
             QVERIFY(w.findChild<QFrame *>(QStringLiteral("tbInformacje"))->isHidden());
             QVERIFY(!w.findChild<QToolButton *>(QStringLiteral("LogWyloguj"))->isHidden());
             QVERIFY(app.data().Qprac->isOpen());
+            QCOMPARE(w.statusPanel(1), QStringLiteral(" Zalogowano użytkownika ") + typedCode);
+            QCOMPARE(w.statusPanel(0), QStringLiteral(" Połączono | Zalogowano : ") + typedCode);
             return;
         }
         QCOMPARE(w.AccessLevel, signedInLevel);
@@ -245,7 +248,8 @@ private slots:
         QCOMPARE(w.findChild<QStackedWidget *>(QStringLiteral("PageControl1"))->currentWidget(), w.findChild<QWidget *>(QStringLiteral("TabSheet1")));
         QCOMPARE(w.title(), QStringLiteral("Logowanie"));
         QCOMPARE(w.UserCode, QStringLiteral("ADMIN"));
-        QCOMPARE(w.statusPanel(0), status0);
+        QCOMPARE(status0, QStringLiteral(" Połączono | Zalogowano : ADMIN"));
+        QCOMPARE(w.statusPanel(0), QStringLiteral(" Połączono | Niezalogowano"));
         QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("cbUzytkownicy"))->count(), 2);
 
         // A level-2 user then sees no administrator buttons; the next administrator does.
@@ -282,6 +286,72 @@ private slots:
         QCOMPARE(w.findChild<QStackedWidget *>(QStringLiteral("PageControl1"))->currentWidget(), w.findChild<QWidget *>(QStringLiteral("TabSheet1")));
         QVERIFY(w.findChild<QFrame *>(QStringLiteral("pnLogowanie"))->isVisible());
         QVERIFY(!w.findChild<QToolButton *>(QStringLiteral("LogWyloguj"))->isVisible());
+    }
+
+    // Whoever signed in before, the status bar names the user signed in now, at the lending screen
+    // too, and nobody once they signed out (by the ribbon or by the lending screen's "Wyloguj").
+    void statusBarNamesWhoIsSignedIn()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        addAccount(app.database(), "LEND", PasswordHash::hash("l"), 3);
+        TTMSForm3 &w = app.window();
+        app.signInAdmin();
+        QCOMPARE(w.statusPanel(0), QStringLiteral(" Połączono | Zalogowano : ADMIN"));
+        app.signOut();
+        QCOMPARE(w.statusPanel(0), QStringLiteral(" Połączono | Niezalogowano"));
+        app.signIn("LEND", "l");
+        QCOMPARE(w.findChild<QStackedWidget *>(QStringLiteral("PageControl1"))->currentWidget(),
+                 w.findChild<QWidget *>(QStringLiteral("TabSheet25")));
+        QCOMPARE(w.statusPanel(0), QStringLiteral(" Połączono | Zalogowano : LEND"));
+        QCOMPARE(w.statusPanel(1), QStringLiteral(" Zalogowano użytkownika LEND"));
+        app.click("sBitBtn18");
+        QCOMPARE(w.statusPanel(0), QStringLiteral(" Połączono | Niezalogowano"));
+        app.signIn("PODGLĄD", "tersilk");
+        QCOMPARE(w.statusPanel(0), QStringLiteral(" Połączono | Zalogowano : PODGLĄD"));
+        QVERIFY(app.messages.records.isEmpty());
+    }
+
+    // With the keyboard alone: the sign-in panel takes the focus to the user list (after the
+    // ribbon's "Zaloguj" and after each sign-out, also the lending screen's), Enter on a chosen
+    // user goes on to the password, Enter there signs in.
+    void focusGoesWhereTheNextKeyBelongs()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        addAccount(app.database(), "LEND", PasswordHash::hash("l"), 3);
+        TTMSForm3 &w = app.window();
+        QApplication::setActiveWindow(&w);
+        auto *users = w.findChild<QComboBox *>(QStringLiteral("cbUzytkownicy"));
+        auto *password = w.findChild<QLineEdit *>(QStringLiteral("edtHaslo"));
+        auto signInByKeys = [&](const QString &code, const QString &typed) {
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(users));
+            QCOMPARE(users->currentIndex(), -1);
+            // Enter before a user is chosen stays in the list.
+            QTest::keyClick(users, Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(users));
+            while (users->currentText() != code && users->currentIndex() + 1 < users->count())
+                QTest::keyClick(users, Qt::Key_Down);
+            QCOMPARE(users->currentText(), code);
+            QTest::keyClick(users, Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(password));
+            QTest::keyClicks(password, typed);
+            QTest::keyClick(password, Qt::Key_Return);
+        };
+
+        auto *signIn = w.findChild<QToolButton *>(QStringLiteral("LogZaloguj"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(signIn));
+        QTest::keyClick(signIn, Qt::Key_Space);
+        signInByKeys(QStringLiteral("LEND"), QStringLiteral("l"));
+        QCOMPARE(w.UserCode, QStringLiteral("LEND"));
+        app.click("sBitBtn18");
+        signInByKeys(QStringLiteral("ADMIN"), QStringLiteral("quorb"));
+        QCOMPARE(w.AccessLevel, 1);
+        app.signOut();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(users));
+        QVERIFY(app.messages.records.isEmpty());
     }
 
     void lendingEmployeeListFailureIsReportedAndSignInGoesOn()

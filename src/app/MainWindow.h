@@ -56,7 +56,7 @@ public:
     void CenterPanels();
     QWidget *widget() override { return this; }
     Session session() const override { return {UserCode, UserId, AccessLevel, ErpKind}; }
-    void renameSignedInUser(const QString &code) override { UserCode = code; }
+    void renameSignedInUser(const QString &code) override;
     void signOut() override { LogWylogujClick(); }
     QWidget *ribbonPage(RibbonTab tab) const override;
     QFrame *addToolBar(QWidget *ribbonPage, const QString &name, const QString &caption) override;
@@ -205,12 +205,17 @@ private:
     bool createAndUpgradeSchema(bool atStart = true);
     // The status bar and the configuration page follow the program connection, open or closed.
     void connectionChanged();
+    // Status panel 0: the connection, and who is signed in (nobody after sign-out).
+    void showSignInState();
+    // The focus on the sign-in panel where the next key belongs.
+    void focusSignIn();
     void initSortStates();          // start-up step 7
 
     bool m_terminate = false;
     bool m_formRestored = false;
     int m_screenMode = smMainWindow;
     bool m_signedInForWork = false;
+    bool m_signedIn = false; // at any level, until sign-out
     ScreenRouter *m_router = nullptr;
     QWidget *m_connectionPanel = nullptr;
     std::unique_ptr<IniFile> m_settings;

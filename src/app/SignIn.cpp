@@ -37,6 +37,7 @@ void TTMSForm3::LogZalogujClick()
     pnLogowanie->show();
     cbUzytkownicy->setCurrentIndex(-1);
     setTitle(QStringLiteral("Logowanie"));
+    focusSignIn();
 }
 
 void TTMSForm3::SignIn()
@@ -58,6 +59,7 @@ void TTMSForm3::SignIn()
         UserAccounts(dm->ADConnection1).setPassword(match.userId, match.stored, password);
     UserCode = code;
     UserId = match.userId;
+    m_signedIn = true;
 
     if (level == alSimplifiedLending) {
         try {
@@ -72,6 +74,9 @@ void TTMSForm3::SignIn()
         // The level-3 user reaches "Wyloguj" on the sign-in page shown without its tab.
         showRibbonPageWithoutTab(pgLogowanie);
         setTitle(QStringLiteral("Moduł uproszczonej Lomvary"));
+        // The status bar names who works at the lending screen, as at the other levels.
+        setStatusPanel(1, QStringLiteral(" Zalogowano użytkownika ") + UserCode);
+        showSignInState();
         return;
     }
 
@@ -82,7 +87,7 @@ void TTMSForm3::SignIn()
         screen->signedIn();
     m_signedInForWork = true;
     setStatusPanel(1, QStringLiteral(" Zalogowano użytkownika ") + UserCode);
-    setStatusPanel(0, QStringLiteral(" Połączono | Zalogowano : ") + UserCode);
+    showSignInState();
     cbUzytkownicy->setEnabled(false);
     edtHaslo->setEnabled(false);
     btnZaloguj->setEnabled(false);
@@ -118,6 +123,8 @@ void TTMSForm3::LogWylogujClick()
 {
     AccessLevel = alArchived;
     m_signedInForWork = false;
+    m_signedIn = false;
+    showSignInState();
     for (QWidget *page : {pgTowary, pgDokumenty, pgAnalizy, pgKonf, pgPracownicy})
         setRibbonTabVisible(page, false);
     cbUzytkownicy->setEnabled(true);
@@ -136,6 +143,30 @@ void TTMSForm3::LogWylogujClick()
     m_router->reset();
     showSheet(TabSheet1);
     setTitle(QStringLiteral("Logowanie"));
+    focusSignIn();
+}
+
+void TTMSForm3::renameSignedInUser(const QString &code)
+{
+    UserCode = code;
+    showSignInState();
+}
+
+void TTMSForm3::showSignInState()
+{
+    const QString connection =
+        dm->ADConnection1.isOpen() ? QStringLiteral(" Połączono") : QStringLiteral(" Brak połączenia");
+    setStatusPanel(0, connection + (m_signedIn ? QStringLiteral(" | Zalogowano : ") + UserCode
+                                               : QStringLiteral(" | Niezalogowano")));
+}
+
+void TTMSForm3::focusSignIn()
+{
+    // The user list first; once a user is chosen, the password.
+    if (cbUzytkownicy->currentIndex() < 0)
+        cbUzytkownicy->setFocus(Qt::OtherFocusReason);
+    else
+        edtHaslo->setFocus(Qt::OtherFocusReason);
 }
 
 void TTMSForm3::buildSignIn()
@@ -145,12 +176,17 @@ void TTMSForm3::buildSignIn()
     connect(btnZaloguj, &QAbstractButton::clicked, this, guarded([this] { btnZalogujClick(); }));
     connect(cbUzytkownicy, &QComboBox::currentIndexChanged, this, guarded([this] { cbUzytkownicyChange(); }));
     // Enter released in the password edit signs in; the release of the Enter that closed the
-    // failure box is not a new attempt.
-    auto *keys = new KeyRelease(edtHaslo, [this](QObject *, QKeyEvent *e) {
+    // failure box is not a new attempt. Enter in the user list, once a user is chosen, goes on to
+    // the password.
+    auto *keys = new KeyRelease(edtHaslo, [this](QObject *control, QKeyEvent *e) {
         if (!isEnterKey(e->key()))
             return false;
+        if (control == cbUzytkownicy) {
+            focusSignIn();
+            return true;
+        }
         runGuarded([this] { edtHasloKeyUp(13); });
         return true;
     });
-    keys->watch(edtHaslo);
+    keys->watch({edtHaslo, cbUzytkownicy});
 }

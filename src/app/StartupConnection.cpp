@@ -215,9 +215,8 @@ void TTMSForm3::btnKonfSQLERPClick()
 
 void TTMSForm3::connectionChanged()
 {
-    if (m_signedInForWork)
-        setStatusPanel(0, (dm->ADConnection1.isOpen() ? QStringLiteral(" Połączono") : QStringLiteral(" Brak połączenia")) +
-                              QStringLiteral(" | Zalogowano : ") + UserCode);
+    if (m_signedIn)
+        showSignInState();
     if (m_router->screens.generalSettings)
         m_router->screens.generalSettings->connectionChanged();
 }

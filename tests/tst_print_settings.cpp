@@ -178,6 +178,10 @@ void verifyPrinted(AppFixture &app, const RecordingPrinter &printer, const QStri
                    QStringList files)
 {
     QCOMPARE(printer.printerJobs().size(), copies + 1);
+    // The print queue's name of the job, which a print to a file proposes as the file's name,
+    // follows the PDF files: no "/" that would make folders of the number.
+    for (const RecordingPrinter::Printed &p : printer.printerJobs())
+        QCOMPARE(p.job.title, QString(fullNumber).replace('/', '_'));
     QStringList order;
     for (const RecordingPrinter::Printed &p : printer.jobs) {
         QCOMPARE(p.job.copies, 1);
@@ -513,7 +517,10 @@ void TestPrintSettings::noPrinter()
     app.find<QCheckBox>("chbWyborDrukarki")->setChecked(choosePrinter);
     const StoreBuilder::Written doc = listedDocument(app, 2, true, QStringLiteral("Młotek ślusarski"));
     QVERIFY(app.click("btnWydrukDok"));
-    QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Nie znaleziono żadnej drukarki.")});
+    QCOMPARE(app.messages.texts(),
+             QStringList{QStringLiteral("Nie znaleziono żadnej drukarki. Przy zaznaczonym ustawieniu „Eksportuj wydruk "
+                                        "do PDF” (Konfiguracja → Wydruki) dokument zapisuje się jako plik PDF w "
+                                        "podkatalogu PDF.")});
     QCOMPARE(app.messages.records.first().kind, MsgKind::StandardError);
     QCOMPARE(printer.dialogs, 0);
     QVERIFY(printer.printerJobs().isEmpty());

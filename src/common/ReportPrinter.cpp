@@ -195,7 +195,7 @@ bool PrinterService::prepare(QPrinter &printer, const PrintJob &job)
     }
     // Qt only warns when there is no printer: the user is told instead.
     if (!hasPrinter(printer))
-        throw AppError(QStringLiteral("Nie znaleziono żadnej drukarki."));
+        throw NoPrinterError();
     if (job.showDialog) {
         QPrintDialog dialog(&printer);
         if (DialogRunner::exec(dialog) != QDialog::Accepted)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/AppError.h"
+
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -62,6 +64,12 @@ struct PrintJob {
 };
 
 using PagePainter = std::function<void(QPainter &painter, const QRectF &page)>;
+
+// The machine has no printer (a printer job, not a PDF file).
+class NoPrinterError : public AppError {
+public:
+    NoPrinterError() : AppError(QStringLiteral("Nie znaleziono żadnej drukarki.")) {}
+};
 
 // Printing goes through one service, so that a test can record what was printed. Failures
 // (no printer, a print that does not start, a PDF that cannot be written) throw AppError with

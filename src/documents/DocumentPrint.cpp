@@ -75,9 +75,17 @@ ReportData documentData(const db::Connection &connection, const DocumentKey &key
     return data;
 }
 
+namespace {
+// The full number as a file's name holds it: every "/" becomes "_".
+QString fileNamePart(const QString &fullNumber)
+{
+    return fullNumber.trimmed().replace(QLatin1Char('/'), QLatin1Char('_'));
+}
+} // namespace
+
 QString pdfFileName(const QString &fullNumber, int copy)
 {
-    const QString number = fullNumber.trimmed().replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QString number = fileNamePart(fullNumber);
     const QString stamp = Clock::now().toString(QStringLiteral("yyyyMMddHHmmss"));
     const QString prefix = copy == 0 ? QStringLiteral("dokument_") : QStringLiteral("kopia%1_dokument_").arg(copy);
     return ProgramFolder::file(QStringLiteral("PDF/") + prefix + number + QLatin1Char('_') + stamp + QStringLiteral(".pdf"));
@@ -104,7 +112,8 @@ PrintOutcome print(const db::Connection &connection, const DocumentKey &key, con
     QTextDocument document;
     loadReport(document, report, data);
 
-    const QString title = key.fullNumber.trimmed();
+    // A print to a file proposes the job's name as the file's: no folders made of the number.
+    const QString title = fileNamePart(key.fullNumber);
     PrintJob job;
     job.title = title;
     job.showDialog = options.choosePrinter;
@@ -119,8 +128,14 @@ PrintOutcome print(const db::Connection &connection, const DocumentKey &key, con
             pdf.pdfFile = pdfFileName(key.fullNumber, copy);
             printerService().print(document, pdf);
         }
-        if (!printerService().print(document, job))
-            return PrintOutcome::Declined;
+        try {
+            if (!printerService().print(document, job))
+                return PrintOutcome::Declined;
+        } catch (const NoPrinterError &e) {
+            throw AppError(e.text() + QStringLiteral(" Przy zaznaczonym ustawieniu „Eksportuj wydruk do PDF” "
+                                                     "(Konfiguracja → Wydruki) dokument zapisuje się jako plik PDF "
+                                                     "w podkatalogu PDF."));
+        }
     }
     return PrintOutcome::Printed;
 }

@@ -52,7 +52,7 @@ bool RecordingPrinter::record(const PrintJob &job, const std::function<void()> &
     if (!m_failures.isEmpty())
         throw AppError(m_failures.takeFirst());
     if (m_noPrinter && job.pdfFile.isEmpty())
-        throw AppError(QStringLiteral("Nie znaleziono żadnej drukarki."));
+        throw NoPrinterError();
     if (job.showDialog && job.pdfFile.isEmpty() && m_declines > 0) {
         --m_declines;
         return false;

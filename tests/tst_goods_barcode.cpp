@@ -6,7 +6,6 @@
 #include "StoreBuilder.h"
 #include "TestBase.h"
 
-#include "common/AppWindows.h"
 #include "common/PagePreview.h"
 #include "common/ProgramFolder.h"
 #include "common/ScreenMode.h"

@@ -10,7 +10,6 @@
 #include "common/Clock.h"
 #include "common/CollectorDevice.h"
 #include "common/PagePreview.h"
-#include "common/AppWindows.h"
 #include "database/ConnectionDialog.h"
 #include "goods/BarcodeWindow.h"
 #include "database/SchemaBuilder.h"
@@ -1162,7 +1161,7 @@ private slots:
         // The print preview and the bar-code window.
         DialogRunner::pushHandler(titleHandler(cuts));
         previewPainted([](QPainter &, const QRectF &) {}, PrintJob{}, QStringLiteral("podglad"), &w);
-        createSecondaryWindows(&w);
+        createBarcodeWindow(&w);
         Form2->show();
         if (const QString cut = titleCut(*Form2); !cut.isEmpty())
             cuts << cut;

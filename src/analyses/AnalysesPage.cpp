@@ -12,6 +12,7 @@
 #include "common/KeyRelease.h"
 #include "common/MessageService.h"
 #include "common/XlsxExport.h"
+#include "database/StatementExport.h"
 #include "employees/EmployeePickLists.h"
 
 #include <QCheckBox>
@@ -827,7 +828,7 @@ void AnalysesPage::AnalExcelClick()
     } else {
         // The rows not read yet are not read into the grid: the statement fastest to the last row
         // (the same rows in the same order) is written straight into the file.
-        XlsxExport::write(target, dm->ADConnection1, m_wholeSql.isEmpty() ? q->sql() : m_wholeSql, q->binds(), columns);
+        db::writeXlsx(target, dm->ADConnection1, m_wholeSql.isEmpty() ? q->sql() : m_wholeSql, q->binds(), columns);
     }
     busy.done(BusyWork::exportDone(target));
 }

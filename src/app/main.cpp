@@ -1,7 +1,7 @@
 #include "app/ApplicationSetup.h"
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
-#include "common/AppWindows.h"
+#include "goods/BarcodeWindow.h"
 
 #include <QApplication>
 
@@ -13,7 +13,7 @@ int main(int argc, char *argv[])
     Tdm dataModule;
     TTMSForm3 mainWindow;
     const bool run = mainWindow.FormCreate();
-    createSecondaryWindows(&mainWindow);
+    createBarcodeWindow(&mainWindow);
     if (!run)
         return 0;
     mainWindow.show();

@@ -1,7 +1,6 @@
 #include "common/DisplayText.h"
 
 #include "common/XlsxExport.h"
-#include "database/Connection.h"
 
 #include <QRegularExpression>
 
@@ -34,13 +33,21 @@ QString yearFirstDateText(const QDate &date)
 
 QDateTime cellDate(const QVariant &value)
 {
-    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
-        return db::dateTimeFromDb(value);
-    if (value.typeId() != QMetaType::QString || value.isNull())
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    if (value.typeId() == QMetaType::QDate)
+        return QDateTime(value.toDate(), QTime(0, 0));
+    if (value.typeId() != QMetaType::QString)
         return {};
     // Only the whole text in the engine's form: a code or a description is never taken for a date.
     static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}(?: \\d{2}:\\d{2}:\\d{2})?$"));
-    return form.match(value.toString()).hasMatch() ? db::dateTimeFromDb(value) : QDateTime();
+    const QString text = value.toString();
+    if (!form.match(text).hasMatch())
+        return {};
+    const QDateTime when = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return when.isValid() ? when : QDateTime(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
 }
 
 QString decimalText(double value) { return figureLocale().toString(value, 'f', 2); }

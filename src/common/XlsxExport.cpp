@@ -79,17 +79,6 @@ void check(lxw_error error, const QString &path)
         throw AppError(failure(path, QString::fromUtf8(lxw_strerror(error))));
 }
 
-// The rows handed to the writer, one at a time.
-class Rows {
-public:
-    virtual ~Rows() = default;
-    // Moves to the next row; false after the last.
-    virtual bool next() = 0;
-    virtual QVariant value(int section) const = 0;
-    // The rows in all when `read` have been read: the rest is read without being kept.
-    virtual qint64 total(qint64 read) = 0;
-};
-
 class ModelRows : public Rows {
 public:
     explicit ModelRows(const QAbstractItemModel &model) : m_model(model), m_count(model.rowCount()) {}
@@ -101,22 +90,6 @@ private:
     const QAbstractItemModel &m_model;
     int m_count;
     int m_row = -1;
-};
-
-class StatementRows : public Rows {
-public:
-    explicit StatementRows(db::Query query) : m_query(std::move(query)) {}
-    bool next() override { return m_query.next(); }
-    QVariant value(int section) const override { return m_query.value(section); }
-    qint64 total(qint64 read) override
-    {
-        while (m_query.next())
-            ++read;
-        return read;
-    }
-
-private:
-    db::Query m_query;
 };
 
 QString tooManyRows(const QString &path, qint64 rows)
@@ -245,11 +218,6 @@ void write(const QString &path, const QAbstractItemModel &model, const QList<Col
     writeFile(path, rows, columns);
 }
 
-void write(const QString &path, const db::Connection &connection, const QString &sql, const db::Binds &binds,
-           const QList<Column> &columns)
-{
-    StatementRows rows(connection.exec(sql, binds));
-    writeFile(path, rows, columns);
-}
+void write(const QString &path, Rows &rows, const QList<Column> &columns) { writeFile(path, rows, columns); }
 
 } // namespace XlsxExport

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "database/Connection.h"
-
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -35,11 +33,20 @@ bool isNumber(const QVariant &value);
 QList<Column> columnsOf(const QAbstractItemModel &model);
 // The name with the .xlsx extension (".xls" becomes ".xlsx"; readers refuse xlsx named .xls).
 QString withXlsxSuffix(const QString &path);
+// The rows handed to the writer, one at a time: a column's section is the source's column.
+class Rows {
+public:
+    virtual ~Rows() = default;
+    // Moves to the next row; false after the last.
+    virtual bool next() = 0;
+    virtual QVariant value(int section) const = 0;
+    // The rows in all when `read` have been read: the rest is read without being kept.
+    virtual qint64 total(qint64 read) = 0;
+};
+
 // Writes the rows that the model holds (fetch them all first).
 void write(const QString &path, const QAbstractItemModel &model, const QList<Column> &columns);
-// Writes the rows of a statement as it steps through them, without holding them: a column's
-// section is the statement's column. The statement holds the connection until it has been read.
-void write(const QString &path, const db::Connection &connection, const QString &sql, const db::Binds &binds,
-           const QList<Column> &columns);
+// Writes the rows of a source as it steps through them, without holding them.
+void write(const QString &path, Rows &rows, const QList<Column> &columns);
 
 } // namespace XlsxExport

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Screen.h"
-#include "common/ListStatement.h"
+#include "database/ListStatement.h"
 #include "documents/DocumentRibbon.h"
 
 class QCheckBox;

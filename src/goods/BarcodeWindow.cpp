@@ -8,6 +8,17 @@
 #include <QPushButton>
 #include <QScreen>
 
+TForm2 *Form2 = nullptr;
+
+void createBarcodeWindow(QWidget *mainWindow)
+{
+    if (Form2)
+        return;
+    Form2 = new TForm2(mainWindow);
+    // Owned by the main window: a window made later (tests make several) makes its own.
+    QObject::connect(Form2, &QObject::destroyed, [] { Form2 = nullptr; });
+}
+
 TForm2::TForm2(QWidget *mainWindow)
     : QWidget(mainWindow, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),

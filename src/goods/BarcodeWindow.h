@@ -36,6 +36,10 @@ private:
     QImage m_picture;
 };
 
+// The bar-code window, created hidden after the main window and alive as long as it is.
+extern TForm2 *Form2;
+void createBarcodeWindow(QWidget *mainWindow);
+
 class QPainter;
 class QPointF;
 

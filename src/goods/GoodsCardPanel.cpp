@@ -7,7 +7,6 @@
 #include "common/DisplayForms.h"
 #include "common/Controls.h"
 #include "common/KeyRelease.h"
-#include "common/AppWindows.h"
 #include "common/FailureText.h"
 #include "common/MessageService.h"
 #include "common/Pictures.h"
@@ -43,7 +42,7 @@ const QString caption = QStringLiteral("Towar");
 TForm2 &barcodeWindow(QWidget *mainWindow)
 {
     if (!Form2)
-        createSecondaryWindows(mainWindow);
+        createBarcodeWindow(mainWindow);
     return *Form2;
 }
 

@@ -8,7 +8,7 @@
 #include "common/Controls.h"
 #include "common/KeyRelease.h"
 #include "common/MessageService.h"
-#include "common/ListStatement.h"
+#include "database/ListStatement.h"
 #include "documents/DocumentTypes.h"
 #include "employees/EmployeePickLists.h"
 #include "goods/GoodsHistoryQuery.h"

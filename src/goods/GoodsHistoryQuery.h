@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/ListStatement.h"
+#include "database/ListStatement.h"
 
 #include <QDate>
 #include <optional>

@@ -11,6 +11,7 @@
 #include "common/MouseMove.h"
 #include "common/SortStates.h"
 #include "common/Clock.h"
+#include "database/StatementExport.h"
 #include "goods/ErpGoodsImport.h"
 #include "goods/GoodsCardPanel.h"
 #include "goods/GoodsHistoryPage.h"
@@ -510,7 +511,7 @@ void GoodsListPage::TowarExcelClick()
         // The rows not read yet are not read into the list: the grouped statement, which gives the
         // list's rows in its order, is written straight into the file.
         const ListStatement whole = GoodsListQuery::build(m_request, m_order, GoodsListQuery::Shape::Grouped);
-        XlsxExport::write(target, dm->ADConnection1, whole.sql(), whole.binds(), columns);
+        db::writeXlsx(target, dm->ADConnection1, whole.sql(), whole.binds(), columns);
     }
     busy.done(BusyWork::exportDone(target));
 }

@@ -1,4 +1,4 @@
-#include "common/ListStatement.h"
+#include "database/ListStatement.h"
 
 ListStatement &ListStatement::where(const QString &condition, const db::Binds &binds)
 {

@@ -8,6 +8,7 @@
 #include "documents/NewDocumentSheet.h"
 #include "documents/DocumentTypes.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -134,6 +135,49 @@ private slots:
         QCOMPARE(archived().size(), 1);
         QCOMPARE(kolektorRows(app->database()), leftover);
         QVERIFY(lineGrid(*app)->isEnabled());
+    }
+
+    // While the panel is open the ribbon's buttons for the sheet wait, as their twins on the sheet
+    // do; they serve again once it closes, however it closes.
+    void ribbonButtonsWaitWhileThePanelIsOpen_data()
+    {
+        QTest::addColumn<QString>("closing"); // the panel's button that closes it; empty: Esc in its grid
+        QTest::newRow("Dodaj zaznaczone") << QStringLiteral("sBitBtn10");
+        QTest::newRow("Anuluj") << QStringLiteral("sBitBtn11");
+        QTest::newRow("Esc") << QString();
+    }
+    void ribbonButtonsWaitWhileThePanelIsOpen()
+    {
+        QFETCH(QString, closing);
+        openNew();
+        const QStringList ribbon{"btnWydrukDok", "DocTwrDodaj", "DocTwrDelete", "DocPracDodaj", "DocTwrZapisz",
+                                 "DocTwrAnuluj"};
+        const QStringList twins{"AdvGlowButton14", "AdvGlowButton15", "AdvGlowButton16", "AdvGlowButton17",
+                                "AdvGlowButton18"};
+        auto enabled = [this](const QStringList &names, bool expected) {
+            for (const QString &name : names) {
+                auto *b = app->find<QAbstractButton>(name);
+                QVERIFY2(b && b->isVisible(), qPrintable(name));
+                QVERIFY2(b->isEnabled() == expected, qPrintable(name + (expected ? " waits" : " serves")));
+            }
+        };
+        enabled(ribbon, true);
+        QCOMPARE(app->find<QAbstractButton>(QStringLiteral("DocTwrAnuluj"))->text(), QStringLiteral("Anuluj dodawanie"));
+        read("1111\r\n");
+        QVERIFY(panelShown());
+        enabled(ribbon, false);
+        enabled(twins, false);
+        if (closing.isEmpty()) {
+            panelGrid()->setFocus();
+            QTest::keyClick(panelGrid(), Qt::Key_Escape);
+        } else {
+            if (closing == QLatin1String("sBitBtn10"))
+                app->messages.answer(IdYes);
+            app->click(closing);
+        }
+        QVERIFY(!panelShown());
+        enabled(ribbon, true);
+        enabled(twins, true);
     }
 
     void noReturnsToThePanelAndAnulujKeepsBothFiles()

@@ -77,10 +77,18 @@ void DocumentRibbon::layOut(Layout layout, DocumentSheet *sheet)
     for (QWidget *b : std::initializer_list<QWidget *>{tbDokEdycja, DocTwrDodaj, DocTwrDelete, DocTwrAnuluj, DocTwrZapisz})
         b->setVisible(editing);
     DocPracDodaj->setVisible(layout == NewDocument);
+    setSheetCommandsEnabled(true);
     if (layout == NewDocument)
         DocTwrAnuluj->setText(QStringLiteral("Anuluj dodawanie"));
     else if (layout == StoredEdit)
         DocTwrAnuluj->setText(QStringLiteral("Anuluj edycję"));
+}
+
+void DocumentRibbon::setSheetCommandsEnabled(bool enabled)
+{
+    for (QWidget *b : std::initializer_list<QWidget *>{btnWydrukDok, DocTwrDodaj, DocTwrDelete, DocPracDodaj,
+                                                         DocTwrZapisz, DocTwrAnuluj})
+        b->setEnabled(enabled);
 }
 
 bool DocumentRibbon::mayRun() const

@@ -40,6 +40,8 @@ public:
     explicit DocumentRibbon(Frame &window);
 
     void layOut(Layout layout, DocumentSheet *sheet = nullptr);
+    // The edit bar's buttons and the print button, which serve the sheet up: disabled while it waits.
+    void setSheetCommandsEnabled(bool enabled);
     DocumentSheet *sheet() const { return m_sheet; }
 
     // The edit bar's commands, as its buttons and the sheets' small twins run them.

@@ -166,9 +166,7 @@ void NewDocumentCollector::Button1Click()
     DBAdvGrid7->setColumnWidth(CollectorTicks::colFixed, 10);
     placePanel();
     btnZaznaczAllClick();
-    for (QWidget *c : {static_cast<QWidget *>(m_sheet.sPanel16), static_cast<QWidget *>(m_sheet.AdvStringGrid1),
-                       static_cast<QWidget *>(m_sheet.sPanel15), static_cast<QWidget *>(m_sheet.sPanel10)})
-        c->setEnabled(false);
+    m_sheet.collectorPanelShown(true);
     pnDodajZKolekt->show();
     pnDodajZKolekt->raise();
     DBAdvGrid7->setFocus();
@@ -242,9 +240,7 @@ void NewDocumentCollector::closePanel()
 {
     endSession();
     pnDodajZKolekt->hide();
-    for (QWidget *c : {static_cast<QWidget *>(m_sheet.sPanel16), static_cast<QWidget *>(m_sheet.AdvStringGrid1),
-                       static_cast<QWidget *>(m_sheet.sPanel15), static_cast<QWidget *>(m_sheet.sPanel10)})
-        c->setEnabled(true);
+    m_sheet.collectorPanelShown(false);
     w.setTitle(kTitleSheet);
     m_sheet.AdvStringGrid1->setFocus();
 }

@@ -232,6 +232,13 @@ std::optional<DocumentKey> NewDocumentSheet::documentToPrint(QObject *sender)
     return m_ribbon.DocTwrZapiszClick(sender);
 }
 
+void NewDocumentSheet::collectorPanelShown(bool shown)
+{
+    for (QWidget *c : std::initializer_list<QWidget *>{sPanel16, AdvStringGrid1, sPanel15, sPanel10})
+        c->setEnabled(!shown);
+    m_ribbon.setSheetCommandsEnabled(!shown);
+}
+
 void NewDocumentSheet::sBitBtn14Click()
 {
     if (shownIn(smNewDocument))

@@ -54,6 +54,8 @@ public:
     // "Dodaj towar z kolektora": the collector's readings in a panel over the lines.
     void sBitBtn14Click();
     NewDocumentCollector *collector() const { return m_collector; }
+    // While the collector panel is shown the sheet's controls and the ribbon's commands for it wait.
+    void collectorPanelShown(bool shown);
     void AppendNewDocLine(const QString &goodsId, const QString &code, const QString &name, const QString &quantity);
 
     void DocPracDodajClick();

@@ -1,11 +1,13 @@
 // The keyboard reaches every command: Tab reaches the ribbon's tabs, the arrow keys there and
 // Ctrl+Tab / Ctrl+Shift+Tab anywhere change the tab as a click does (with its questions), Tab
-// leaves a list grid for the next control, and grids whose cells are edited keep Tab for their cells.
+// leaves a list grid for the next control, grids whose cells are edited keep Tab for their cells
+// and leave after the last one, and a whole document is made without the mouse.
 #include "NewDocumentFixture.h"
 #include "StoreBuilder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -15,10 +17,13 @@ using namespace newdocfixture;
 
 namespace {
 
-// The program on a store of two goods items in stock; signed in as the administrator.
+// The program on a store of two goods items in stock, two employees and a receipt of both items
+// in the buffer; signed in as the administrator.
 struct KeyboardFixture {
     AppFixture app;
     int hammer = 0, saw = 0;
+    int nowak = 0, kowalski = 0;
+    QString buffered;
 
     KeyboardFixture()
     {
@@ -29,21 +34,35 @@ struct KeyboardFixture {
         hammer = store.goods({.code = QStringLiteral("M-1"), .name = QStringLiteral("Młotek")});
         saw = store.goods({.code = QStringLiteral("P-2"), .name = QStringLiteral("Piła")});
         store.document({.type = dtDPZ, .lines = {{.goodsId = hammer, .quantity = 5}, {.goodsId = saw, .quantity = 3}}});
+        kowalski = store.employee({.code = QStringLiteral("K1"), .firstName = QStringLiteral("Jan"),
+                                   .surname = QStringLiteral("Kowalski")});
+        nowak = store.employee({.code = QStringLiteral("N1"), .firstName = QStringLiteral("Anna"),
+                                .surname = QStringLiteral("Nowak")});
+        buffered = store.document({.type = dtDPZ, .status = docBuffer,
+                                   .lines = {{.goodsId = hammer, .quantity = 1}, {.goodsId = saw, .quantity = 2}}})
+                       .fullNumber;
         app.signInAdmin();
         // Keys go to the active window, as on a desk.
         QApplication::setActiveWindow(&w());
+        if (!QTest::qWaitForWindowActive(&w()))
+            qWarning("the main window is not active: keys may go nowhere");
     }
     TTMSForm3 &w() const { return app.window(); }
     QTabBar *tabs() const { return w().pgMain->tabBar(); }
     int tab(QWidget *page) const { return w().pgMain->indexOf(page); }
 };
 
-// A key pressed and released where the focus is, as the keyboard gives it.
+// A key pressed where the focus is and released where the focus is then, as the keyboard gives it
+// (what the press left to the event loop has run by then).
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget *focus = QApplication::focusWidget();
     QVERIFY2(focus, "nothing has the focus");
-    QTest::keyClick(focus, key, modifiers);
+    QTest::keyPress(focus, key, modifiers);
+    QCoreApplication::processEvents();
+    QWidget *then = QApplication::focusWidget();
+    QTest::keyRelease(then ? then : focus, key, modifiers);
+    QCoreApplication::processEvents();
 }
 
 // Presses the key until the focus is on a control that `found` accepts; false after `most` presses.
@@ -51,11 +70,51 @@ bool pressUntil(Qt::Key key, Qt::KeyboardModifiers modifiers, const std::functio
                 int most = 40)
 {
     for (int i = 0; i < most; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        if (!QApplication::focusWidget())
+            return false;
+        press(key, modifiers);
         if (QApplication::focusWidget() && found(QApplication::focusWidget()))
             return true;
     }
     return false;
+}
+
+std::function<bool(QWidget *)> buttonCaptioned(const QString &caption)
+{
+    return [caption](QWidget *w) {
+        auto *b = qobject_cast<QAbstractButton *>(w);
+        return b && b->text() == caption;
+    };
+}
+
+QWidget *focused() { return QApplication::focusWidget(); }
+
+bool inside(QWidget *w, QWidget *container) { return w && (w == container || container->isAncestorOf(w)); }
+
+// Down in a list grid until its current row holds this id; false when the list ends first.
+bool downTo(QTableView *grid, ListQuery *list, const QString &idField, int id)
+{
+    for (int i = 0; i <= list->rowCount(); ++i) {
+        const QModelIndex current = grid->currentIndex();
+        if (current.isValid() && list->value(current.row(), idField).toInt() == id)
+            return true;
+        press(Qt::Key_Down);
+    }
+    return false;
+}
+
+// The first and the last cell that the grid shows (hidden columns left out), in its visual order.
+QModelIndex shownCell(QTableView *grid, bool last)
+{
+    QHeaderView *columns = grid->horizontalHeader();
+    const int count = columns->count();
+    const int row = last ? grid->model()->rowCount() - 1 : 0;
+    for (int v = 0; v < count; ++v) {
+        const int logical = columns->logicalIndex(last ? count - 1 - v : v);
+        if (!grid->isColumnHidden(logical))
+            return grid->model()->index(row, logical);
+    }
+    return {};
 }
 
 } // namespace
@@ -266,6 +325,168 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(lines));
         QVERIFY(lines->currentIndex() != before);
         QCOMPARE(lines->currentIndex().row(), before.row());
+    }
+
+    // Tab on a typed grid's last cell and Shift+Tab on its first go on to the next and the previous
+    // control; a quantity being typed in the last cell is kept. Inside the grid Tab goes from cell
+    // to cell.
+    void tabLeavesAnEditedGridAtItsEnds_data()
+    {
+        QTest::addColumn<bool>("stored");    // the stored document's grid, else the new document's
+        QTest::addColumn<bool>("backwards"); // Shift+Tab on the first cell, else Tab on the last
+        QTest::addColumn<bool>("typing");    // the last cell is being typed into
+        QTest::newRow("new document, Tab") << false << false << false;
+        QTest::newRow("new document, Tab while typing") << false << false << true;
+        QTest::newRow("new document, Shift+Tab") << false << true << false;
+        QTest::newRow("stored document, Tab") << true << false << false;
+        QTest::newRow("stored document, Tab while typing") << true << false << true;
+        QTest::newRow("stored document, Shift+Tab") << true << true << false;
+    }
+    void tabLeavesAnEditedGridAtItsEnds()
+    {
+        QFETCH(bool, stored);
+        QFETCH(bool, backwards);
+        QFETCH(bool, typing);
+        KeyboardFixture f;
+        f.w().pgMainTabClick(f.tab(f.w().pgDokumenty));
+        QTableView *grid = nullptr;
+        if (stored) {
+            auto *list = f.app.find<QTableView>(QStringLiteral("DBAdvGridListaDok"));
+            list->setCurrentIndex(dm->qDokumenty->index(dm->qDokumenty->findRow(QStringLiteral("Dokument"), f.buffered), 1));
+            f.app.click(QStringLiteral("DocEdit"));
+            QCOMPARE(f.w().ScreenMode, int(smDocumentView));
+            grid = f.app.find<QTableView>(QStringLiteral("DBAdvGrid5"));
+        } else {
+            f.app.click(QStringLiteral("DocNowyDPZ"));
+            pickGoods(f.app, f.hammer);
+            pickGoods(f.app, f.saw);
+            grid = lineGrid(f.app);
+        }
+        QCOMPARE(grid->model()->rowCount(), 2);
+        grid->setFocus(Qt::TabFocusReason);
+        QCOMPARE(focused(), static_cast<QWidget *>(grid));
+
+        // Inside the grid the keys go from cell to cell, also from one line to the next.
+        const QModelIndex firstLineEnd = grid->model()->index(0, shownCell(grid, true).column());
+        grid->setCurrentIndex(firstLineEnd);
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), static_cast<QWidget *>(grid));
+        QCOMPARE(grid->currentIndex(), grid->model()->index(1, shownCell(grid, false).column()));
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focused(), static_cast<QWidget *>(grid));
+        QCOMPARE(grid->currentIndex(), firstLineEnd);
+
+        const QModelIndex end = shownCell(grid, !backwards);
+        grid->setCurrentIndex(end);
+        if (typing) {
+            QVERIFY(end.flags() & Qt::ItemIsEditable);
+            press(Qt::Key_4);
+            QVERIFY(inside(focused(), grid->viewport()));
+        }
+        press(backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        QVERIFY2(focused() && !inside(focused(), grid),
+                 qPrintable(QStringLiteral("the focus is on %1").arg(focused() ? focused()->objectName() : "nothing")));
+        if (!stored)
+            QCOMPARE(focused()->objectName(), QString::fromLatin1(backwards ? "Edit1" : "sEdit14"));
+        if (typing) {
+            // The typed quantity is the line's (a stored document's is written at once).
+            QCOMPARE(grid->model()->index(1, end.column()).data().toString(), QStringLiteral("4"));
+            if (stored)
+                QCOMPARE(f.app.database()
+                             .scalar(QStringLiteral("SELECT dok_ilosc FROM dokumenty WHERE dok_nrpelny = :n "
+                                                    "AND dok_towid = :t"),
+                                     {{QStringLiteral(":n"), f.buffered}, {QStringLiteral(":t"), f.saw}})
+                             .toInt(),
+                         4);
+        }
+        QVERIFY(f.app.messages.records.isEmpty());
+    }
+
+    // A whole issue of a tool with the keyboard alone: the documents tab, "Wydanie (DWT)", the
+    // employee and the goods picked in either order, the quantity typed, the save. Saving with
+    // no employee yet says so and puts the focus on the employee field, whose Enter picks one.
+    void issueOfAToolByKeyboardAlone_data()
+    {
+        QTest::addColumn<bool>("employeeFirst");
+        QTest::newRow("employee first") << true;
+        QTest::newRow("goods first") << false;
+    }
+    void issueOfAToolByKeyboardAlone()
+    {
+        QFETCH(bool, employeeFirst);
+        KeyboardFixture f;
+        QVERIFY(focused());
+        press(Qt::Key_Tab, Qt::ControlModifier);
+        press(Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(f.w().ScreenMode, int(smDocumentList));
+        QVERIFY2(pressUntil(Qt::Key_Tab, Qt::NoModifier, buttonCaptioned(QStringLiteral("Wydanie (DWT)"))),
+                 "\"Wydanie (DWT)\" is never reached");
+        press(Qt::Key_Space);
+        QCOMPARE(f.w().ScreenMode, int(smNewDocument));
+        QTableView *grid = lineGrid(f.app);
+        auto *employee = f.app.find<QLineEdit>(QStringLiteral("Edit1"));
+        QCOMPARE(focused(), static_cast<QWidget *>(grid));
+
+        // From the line grid Shift+Tab comes to the employee field; Enter there opens the list.
+        auto pickEmployee = [&] {
+            if (focused() != employee)
+                QVERIFY2(pressUntil(Qt::Key_Backtab, Qt::ShiftModifier, [employee](QWidget *w) { return w == employee; }, 10),
+                         "the employee field is never reached");
+            press(Qt::Key_Return);
+            QCOMPARE(f.w().ScreenMode, int(smPickEmployee));
+            auto *list = f.app.find<QTableView>(QStringLiteral("DBAdvGridPrac"));
+            QCOMPARE(focused(), static_cast<QWidget *>(list));
+            QVERIFY(downTo(list, dm->ADQPrac, QStringLiteral("Id"), f.nowak));
+            press(Qt::Key_Return);
+            QCOMPARE(f.w().ScreenMode, int(smNewDocument));
+            QCOMPARE(employee->text(), QStringLiteral("N1"));
+            QCOMPARE(focused(), static_cast<QWidget *>(grid));
+        };
+        // Insert in the line grid opens the goods list; Tab reaches "Wybierz", Space picks; the
+        // quantity is typed where the cursor stands.
+        auto addGoods = [&] {
+            press(Qt::Key_Insert);
+            QCOMPARE(f.w().ScreenMode, int(smPickGoodsForNewDocument));
+            auto *list = f.app.find<QTableView>(QStringLiteral("DBAdvGrid1"));
+            QCOMPARE(focused(), static_cast<QWidget *>(list));
+            QVERIFY(downTo(list, dm->qTowary, QStringLiteral("tow_id"), f.saw));
+            QVERIFY2(pressUntil(Qt::Key_Tab, Qt::NoModifier, buttonCaptioned(QStringLiteral("Wybierz"))),
+                     "\"Wybierz\" is never reached");
+            press(Qt::Key_Space);
+            QCOMPARE(f.w().ScreenMode, int(smNewDocument));
+            QCOMPARE(focused(), static_cast<QWidget *>(grid));
+            QCOMPARE(grid->currentIndex(), grid->model()->index(0, NewDocumentLines::colQuantity));
+            press(Qt::Key_2);
+            QVERIFY(inside(focused(), grid->viewport()));
+        };
+
+        if (employeeFirst) {
+            pickEmployee();
+            addGoods();
+        } else {
+            addGoods();
+            // Enter ends the typing and saves, which wants the employee first.
+            press(Qt::Key_Return);
+            QCOMPARE(f.app.messages.texts(), QStringList{QStringLiteral("Proszę dodać pracownika do dokumentu.")});
+            QCOMPARE(f.w().ScreenMode, int(smNewDocument));
+            QCOMPARE(focused(), static_cast<QWidget *>(employee));
+            QCOMPARE(grid->model()->index(0, NewDocumentLines::colQuantity).data().toString(), QStringLiteral("2"));
+            f.app.messages.clear();
+            pickEmployee();
+        }
+        press(Qt::Key_Return);
+        QVERIFY(f.app.messages.records.isEmpty());
+        QCOMPARE(f.w().ScreenMode, int(smDocumentList));
+        auto issued = f.app.database().exec(
+            QStringLiteral("SELECT dok_towid, dok_ilosc, dok_pracid FROM dokumenty WHERE dok_typ = :t"),
+            {{QStringLiteral(":t"), int(dtDWT)}});
+        QVERIFY(issued.next());
+        QCOMPARE(issued.value(0).toInt(), f.saw);
+        QCOMPARE(issued.value(1).toInt(), -2);
+        QCOMPARE(issued.value(2).toInt(), f.nowak);
+        QVERIFY2(!issued.next(), "one line was issued");
     }
 };
 

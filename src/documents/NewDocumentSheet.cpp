@@ -7,6 +7,7 @@
 #include "common/MessageService.h"
 #include "common/KeyRelease.h"
 #include "common/Controls.h"
+#include "common/EditedGrid.h"
 #include "documents/DocumentTypes.h"
 #include "documents/NewDocumentCollector.h"
 #include "documents/NewDocumentLines.h"
@@ -105,7 +106,7 @@ void NewDocumentSheet::buildSheet()
     Edit3->setEnabled(false);
     layout->addWidget(sPanel16);
 
-    AdvStringGrid1 = named(new QTableView(sheet), "AdvStringGrid1");
+    AdvStringGrid1 = named(new EditedGrid(sheet), "AdvStringGrid1");
     AdvStringGrid1->setModel(m_lines);
     m_editor = new NewDocumentLineEditor(AdvStringGrid1);
     AdvStringGrid1->setItemDelegate(m_editor);
@@ -454,6 +455,8 @@ std::optional<DocumentKey> NewDocumentSheet::SaveNewDocument()
     if (Edit1->text().isEmpty()) {
         messageBox(QStringLiteral("Proszę dodać pracownika do dokumentu."), QStringLiteral("Nowy dokument"),
                    MsgButtons::Ok, MsgIcon::Warning);
+        // Enter there picks the employee.
+        Edit1->setFocus();
         return std::nullopt;
     }
     if (m_lines->rowCount() == 0) {

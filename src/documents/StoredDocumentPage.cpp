@@ -108,12 +108,12 @@ void StoredDocumentGrid::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape)
         m_escapePressed = true;
-    QTableView::keyPressEvent(event);
+    EditedGrid::keyPressEvent(event);
 }
 
 void StoredDocumentGrid::keyReleaseEvent(QKeyEvent *event)
 {
-    QTableView::keyReleaseEvent(event);
+    EditedGrid::keyReleaseEvent(event);
     if (event->key() == Qt::Key_Escape) {
         if (!m_escapePressed)
             return;
@@ -312,12 +312,13 @@ int StoredDocumentPage::rowOfLine(int lineId) const
     return -1;
 }
 
-void StoredDocumentPage::setCursor(int row)
+void StoredDocumentPage::setCursor(int row, bool takeFocus)
 {
     if (row < 0 || row >= m_lines->rowCount())
         return;
     DBAdvGrid5->setCurrentIndex(m_lines->index(row, quantityColumn()));
-    DBAdvGrid5->setFocus();
+    if (takeFocus)
+        DBAdvGrid5->setFocus();
 }
 
 void StoredDocumentPage::pressRibbonButton(QAbstractButton *button, const std::function<void()> &sameCommand)
@@ -509,7 +510,8 @@ bool StoredDocumentPage::DBAdvGrid5EditCellDone(int column, int row)
     Edit10->setText(QString::number(stored));
     m_lastAcceptedLine = lineId;
     readLines();
-    setCursor(rowOfLine(lineId));
+    // The focus stays where the typing's end put it: Tab out of the last cell has left the grid.
+    setCursor(rowOfLine(lineId), false);
     return true;
 }
 

@@ -4,8 +4,8 @@
 #include "app/ScreenRouter.h"
 #include "documents/DocumentRibbon.h"
 #include "documents/StoredDocumentEdit.h"
+#include "common/EditedGrid.h"
 
-#include <QTableView>
 #include <functional>
 
 class QAbstractButton;
@@ -19,9 +19,9 @@ class ListQuery;
 
 // The line grid of a stored document: the keys the sheet acts on, and whether a
 // quantity cell is being typed (the line set's edit state).
-class StoredDocumentGrid : public QTableView {
+class StoredDocumentGrid : public EditedGrid {
 public:
-    using QTableView::QTableView;
+    using EditedGrid::EditedGrid;
     bool editing() const { return state() == QAbstractItemView::EditingState; }
     std::function<void(QKeyEvent *)> keyReleased;
 
@@ -130,7 +130,8 @@ private:
     QList<StoredDocumentEdit::LineValues> lineValues() const;
     int quantityColumn() const;
     int rowOfLine(int lineId) const;
-    void setCursor(int row);
+    // Puts the cursor on the line's quantity and, unless told otherwise, the focus in the grid.
+    void setCursor(int row, bool takeFocus = true);
     void returnToListState();
     // Shows a refused write; a document lost to another workstation sends the sheet back to the
     // list, and then true.

@@ -391,7 +391,7 @@ private slots:
     void collectorBarcodesGiveOneReceiptEach()
     {
         start();
-        writeFile(deviceFile(), "161600001\r\n\r\n  161600002  \r\n16161\r\n");
+        writeScans(deviceFile(), "161600001\r\n\r\n  161600002  \r\n16161\r\n");
         QVERIFY(app->click(QStringLiteral("sBitBtn15")));
         QVERIFY(app->messages.records.isEmpty());
         QStringList numbers;
@@ -409,7 +409,7 @@ private slots:
     {
         start();
         // An empty file: its message, nothing written, the device file stays.
-        writeFile(deviceFile(), "");
+        writeScans(deviceFile(), "");
         QVERIFY(app->click(QStringLiteral("sBitBtn15")));
         QCOMPARE(app->messages.texts(), QStringList{QStringLiteral("Nie ma żadnych danych do odczytu")});
         QVERIFY(receiptLines().isEmpty());
@@ -418,7 +418,7 @@ private slots:
         // A code whose import fails: its message, the other codes imported, the readings archived.
         app->messages.clear();
         erpfixture::failInsertWhen(db(), QStringLiteral("dokumenty"), QStringLiteral("dok_towkod"), QStringLiteral("NOWY-1"));
-        writeFile(deviceFile(), "161600001\r\n161600002\r\n999\r\n");
+        writeScans(deviceFile(), "161600001\r\n161600002\r\n999\r\n");
         QVERIFY(app->click(QStringLiteral("sBitBtn15")));
         QCOMPARE(app->messages.texts(),
                  QStringList{QStringLiteral("Błąd zapytania dodającego pozycję dokumentu %1: awaria zapisu").arg(receiptNumber(1))});
@@ -453,11 +453,12 @@ private slots:
         device.moment = Moment(moment);
         device.writer = [&](const QString &) { appendFile(deviceFile(), "161600002\r\n"); };
         app->window().setCollectorDevice(&device);
-        writeFile(deviceFile(), "161600001\r\n");
+        writeScans(deviceFile(), "161600001\r\n");
         QVERIFY(app->click(QStringLiteral("sBitBtn15")));
         QVERIFY(!device.writer);
         QCOMPARE(app->messages.texts(), QStringList());
         QCOMPARE(receiptLines().size(), 2);
+        clockAfterLastWrite(deviceFolder(), 60); // the handheld has stopped since
         QVERIFY(app->click(QStringLiteral("sBitBtn15")));
         QCOMPARE(app->messages.texts(), QStringList());
         QStringList numbers;
@@ -470,6 +471,59 @@ private slots:
                               QStringLiteral("Sprawdzam nowe towary z dokumentu: RW-12/10/WB ...")}));
         QVERIFY(deviceReadings(deviceFolder()).isEmpty());
         QCOMPARE(archived().size(), 2);
+    }
+
+    // The last bar code without its line end gives its receipt once, whole: while the handheld
+    // may still write the file (it keeps it open here), at the reading after its line end came;
+    // from a handheld that went quiet, at once.
+    void aTornLastBarcodeGivesItsReceiptOnce_data()
+    {
+        QTest::addColumn<bool>("heldOpen"); // a handheld writing on into its open file, else one that stopped
+        QTest::newRow("held open, ended after the reading") << true;
+        QTest::newRow("stopped without a line end") << false;
+    }
+
+    void aTornLastBarcodeGivesItsReceiptOnce()
+    {
+        QFETCH(bool, heldOpen);
+        start();
+        HeldOpenWriter handheld;
+        if (heldOpen) {
+            QVERIFY(handheld.open(deviceFile()));
+            QVERIFY(handheld.write("161600001\r\n1616000"));
+            clockAfterLastWrite(deviceFolder(), 0);
+        } else {
+            writeScans(deviceFile(), "161600001\r\n161600002");
+        }
+        QVERIFY(app->click(QStringLiteral("sBitBtn15")));
+        QCOMPARE(app->messages.texts(), QStringList());
+        const auto documentsRead = [&] {
+            QStringList read;
+            for (const QString &line : log().filter(QStringLiteral("Sprawdzam nowe towary z dokumentu: ")))
+                read << line.section(QLatin1Char(' '), 5, 5);
+            return read;
+        };
+        if (heldOpen) {
+            QCOMPARE(documentsRead(), QStringList{"RW-11/10/WB"});
+            QCOMPARE(deviceReadings(deviceFolder()), QByteArrayList{"161600001\r\n1616000"});
+            QVERIFY(handheld.write("02\r\n"));
+            clockAfterLastWrite(deviceFolder(), 0);
+            QVERIFY(app->click(QStringLiteral("sBitBtn15")));
+            QCOMPARE(app->messages.texts(), QStringList());
+            QVERIFY(handheld.close());
+            clockAfterLastWrite(deviceFolder(), 60);
+        }
+        QCOMPARE(documentsRead(), (QStringList{"RW-11/10/WB", "RW-12/10/WB"}));
+        QCOMPARE(log().filter(QStringLiteral("Nie znaleziono")), QStringList()); // never the fragment
+        QVERIFY(app->click(QStringLiteral("sBitBtn15")));
+        QCOMPARE(app->messages.texts(), QStringList{QStringLiteral("Na Kolektorze nie ma nowych danych")});
+        QStringList numbers;
+        for (const DpzLine &l : receiptLines())
+            if (!numbers.contains(l.full))
+                numbers << l.full;
+        QCOMPARE(numbers, (QStringList{receiptNumber(1), receiptNumber(2)}));
+        QVERIFY(deviceReadings(deviceFolder()).isEmpty());
+        QCOMPARE(archived().size(), 1);
     }
 
     // A program stopped after some receipts of a reading landed: the next reading gives the
@@ -490,7 +544,7 @@ private slots:
         QFETCH(QStringList, again);
         QFETCH(QStringList, messages);
         start();
-        writeFile(deviceFile(), "161600001\r\n\r\n161600002\r\n");
+        writeScans(deviceFile(), "161600001\r\n\r\n161600002\r\n");
         QVERIFY(app->click(QStringLiteral("sBitBtn15")));
         QCOMPARE(receiptLines().size(), 3);
         // What a stop leaves: the file on the device, recorded up to the receipts that landed.

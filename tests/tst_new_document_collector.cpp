@@ -46,6 +46,20 @@ class NewDocumentCollectorTest : public QObject {
     int lineCount() const { return lineGrid(*app)->model()->rowCount(); }
     QString lineCell(int row, int column) const { return lineGrid(*app)->model()->index(row, column).data().toString(); }
     QString panelCell(int row, int column) const { return panelGrid()->model()->index(row, column).data().toString(); }
+    QStringList panelQuantities() const
+    {
+        QStringList q;
+        for (int r = 0; r < panelGrid()->model()->rowCount(); ++r)
+            q << panelCell(r, 4);
+        return q;
+    }
+    QStringList documentQuantities() const
+    {
+        QStringList q;
+        for (int r = 0; r < lineCount(); ++r)
+            q << lineCell(r, NewDocumentLines::colQuantity);
+        return q;
+    }
 
     // A fresh program whose settings name the device folder (or none), with a new DWT open.
     void openNew(bool withKey = true, bool deviceThere = true)
@@ -82,7 +96,7 @@ class NewDocumentCollectorTest : public QObject {
 
     void read(const QByteArray &bytes)
     {
-        writeFile(deviceFile(), bytes);
+        writeScans(deviceFile(), bytes);
         app->click(QStringLiteral("sBitBtn14"));
     }
 
@@ -90,6 +104,7 @@ private slots:
     void cleanup()
     {
         app.reset();
+        Clock::clearFixedNow();
     }
 
     void readingOffersOneRowPerReadingAndTakesTheTicked()
@@ -332,22 +347,25 @@ private slots:
         QCOMPARE(panelGrid()->model()->rowCount(), 1);
     }
 
-    // A last reading torn by the take (the handheld still writing its quantity) is taken once,
-    // whole: when its line end comes after the copy, at the next reading; when nothing more is
-    // written, with the reading that takes the file off the device. "Anuluj" leaves it there.
+    // A last reading without its line end is taken once, whole: while the handheld may still
+    // write the file it is not offered and the file stays on the device; it is offered once
+    // its line end has come or the file went quiet. "Anuluj" leaves it on the device.
     void aTornLastReadingIsTakenOnceWhole_data()
     {
-        QTest::addColumn<bool>("ended");        // the rest is written after the copy
+        QTest::addColumn<int>("quietFor");       // seconds since the handheld's last write at the first reading
+        QTest::addColumn<bool>("ended");         // the rest is written after the copy
         QTest::addColumn<QStringList>("first");  // the panel's quantities at the first reading
         QTest::addColumn<bool>("takeFirst");     // "Dodaj zaznaczone" at the first reading, else "Anuluj"
-        QTest::addColumn<QStringList>("second"); // the panel's quantities at the next reading
-        QTest::newRow("ended after the copy") << true << QStringList{"2"} << true << QStringList{"12"};
-        QTest::newRow("never ended") << false << QStringList{"2", "1"} << true << QStringList();
-        QTest::newRow("never ended, cancelled") << false << QStringList{"2", "1"} << false << QStringList{"2", "1"};
+        QTest::addColumn<QStringList>("second"); // the panel's quantities at the next reading, the handheld quiet
+        QTest::newRow("ended after the copy") << 0 << true << QStringList{"2"} << true << QStringList{"12"};
+        QTest::newRow("went quiet after the reading") << 0 << false << QStringList{"2"} << true << QStringList{"1"};
+        QTest::newRow("quiet when read, cancelled") << 60 << false << QStringList{"2", "1"} << false
+                                                    << QStringList{"2", "1"};
     }
 
     void aTornLastReadingIsTakenOnceWhole()
     {
+        QFETCH(int, quietFor);
         QFETCH(bool, ended);
         QFETCH(QStringList, first);
         QFETCH(bool, takeFirst);
@@ -357,21 +375,12 @@ private slots:
         if (ended)
             device.writer = [&](const QString &name) { appendFile(QDir(deviceFolder()).filePath(name), "2\r\n"); };
         app->window().setCollectorDevice(&device);
-        const auto quantities = [&] {
-            QStringList q;
-            for (int r = 0; r < panelGrid()->model()->rowCount(); ++r)
-                q << panelCell(r, 4);
-            return q;
-        };
-        const auto documentQuantities = [&] {
-            QStringList q;
-            for (int r = 0; r < lineCount(); ++r)
-                q << lineCell(r, NewDocumentLines::colQuantity);
-            return q;
-        };
-        read("1111.2\r\n2222.1");
+        appendFile(deviceFile(), "1111.2\r\n2222.1");
+        const QDateTime wrote = QFileInfo(deviceFile()).lastModified();
+        clockAfterLastWrite(deviceFolder(), quietFor);
+        app->click(QStringLiteral("sBitBtn14"));
         QVERIFY(!device.writer);
-        QCOMPARE(quantities(), first);
+        QCOMPARE(panelQuantities(), first);
         if (takeFirst) {
             app->messages.answer(IdYes);
             app->click(QStringLiteral("sBitBtn10"));
@@ -381,22 +390,60 @@ private slots:
         QCOMPARE(documentQuantities(), takeFirst ? first : QStringList());
         QCOMPARE(localCopies(), QStringList());
         const QByteArray written = ended ? QByteArray("1111.2\r\n2222.12\r\n") : QByteArray("1111.2\r\n2222.1");
-        QCOMPARE(deviceReadings(deviceFolder()), second.isEmpty() ? QByteArrayList() : QByteArrayList{written});
+        QCOMPARE(deviceReadings(deviceFolder()), QByteArrayList{written});
+        // A file put back keeps its time: the handheld is as done with it as before.
+        if (!ended)
+            QCOMPARE(QDir(deviceFolder()).entryInfoList(QDir::Files).value(0).lastModified(), wrote);
+
+        clockAfterLastWrite(deviceFolder(), 60);
         app->messages.clear();
         app->click(QStringLiteral("sBitBtn14"));
-        if (second.isEmpty()) {
-            QCOMPARE(app->messages.texts(), QStringList{QStringLiteral("Na Kolektorze nie ma nowych danych")});
-        } else {
-            QCOMPARE(quantities(), second);
-            app->messages.answer(IdYes);
-            app->click(QStringLiteral("sBitBtn10"));
-        }
+        QCOMPARE(app->messages.texts(), QStringList());
+        QCOMPARE(panelQuantities(), second);
+        app->messages.answer(IdYes);
+        app->click(QStringLiteral("sBitBtn10"));
         QCOMPARE(documentQuantities(), (QStringList{"2", ended ? "12" : "1"}));
         QCOMPARE(lineCell(1, NewDocumentLines::colCode), QStringLiteral("B-2"));
         QVERIFY(deviceReadings(deviceFolder()).isEmpty());
         QCOMPARE(archived().size(), 1);
         QCOMPARE(localCopies(), QStringList());
         app->window().setCollectorDevice(nullptr);
+    }
+
+    // A handheld that keeps its file open, caught writing a reading's quantity: the panel
+    // offers the readings before it, and the rest at the next reading, never a fragment.
+    void aHandheldHoldingItsFileOpenLosesNoReading()
+    {
+        openNew();
+        HeldOpenWriter handheld;
+        QVERIFY(handheld.open(deviceFile()));
+        QVERIFY(handheld.write("1111.2\r\n2222.1"));
+        clockAfterLastWrite(deviceFolder(), 0);
+        app->click(QStringLiteral("sBitBtn14"));
+        QCOMPARE(panelQuantities(), QStringList{"2"});
+        app->messages.answer(IdYes);
+        app->click(QStringLiteral("sBitBtn10"));
+        QCOMPARE(deviceReadings(deviceFolder()), QByteArrayList{"1111.2\r\n2222.1"});
+
+        QVERIFY(handheld.write("2\r\n1111\r\n"));
+        clockAfterLastWrite(deviceFolder(), 0);
+        app->messages.clear();
+        app->click(QStringLiteral("sBitBtn14"));
+        QCOMPARE(app->messages.texts(), QStringList());
+        QCOMPARE(panelQuantities(), (QStringList{"12", "1"}));
+        app->messages.answer(IdYes);
+        app->click(QStringLiteral("sBitBtn10"));
+        QCOMPARE(documentQuantities(), (QStringList{"2", "12", "1"}));
+        QCOMPARE(deviceReadings(deviceFolder()), QByteArrayList{"1111.2\r\n2222.12\r\n1111\r\n"});
+
+        QVERIFY(handheld.close());
+        clockAfterLastWrite(deviceFolder(), 60);
+        app->messages.clear();
+        app->click(QStringLiteral("sBitBtn14"));
+        QCOMPARE(app->messages.texts(), QStringList{QStringLiteral("Na Kolektorze nie ma nowych danych")});
+        QVERIFY(deviceReadings(deviceFolder()).isEmpty());
+        QCOMPARE(archived().size(), 1);
+        QCOMPARE(documentQuantities(), (QStringList{"2", "12", "1"}));
     }
 
     void aFailedArchiveTakesNothing()
@@ -443,7 +490,7 @@ private slots:
         QFETCH(QString, skipped);
         openNew(withKey, deviceThere);
         if (!bytes.isNull() && deviceThere)
-            writeFile(deviceFile(), bytes);
+            writeScans(deviceFile(), bytes);
         app->click(QStringLiteral("sBitBtn14"));
         const QStringList shown = skipped.isEmpty() ? QStringList{message} : QStringList{skipped, message};
         QCOMPARE(app->messages.texts(), shown);

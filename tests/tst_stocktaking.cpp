@@ -237,7 +237,7 @@ class StockTakingTest : public QObject {
 
     void importFile(TfrmEdytujArkusz &editor, const QByteArray &bytes)
     {
-        writeFile(deviceFile(), bytes);
+        writeScans(deviceFile(), bytes);
         press(editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15")));
     }
 
@@ -262,6 +262,26 @@ class StockTakingTest : public QObject {
         if (stock)
             receive(db(), id, stock);
         return id;
+    }
+
+    // A fresh program with goods A to D and an open sheet, for a scan torn by the take:
+    // "5901234123457" (A), "5900000000011" (B), "5900000" (C, what the torn B reads as),
+    // "12345670" (D).
+    int tornScanSheet()
+    {
+        start();
+        goods(QStringLiteral("A"), QStringLiteral("5901234123457"), 10);
+        goods(QStringLiteral("B"), QStringLiteral("5900000000011"), 10);
+        goods(QStringLiteral("C"), QStringLiteral("5900000"), 10);
+        goods(QStringLiteral("D"), QStringLiteral("12345670"), 10);
+        return sheet();
+    }
+
+    QStringList sortedLines(int sheetId) const
+    {
+        QStringList l = sheetLines(db(), sheetId);
+        l.sort();
+        return l;
     }
 
 private slots:
@@ -689,6 +709,7 @@ private slots:
             QCOMPARE(app->messages.texts(), QStringList());
             QCOMPARE(sheetLines(db(), s), (QStringList{"A:3/10", "B:1/10"}));
             QCOMPARE(deviceReadings(deviceFolder()).size(), 1);
+            clockAfterLastWrite(deviceFolder(), 60); // the handheld has stopped since
             press(editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15")));
             QCOMPARE(app->messages.texts(), QStringList());
             QCOMPARE(sheetLines(db(), s), (QStringList{"A:4/10", "B:1/10"}));
@@ -702,62 +723,130 @@ private slots:
         QVERIFY(done);
     }
 
-    // A last scan torn by the take (the handheld still writing it) counts once, whole: when its
-    // line end comes after the copy, at the next reading; when nothing more is written, with the
-    // reading that takes the file off the device.
+    // A last scan without its line end counts once, whole, and nothing the handheld writes on
+    // into its file is lost: while the handheld may still write the file (no new file started,
+    // changed within the last seconds), the file stays on the device and only its whole lines
+    // count; the last scan counts once its line end has come, the file went quiet or the
+    // handheld started a new file. Once the handheld has stopped, the files leave the device.
     void aTornLastScanCountsOnceWhole_data()
     {
-        QTest::addColumn<QByteArray>("bytes"); // the device file when it is taken
-        QTest::addColumn<int>("moment");       // when "000011\r\n" is written on; -1: never
-        QTest::addColumn<QStringList>("first"); // the sheet after the first reading
-        const QByteArray torn("5901234123457\r\n5900000");
-        QTest::newRow("ended after the copy") << torn << int(Moment::AfterCopy) << QStringList{"A:1/10"};
-        QTest::newRow("ended while the file is compared") << torn << int(Moment::BeforeCompare) << QStringList{"A:1/10"};
-        QTest::newRow("never ended") << QByteArray("5901234123457\r\n5900000000011") << -1
-                                     << QStringList{"A:1/10", "B:1/10"};
+        QTest::addColumn<QByteArray>("bytes");   // the device file when it is taken
+        QTest::addColumn<int>("quietFor");       // seconds since the handheld's last write at the first reading
+        QTest::addColumn<int>("moment");         // when "000011\r\n" is written on into the taken file; -1: never
+        QTest::addColumn<QString>("meanwhile");  // before the next reading: "", "quiet" or "new file"
+        QTest::addColumn<QStringList>("first");  // the sheet after the first reading
+        QTest::addColumn<QStringList>("second"); // after the next one
+        QTest::addColumn<QString>("message");    // the next reading's message, if any
+        const QByteArray torn("5901234123457\r\n5900000"), whole("5901234123457\r\n5900000000011");
+        const QStringList a{"A:1/10"}, ab{"A:1/10", "B:1/10"};
+        const QString noNewData = QStringLiteral("Na Kolektorze nie ma nowych danych");
+        QTest::newRow("ended after the copy") << torn << 0 << int(Moment::AfterCopy) << "" << a << ab << "";
+        QTest::newRow("quiet, ended while the file is compared")
+            << torn << 60 << int(Moment::BeforeCompare) << "" << a << ab << "";
+        QTest::newRow("quiet when read") << whole << 60 << -1 << "" << ab << ab << noNewData;
+        QTest::newRow("went quiet after the reading") << whole << 0 << -1 << "quiet" << a << ab << "";
+        QTest::newRow("a new file started") << whole << 0 << -1 << "new file" << a
+                                            << QStringList{"A:1/10", "B:1/10", "D:1/10"} << "";
+        QTest::newRow("still written") << whole << 0 << -1 << "" << a << a
+                                       << QStringLiteral("Nie ma żadnych danych do odczytu");
     }
 
     void aTornLastScanCountsOnceWhole()
     {
         QFETCH(QByteArray, bytes);
+        QFETCH(int, quietFor);
         QFETCH(int, moment);
+        QFETCH(QString, meanwhile);
         QFETCH(QStringList, first);
-        start();
-        goods(QStringLiteral("A"), QStringLiteral("5901234123457"), 10);
-        goods(QStringLiteral("B"), QStringLiteral("5900000000011"), 10);
-        goods(QStringLiteral("C"), QStringLiteral("5900000"), 10); // what the torn scan reads as
-        const int s = sheet();
-        const auto lines = [&] {
-            QStringList l = sheetLines(db(), s);
-            l.sort();
-            return l;
-        };
+        QFETCH(QStringList, second);
+        QFETCH(QString, message);
+        const int s = tornScanSheet();
+        const auto lines = [&] { return sortedLines(s); };
+        const auto texts = [](const QString &text) { return text.isEmpty() ? QStringList() : QStringList{text}; };
         HookedCollectorDevice device(deviceFolder());
         if (moment >= 0) {
             device.moment = Moment(moment);
             device.writer = [&](const QString &name) { appendFile(QDir(deviceFolder()).filePath(name), "000011\r\n"); };
         }
         app->window().setCollectorDevice(&device);
+        const QStringList last = meanwhile == QLatin1String("new file") ? second : QStringList{"A:1/10", "B:1/10"};
         bool done = false; // an error inside the editor would end its work early
         inEditor(s, [&](TfrmEdytujArkusz &editor) {
-            importFile(editor, bytes);
+            appendFile(deviceFile(), bytes);
+            clockAfterLastWrite(deviceFolder(), quietFor);
+            press(editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15")));
             QVERIFY(!device.writer);
             QCOMPARE(app->messages.texts(), QStringList());
             QCOMPARE(lines(), first);
-            QCOMPARE(deviceReadings(deviceFolder()).size(), moment >= 0 ? 1 : 0);
-            if (moment >= 0) {
-                press(editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15")));
-                QCOMPARE(app->messages.texts(), QStringList());
-            }
-            QCOMPARE(lines(), (QStringList{"A:1/10", "B:1/10"}));
-            QVERIFY(deviceReadings(deviceFolder()).isEmpty());
-            QCOMPARE(archived(), 1);
+            const bool stays = first.size() == 1;
+            QCOMPARE(deviceReadings(deviceFolder()).size(), stays ? 1 : 0);
+            QCOMPARE(archived(), stays ? 0 : 1);
+
+            if (meanwhile == QLatin1String("quiet"))
+                clockAfterLastWrite(deviceFolder(), 60);
+            if (meanwhile == QLatin1String("new file"))
+                appendFile(deviceFile(), "12345670\r\n");
             press(editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15")));
-            QCOMPARE(app->messages.texts(), QStringList{QStringLiteral("Na Kolektorze nie ma nowych danych")});
+            QCOMPARE(app->messages.texts(), texts(message));
+            QCOMPARE(lines(), second);
+
+            // The handheld has stopped: what is left counts, and every file leaves the device.
+            clockAfterLastWrite(deviceFolder(), 60);
+            app->messages.clear();
+            press(editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15")));
+            QCOMPARE(app->messages.texts(), texts(second == last ? QStringLiteral("Na Kolektorze nie ma nowych danych") : QString()));
+            QCOMPARE(lines(), last);
+            QVERIFY(deviceReadings(deviceFolder()).isEmpty());
+            QCOMPARE(archived(), meanwhile == QLatin1String("new file") ? 2 : 1);
             done = true;
         });
         app->window().setCollectorDevice(nullptr);
-        QCOMPARE(lines(), (QStringList{"A:1/10", "B:1/10"}));
+        QCOMPARE(lines(), last);
+        QVERIFY(done);
+    }
+
+    // A handheld that keeps its file open and is caught in the middle of a scan: the scans
+    // before it count at once, the file stays on the device, and what the handheld writes on
+    // into it counts at the next reading; the scan is never counted as its fragment.
+    void aHandheldHoldingItsFileOpenLosesNoScan()
+    {
+        const int s = tornScanSheet();
+        const auto lines = [&] { return sortedLines(s); };
+        HeldOpenWriter handheld;
+        QVERIFY(handheld.open(deviceFile()));
+        QVERIFY(handheld.write("5901234123457\r\n5900000"));
+        bool done = false; // an error inside the editor would end its work early
+        inEditor(s, [&](TfrmEdytujArkusz &editor) {
+            clockAfterLastWrite(deviceFolder(), 0);
+            press(editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15")));
+            QCOMPARE(app->messages.texts(), QStringList());
+            QCOMPARE(lines(), QStringList{"A:1/10"});
+            QCOMPARE(deviceReadings(deviceFolder()), QByteArrayList{"5901234123457\r\n5900000"});
+            QVERIFY(!QFile::exists(deviceFile())); // taken: the handheld writes on into the taken file
+
+            QVERIFY(handheld.write("000011\r\n12345670\r\n"));
+            clockAfterLastWrite(deviceFolder(), 0);
+            press(editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15")));
+            QCOMPARE(app->messages.texts(), QStringList());
+            QCOMPARE(lines(), (QStringList{"A:1/10", "B:1/10", "D:1/10"}));
+            QCOMPARE(deviceReadings(deviceFolder()), QByteArrayList{"5901234123457\r\n5900000000011\r\n12345670\r\n"});
+
+            QVERIFY(handheld.write("5901234123457\r\n"));
+            clockAfterLastWrite(deviceFolder(), 0);
+            press(editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15")));
+            QCOMPARE(app->messages.texts(), QStringList());
+            QCOMPARE(lines(), (QStringList{"A:2/10", "B:1/10", "D:1/10"}));
+
+            // The handheld closes its file and stops: the file leaves the device once quiet.
+            QVERIFY(handheld.close());
+            clockAfterLastWrite(deviceFolder(), 60);
+            press(editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15")));
+            QCOMPARE(app->messages.texts(), QStringList{QStringLiteral("Na Kolektorze nie ma nowych danych")});
+            QVERIFY(deviceReadings(deviceFolder()).isEmpty());
+            QCOMPARE(archived(), 1);
+            done = true;
+        });
+        QCOMPARE(lines(), (QStringList{"A:2/10", "B:1/10", "D:1/10"}));
         QVERIFY(done);
     }
 
@@ -789,7 +878,7 @@ private slots:
         auto outcome = StockTakingSheets::ImportOutcome::Abandoned;
         HookedCollectorDevice device(deviceFolder());
         device.writer = [&](const QString &) {
-            writeFile(deviceFile(), "2222\n2222\n2222\n");
+            writeScans(deviceFile(), "2222\n2222\n2222\n");
             QVERIFY(otherReading.read(otherDevice, other.connection, CollectorReadings::Format::Whole));
             if (!otherEndsFirst)
                 return;
@@ -886,7 +975,7 @@ private slots:
             unarchiveLastReading(db(), app->path(QStringLiteral("archiwumOdczyty")), deviceFolder());
             QCOMPARE(archived(), 0);
             if (!newScans.isNull())
-                writeFile(deviceFile(), newScans);
+                writeScans(deviceFile(), newScans);
             press(editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15")));
             QCOMPARE(app->messages.texts(), messages);
             QCOMPARE(sheetLines(db(), s), expected);
@@ -904,7 +993,7 @@ private slots:
         goods(QStringLiteral("A"), QStringLiteral("1111"), 10);
         goods(QStringLiteral("B"), QStringLiteral("2222"), 10);
         const int s = sheet();
-        writeFile(QDir(deviceFolder()).filePath(QStringLiteral("odczyty_pobrane_20260101080000000_001_0badf00d.txt")),
+        writeScans(QDir(deviceFolder()).filePath(QStringLiteral("odczyty_pobrane_20260101080000000_001_0badf00d.txt")),
                   "1111\n1111\n");
         bool done = false; // an error inside the editor would end its work early
         inEditor(s, [&](TfrmEdytujArkusz &editor) {

@@ -19,6 +19,13 @@ DeviceFileStamp timeAndSize(const QString &path)
     return {info.lastModified(), info.size(), {}};
 }
 
+// Gives a file the time of its last change; false when it cannot.
+bool setModified(const QString &path, const QDateTime &at)
+{
+    QFile file(path);
+    return at.isValid() && file.open(QIODevice::ReadWrite) && file.setFileTime(at, QFileDevice::FileModificationTime);
+}
+
 QString reasonText(CollectorError::Reason reason)
 {
     switch (reason) {
@@ -113,6 +120,8 @@ DeviceFileStamp FolderCollectorDevice::copyFrom(const QString &name, const QStri
     } while (!block.isEmpty());
     if (!target.commit())
         throw CollectorError(CollectorError::Reason::CreateLocal);
+    // The copy keeps the device file's time, so that a file put back keeps it too.
+    setModified(localPath, copied.modified);
     copied.digest = hash.result();
     return copied;
 }
@@ -157,6 +166,8 @@ bool FolderCollectorDevice::copyTo(const QString &localPath, const QString &name
     QFile::remove(part);
     if (!QFile::copy(localPath, part))
         return false;
+    // The file keeps its time: put back, it is still the file the handheld wrote then.
+    setModified(part, QFileInfo(localPath).lastModified());
     if (QFile::rename(part, target))
         return true;
     QFile::remove(part);

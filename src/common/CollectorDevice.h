@@ -45,9 +45,9 @@ public:
     virtual bool exists(const QString &name) const = 0;
     // The stamp of the file as it is now; invalid when it is missing.
     virtual DeviceFileStamp stamp(const QString &name) const = 0;
-    // Copies the device file to localPath (an existing file is replaced) and returns the stamp
-    // of what was copied. Throws CollectorError: "Unable to open the remote file",
-    // "Unable to create the local file", "Unable to read data".
+    // Copies the device file to localPath (an existing file is replaced; the copy keeps the
+    // file's time) and returns the stamp of what was copied. Throws CollectorError: "Unable to
+    // open the remote file", "Unable to create the local file", "Unable to read data".
     virtual DeviceFileStamp copyFrom(const QString &name, const QString &localPath) = 0;
     virtual bool remove(const QString &name) = 0;
     // Removes the file only when its stamp is still the one given (the file is unchanged
@@ -57,8 +57,8 @@ public:
     virtual QStringList files() const = 0;
     // Renames a file of the root in one step, never over another file; false when it cannot.
     virtual bool rename(const QString &from, const QString &to) = 0;
-    // Puts a local file on the device under `name` in one step, never over another file;
-    // false when it cannot.
+    // Puts a local file on the device under `name` in one step, never over another file, with
+    // the local file's time; false when it cannot.
     virtual bool copyTo(const QString &localPath, const QString &name) = 0;
 };
 

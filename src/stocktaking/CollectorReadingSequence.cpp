@@ -11,6 +11,8 @@
 
 namespace {
 const QString kCopyFailed = QStringLiteral("Błąd kopiowania pliku z kolektora: ");
+// A taken file unchanged this long (by this computer's clock) is no longer being written.
+constexpr qint64 kQuietMs = 5000;
 
 QString digestOf(const QByteArray &bytes)
 {
@@ -47,9 +49,12 @@ bool CollectorReadingSequence::read(CollectorDevice &device, const db::Connectio
                 names.append(name);
         // Oldest first: the name starts with the time of the take.
         std::sort(names.begin(), names.end());
-        for (const QString &name : std::as_const(names)) {
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString &name = names.at(i);
             TakenFile file;
             bool gone = false;
+            // A file taken later: the handheld had started a new file since this one.
+            file.newerFile = i + 1 < names.size();
             if (!copyTaken(name, file, gone)) {
                 if (gone)
                     continue;
@@ -125,14 +130,25 @@ bool CollectorReadingSequence::copyTaken(const QString &name, TakenFile &file, b
     file.bytes = local.readAll();
     local.close();
     const qsizetype whole = CollectorReadings::wholeLinesLength(file.bytes);
-    // A last line without its line end is whole once nothing can write on: the file is off the
-    // device, as it was copied.
-    if (whole < file.bytes.size())
+    // A last line without its line end is whole once the handheld no longer writes the file
+    // and the file is off the device as it was copied. Until then it is no reading: the file
+    // stays on the device, and what the handheld writes on into it counts at a later reading.
+    if (whole < file.bytes.size() && !writtenOn(file))
         file.removed = m_link.deleteIfUnchanged(name, file.stamp);
     file.usable = file.removed ? file.bytes : file.bytes.left(whole);
     file.digest = digestOf(file.usable);
     file.lineCount = int(CollectorReadings::splitLines(CollectorReadings::decode(file.usable)).size());
     return true;
+}
+
+bool CollectorReadingSequence::writtenOn(const TakenFile &file) const
+{
+    // The handheld opens its file by name: once it has started a new one, it writes no more
+    // into this one. One that keeps this file open writes on into it: quiet for a few seconds,
+    // the file is taken as done.
+    if (file.newerFile || m_link.deviceHas(CollectorLink::deviceFile()))
+        return false;
+    return !file.stamp.modified.isValid() || file.stamp.modified.msecsTo(Clock::now()) < kQuietMs;
 }
 
 bool CollectorReadingSequence::takeDeviceFile()
@@ -199,8 +215,9 @@ void CollectorReadingSequence::committed()
 bool CollectorReadingSequence::settle(TakenFile &file)
 {
     // Whoever removes the file from the device archives it: another reading that removed it
-    // archives its own copy, and a file written on meanwhile stays for the next reading.
-    if (!file.removed && !m_link.deleteIfUnchanged(file.name, file.stamp))
+    // archives its own copy, and a file written on meanwhile, or that the handheld may still
+    // be writing, stays for a later reading.
+    if (!file.removed && (writtenOn(file) || !m_link.deleteIfUnchanged(file.name, file.stamp)))
         return false;
     file.removed = true;
     // An empty file held no reading to keep.

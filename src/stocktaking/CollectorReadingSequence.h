@@ -17,15 +17,18 @@ class Connection;
 // 1. the device's readings file is taken by renaming it on the device (a scan written
 //    afterwards starts a new device file); a file taken by an earlier reading that did not
 //    end is taken again with it;
-// 2. every taken file is copied to a local file of this reading's own and read; a last line
-//    without its line end is not a reading yet: it counts once the file has left the device
-//    unchanged (a file that holds one is removed then, when nothing was written since the copy),
-//    else at a later reading once its line end has come; lines that its record shows counted
-//    are left out, and a file counted whole is only archived;
+// 2. every taken file is copied to a local file of this reading's own and read; the handheld
+//    may still be writing a taken file (it may hold it open) until it has started a new file
+//    or the file has not changed for five seconds: such a file stays on the device, and a last
+//    line without its line end is not a reading while it may be written on; it counts once the
+//    file is no longer written and has left the device unchanged (it is removed then, when
+//    nothing was written since the copy); lines that its record shows counted are left out,
+//    and a file counted whole is only archived;
 // 3. the reader commits its readings and, in the same transaction, the record of what of each
 //    taken file it counted (recordCounted), whole lines only;
 // 4. each file counted whole is removed from the device unless it changed since it was read
-//    (then its new lines count at the next reading) and archived by the reading that removed it.
+//    or may still be written (then its new lines count at a later reading) and archived by the
+//    reading that removed it.
 // A reading that ends without step 4 puts back on the device what it removed from it.
 class CollectorReadingSequence {
 public:
@@ -63,6 +66,7 @@ private:
         QString digest;                        // SHA-256 of usable, hex
         DeviceFileStamp stamp;                 // what was copied
         bool removed = false;                  // this reading removed it from the device
+        bool newerFile = false;                // a file was taken after it
         int lineCount = 0;                     // lines of usable, blank ones too
         std::optional<TakenFileRecord> record; // as the database holds it
         int counted = 0;                       // lines counted by earlier readings
@@ -76,6 +80,9 @@ private:
     // Copies a taken file to this reading's own local file and reads it; false with a message
     // when it cannot (the file is skipped when another reading archived it meanwhile).
     bool copyTaken(const QString &name, TakenFile &file, bool &gone);
+    // The handheld may still write into the file: it has started no newer file, and the file
+    // changed within the last few seconds (by this computer's clock).
+    bool writtenOn(const TakenFile &file) const;
     void loadRecord(const db::Connection &db, TakenFile &file) const;
     // Removes a file counted whole from the device (unless this reading did already) and archives
     // it. False when it stays on the device (changed since it was read, or taken elsewhere).

@@ -1,12 +1,16 @@
 #pragma once
 // The handheld's side of a collector test: a device folder whose writer adds scans at chosen
-// moments of a reading, and a reading stopped after its commit, before its archive.
+// moments of a reading, a handheld that keeps its file open, the time since the device last
+// wrote, and a reading stopped after its commit, before its archive.
 
+#include "common/Clock.h"
 #include "common/CollectorDevice.h"
 #include "database/Connection.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTest>
 #include <functional>
@@ -61,11 +65,31 @@ private:
     QString m_removing;
 };
 
+// The handheld writes on into a file now.
 inline void appendFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     QVERIFY2(f.open(QIODevice::Append), qPrintable(path));
     f.write(bytes);
+}
+
+// Sets a device file's time of its last change.
+inline void setWritten(const QString &path, const QDateTime &at)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::ReadWrite), qPrintable(path));
+    QVERIFY(f.setFileTime(at, QFileDevice::FileModificationTime));
+}
+
+// Scans the handheld wrote a minute ago and then stopped: a file it no longer writes.
+inline void writeScans(const QString &path, const QByteArray &bytes)
+{
+    {
+        QFile f(path);
+        QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
+    setWritten(path, Clock::now().addSecs(-60));
 }
 
 // The files in the device folder, with their bytes, by name.
@@ -83,6 +107,73 @@ inline QMap<QString, QByteArray> deviceContents(const QString &folder)
 // The readings the device holds, whatever its files are called now.
 inline QByteArrayList deviceReadings(const QString &folder) { return deviceContents(folder).values(); }
 
+// A handheld that keeps its readings file open: a process of its own opens the file once for
+// appending and writes into it what it is told, whatever the file is called meanwhile, until
+// it is told to close it.
+class HeldOpenWriter {
+public:
+    // Opens the file; false when the writer did not start.
+    bool open(const QString &path)
+    {
+        static const QString script = QStringLiteral(
+            "import sys\n"
+            "f = open(sys.argv[1], 'ab', buffering=0)\n"
+            "print('open', flush=True)\n"
+            "while True:\n"
+            "    line = sys.stdin.readline().strip()\n"
+            "    if not line or line == 'close':\n"
+            "        break\n"
+            "    f.write(bytes.fromhex(line))\n"
+            "    print('ok', flush=True)\n"
+            "f.close()\n"
+            "print('closed', flush=True)\n");
+        m_process.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});
+        return m_process.waitForStarted() && answered("open");
+    }
+    // Writes the bytes into the open file; true once they are there.
+    bool write(const QByteArray &bytes)
+    {
+        m_process.write(bytes.toHex() + "\n");
+        return answered("ok");
+    }
+    bool close()
+    {
+        m_process.write("close\n");
+        return answered("closed") && m_process.waitForFinished();
+    }
+    ~HeldOpenWriter()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished())
+            m_process.kill();
+    }
+
+private:
+    bool answered(const QByteArray &word)
+    {
+        while (!m_process.canReadLine())
+            if (!m_process.waitForReadyRead())
+                return false;
+        return m_process.readLine().trimmed() == word;
+    }
+
+    QProcess m_process;
+};
+
+// Sets the program's clock `seconds` after the last write of any file in the device folder:
+// 0 while the handheld is writing, a minute when it has gone quiet. An empty device leaves it.
+inline void clockAfterLastWrite(const QString &folder, int seconds)
+{
+    QDateTime last;
+    for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files))
+        if (!last.isValid() || file.lastModified() > last)
+            last = file.lastModified();
+    if (last.isValid())
+        Clock::setFixedNow(last.addSecs(seconds));
+}
+
 // Puts the last archived reading back on the device under the name it was taken by, as a
 // program stopped after the reading's commit and before its archive leaves it.
 inline void unarchiveLastReading(const db::Connection &db, const QString &archiveFolder, const QString &deviceFolder)
@@ -94,7 +185,9 @@ inline void unarchiveLastReading(const db::Connection &db, const QString &archiv
     const QStringList archived = QDir(archiveFolder).entryList(QDir::Files, QDir::Time);
     QVERIFY(!archived.isEmpty());
     const QString last = QDir(archiveFolder).filePath(archived.first());
-    QVERIFY(QFile::copy(last, QDir(deviceFolder).filePath(taken)));
+    const QString back = QDir(deviceFolder).filePath(taken);
+    QVERIFY(QFile::copy(last, back));
+    setWritten(back, QFileInfo(last).lastModified());
     QVERIFY(QFile::remove(last));
 }
 

@@ -505,6 +505,8 @@ private slots:
         dialogs.cancelNext();
         p.app.click(QStringLiteral("AnalExcel"));
         QCOMPARE(dialogs.asked.size(), 1);
+        // The filter names its patterns once, as the goods list's.
+        QCOMPARE(dialogs.asked.first().filter, QStringLiteral("Pliki MS EXCEL (*.xls *.xlsx)"));
         QVERIFY(p.app.messages.unexpected.isEmpty());
 
         // An archived user may not export.
@@ -632,6 +634,58 @@ private slots:
         p.result().fetchAll();
         QCOMPARE(p.rows(), rows.size() - 1);
         QCOMPARE(p.cell(p.rows() - 1, "Lp").toInt(), p.rows());
+    }
+
+    // A column the user moved is written where the grid shows it, whether the rows come from the
+    // grid or, not read yet, from the statement straight into the file.
+    void exportWritesTheColumnsInTheGridOrder_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("rows read") << 3;
+        QTest::newRow("rows not read") << ListQuery::FirstBatch * 3;
+    }
+    void exportWritesTheColumnsInTheGridOrder()
+    {
+        QFETCH(int, lines);
+        Page p;
+        ScriptedFileDialogs dialogs;
+        StoreBuilder::Document issue{.type = dtDWT, .date = {2026, 2, 1}, .employeeId = p.ewa};
+        for (int i = 0; i < lines; ++i) {
+            const QString number = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+            const int goods = p.b->goods({.code = "G" + number, .name = "Towar " + number});
+            issue.lines << StoreBuilder::Line{.goodsId = goods, .quantity = 1};
+        }
+        p.b->document(issue);
+        p.openFromRibbon();
+        p.choose(akIssuedToEmployee);
+        p.pickEmployee("sComboBox5", p.ewa);
+        p.app.click(QStringLiteral("AnalRun"));
+        QCOMPARE(p.result().canFetchMore(), lines > ListQuery::FirstBatch);
+        auto *header = p.find<QTableView>("DBAdvGridAnal0")->horizontalHeader();
+        header->moveSection(header->visualIndex(p.columns().indexOf("Nazwa towaru")), 0);
+        header->moveSection(header->visualIndex(p.columns().indexOf("Lp")), header->count() - 1);
+        QStringList shown;
+        for (int visual = 0; visual < header->count(); ++visual)
+            shown << p.columns().at(header->logicalIndex(visual));
+        QCOMPARE(shown.first(), QStringLiteral("Nazwa towaru"));
+
+        const QString target = p.app.path("wynik.xlsx");
+        p.app.messages.answer(IdYes);
+        dialogs.setNextFileName(target);
+        p.app.click(QStringLiteral("AnalExcel"));
+        QVERIFY(p.app.messages.unexpected.isEmpty());
+        const QJsonArray rows = readWorkbook(target).value("rows").toArray();
+        QCOMPARE(rows.size(), lines + 1);
+        QStringList headers;
+        for (const QJsonValue &h : rows.at(0).toArray())
+            headers << h.toString();
+        QCOMPARE(headers, shown);
+        const int name = shown.indexOf("Nazwa towaru"), code = shown.indexOf("Kod towaru"), lp = shown.indexOf("Lp");
+        for (int r = 1; r < rows.size(); ++r) {
+            const QJsonArray row = rows.at(r).toArray();
+            QCOMPARE(row.at(lp).toInt(), r);
+            QCOMPARE(row.at(name).toString(), "Towar " + row.at(code).toString().mid(1));
+        }
     }
 
     // Ctrl+End in the result grid reads every row and stands on the last one.

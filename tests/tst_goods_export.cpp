@@ -95,21 +95,30 @@ private slots:
         QVERIFY(dialogs.asked.isEmpty());
     }
 
+    // A column the user moved is written where the grid shows it, whether the rows come from the
+    // list or, not read yet, from the statement straight into the file.
+    void yesWritesEveryRowAndTheVisibleColumns_data()
+    {
+        QTest::addColumn<int>("others");
+        QTest::newRow("rows not read") << 300;
+        QTest::newRow("rows read") << 3;
+    }
     void yesWritesEveryRowAndTheVisibleColumns()
     {
+        QFETCH(int, others);
         AppFixture app;
         app.writeEmbeddedSettings();
         QVERIFY(app.start());
         StoreBuilder store(app.database());
         store.goods({.code = QStringLiteral("007"), .name = QStringLiteral("Żmija"), .ean = QStringLiteral("0012345678905"),
                      .price = 12.5});
-        for (int i = 0; i < 300; ++i)
+        for (int i = 0; i < others; ++i)
             store.goods({.code = QStringLiteral("G-%1").arg(i, 3, 10, QLatin1Char('0')), .name = QStringLiteral("Towar")});
         app.signInAdmin();
         openGoods(app);
         QTableView *grid = app.find<QTableView>(QStringLiteral("DBAdvGrid1"));
-        QVERIFY(dm->qTowary->rowCount() < 301);
-        // A column moved by the user is written where the grid shows it.
+        const bool notRead = dm->qTowary->rowCount() < others + 1;
+        QCOMPARE(notRead, others > 100);
         QHeaderView *header = grid->horizontalHeader();
         const int nameColumn = dm->qTowary->record().indexOf(QStringLiteral("Nazwa towaru"));
         header->moveSection(header->visualIndex(nameColumn), 0);
@@ -119,11 +128,12 @@ private slots:
         app.messages.answer(IdYes);
         app.click(QStringLiteral("TowarExcel"));
         QVERIFY2(app.messages.records.size() == 1, qPrintable(app.messages.texts().join('|')));
+        QCOMPARE(dialogs.asked.first().filter, QStringLiteral("Pliki MS EXCEL (*.xls *.xlsx)"));
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("towary.xlsx"))));
         // The rows not read yet went into the file, not into the list.
-        QVERIFY(dm->qTowary->rowCount() < 301);
+        QCOMPARE(dm->qTowary->rowCount() < others + 1, notRead);
         const QJsonArray rows = readBack(dir.filePath(QStringLiteral("towary.xlsx")));
-        QCOMPARE(rows.size(), 302);
+        QCOMPARE(rows.size(), others + 2);
         QStringList headers, shown;
         for (const QJsonValue &c : rows.at(0).toArray())
             headers << c.toArray().at(1).toString();

@@ -8,7 +8,7 @@
 #include "common/Clock.h"
 #include "common/DateEdit.h"
 #include "common/DisplayForms.h"
-#include "common/FileDialogs.h"
+#include "common/GridExport.h"
 #include "common/KeyRelease.h"
 #include "common/MessageService.h"
 #include "common/XlsxExport.h"
@@ -796,28 +796,19 @@ void AnalysesPage::AnalExcelClick()
                    MsgButtons::Ok, MsgIcon::Information);
         return;
     }
-    const int answer = messageBox(QStringLiteral("Czy na pewno chcesz uruchomić zapis danych do pliku MS EXCEL (*.xls) "
-                                                 "?\nProces zapisu może potrwać kilka minut !"),
-                                  QStringLiteral("Zapis danych"), MsgButtons::YesNo, MsgIcon::Question);
     // Focus back on the grid whatever happens below.
     struct Refocus {
         QTableView *grid;
         ~Refocus() { grid->setFocus(); }
     } refocus{DBAdvGridAnal0};
-    if (answer != IdYes)
-        return;
-    const QString chosen = fileDialogs().getSaveFileName(w.widget(), QString(), QString(),
-                                                         QStringLiteral("Pliki MS EXCEL (*.xls,*.xlsx) (*.xls *.xlsx)"));
-    if (chosen.isEmpty())
-        return;
-    const QString target = XlsxExport::withXlsxSuffix(chosen);
-    if (!mayReplaceCompletedName(chosen, target))
+    const QString target = GridExport::askForFile(w.widget(), QString());
+    if (target.isEmpty())
         return;
     BusyWork busy(w, BusyWork::exportNotice());
-    QList<XlsxExport::Column> columns = XlsxExport::columnsOf(*gridModel);
-    const QStringList &decimals = m_decimals;
+    // The columns as the grid shows them, moved ones where the user put them.
+    QList<XlsxExport::Column> columns = GridExport::shownColumns(*DBAdvGridAnal0->horizontalHeader());
     for (XlsxExport::Column &c : columns) {
-        if (decimals.contains(c.header))
+        if (m_decimals.contains(c.header))
             c.kind = XlsxExport::CellKind::Decimal;
         else if (c.header == QLatin1String("Data dokumentu"))
             c.kind = XlsxExport::CellKind::Date;

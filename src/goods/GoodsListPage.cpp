@@ -4,7 +4,7 @@
 #include "app/Frame.h"
 #include "app/ScreenRouter.h"
 #include "common/DisplayForms.h"
-#include "common/FileDialogs.h"
+#include "common/GridExport.h"
 #include "common/MessageService.h"
 #include "common/XlsxExport.h"
 #include "common/KeyRelease.h"
@@ -476,34 +476,20 @@ void GoodsListPage::TowarExcelClick()
         QWidget *grid;
         ~FocusOnExit() { grid->setFocus(); }
     } focus{DBAdvGrid1};
-    if (messageBox(QStringLiteral("Czy na pewno chcesz uruchomić zapis danych do pliku MS EXCEL (*.xls) ?\n"
-                                  "Proces zapisu może potrwać kilka minut !"),
-                   QStringLiteral("Zapis danych"), MsgButtons::YesNo, MsgIcon::Question) != IdYes)
-        return;
-    const QString chosen = fileDialogs().getSaveFileName(w.widget(), QStringLiteral("Zapis danych"), QString(),
-                                                         QStringLiteral("Pliki MS EXCEL (*.xls *.xlsx)"));
-    if (chosen.isEmpty())
-        return;
-    const QString target = XlsxExport::withXlsxSuffix(chosen);
-    if (!mayReplaceCompletedName(chosen, target))
+    const QString target = GridExport::askForFile(w.widget(), QStringLiteral("Zapis danych"));
+    if (target.isEmpty())
         return;
     BusyWork busy(w, BusyWork::exportNotice());
     // Every row of the open list, the visible columns in the grid's order.
     ListQuery *q = dm->qTowary;
     const QSqlRecord rec = q->record();
-    QHeaderView *header = DBAdvGrid1->horizontalHeader();
-    QList<XlsxExport::Column> columns;
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int logical = header->logicalIndex(visual);
-        if (header->isSectionHidden(logical))
-            continue;
-        const QString name = rec.fieldName(logical);
-        XlsxExport::CellKind kind = XlsxExport::CellKind::Auto;
+    QList<XlsxExport::Column> columns = GridExport::shownColumns(*DBAdvGrid1->horizontalHeader());
+    for (XlsxExport::Column &column : columns) {
+        const QString name = rec.fieldName(column.section);
         if (name == F::Price)
-            kind = XlsxExport::CellKind::Decimal;
+            column.kind = XlsxExport::CellKind::Decimal;
         else if (name == F::Code || name == F::Ean || name == F::Name)
-            kind = XlsxExport::CellKind::Text;
-        columns.append({logical, q->headerData(logical, Qt::Horizontal).toString(), kind});
+            column.kind = XlsxExport::CellKind::Text;
     }
     if (!q->canFetchMore()) {
         XlsxExport::write(target, *q, columns);

@@ -159,6 +159,78 @@ private slots:
         QCOMPARE(cell(QStringLiteral("Ilosc w magazynie")).at(0).toString(), QStringLiteral("int"));
     }
 
+    // An export ended by a kill leaves its temporary file beside the chosen one. The next export
+    // of that name removes it, but not the one another program instance is writing right then
+    // (it holds the file's lock), nor any other file.
+    void leftoversOfAnEarlierExportAreRemoved()
+    {
+        AppFixture app;
+        QVERIFY(openOneItem(app));
+        QTemporaryDir dir;
+        QDir folder(dir.path());
+        // A writer that holds its temporary file locked, as an export does, until it is killed.
+        auto writer = [&](const QString &name) {
+            auto *p = new QProcess(this);
+            p->start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import fcntl, sys\n"
+                                     "f = open(sys.argv[1], 'wb'); f.write(b'PK' * 4096); f.flush()\n"
+                                     "fcntl.flock(f, fcntl.LOCK_EX)\n"
+                                     "print('locked', flush=True)\n"
+                                     "sys.stdin.read()\n"),
+                      folder.filePath(name)});
+            if (!p->waitForReadyRead(30000) || p->readLine().trimmed() != "locked")
+                qFatal("the writer did not start");
+            return p;
+        };
+        const QString killed = QStringLiteral(".towary.xlsx.0badcafe.tmp");
+        const QString running = QStringLiteral(".towary.xlsx.12345678.tmp");
+        QProcess *earlier = writer(killed);
+        earlier->kill();
+        QVERIFY(earlier->waitForFinished(30000));
+        QProcess *other = writer(running);
+        const QStringList unrelated{QStringLiteral(".inne.xlsx.0badcafe.tmp"), QStringLiteral(".towary.xlsx.kopia.tmp"),
+                                    QStringLiteral(".towary.xlsx.0badcafe.tmp.old")};
+        for (const QString &name : unrelated) {
+            QFile f(folder.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        auto files = [&] {
+            QStringList names = folder.entryList(QDir::Files | QDir::Hidden);
+            names.sort();
+            return names;
+        };
+        auto exportTo = [&](const QString &name) {
+            ScriptedFileDialogs dialogs;
+            dialogs.setNextFileName(folder.filePath(name));
+            app.messages.clear();
+            app.messages.answer(IdYes);
+            app.click(QStringLiteral("TowarExcel"));
+            QCOMPARE(app.messages.records.size(), 1);
+        };
+
+        // Another name leaves them all.
+        exportTo(QStringLiteral("towar.xlsx"));
+        QVERIFY(folder.exists(killed));
+        QVERIFY(folder.exists(unrelated.first()));
+
+        exportTo(QStringLiteral("towary.xlsx"));
+        QVERIFY(!folder.exists(killed));
+        QVERIFY(folder.exists(running));
+        QStringList expected = unrelated + QStringList{running, QStringLiteral("towar.xlsx"), QStringLiteral("towary.xlsx")};
+        expected.sort();
+        QCOMPARE(files(), expected);
+        QCOMPARE(readBack(folder.filePath(QStringLiteral("towary.xlsx"))).size(), 2);
+
+        // Once that other export is gone too, its file is a leftover as well.
+        other->kill();
+        QVERIFY(other->waitForFinished(30000));
+        exportTo(QStringLiteral("towary.xlsx"));
+        expected.removeOne(running);
+        QCOMPARE(files(), expected);
+        QCOMPARE(readBack(folder.filePath(QStringLiteral("towary.xlsx"))).size(), 2);
+    }
+
     // The dialog confirmed "towary" only: an existing "towary.xlsx" is replaced after a question.
     void aCompletedNameAsksBeforeReplacingAFile()
     {

@@ -6,6 +6,7 @@
 #include <QAbstractItemModel>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -14,6 +15,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 namespace XlsxExport {
@@ -186,26 +192,112 @@ QString withXlsxSuffix(const QString &path)
 
 namespace {
 
+// The temporary file of an export is hidden beside its target: ".<name>.<8 hex digits>.tmp".
+bool isTemporaryOf(const QString &entry, const QString &targetName)
+{
+    const QString prefix = QLatin1Char('.') + targetName + QLatin1Char('.');
+    const QLatin1String suffix(".tmp");
+    if (entry.size() != prefix.size() + 8 + suffix.size() || !entry.startsWith(prefix) || !entry.endsWith(suffix))
+        return false;
+    const QStringView digits = QStringView(entry).mid(prefix.size(), 8);
+    return std::all_of(digits.begin(), digits.end(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+    });
+}
+
+// Whether the open file is the one the name stands for now.
+bool isNamed(int fd, const QByteArray &name)
+{
+    struct stat open{}, named{};
+    return ::fstat(fd, &open) == 0 && ::lstat(name.constData(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+// An export holds a lock on its temporary file until the file is renamed or removed; the lock
+// goes with the process, so a file whose lock can be taken was left by an export that was killed
+// or crashed, and one still locked is being written by another program instance.
+void removeLeftovers(const QFileInfo &target)
+{
+    QDirIterator entries(target.absolutePath(), QDir::Files | QDir::Hidden);
+    while (entries.hasNext()) {
+        entries.next();
+        if (!isTemporaryOf(entries.fileName(), target.fileName()))
+            continue;
+        const QByteArray name = QFile::encodeName(entries.filePath());
+        const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // A leftover that cannot be removed stays; it does not stop this export.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && isNamed(fd, name))
+            ::unlink(name.constData());
+        ::close(fd);
+    }
+}
+
+// The locked temporary file of one export; removed on destruction unless it was renamed.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const QFileInfo &target)
+    {
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            m_path = target.absoluteDir().filePath(QStringLiteral(".%1.%2.tmp")
+                                                       .arg(target.fileName())
+                                                       .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+            m_name = QFile::encodeName(m_path);
+            m_fd = ::open(m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (m_fd < 0 && errno == EEXIST)
+                continue;
+            if (m_fd < 0)
+                throw AppError(failure(target.filePath(), QStringLiteral("%1 (%2)").arg(
+                                                              QString::fromUtf8(lxw_strerror(LXW_ERROR_CREATING_XLSX_FILE)),
+                                                              QString::fromLocal8Bit(std::strerror(errno)))));
+            // On a file system without locks the file goes unlocked: no export there can take a
+            // lock to find it a leftover either. Unnamed again: taken for a leftover before the lock.
+            ::flock(m_fd, LOCK_EX);
+            if (isNamed(m_fd, m_name))
+                return;
+            ::close(m_fd);
+            m_fd = -1;
+        }
+        throw AppError(failure(target.filePath(), QString::fromUtf8(lxw_strerror(LXW_ERROR_CREATING_XLSX_FILE))));
+    }
+    ~TemporaryFile()
+    {
+        if (!m_renamed)
+            ::unlink(m_name.constData());
+        ::close(m_fd);
+    }
+    TemporaryFile(const TemporaryFile &) = delete;
+    TemporaryFile &operator=(const TemporaryFile &) = delete;
+
+    const QString &path() const { return m_path; }
+    // Replaces the target in one step; the reason of a failure otherwise.
+    std::optional<QString> renameOver(const QFileInfo &target)
+    {
+        if (std::rename(m_name.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+            return QString::fromLocal8Bit(std::strerror(errno));
+        m_renamed = true;
+        return std::nullopt;
+    }
+
+private:
+    QString m_path;
+    QByteArray m_name;
+    int m_fd = -1;
+    bool m_renamed = false;
+};
+
 // Writes beside the target and renames over it: a failure keeps the old file.
 void writeFile(const QString &path, Rows &source, const QList<Column> &columns)
 {
     const QFileInfo target(path);
     if (!target.absoluteDir().exists())
         throw AppError(failure(path, QStringLiteral("Folder nie istnieje.")));
-    const QString temp = target.absoluteDir().filePath(
-        QStringLiteral(".%1.%2.tmp").arg(target.fileName()).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-    try {
-        writeRows(temp, path, source, columns);
-    } catch (...) {
-        QFile::remove(temp);
-        throw;
-    }
-    // rename() replaces the old file in one step.
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(temp);
-        throw AppError(failure(path, reason));
-    }
+    removeLeftovers(target);
+    TemporaryFile temp(target);
+    writeRows(temp.path(), path, source, columns);
+    if (const std::optional<QString> reason = temp.renameOver(target))
+        throw AppError(failure(path, *reason));
 }
 
 } // namespace

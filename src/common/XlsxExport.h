@@ -8,7 +8,8 @@ class QAbstractItemModel;
 
 // Writes a grid's rows to a new .xlsx workbook (libxlsxwriter): the header row, then every
 // row of the model in its order. The file is written beside the target and renamed over it,
-// so a failure keeps the old file and throws AppError with the reason.
+// so a failure keeps the old file and throws AppError with the reason; the temporary files that
+// killed exports of the same name left beside it are removed first.
 namespace XlsxExport {
 
 enum class CellKind {

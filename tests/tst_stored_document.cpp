@@ -5,7 +5,9 @@
 
 #include "documents/DocumentTypes.h"
 #include "documents/DocumentCancel.h"
+#include "documents/NewDocumentSave.h"
 #include "documents/StoredDocumentPage.h"
+#include "RecordingPrinter.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -218,6 +220,55 @@ public:
         return {lineId, goodsId, employeeId, database().dateValue(documentDay), QStringLiteral("DPZ")};
     }
 
+    // Every row of a full number, cancelled ones too, with all its columns as they stand.
+    QList<QVariantList> rowsOf(const QString &fullNumber) const
+    {
+        QList<QVariantList> out;
+        auto q = database().exec(QStringLiteral("SELECT * FROM dokumenty WHERE dok_nrpelny = :n ORDER BY dok_id"),
+                                 {{":n", fullNumber}});
+        while (q.next()) {
+            QVariantList row;
+            for (int c = 0; c < q.record().count(); ++c)
+                row << q.value(c);
+            out << row;
+        }
+        return out;
+    }
+
+    // The dok_id of the list row that shows the document, as the list was last read.
+    int listedFirstLine(const QString &fullNumber) const
+    {
+        const int row = data().qDokumenty->findRow(QStringLiteral("Dokument"), fullNumber);
+        return row < 0 ? 0 : data().qDokumenty->value(row, QStringLiteral("IdPierwszejPozycji")).toInt();
+    }
+
+    // Another workstation cancels the document (the highest of its type) and saves a new issue of
+    // the goods item to another employee, which takes the same number and full number.
+    void replaceElsewhere(const db::Connection &other, const QString &fullNumber, int goodsId)
+    {
+        const int number = database()
+                               .scalar(QStringLiteral("SELECT MAX(dok_numer) FROM dokumenty WHERE dok_nrpelny = :n"),
+                                       {{":n", fullNumber}})
+                               .toInt();
+        const int type = DocumentTypes::fromLetters(fullNumber.left(3));
+        QCOMPARE(cancelDocument(other, {type, number, fullNumber}, QStringLiteral("EWA"),
+                                QDateTime::currentDateTime())
+                     .refusal.has_value(),
+                 false);
+        const int ewa = addEmployee(QStringLiteral("P002"), QStringLiteral("Ewa"), QStringLiteral("Nowak"));
+        NewDocumentData next;
+        next.type = type;
+        next.employeeId = QString::number(ewa);
+        next.employeeCode = QStringLiteral("P002");
+        next.lines = {{QString::number(goodsId), QStringLiteral("MLT-1"), QStringLiteral("Młotek"), QStringLiteral("1")}};
+        next.buffer = true;
+        next.documentDate = QDate::currentDate();
+        next.userCode = QStringLiteral("EWA");
+        const NewDocumentOutcome saved = NewDocumentSave::save(other, next);
+        QVERIFY2(saved.written, qPrintable(saved.refusal));
+        QCOMPARE(saved.fullNumber, fullNumber);
+    }
+
     int employeeId = 0;
     int hammer = 0, drill = 0; // two goods items of the store
 };
@@ -262,6 +313,9 @@ private slots:
     void documentEditedElsewhereIsNotOpened_data();
     void documentEditedElsewhereIsNotOpened();
     void editLeftByAProgramThatEndedCanBeTakenOver();
+    void documentReplacedElsewhereIsNeverTouched_data();
+    void documentReplacedElsewhereIsNeverTouched();
+    void commitDeletingTheFirstLineKeepsItsDocument();
 };
 
 void TestStoredDocument::opensForEditing()
@@ -425,8 +479,10 @@ void TestStoredDocument::documentGoneMeanwhileIsNotOpened()
     app.database().exec(QStringLiteral("UPDATE dokumenty SET dok_status = -1"));
     app.click(QStringLiteral("DocEdit"));
     QCOMPARE(app.messages.texts(),
-             QStringList{QStringLiteral("Błąd pokazania dokumentu: dokument nie ma już żadnych pozycji.")});
+             QStringList{QStringLiteral("Dokument : %1 został już anulowany na innym stanowisku.").arg(doc)});
     QCOMPARE(app.w().ScreenMode, 100);
+    // The list shows what there is now.
+    QCOMPARE(app.data().qDokumenty->findRow(QStringLiteral("Dokument"), doc), -1);
 }
 
 void TestStoredDocument::documentApprovedMeanwhileOpensForViewing()
@@ -1169,6 +1225,106 @@ void TestStoredDocument::editLeftByAProgramThatEndedCanBeTakenOver()
     QCOMPARE(app.w().ScreenMode, 105);
     app.press(QStringLiteral("DocTwrAnulujMini"), IdYes);
     QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 0, 0}}));
+}
+
+void TestStoredDocument::documentReplacedElsewhereIsNeverTouched_data()
+{
+    QTest::addColumn<QString>("action");
+    // On the open document's sheet, after the other workstation replaced it.
+    QTest::newRow("Dodaj towar") << "add";
+    QTest::newRow("quantity typed") << "quantity";
+    QTest::newRow("Usuń towar") << "remove";
+    QTest::newRow("Zapisz without Bufor approves") << "approve";
+    QTest::newRow("Zapisz with Bufor after a typed quantity") << "commit";
+    QTest::newRow("Anuluj edycję after a typed quantity") << "undo";
+    // On a list row read before the number was taken again.
+    QTest::newRow("Anuluj dokument on the row") << "cancel row";
+    QTest::newRow("Edytuj on the row") << "edit row";
+    QTest::newRow("Wydruk dokumentu on the row") << "print row";
+}
+
+// A workstation acts on a buffered issue (the highest of its type) while another one cancels it and
+// saves a new issue, which takes its number and full number: nothing lands in the new document,
+// the workstation is told that its document was cancelled and stands on the list as it is now.
+void TestStoredDocument::documentReplacedElsewhereIsNeverTouched()
+{
+    QFETCH(QString, action);
+    StoredDocumentFixture app;
+    TTMSForm3 &w = app.w();
+    RecordingPrinter printer;
+    const QDate today = QDate::currentDate();
+    app.addDocument(dtDPZ, docApproved, {{app.hammer, 10}, {app.drill, 10}}, today.addDays(-1));
+    const QString doc = app.addDocument(dtDWT, docBuffer, {{app.hammer, -2}}, today);
+    const bool onSheet = !action.endsWith(QLatin1String(" row"));
+    if (onSheet) {
+        app.open(doc);
+        QVERIFY(app.page()->openedForEditing());
+        if (action == QLatin1String("commit") || action == QLatin1String("undo"))
+            app.typeQuantity(0, QStringLiteral("3"));
+        else if (action == QLatin1String("approve"))
+            app.find<QCheckBox>(QStringLiteral("sCheckBox2"))->setChecked(false);
+    } else {
+        app.chooseOnList(doc);
+    }
+
+    const auto other = app.otherWorkstation();
+    app.replaceElsewhere(*other, doc, app.hammer);
+    const QList<QVariantList> replaced = app.rowsOf(doc);
+    app.messages.clear();
+
+    if (action == QLatin1String("add"))
+        app.pickGoods(app.drill);
+    else if (action == QLatin1String("quantity"))
+        app.typeQuantity(0, QStringLiteral("4"));
+    else if (action == QLatin1String("remove"))
+        app.press(QStringLiteral("DocTwrDeleteMini"), IdYes);
+    else if (action == QLatin1String("approve") || action == QLatin1String("commit"))
+        app.press(QStringLiteral("DocTwrZapiszMini"), IdYes);
+    else if (action == QLatin1String("undo"))
+        app.press(QStringLiteral("DocTwrAnulujMini"), IdYes);
+    else if (action == QLatin1String("cancel row"))
+        app.press(QStringLiteral("DocAnuluj"), IdYes);
+    else if (action == QLatin1String("edit row"))
+        app.click(QStringLiteral("DocEdit"));
+    else
+        app.click(QStringLiteral("btnWydrukDok"));
+
+    QCOMPARE(app.messages.lastText(), QStringLiteral("Dokument : %1 został już anulowany na innym stanowisku.").arg(doc));
+    QCOMPARE(app.messages.records.last().icon, MsgIcon::Warning);
+    QCOMPARE(app.rowsOf(doc), replaced);
+    QVERIFY(printer.jobs.isEmpty());
+    QCOMPARE(w.ScreenMode, 100);
+    QCOMPARE(w.currentSheet(), w.findChild<QWidget *>(QStringLiteral("TabSheet12")));
+    QVERIFY(w.statusPanel(1) != QStringLiteral("Dokument został zaktualizowany."));
+    QVERIFY(!w.statusPanel(1).startsWith(QStringLiteral("Anulowano dokument")));
+    // The list is read anew where it acted on the document: its row is now the new document's.
+    if (action != QLatin1String("print row"))
+        QCOMPARE(app.listedFirstLine(doc), replaced.last().first().toInt());
+}
+
+// The commit deletes a removed first line, the line that the sheet's key carried: printing after
+// it opens and prints the same document, as the commit left it.
+void TestStoredDocument::commitDeletingTheFirstLineKeepsItsDocument()
+{
+    StoredDocumentFixture app;
+    RecordingPrinter printer;
+    const QString doc = app.openReceipt({{app.hammer, 3}, {app.drill, 4}});
+    app.lineGrid()->setCurrentIndex(app.lineGrid()->model()->index(0, app.quantityColumn()));
+    app.press(QStringLiteral("DocTwrDeleteMini"), IdYes);
+    app.messages.clear();
+    app.messages.answer(IdYes);
+    QVERIFY(app.click(QStringLiteral("btnWydrukDok")));
+    QCOMPARE(app.messages.texts(),
+             (QStringList{QStringLiteral("Czy na pewno chcesz zapisać zmiany wprowadzone w dokumencie ?"),
+                          QStringLiteral("wydruk")}));
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{app.drill, 4, 0, 0, 0}}));
+    QCOMPARE(app.w().ScreenMode, 105);
+    QCOMPARE(app.gridRows(), 1);
+    QCOMPARE(app.gridQuantity(0), 4);
+    QCOMPARE(printer.printerJobs().size(), 1);
+    const QString printed = printer.printerJobs().first().pages.join(QLatin1Char('\n'));
+    QVERIFY2(printed.contains(QStringLiteral("Wiertarka")) && !printed.contains(QStringLiteral("Młotek")),
+             qPrintable(printed));
 }
 
 LOMVARA_TEST_MAIN(TestStoredDocument)

@@ -40,3 +40,14 @@ struct TDokument {
     QVector<int> GoodsIds;
     QVector<int> Quantities;
 };
+
+// A stored document as a list row or a sheet addresses it. Type, number and full number come back
+// on the next document of the type when the highest one is cancelled; firstLineId, the dok_id of a
+// line of the document as it was read, never does (line ids are never given again), so every write
+// and every row command checks it. 0: not known, the document is addressed by its number alone.
+struct DocumentKey {
+    int type = 0;       // dok_typ
+    int number = 0;     // dok_numer
+    QString fullNumber; // dok_nrpelny
+    int firstLineId = 0;
+};

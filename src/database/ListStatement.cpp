@@ -19,6 +19,8 @@ QString ListStatement::sql() const
     QString s = m_base;
     for (const QString &c : m_conditions)
         s += QStringLiteral("\n  AND (") + c + QLatin1Char(')');
+    if (!m_groupBy.isEmpty())
+        s += QStringLiteral("\nGROUP BY ") + m_groupBy;
     if (!m_orderBy.isEmpty())
         s += QStringLiteral("\nORDER BY ") + m_orderBy;
     return s;

@@ -21,6 +21,8 @@ public:
     // Adds " AND (condition)" with its values.
     ListStatement &where(const QString &condition, const db::Binds &binds = {});
     ListStatement &bind(const QString &name, const QVariant &value);
+    // Grouping of an aggregating list; it follows the conditions and comes before the order.
+    void setGroupBy(const QString &groupBy) { m_groupBy = groupBy; }
     void setOrderBy(const QString &orderBy) { m_orderBy = orderBy; }
     const QString &orderBy() const { return m_orderBy; }
 
@@ -32,5 +34,6 @@ private:
     QString m_base;
     QStringList m_conditions;
     db::Binds m_binds;
+    QString m_groupBy;
     QString m_orderBy;
 };

@@ -13,7 +13,9 @@ CancelOutcome cancelDocument(const db::Connection &connection, const DocumentKey
                         {QStringLiteral(":typ"), document.type},
                         {QStringLiteral(":nrPelny"), document.fullNumber}};
     CancelOutcome out;
-    out.refusal = StockFigures::refusableTransaction(connection, [&] {
+    out.refusal = StockFigures::refusableTransaction(connection, [&]() -> std::optional<WriteRefusal> {
+        if (const auto lost = DocumentIdentity::lostText(connection, document))
+            return WriteRefusal{*lost, QStringLiteral("Anulowanie dokumentu"), MsgIcon::Warning, true};
         const StockFigures::WriteGuard guard(connection, lines, key);
         db::Binds binds = key;
         binds.emplace_back(QStringLiteral(":kiedy"), connection.dateTimeValue(when));
@@ -29,9 +31,4 @@ CancelOutcome cancelDocument(const db::Connection &connection, const DocumentKey
     if (out.refusal)
         out.linesChanged = 0;
     return out;
-}
-
-QString cancelledElsewhereText(const QString &fullNumber)
-{
-    return QStringLiteral("Dokument : %1 został już anulowany na innym stanowisku.").arg(fullNumber);
 }

@@ -317,7 +317,7 @@ void DocumentListPage::DBAdvGridListaDokCanSort(int column)
 void DocumentListPage::layOutColumns()
 {
     const QSqlRecord record = dm->qDokumenty->record();
-    for (const char *hidden : {"NumerDok", "typ", "TypStr"})
+    for (const char *hidden : {"NumerDok", "typ", "TypStr", "IdPierwszejPozycji"})
         DBAdvGridListaDok->setColumnHidden(record.indexOf(QString::fromLatin1(hidden)), true);
     // The columns hold their texts (the rows fetched so far), and the three are never narrower than these.
     DBAdvGridListaDok->resizeColumnsToContents();
@@ -380,15 +380,12 @@ int DocumentListPage::currentRow() const
     return q->isOpen() && current.isValid() && current.row() < q->rowCount() ? current.row() : -1;
 }
 
-bool DocumentListPage::currentDocument(DocumentKey &key) const
+std::optional<DocumentKey> DocumentListPage::currentDocument() const
 {
-    const QModelIndex current = DBAdvGridListaDok->currentIndex();
-    if (!current.isValid() || !dm->qDokumenty->isOpen())
-        return false;
-    key.type = dm->qDokumenty->value(current.row(), QStringLiteral("typ")).toInt();
-    key.number = dm->qDokumenty->value(current.row(), QStringLiteral("NumerDok")).toInt();
-    key.fullNumber = dm->qDokumenty->value(current.row(), QStringLiteral("Dokument")).toString();
-    return true;
+    const int row = currentRow();
+    if (row < 0)
+        return std::nullopt;
+    return DocumentListQuery::keyOfRow(dm->qDokumenty->record(row));
 }
 
 void DocumentListPage::updateEditCaption()
@@ -419,9 +416,10 @@ void DocumentListPage::DocAnulujClick()
 {
     if (!w.checkRights())
         return;
-    DocumentKey document;
-    if (!currentDocument(document))
+    const std::optional<DocumentKey> current = currentDocument();
+    if (!current)
         return;
+    const DocumentKey document = *current;
     if (document.type == dtDRM) {
         showMessage(QStringLiteral("Nie można usunąć dokumentu powstałego z arkusza inwentaryzacyjnego."));
         return;
@@ -433,7 +431,7 @@ void DocumentListPage::DocAnulujClick()
     }
     const CancelOutcome outcome = cancelDocument(dm->ADQAnuluj.connection(), document, w.session().userCode,
                                                  QDateTime(QDate::currentDate(), QTime(0, 0)));
-    if (outcome.refusal) {
+    if (outcome.refusal && !outcome.refusal->documentLost) {
         messageBox(outcome.refusal->text, outcome.refusal->caption, MsgButtons::Ok, outcome.refusal->icon);
         DBAdvGridListaDok->setFocus();
         return;
@@ -443,7 +441,10 @@ void DocumentListPage::DocAnulujClick()
     layOutColumns();
     dm->qDokumenty->fetchAll();
     standOnRow(qMin(row, dm->qDokumenty->rowCount() - 1));
-    if (outcome.linesChanged == 0)
+    // The row's document is no longer the one under its number: the list shows what there is now.
+    if (outcome.refusal)
+        messageBox(outcome.refusal->text, outcome.refusal->caption, MsgButtons::Ok, outcome.refusal->icon);
+    else if (outcome.linesChanged == 0)
         messageBox(cancelledElsewhereText(document.fullNumber), QStringLiteral("Anulowanie dokumentu"), MsgButtons::Ok,
                    MsgIcon::Warning);
     else
@@ -488,10 +489,4 @@ bool DocumentListPage::filterKey(QObject *control, int key)
     return false;
 }
 
-std::optional<DocumentKey> DocumentListPage::documentToPrint(QObject *)
-{
-    DocumentKey key;
-    if (!currentDocument(key))
-        return std::nullopt;
-    return key;
-}
+std::optional<DocumentKey> DocumentListPage::documentToPrint(QObject *) { return currentDocument(); }

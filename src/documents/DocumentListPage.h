@@ -45,8 +45,8 @@ public:
 
     // The row of the list that the grid stands on; -1 without one.
     int currentRow() const;
-    // The document of the current row; false without a current row.
-    bool currentDocument(DocumentKey &key) const;
+    // The document of the current row as the row was read; none without a current row.
+    std::optional<DocumentKey> currentDocument() const;
 
     void presetDateFilters() override;
 

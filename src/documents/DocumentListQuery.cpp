@@ -2,6 +2,8 @@
 
 #include "database/Dialect.h"
 
+#include <QSqlRecord>
+
 namespace DocumentListQuery {
 
 ListStatement statement(const db::Dialect &dialect, const DocumentListFilter *filter)
@@ -11,20 +13,25 @@ ListStatement statement(const db::Dialect &dialect, const DocumentListFilter *fi
     // The embedded engine drops the name columns' Polish collation in a concatenation; the header sort needs it.
     if (dialect.isEmbedded())
         employee += QStringLiteral(" COLLATE PL");
-    ListStatement s(QStringLiteral("SELECT DISTINCT\n"
+    // One row per document: its header values, which every line repeats, and its first listed line,
+    // which tells the document from a later one that takes its number.
+    ListStatement s(QStringLiteral("SELECT\n"
                                    "  d.dok_numer AS NumerDok,\n"
                                    "  d.dok_nrpelny AS Dokument,\n"
                                    "  d.dok_datadok AS \"Data dokumentu\",\n"
                                    "  CASE WHEN d.dok_status = 0 THEN 'B' WHEN d.dok_status = 1 THEN 'Z' END AS Status,\n"
                                    "  d.dok_typ AS typ,\n"
                                    "  d.dok_typstring AS TypStr,\n"
-                                   "  %1 AS Pracownik\n"
+                                   "  %1 AS Pracownik,\n"
+                                   "  MIN(d.dok_id) AS IdPierwszejPozycji\n"
                                    "FROM dokumenty d\n"
                                    "LEFT OUTER JOIN pracownicy p ON d.dok_pracid = p.prc_id\n"
                                    "WHERE d.dok_status <> -1\n"
                                    "  AND d.dok_numer <> 0\n"
                                    "  AND d.dok_dousuniecia = 0")
                         .arg(employee));
+    s.setGroupBy(QStringLiteral("d.dok_numer, d.dok_nrpelny, d.dok_datadok, d.dok_status, d.dok_typ, d.dok_typstring, "
+                                "p.prc_nazwisko, p.prc_imie"));
     if (!filter)
         return s;
     if (filter->type > 0)
@@ -51,6 +58,21 @@ QString defaultOrder()
 {
     // Documents of one date keep the order in which they were numbered.
     return QStringLiteral("\"Data dokumentu\" ASC, typ ASC, NumerDok ASC");
+}
+
+QVariant field(const QSqlRecord &row, const QString &name)
+{
+    const int i = row.indexOf(name);
+    if (i < 0)
+        throw db::DbError(QStringLiteral("Brak pola \"%1\" w liście dokumentów.").arg(name));
+    return row.value(i);
+}
+
+DocumentKey keyOfRow(const QSqlRecord &row)
+{
+    return {field(row, QStringLiteral("typ")).toInt(), field(row, QStringLiteral("NumerDok")).toInt(),
+            field(row, QStringLiteral("Dokument")).toString().trimmed(),
+            field(row, QStringLiteral("IdPierwszejPozycji")).toInt()};
 }
 
 QString quotedField(const QString &field)

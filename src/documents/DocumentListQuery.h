@@ -1,8 +1,11 @@
 #pragma once
 
+#include "common/Records.h"
 #include "database/ListStatement.h"
 
 #include <optional>
+
+class QSqlRecord;
 
 namespace db {
 class Dialect;
@@ -18,12 +21,17 @@ struct DocumentListFilter {
 };
 
 // The document list: one row per live document with the fields NumerDok, Dokument,
-// "Data dokumentu", Status, typ, TypStr and Pracownik.
+// "Data dokumentu", Status, typ, TypStr and Pracownik, and IdPierwszejPozycji (not shown), the
+// dok_id of its first listed line, which its key carries.
 namespace DocumentListQuery {
 // The statement without its order; filter null lists every live document.
 ListStatement statement(const db::Dialect &dialect, const DocumentListFilter *filter);
 // The list's order when no header sorts it: by date, newest at the bottom.
 QString defaultOrder();
+// A field of a row of the list by its name (letter case ignored); throws db::DbError naming a missing field.
+QVariant field(const QSqlRecord &row, const QString &name);
+// The document of a row of the list, as the row was read; throws db::DbError naming a missing field.
+DocumentKey keyOfRow(const QSqlRecord &row);
 // A field of the list as it is named in an order clause.
 QString quotedField(const QString &field);
 } // namespace DocumentListQuery

@@ -168,6 +168,7 @@ void DocumentRibbon::btnWydrukDokClick()
         dm->ADConnection1, {settings.dataSource, logOn.database, logOn.user, logOn.password}, *key,
         {settings.reportFile, settings.copies, settings.exportPdf, settings.choosePrinter});
     if (printed == PrintOutcome::Cancelled)
-        messageBox(cancelledElsewhereText(key->fullNumber.trimmed()), QStringLiteral("Wydruk dokumentu"), MsgButtons::Ok,
-                   MsgIcon::Warning);
+        messageBox(DocumentIdentity::lostText(dm->ADConnection1, *key)
+                       .value_or(cancelledElsewhereText(key->fullNumber.trimmed())),
+                   QStringLiteral("Wydruk dokumentu"), MsgButtons::Ok, MsgIcon::Warning);
 }

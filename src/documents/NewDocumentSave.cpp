@@ -2,6 +2,7 @@
 
 #include "common/AppError.h"
 #include "common/MessageKinds.h"
+#include "documents/DocumentIdentity.h"
 #include "documents/DocumentLineInsert.h"
 #include "documents/DocumentNumbering.h"
 #include "documents/DocumentTypes.h"
@@ -230,6 +231,7 @@ NewDocumentOutcome save(const db::Connection &connection, const NewDocumentData 
             if (doc.withScrapping)
                 writeRow(dtDRT, out.scrapFullNumber, out.scrapNumber, line, -quantity);
         }
+        out.firstLineId = DocumentIdentity::firstLineId(connection, {doc.type, out.number, out.fullNumber});
         out.written = true;
     });
     return out;

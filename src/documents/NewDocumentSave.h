@@ -34,6 +34,7 @@ struct NewDocumentOutcome {
     QString refusalCaption;
     int number = 0;
     QString fullNumber;
+    int firstLineId = 0;      // the document's first line (DocumentKey::firstLineId)
     int scrapNumber = 0;
     QString scrapFullNumber;
 };

@@ -500,7 +500,7 @@ std::optional<DocumentKey> NewDocumentSheet::SaveNewDocument()
     returnToList(true);
     // The list, reloaded as last built, stands on the saved document when its filters show it.
     emit documentWritten(doc.type, saved.number);
-    return DocumentKey{doc.type, saved.number, saved.fullNumber};
+    return DocumentKey{doc.type, saved.number, saved.fullNumber, saved.firstLineId};
 }
 
 void NewDocumentSheet::gridKeyReleased(int key, Qt::KeyboardModifiers modifiers)

@@ -1,6 +1,7 @@
 #include "documents/StoredDocumentEdit.h"
 
 #include "common/ProgramFolder.h"
+#include "documents/DocumentIdentity.h"
 #include "documents/DocumentLineInsert.h"
 #include "documents/DocumentTypes.h"
 
@@ -115,6 +116,7 @@ ListStatement linesStatement(const QString &fileText, const DocumentKey &key)
     statement.where(QStringLiteral("dok_numer = :numer"), {{QStringLiteral(":numer"), key.number}});
     statement.where(QStringLiteral("RTRIM(dok_nrpelny) = :nrPelny"),
                     {{QStringLiteral(":nrPelny"), key.fullNumber.trimmed()}});
+    DocumentIdentity::requireSameDocument(statement, key);
     statement.setOrderBy(QStringLiteral("dok_id"));
     return statement;
 }
@@ -220,8 +222,7 @@ std::optional<QuantityRefusal> changeQuantity(const db::Connection &connection, 
             binds);
         // The line was removed from the document by an edit committed elsewhere since it was read.
         if (update.numRowsAffected() == 0)
-            return lostDocument(QStringLiteral("Dokument : %1 został zmieniony na innym stanowisku.")
-                                    .arg(document.fullNumber.trimmed()));
+            return lostDocument(changedElsewhereText(document.fullNumber.trimmed()));
         const QList<StockFigures::Shortfall> shortfalls = guard.shortfalls();
         if (shortfalls.isEmpty())
             return std::nullopt;
@@ -251,8 +252,7 @@ std::optional<WriteRefusal> removeLine(const db::Connection &connection, const D
                                    binds)
                        .numRowsAffected();
         if (removed == 0)
-            return lostDocument(QStringLiteral("Dokument : %1 został zmieniony na innym stanowisku.")
-                                    .arg(document.fullNumber.trimmed()));
+            return lostDocument(changedElsewhereText(document.fullNumber.trimmed()));
         return StockFigures::shortfallReport(guard.shortfalls());
     });
 }
@@ -301,7 +301,7 @@ std::optional<WriteRefusal> addLine(const db::Connection &connection, const Stor
 }
 
 std::optional<WriteRefusal> commit(const db::Connection &connection, const DocumentKey &key, bool changed,
-                                   bool inBuffer, const QString &userCode)
+                                   bool inBuffer, const QString &userCode, int *firstLineAfter)
 {
     const db::Binds binds = keyBinds(key);
     const db::Binds own = withWorkstation(binds, connection);
@@ -333,7 +333,11 @@ std::optional<WriteRefusal> commit(const db::Connection &connection, const Docum
                                 notOthersLines + QStringLiteral(" AND ") + documentLines,
                             own);
         }
-        return StockFigures::shortfallReport(guard.shortfalls());
+        if (auto refusal = StockFigures::shortfallReport(guard.shortfalls()))
+            return refusal;
+        if (firstLineAfter)
+            *firstLineAfter = DocumentIdentity::firstLineId(connection, key);
+        return std::nullopt;
     });
 }
 
@@ -371,6 +375,8 @@ bool hasPendingMarks(const db::Connection &connection, const DocumentKey &key)
 
 std::optional<WriteRefusal> documentRefusal(const db::Connection &connection, const DocumentKey &key)
 {
+    if (const auto lost = DocumentIdentity::lostText(connection, key))
+        return lostDocument(*lost);
     auto q = connection.exec(
         QStringLiteral("SELECT COUNT(*), MAX(dok_status), "
                        "SUM(CASE WHEN dok_stanowisko IS NOT NULL AND dok_stanowisko <> :stanowisko THEN 1 ELSE 0 END) "
@@ -396,6 +402,11 @@ bool claimPendingEdit(const db::Connection &connection, const DocumentKey &key, 
     bool claimed = false;
     const db::Binds own = withWorkstation(keyBinds(key), connection);
     connection.transaction([&] {
+        // A document that is no longer the one read has nothing of it to claim: its first write is refused.
+        if (DocumentIdentity::lostText(connection, key)) {
+            claimed = true;
+            return;
+        }
         const int others =
             connection
                 .scalar(QStringLiteral("SELECT COUNT(*) FROM dokumenty%1 WHERE dok_stanowisko IS NOT NULL "

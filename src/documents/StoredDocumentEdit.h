@@ -47,7 +47,8 @@ namespace StoredDocumentEdit {
 
 // The lines file of the connection's engine: data/<engine>/TO726W8.dat in the program folder.
 QString linesFile(const db::Connection &connection);
-// The file's statement extended by the document's conditions and the line order.
+// The file's statement extended by the document's conditions and the line order; nothing of a
+// document that took the number of the one the key was read from.
 ListStatement linesStatement(const QString &fileText, const DocumentKey &key);
 
 // The typed text as a whole number; throws AppError when it is not one. A number beyond
@@ -75,15 +76,17 @@ std::optional<WriteRefusal> addLine(const db::Connection &connection, const Stor
 
 // Makes the pending edit final. Changed: every line gets the status of the "Bufor" box and
 // the audit values; unchanged: only the pending marks are cleared. Refused, with nothing
-// written, when deleting the removed lines would drive today's stock below zero.
+// written, when deleting the removed lines would drive today's stock below zero. On success
+// *firstLineAfter gets the document's first line as the commit left it (it deletes removed lines).
 std::optional<WriteRefusal> commit(const db::Connection &connection, const DocumentKey &key, bool changed,
-                                   bool inBuffer, const QString &userCode);
+                                   bool inBuffer, const QString &userCode, int *firstLineAfter = nullptr);
 // Puts the lines back as they were before the pending edit; refused, with the pending edit
 // left as it was, when that would drive today's stock below zero.
 std::optional<WriteRefusal> undo(const db::Connection &connection, const DocumentKey &key);
 
-// Why this workstation may not write the document's pending edit now (cancelled, approved or
-// edited at another workstation), or nothing; for use inside the write's transaction.
+// Why this workstation may not write the document's pending edit now (no longer the document the
+// key was read from, cancelled, approved or edited at another workstation), or nothing; for use
+// inside the write's transaction.
 std::optional<WriteRefusal> documentRefusal(const db::Connection &connection, const DocumentKey &key);
 // Makes the document's pending edit this workstation's as it is opened for editing: lines of an
 // edit left by a program of the old kind (no workstation) become this one's. False, with nothing

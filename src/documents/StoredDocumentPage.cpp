@@ -8,6 +8,7 @@
 #include "common/Controls.h"
 #include "documents/NewDocumentSheet.h"
 #include "goods/GoodsListPage.h"
+#include "documents/DocumentListQuery.h"
 #include "documents/DocumentTypes.h"
 #include "common/MessageService.h"
 
@@ -342,17 +343,9 @@ void StoredDocumentPage::DocEditClick(int listRow)
     QVariant listDate;
     try {
         const QSqlRecord row = docs->record(listRow);
-        auto field = [&row](const QString &name) {
-            const int i = row.indexOf(name);
-            if (i < 0)
-                throw db::DbError(QStringLiteral("Brak pola \"%1\" w liście dokumentów.").arg(name));
-            return row.value(i);
-        };
-        key.type = field(QStringLiteral("typ")).toInt();
-        key.number = field(QStringLiteral("numerDok")).toInt();
-        key.fullNumber = field(QStringLiteral("Dokument")).toString().trimmed();
-        listDate = field(QStringLiteral("Data dokumentu"));
-        listStatus = field(QStringLiteral("Status")).toString().trimmed();
+        key = DocumentListQuery::keyOfRow(row);
+        listDate = DocumentListQuery::field(row, QStringLiteral("Data dokumentu"));
+        listStatus = DocumentListQuery::field(row, QStringLiteral("Status")).toString().trimmed();
     } catch (const std::exception &e) {
         showMessage(QStringLiteral("Błąd pobierania danych: ") + QString::fromUtf8(e.what()));
     }
@@ -398,8 +391,15 @@ void StoredDocumentPage::openDocument(const DocumentKey &key, const QVariant &li
     }
     ListQuery *lines = dm->ADQuery6;
     if (lines->rowCount() == 0) {
-        // Cancelled or emptied meanwhile at another workstation: nothing to show.
         lines->close();
+        // Cancelled meanwhile at another workstation, its number perhaps taken by the next document:
+        // the list shows what there is now.
+        if (const auto lost = DocumentIdentity::lostText(dm->ADConnection1, key)) {
+            messageBox(*lost, titleEdit, MsgButtons::Ok, MsgIcon::Warning);
+            emit documentChangedElsewhere(key.type, key.number);
+            return;
+        }
+        // Emptied meanwhile at another workstation: nothing to show.
         showMessage(QStringLiteral("Błąd pokazania dokumentu: dokument nie ma już żadnych pozycji."));
         return;
     }
@@ -619,8 +619,10 @@ bool StoredDocumentPage::CommitDocumentEdit()
         DBAdvGrid5->setFocus();
         return false;
     }
+    // The commit deletes the lines removed in the edit, perhaps the one that the key carries.
     if (const auto refusal =
-            StoredDocumentEdit::commit(dm->ADConnection1, m_header.key, changed, sCheckBox2->isChecked(), w.session().userCode)) {
+            StoredDocumentEdit::commit(dm->ADConnection1, m_header.key, changed, sCheckBox2->isChecked(),
+                                       w.session().userCode, &m_header.key.firstLineId)) {
         if (!refuse(*refusal))
             DBAdvGrid5->setFocus();
         return false;

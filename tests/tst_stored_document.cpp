@@ -316,6 +316,8 @@ private slots:
     void documentReplacedElsewhereIsNeverTouched_data();
     void documentReplacedElsewhereIsNeverTouched();
     void commitDeletingTheFirstLineKeepsItsDocument();
+    void editTakenOverAndSettledElsewhereIsNotSaved_data();
+    void editTakenOverAndSettledElsewhereIsNotSaved();
 };
 
 void TestStoredDocument::opensForEditing()
@@ -1325,6 +1327,58 @@ void TestStoredDocument::commitDeletingTheFirstLineKeepsItsDocument()
     const QString printed = printer.printerJobs().first().pages.join(QLatin1Char('\n'));
     QVERIFY2(printed.contains(QStringLiteral("Wiertarka")) && !printed.contains(QStringLiteral("Młotek")),
              qPrintable(printed));
+}
+
+void TestStoredDocument::editTakenOverAndSettledElsewhereIsNotSaved_data()
+{
+    QTest::addColumn<bool>("committedElsewhere"); // else undone there
+    QTest::addColumn<bool>("commitHere");         // "Zapisz", else "Anuluj edycję"
+    QTest::addColumn<QString>("refusal");
+    const QString changed = QStringLiteral("Dokument : %1 został zmieniony na innym stanowisku.");
+    const QString notSaved = changed + QStringLiteral(" Zmiany nie zostały zapisane.");
+    QTest::newRow("undone elsewhere, Zapisz") << false << true << notSaved;
+    QTest::newRow("undone elsewhere, Anuluj edycję") << false << false << changed;
+    QTest::newRow("committed elsewhere, Zapisz") << true << true << notSaved;
+    QTest::newRow("committed elsewhere, Anuluj edycję") << true << false << changed;
+}
+
+// This workstation types a quantity; another one takes the edit over and settles it. The commit or
+// undo here finds nothing of its own pending edit: refused, never "saved", and the list read anew.
+void TestStoredDocument::editTakenOverAndSettledElsewhereIsNotSaved()
+{
+    QFETCH(bool, committedElsewhere);
+    QFETCH(bool, commitHere);
+    QFETCH(QString, refusal);
+    StoredDocumentFixture app;
+    TTMSForm3 &w = app.w();
+    app.addDocument(dtDPZ, docApproved, {{app.hammer, 10}}, documentDay.addDays(-1));
+    const QString doc = app.addDocument(dtDWT, docBuffer, {{app.hammer, -2}});
+    app.open(doc);
+    const DocumentKey key = app.page()->header().key;
+    app.typeQuantity(0, QStringLiteral("4"));
+    QCOMPARE(app.gridQuantity(0), -4);
+
+    const auto other = app.otherWorkstation();
+    QVERIFY(StoredDocumentEdit::claimPendingEdit(*other, key, true));
+    if (committedElsewhere)
+        QVERIFY(!StoredDocumentEdit::commit(*other, key, true, true, QStringLiteral("EWA")));
+    else
+        QVERIFY(!StoredDocumentEdit::undo(*other, key));
+    const QList<QVariantList> settled = app.rowsOf(doc);
+    app.messages.clear();
+
+    // The grid still shows what was typed here.
+    QCOMPARE(app.gridQuantity(0), -4);
+    app.press(commitHere ? QStringLiteral("DocTwrZapiszMini") : QStringLiteral("DocTwrAnulujMini"), IdYes);
+    QCOMPARE(app.messages.texts(),
+             (QStringList{commitHere ? QStringLiteral("Czy na pewno chcesz zapisać zmiany wprowadzone w dokumencie ?")
+                                     : QStringLiteral("Anulować wprowadzone zmiany?"),
+                          refusal.arg(doc)}));
+    QCOMPARE(app.messages.records.last().caption, QStringLiteral("Edycja dokumentu"));
+    QCOMPARE(app.rowsOf(doc), settled);
+    QCOMPARE(w.ScreenMode, 100);
+    QVERIFY(w.statusPanel(1) != QStringLiteral("Dokument został zaktualizowany."));
+    QVERIFY(app.data().qDokumenty->findRow(QStringLiteral("Dokument"), doc) >= 0);
 }
 
 LOMVARA_TEST_MAIN(TestStoredDocument)

@@ -301,13 +301,16 @@ std::optional<WriteRefusal> addLine(const db::Connection &connection, const Stor
 }
 
 std::optional<WriteRefusal> commit(const db::Connection &connection, const DocumentKey &key, bool changed,
-                                   bool inBuffer, const QString &userCode, int *firstLineAfter)
+                                   bool inBuffer, const QString &userCode, bool ownEditLeft, int *firstLineAfter)
 {
     const db::Binds binds = keyBinds(key);
     const db::Binds own = withWorkstation(binds, connection);
     return StockFigures::refusableTransaction(connection, [&]() -> std::optional<WriteRefusal> {
         if (auto refusal = documentRefusal(connection, key))
             return refusal;
+        if (ownEditLeft && !hasOwnPendingEdit(connection, key))
+            return lostDocument(changedElsewhereText(key.fullNumber.trimmed()) +
+                                QStringLiteral(" Zmiany nie zostały zapisane."));
         const StockFigures::WriteGuard guard(connection, documentLines, binds);
         if (changed) {
             db::Binds status = binds;
@@ -341,7 +344,7 @@ std::optional<WriteRefusal> commit(const db::Connection &connection, const Docum
     });
 }
 
-std::optional<WriteRefusal> undo(const db::Connection &connection, const DocumentKey &key)
+std::optional<WriteRefusal> undo(const db::Connection &connection, const DocumentKey &key, bool ownEditLeft)
 {
     const db::Binds binds = keyBinds(key);
     const db::Binds own = withWorkstation(binds, connection);
@@ -349,6 +352,8 @@ std::optional<WriteRefusal> undo(const db::Connection &connection, const Documen
     return StockFigures::refusableTransaction(connection, [&]() -> std::optional<WriteRefusal> {
         if (auto refusal = documentRefusal(connection, key))
             return refusal;
+        if (ownEditLeft && !hasOwnPendingEdit(connection, key))
+            return lostDocument(changedElsewhereText(key.fullNumber.trimmed()));
         const StockFigures::WriteGuard guard(connection, ownDocumentLines, own);
         connection.exec(
             QStringLiteral("UPDATE dokumenty SET dok_dousuniecia = 0 WHERE dok_dousuniecia = 1 AND ") + ownDocumentLines,
@@ -369,6 +374,15 @@ bool hasPendingMarks(const db::Connection &connection, const DocumentKey &key)
                .scalar(QStringLiteral("SELECT COUNT(*) FROM dokumenty "
                                       "WHERE (dok_dousuniecia <> 0 OR dok_iloscold <> 0 OR ") +
                            ownLines + QStringLiteral(") AND ") + documentLines,
+                       withWorkstation(keyBinds(key), connection))
+               .toInt() > 0;
+}
+
+bool hasOwnPendingEdit(const db::Connection &connection, const DocumentKey &key)
+{
+    return connection
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM dokumenty WHERE ") + ownLines + QStringLiteral(" AND ") +
+                           documentLines,
                        withWorkstation(keyBinds(key), connection))
                .toInt() > 0;
 }

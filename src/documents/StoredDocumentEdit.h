@@ -76,13 +76,19 @@ std::optional<WriteRefusal> addLine(const db::Connection &connection, const Stor
 
 // Makes the pending edit final. Changed: every line gets the status of the "Bufor" box and
 // the audit values; unchanged: only the pending marks are cleared. Refused, with nothing
-// written, when deleting the removed lines would drive today's stock below zero. On success
+// written, when deleting the removed lines would drive today's stock below zero, and when
+// ownEditLeft (this workstation left a pending edit in the document) but none of it is there any
+// more: taken over and settled elsewhere, what was typed here is not in the document. On success
 // *firstLineAfter gets the document's first line as the commit left it (it deletes removed lines).
 std::optional<WriteRefusal> commit(const db::Connection &connection, const DocumentKey &key, bool changed,
-                                   bool inBuffer, const QString &userCode, int *firstLineAfter = nullptr);
+                                   bool inBuffer, const QString &userCode, bool ownEditLeft = false,
+                                   int *firstLineAfter = nullptr);
 // Puts the lines back as they were before the pending edit; refused, with the pending edit
-// left as it was, when that would drive today's stock below zero.
-std::optional<WriteRefusal> undo(const db::Connection &connection, const DocumentKey &key);
+// left as it was, when that would drive today's stock below zero, and when ownEditLeft but
+// nothing of this workstation's pending edit is there any more.
+std::optional<WriteRefusal> undo(const db::Connection &connection, const DocumentKey &key, bool ownEditLeft = false);
+// True when some live line of the document was written by this workstation's pending edit.
+bool hasOwnPendingEdit(const db::Connection &connection, const DocumentKey &key);
 
 // Why this workstation may not write the document's pending edit now (no longer the document the
 // key was read from, cancelled, approved or edited at another workstation), or nothing; for use

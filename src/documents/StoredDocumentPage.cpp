@@ -448,6 +448,7 @@ void StoredDocumentPage::openDocument(const DocumentKey &key, const QVariant &li
         }
         StoredDocumentEdit::claimPendingEdit(dm->ADConnection1, key, true);
     }
+    m_ownEditLeft = m_editing && StoredDocumentEdit::hasOwnPendingEdit(dm->ADConnection1, key);
     m_lines->writable = m_editing;
     sCheckBox2->setEnabled(m_editing);
     if (m_editing)
@@ -509,6 +510,7 @@ bool StoredDocumentPage::DBAdvGrid5EditCellDone(int column, int row)
     }
     Edit10->setText(QString::number(stored));
     m_lastAcceptedLine = lineId;
+    m_ownEditLeft = true;
     readLines();
     // The focus stays where the typing's end put it: Tab out of the last cell has left the grid.
     setCursor(rowOfLine(lineId), false);
@@ -574,6 +576,7 @@ void StoredDocumentPage::TowarWybierz2Click(int goodsRow)
         return;
     }
 
+    m_ownEditLeft = true;
     w.setStatusPanel(1, QStringLiteral(" Dodano towar do dokumentu [ ") + sLabel42->text() + QStringLiteral(" ]"));
     sCheckBox2->setChecked(true);
     sCheckBox2->setEnabled(true);
@@ -601,6 +604,8 @@ void StoredDocumentPage::DocTwrDeleteClick()
                 DBAdvGrid5->setFocus();
             return;
         }
+        // A line added in this edit and removed again leaves nothing of it behind.
+        m_ownEditLeft = StoredDocumentEdit::hasOwnPendingEdit(dm->ADConnection1, m_header.key);
         readLines();
         setCursor(std::min(current.row(), m_lines->rowCount() - 1));
         w.setStatusPanel(1, QStringLiteral("Zakończono usuwanie towaru z dokumentu."));
@@ -622,7 +627,7 @@ bool StoredDocumentPage::CommitDocumentEdit()
     // The commit deletes the lines removed in the edit, perhaps the one that the key carries.
     if (const auto refusal =
             StoredDocumentEdit::commit(dm->ADConnection1, m_header.key, changed, sCheckBox2->isChecked(),
-                                       w.session().userCode, &m_header.key.firstLineId)) {
+                                       w.session().userCode, m_ownEditLeft, &m_header.key.firstLineId)) {
         if (!refuse(*refusal))
             DBAdvGrid5->setFocus();
         return false;
@@ -645,7 +650,7 @@ bool StoredDocumentPage::discardEdit(bool *lost)
             DBAdvGrid5->setFocus();
             return false;
         }
-        if (const auto refusal = StoredDocumentEdit::undo(dm->ADConnection1, m_header.key)) {
+        if (const auto refusal = StoredDocumentEdit::undo(dm->ADConnection1, m_header.key, m_ownEditLeft)) {
             messageBox(refusal->text, refusal->caption, MsgButtons::Ok, refusal->icon);
             if (!refusal->documentLost) {
                 DBAdvGrid5->setFocus();

@@ -145,4 +145,7 @@ private:
     bool m_editing = false;
     StoredDocumentHeader m_header;
     int m_lastAcceptedLine = 0; // the line of the last accepted text (Edit10)
+    // This workstation has left a pending edit in the document: a commit or undo that finds none of
+    // it there (taken over and settled elsewhere) is refused.
+    bool m_ownEditLeft = false;
 };

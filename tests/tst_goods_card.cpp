@@ -383,7 +383,8 @@ private slots:
         QCOMPARE(stored(app, id)->Code, injection);
     }
 
-    // Tabs and line breaks put into a one-line edit are dropped as they come, so none is stored.
+    // Tabs and line breaks put into a one-line edit become spaces as they come (those at its ends
+    // go), so that pasted cells keep their words apart and none is stored.
     void controlCharactersNeverReachTheCode_data()
     {
         QTest::addColumn<QString>("way");
@@ -398,28 +399,61 @@ private slots:
         QVERIFY(started(app));
         openGoodsList(app);
         QVERIFY(app.click(QStringLiteral("TowarDodaj")));
+        auto put = [&way](QLineEdit *edit, const QString &pasted) {
+            edit->setFocus();
+            edit->end(false);
+            if (way == QLatin1String("input method")) {
+                QInputMethodEvent typed;
+                typed.setCommitString(pasted);
+                QCoreApplication::sendEvent(edit, &typed);
+            } else {
+                QGuiApplication::clipboard()->setText(pasted);
+                if (way == QLatin1String("keys"))
+                    QTest::keySequence(edit, QKeySequence::Paste);
+                else
+                    edit->paste();
+            }
+        };
         auto *code = app.find<QLineEdit>(QStringLiteral("TowAddKod"));
         code->setText(QStringLiteral("4B"));
-        code->setFocus();
-        const QString pasted = QStringLiteral("\tX\nY\r\nZ\u2028");
-        if (way == QLatin1String("input method")) {
-            QInputMethodEvent typed;
-            typed.setCommitString(pasted);
-            QCoreApplication::sendEvent(code, &typed);
-        } else {
-            QGuiApplication::clipboard()->setText(pasted);
-            if (way == QLatin1String("keys"))
-                QTest::keySequence(code, QKeySequence::Paste);
-            else
-                code->paste();
-        }
-        QCOMPARE(code->text(), QStringLiteral("4BXYZ"));
-        QCOMPARE(code->cursorPosition(), 5);
-        app.find<QLineEdit>(QStringLiteral("TowAddNazwa"))->setText(QStringLiteral("Klucz"));
+        put(code, QStringLiteral("\tX\nY\r\nZ\u2028"));
+        QCOMPARE(code->text(), QStringLiteral("4B X Y Z"));
+        QCOMPARE(code->cursorPosition(), 8);
+        auto *name = app.find<QLineEdit>(QStringLiteral("TowAddNazwa"));
+        put(name, QStringLiteral("Klucz\tpłaski\r\n"));
+        QCOMPARE(name->text(), QStringLiteral("Klucz płaski"));
         app.messages.answer(IdYes);
         QVERIFY(app.click(QStringLiteral("Image5")));
         QCOMPARE(app.messages.texts(), QStringList{addNew});
-        QVERIFY(idOfCode(app, QStringLiteral("4BXYZ")) > 0);
+        const int id = idOfCode(app, QStringLiteral("4B X Y Z"));
+        QVERIFY(id > 0);
+        QCOMPARE(stored(app, id)->Name, QStringLiteral("Klucz płaski"));
+    }
+
+    // A block of cells pasted into a whole-number field is refused by its check, never read as its
+    // digits joined; one copied cell (a figure and its line end) is that figure.
+    void pastedCellsInAWholeNumberField()
+    {
+        AppFixture app;
+        const int id = hammerOnList(app);
+        QVERIFY(id > 0);
+        edit(app, id);
+        auto *minimum = app.find<QLineEdit>(QStringLiteral("TowAddIloscMin"));
+        pasteOver(minimum, QStringLiteral("5\t6\n7"));
+        QCOMPARE(minimum->text(), QStringLiteral("5 6 7"));
+        app.messages.answer(IdYes);
+        QVERIFY(app.click(QStringLiteral("Image8")));
+        QCOMPARE(app.messages.texts(),
+                 (QStringList{saveEdit, QStringLiteral("Pole \"Ilość min.\" musi zawierać liczbę całkowitą.")}));
+        QVERIFY(card(app)->isOpen());
+        QCOMPARE(stored(app, id)->MinQty, 0);
+        pasteOver(minimum, QStringLiteral("4\r\n"));
+        QCOMPARE(minimum->text(), QStringLiteral("4"));
+        app.messages.clear();
+        app.messages.answer(IdYes);
+        QVERIFY(app.click(QStringLiteral("Image8")));
+        QCOMPARE(app.messages.texts(), QStringList{saveEdit});
+        QCOMPARE(stored(app, id)->MinQty, 4);
     }
 
     void anotherWorkstationAddsTheCodeWhileTheQuestionIsOpen()

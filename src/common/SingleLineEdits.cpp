@@ -1,6 +1,5 @@
 #include "common/SingleLineEdits.h"
 
-#include <QAbstractSpinBox>
 #include <algorithm>
 #include <QApplication>
 #include <QEvent>
@@ -17,22 +16,16 @@ bool isControl(QChar c)
            category == QChar::Separator_Paragraph;
 }
 
-// Drops the control characters of every change before the edit's own validator (if any) sees it;
-// the edit takes the cleaned text before it tells anyone of the change.
+// Takes every change as one line before the edit's own validator (if any) sees it; the edit
+// takes the new text before it tells anyone of the change.
 class SingleLineValidator : public QValidator {
 public:
     SingleLineValidator(const QValidator *own, QObject *parent) : QValidator(parent), m_own(own) {}
 
     State validate(QString &input, int &pos) const override
     {
-        if (std::any_of(input.cbegin(), input.cend(), isControl)) {
-            int before = 0;
-            for (int i = 0; i < pos && i < input.size(); ++i)
-                if (isControl(input.at(i)))
-                    ++before;
-            input = withoutControlCharacters(input);
-            pos -= before;
-        }
+        if (std::any_of(input.cbegin(), input.cend(), isControl))
+            input = oneLine(input, &pos);
         return m_own ? m_own->validate(input, pos) : Acceptable;
     }
 
@@ -55,25 +48,41 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Polish)
-            if (auto *edit = qobject_cast<QLineEdit *>(watched))
-                // A spin box's edit has a validator of its own kind that takes digits only.
-                if (!qobject_cast<QAbstractSpinBox *>(edit->parent()) &&
-                    !dynamic_cast<const SingleLineValidator *>(edit->validator()))
-                    edit->setValidator(new SingleLineValidator(edit->validator(), edit));
+            if (auto *edit = qobject_cast<QLineEdit *>(watched);
+                edit && !dynamic_cast<const SingleLineValidator *>(edit->validator())) {
+                // A spin box's edit keeps its own validator behind this one.
+                edit->setValidator(new SingleLineValidator(edit->validator(), edit));
+            }
         return false;
     }
 };
 
 } // namespace
 
-QString withoutControlCharacters(const QString &text)
+QString oneLine(const QString &text, int *position)
 {
-    QString clean;
-    clean.reserve(text.size());
-    for (QChar c : text)
-        if (!isControl(c))
-            clean.append(c);
-    return clean;
+    QString line;
+    line.reserve(text.size());
+    int moved = position ? *position : 0;
+    bool pending = false; // a run of control characters inside the text, not yet written
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isControl(text.at(i))) {
+            pending = !line.isEmpty();
+            if (position && i < *position)
+                --moved;
+            continue;
+        }
+        if (pending) {
+            line.append(QLatin1Char(' '));
+            if (position && i <= *position)
+                ++moved;
+            pending = false;
+        }
+        line.append(text.at(i));
+    }
+    if (position)
+        *position = std::clamp(moved, 0, int(line.size()));
+    return line;
 }
 
 void keepLineEditsOnOneLine(QApplication &application)

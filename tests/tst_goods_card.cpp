@@ -456,6 +456,28 @@ private slots:
         QCOMPARE(stored(app, id)->MinQty, 4);
     }
 
+    // A long name put into the card by the program shows its first letters, not its end: when the
+    // card opens first, again on another item, and again on the same item.
+    void longNamesShowTheirStart()
+    {
+        AppFixture app;
+        QVERIFY(started(app));
+        const QString tail = QStringLiteral(" ŻÓŁTA KOLEKCJA ĘĄŚĆŹŃ");
+        StoreBuilder store(app.database());
+        const int first = store.goods({.code = "K-1", .name = "Zestaw kluczy płaskich i oczkowych 6-32 mm" + tail});
+        const int second = store.goods({.code = "K-2", .name = "Wkrętaki izolowane do prac pod napięciem" + tail});
+        openGoodsList(app);
+        app.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&app.window()));
+        for (const int id : {first, second, second}) {
+            edit(app, id);
+            auto *name = app.find<QLineEdit>(QStringLiteral("TowAddNazwa"));
+            QVERIFY(name->text().endsWith(tail));
+            QVERIFY(showsItsTextFromTheStart(name));
+            QVERIFY(app.click(QStringLiteral("Image6")));
+        }
+    }
+
     void anotherWorkstationAddsTheCodeWhileTheQuestionIsOpen()
     {
         AppFixture app;

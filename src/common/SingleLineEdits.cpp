@@ -1,5 +1,6 @@
 #include "common/SingleLineEdits.h"
 
+#include <QAbstractSpinBox>
 #include <algorithm>
 #include <QApplication>
 #include <QEvent>
@@ -39,7 +40,44 @@ private:
     QPointer<const QValidator> m_own;
 };
 
-// Gives each one-line edit the validator above as it is first made ready to be shown.
+// Puts the cursor of an edit at the start of each text the program sets. The user's own changes
+// are told by textEdited just before their textChanged; a change the program makes while such a
+// signal is handled (a search that completes the typed text) comes in between and is the
+// program's.
+class ProgramTextAtStart : public QObject {
+public:
+    explicit ProgramTextAtStart(QLineEdit *edit) : QObject(edit), m_edit(edit)
+    {
+        connect(edit, &QLineEdit::textEdited, this, [this](const QString &text) {
+            m_typed = text;
+            m_typing = true;
+        });
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) {
+            if (m_typing && text == m_typed) {
+                m_typing = false;
+                return;
+            }
+            // A late signal of an earlier text says nothing of the text shown now.
+            if (text == m_edit->text())
+                m_edit->setCursorPosition(0);
+        });
+        // The same text set again changes no text; it only puts the cursor at the end and forgets
+        // what was typed. In the active window only the program moves the cursor of an edit
+        // without the focus.
+        connect(edit, &QLineEdit::cursorPositionChanged, this, [this](int, int now) {
+            if (now > 0 && now == m_edit->text().size() && m_edit->isActiveWindow() && !m_edit->hasFocus() &&
+                !m_edit->hasSelectedText() && !m_edit->isUndoAvailable())
+                m_edit->setCursorPosition(0);
+        });
+    }
+
+private:
+    QLineEdit *m_edit;
+    QString m_typed;
+    bool m_typing = false;
+};
+
+// Gives each one-line edit the two above as it is first made ready to be shown.
 class LineEditWatcher : public QObject {
 public:
     using QObject::QObject;
@@ -50,8 +88,14 @@ protected:
         if (event->type() == QEvent::Polish)
             if (auto *edit = qobject_cast<QLineEdit *>(watched);
                 edit && !dynamic_cast<const SingleLineValidator *>(edit->validator())) {
-                // A spin box's edit keeps its own validator behind this one.
+                // A spin box's edit keeps its own validator behind this one, and its cursor.
                 edit->setValidator(new SingleLineValidator(edit->validator(), edit));
+                if (!qobject_cast<QAbstractSpinBox *>(edit->parent())) {
+                    new ProgramTextAtStart(edit);
+                    // Whatever it holds before it is first shown, the program put there.
+                    if (!edit->hasSelectedText())
+                        edit->setCursorPosition(0);
+                }
             }
         return false;
     }

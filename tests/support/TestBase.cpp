@@ -126,6 +126,13 @@ bool AppFixture::click(const QString &name) const
     return true;
 }
 
+bool showsItsTextFromTheStart(QLineEdit *edit)
+{
+    edit->grab(); // the edit scrolls its text as it paints
+    return edit->cursorPosition() == 0 &&
+           edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < edit->contentsRect().left() + 8;
+}
+
 QLineEdit *openCellEditor(QTableView *grid, const QModelIndex &cell)
 {
     grid->setCurrentIndex(cell);

@@ -86,6 +86,8 @@ private:
 bool whileAnotherHoldsItsWrite(const db::Connection &c, const std::function<bool(const db::Connection &)> &held,
                                const std::function<void()> &meanwhile);
 
+// Whether a one-line edit, painted as it stands, shows its text from the first letter on.
+bool showsItsTextFromTheStart(QLineEdit *edit);
 // Opens the editor of a grid's cell as the user would and returns it; null when the cell takes no
 // typing.
 QLineEdit *openCellEditor(QTableView *grid, const QModelIndex &cell);

@@ -456,6 +456,71 @@ private slots:
         QCOMPARE(stored(app, id)->MinQty, 4);
     }
 
+    // Prices as a clerk types them, with the comma or with a point (the keypad's decimal key on many
+    // keyboards), or pastes them: what the box shows once it is left is what is stored; an amount
+    // that cannot be read whole is refused and the box keeps what it held.
+    void prices_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("way"); // keys, keypad (its decimal key gives the point), paste
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("price");
+        QTest::newRow("comma") << "12,5" << "keys" << "12,50" << 12.5;
+        QTest::newRow("point") << "12.5" << "keys" << "12,50" << 12.5;
+        QTest::newRow("point, thousands") << "1234.50" << "keys" << "1\u00a0234,50" << 1234.5;
+        QTest::newRow("keypad point") << "1234.5" << "keypad" << "1\u00a0234,50" << 1234.5;
+        QTest::newRow("negative with a point") << "-3.75" << "keys" << "-3,75" << -3.75;
+        QTest::newRow("point at the end") << "40." << "keys" << "40,00" << 40.0;
+        QTest::newRow("pasted with a point") << "1234.50" << "paste" << "1\u00a0234,50" << 1234.5;
+        QTest::newRow("pasted cell") << "0.05\r\n" << "paste" << "0,05" << 0.05;
+        QTest::newRow("pasted with the comma") << "99,90" << "paste" << "99,90" << 99.9;
+        QTest::newRow("pasted, point beside a comma") << "1,234.50" << "paste" << "7,00" << 7.0;
+        QTest::newRow("pasted, two points") << "1.234.50" << "paste" << "7,00" << 7.0;
+        QTest::newRow("pasted, three decimals") << "12.345" << "paste" << "7,00" << 7.0;
+        QTest::newRow("pasted cells") << "5\t6" << "paste" << "7,00" << 7.0;
+    }
+    void prices()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, way);
+        QFETCH(QString, shown);
+        QFETCH(double, price);
+        AppFixture app;
+        QVERIFY(started(app));
+        openGoodsList(app);
+        // Active, so that the box is left as a user leaves it.
+        app.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&app.window()));
+        newCard(app, QStringLiteral("C-1"));
+        app.find<QLineEdit>(QStringLiteral("TowAddNazwa"))->setText(QStringLiteral("Cęgi"));
+        auto *box = app.find<QDoubleSpinBox>(QStringLiteral("speCena"));
+        box->setValue(7);
+        auto *edit = box->findChild<QLineEdit *>();
+        QVERIFY(edit);
+        box->setFocus();
+        edit->selectAll();
+        if (way == QLatin1String("paste")) {
+            pasteOver(edit, input);
+        } else {
+            for (const QChar c : input) {
+                if (c == QLatin1Char('.') && way == QLatin1String("keypad"))
+                    QTest::keyClick(box, Qt::Key_Period, Qt::KeypadModifier);
+                else
+                    QTest::keyClicks(box, QString(c));
+            }
+        }
+        app.find<QLineEdit>(QStringLiteral("TowAddOpis"))->setFocus();
+        QCOMPARE(box->text(), shown);
+        app.messages.answer(IdYes);
+        QVERIFY(app.click(QStringLiteral("Image5")));
+        QCOMPARE(app.messages.texts(), QStringList{addNew});
+        const int id = idOfCode(app, QStringLiteral("C-1"));
+        QVERIFY(id > 0);
+        QCOMPARE(stored(app, id)->Price, price);
+        QCOMPARE(app.database().scalar(QStringLiteral("SELECT tow_Cena FROM towary WHERE tow_id = :id"),
+                                       {{QStringLiteral(":id"), id}}).toDouble(), price);
+    }
+
     // A long name put into the card by the program shows its first letters, not its end: when the
     // card opens first, again on another item, and again on the same item.
     void longNamesShowTheirStart()

@@ -21,7 +21,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
@@ -207,7 +206,7 @@ GoodsCardInput GoodsCardPanel::input() const
     in.column = sEdit18->text();
     in.category = towAddKat->currentText();
     in.description = TowAddOpis->text();
-    in.price = speCena->value();
+    in.price = speCena->settledValue();
     in.archived = TowAddArchiwum->isChecked();
     return in;
 }

@@ -521,6 +521,42 @@ private slots:
                                        {{QStringLiteral(":id"), id}}).toDouble(), price);
     }
 
+    // The stored category is the list's entry of that name in any letter case: it is shown, and
+    // the list gets no second entry of it.
+    void categoryInAnotherLetterCase_data()
+    {
+        QTest::addColumn<QString>("storedName");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("first letter") << "młotki" << "Młotki";
+        QTest::newRow("Polish capitals") << "ŁOPATY" << "łopaty";
+    }
+    void categoryInAnotherLetterCase()
+    {
+        QFETCH(QString, storedName);
+        QFETCH(QString, listed);
+        AppFixture app;
+        QVERIFY(started(app));
+        const int id = hammer(app);
+        app.database().exec(QStringLiteral("UPDATE towary SET tow_kategoria = :k WHERE tow_id = :id"),
+                            {{QStringLiteral(":k"), storedName}, {QStringLiteral(":id"), id}});
+        addCategory(app, QStringLiteral("Drewno"));
+        addCategory(app, listed);
+        openGoodsList(app);
+        edit(app, id);
+        auto *category = app.find<QComboBox>(QStringLiteral("towAddKat"));
+        QCOMPARE(category->currentText(), listed);
+        QStringList entries;
+        for (int i = 0; i < category->count(); ++i)
+            entries << category->itemText(i);
+        QCOMPARE(entries, (QStringList{QStringLiteral("Drewno"), listed}));
+        // What the card shows is what a save writes.
+        app.find<QLineEdit>(QStringLiteral("TowAddNazwa"))->setText(QStringLiteral("Młotek duży"));
+        app.messages.answer(IdYes);
+        QVERIFY(app.click(QStringLiteral("Image8")));
+        QCOMPARE(app.messages.texts(), QStringList{saveEdit});
+        QCOMPARE(stored(app, id)->Category, listed);
+    }
+
     // A long name put into the card by the program shows its first letters, not its end: when the
     // card opens first, again on another item, and again on the same item.
     void longNamesShowTheirStart()

@@ -238,7 +238,8 @@ void GoodsCardPanel::LoadCategoryCombo()
 
 void GoodsCardPanel::setCategory(const QString &name)
 {
-    int index = towAddKat->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    // The entry of the stored name in any letter case ("ŁOPATY" is "łopaty").
+    int index = towAddKat->findText(name, Qt::MatchFixedString);
     // A stored category that is no longer listed stays shown, so that saving keeps it.
     if (index < 0 && !name.isEmpty()) {
         towAddKat->addItem(name);

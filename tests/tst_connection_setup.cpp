@@ -249,9 +249,9 @@ private slots:
         QTest::newRow("quote") << "x'y" << warning << invalid.arg("x'y", "nazwa zawiera znak „'”" + fileName);
         QTest::newRow("master") << "master" << warning << invalid.arg("master", "„master” jest bazą systemową serwera");
         QTest::newRow("MASTER") << "MASTER" << warning << invalid.arg("MASTER", "„master” jest bazą systemową serwera");
-        // The one-line edit drops a tab before the name is checked.
+        // The one-line edit takes a tab as a space before the name is checked.
         QTest::newRow("control character") << "a\tb" << int(MsgIcon::Information)
-                                           << "Połączenie udane! Baza danych „ab” nie istnieje na serwerze i zostanie "
+                                           << "Połączenie udane! Baza danych „a b” nie istnieje na serwerze i zostanie "
                                               "utworzona.";
         QTest::newRow("leading blank") << " Lomvara" << warning
                                        << invalid.arg(" Lomvara", "nazwa zaczyna się albo kończy spacją");

@@ -383,7 +383,8 @@ private slots:
         QCOMPARE(stored(app, id)->Code, injection);
     }
 
-    // Tabs and line breaks put into a one-line edit are dropped as they come, so none is stored.
+    // Tabs and line breaks put into a one-line edit become spaces as they come (those at its ends
+    // go), so that pasted cells keep their words apart and none is stored.
     void controlCharactersNeverReachTheCode_data()
     {
         QTest::addColumn<QString>("way");
@@ -398,28 +399,184 @@ private slots:
         QVERIFY(started(app));
         openGoodsList(app);
         QVERIFY(app.click(QStringLiteral("TowarDodaj")));
+        auto put = [&way](QLineEdit *edit, const QString &pasted) {
+            edit->setFocus();
+            edit->end(false);
+            if (way == QLatin1String("input method")) {
+                QInputMethodEvent typed;
+                typed.setCommitString(pasted);
+                QCoreApplication::sendEvent(edit, &typed);
+            } else {
+                QGuiApplication::clipboard()->setText(pasted);
+                if (way == QLatin1String("keys"))
+                    QTest::keySequence(edit, QKeySequence::Paste);
+                else
+                    edit->paste();
+            }
+        };
         auto *code = app.find<QLineEdit>(QStringLiteral("TowAddKod"));
         code->setText(QStringLiteral("4B"));
-        code->setFocus();
-        const QString pasted = QStringLiteral("\tX\nY\r\nZ\u2028");
-        if (way == QLatin1String("input method")) {
-            QInputMethodEvent typed;
-            typed.setCommitString(pasted);
-            QCoreApplication::sendEvent(code, &typed);
-        } else {
-            QGuiApplication::clipboard()->setText(pasted);
-            if (way == QLatin1String("keys"))
-                QTest::keySequence(code, QKeySequence::Paste);
-            else
-                code->paste();
-        }
-        QCOMPARE(code->text(), QStringLiteral("4BXYZ"));
-        QCOMPARE(code->cursorPosition(), 5);
-        app.find<QLineEdit>(QStringLiteral("TowAddNazwa"))->setText(QStringLiteral("Klucz"));
+        put(code, QStringLiteral("\tX\nY\r\nZ\u2028"));
+        QCOMPARE(code->text(), QStringLiteral("4B X Y Z"));
+        QCOMPARE(code->cursorPosition(), 8);
+        auto *name = app.find<QLineEdit>(QStringLiteral("TowAddNazwa"));
+        put(name, QStringLiteral("Klucz\tpłaski\r\n"));
+        QCOMPARE(name->text(), QStringLiteral("Klucz płaski"));
         app.messages.answer(IdYes);
         QVERIFY(app.click(QStringLiteral("Image5")));
         QCOMPARE(app.messages.texts(), QStringList{addNew});
-        QVERIFY(idOfCode(app, QStringLiteral("4BXYZ")) > 0);
+        const int id = idOfCode(app, QStringLiteral("4B X Y Z"));
+        QVERIFY(id > 0);
+        QCOMPARE(stored(app, id)->Name, QStringLiteral("Klucz płaski"));
+    }
+
+    // A block of cells pasted into a whole-number field is refused by its check, never read as its
+    // digits joined; one copied cell (a figure and its line end) is that figure.
+    void pastedCellsInAWholeNumberField()
+    {
+        AppFixture app;
+        const int id = hammerOnList(app);
+        QVERIFY(id > 0);
+        edit(app, id);
+        auto *minimum = app.find<QLineEdit>(QStringLiteral("TowAddIloscMin"));
+        pasteOver(minimum, QStringLiteral("5\t6\n7"));
+        QCOMPARE(minimum->text(), QStringLiteral("5 6 7"));
+        app.messages.answer(IdYes);
+        QVERIFY(app.click(QStringLiteral("Image8")));
+        QCOMPARE(app.messages.texts(),
+                 (QStringList{saveEdit, QStringLiteral("Pole \"Ilość min.\" musi zawierać liczbę całkowitą.")}));
+        QVERIFY(card(app)->isOpen());
+        QCOMPARE(stored(app, id)->MinQty, 0);
+        pasteOver(minimum, QStringLiteral("4\r\n"));
+        QCOMPARE(minimum->text(), QStringLiteral("4"));
+        app.messages.clear();
+        app.messages.answer(IdYes);
+        QVERIFY(app.click(QStringLiteral("Image8")));
+        QCOMPARE(app.messages.texts(), QStringList{saveEdit});
+        QCOMPARE(stored(app, id)->MinQty, 4);
+    }
+
+    // Prices as a clerk types them, with the comma or with a point (the keypad's decimal key on many
+    // keyboards), or pastes them: what the box shows once it is left is what is stored; an amount
+    // that cannot be read whole is refused and the box keeps what it held.
+    void prices_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("way"); // keys, keypad (its decimal key gives the point), paste
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("price");
+        QTest::newRow("comma") << "12,5" << "keys" << "12,50" << 12.5;
+        QTest::newRow("point") << "12.5" << "keys" << "12,50" << 12.5;
+        QTest::newRow("point, thousands") << "1234.50" << "keys" << "1\u00a0234,50" << 1234.5;
+        QTest::newRow("keypad point") << "1234.5" << "keypad" << "1\u00a0234,50" << 1234.5;
+        QTest::newRow("negative with a point") << "-3.75" << "keys" << "-3,75" << -3.75;
+        QTest::newRow("point at the end") << "40." << "keys" << "40,00" << 40.0;
+        QTest::newRow("pasted with a point") << "1234.50" << "paste" << "1\u00a0234,50" << 1234.5;
+        QTest::newRow("pasted cell") << "0.05\r\n" << "paste" << "0,05" << 0.05;
+        QTest::newRow("pasted with the comma") << "99,90" << "paste" << "99,90" << 99.9;
+        QTest::newRow("pasted, point beside a comma") << "1,234.50" << "paste" << "7,00" << 7.0;
+        QTest::newRow("pasted, two points") << "1.234.50" << "paste" << "7,00" << 7.0;
+        QTest::newRow("pasted, three decimals") << "12.345" << "paste" << "7,00" << 7.0;
+        QTest::newRow("pasted cells") << "5\t6" << "paste" << "7,00" << 7.0;
+    }
+    void prices()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, way);
+        QFETCH(QString, shown);
+        QFETCH(double, price);
+        AppFixture app;
+        QVERIFY(started(app));
+        openGoodsList(app);
+        // Active, so that the box is left as a user leaves it.
+        app.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&app.window()));
+        newCard(app, QStringLiteral("C-1"));
+        app.find<QLineEdit>(QStringLiteral("TowAddNazwa"))->setText(QStringLiteral("Cęgi"));
+        auto *box = app.find<QDoubleSpinBox>(QStringLiteral("speCena"));
+        box->setValue(7);
+        auto *edit = box->findChild<QLineEdit *>();
+        QVERIFY(edit);
+        box->setFocus();
+        edit->selectAll();
+        if (way == QLatin1String("paste")) {
+            pasteOver(edit, input);
+        } else {
+            for (const QChar c : input) {
+                if (c == QLatin1Char('.') && way == QLatin1String("keypad"))
+                    QTest::keyClick(box, Qt::Key_Period, Qt::KeypadModifier);
+                else
+                    QTest::keyClicks(box, QString(c));
+            }
+        }
+        app.find<QLineEdit>(QStringLiteral("TowAddOpis"))->setFocus();
+        QCOMPARE(box->text(), shown);
+        app.messages.answer(IdYes);
+        QVERIFY(app.click(QStringLiteral("Image5")));
+        QCOMPARE(app.messages.texts(), QStringList{addNew});
+        const int id = idOfCode(app, QStringLiteral("C-1"));
+        QVERIFY(id > 0);
+        QCOMPARE(stored(app, id)->Price, price);
+        QCOMPARE(app.database().scalar(QStringLiteral("SELECT tow_Cena FROM towary WHERE tow_id = :id"),
+                                       {{QStringLiteral(":id"), id}}).toDouble(), price);
+    }
+
+    // The stored category is the list's entry of that name in any letter case: it is shown, and
+    // the list gets no second entry of it.
+    void categoryInAnotherLetterCase_data()
+    {
+        QTest::addColumn<QString>("storedName");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("first letter") << "młotki" << "Młotki";
+        QTest::newRow("Polish capitals") << "ŁOPATY" << "łopaty";
+    }
+    void categoryInAnotherLetterCase()
+    {
+        QFETCH(QString, storedName);
+        QFETCH(QString, listed);
+        AppFixture app;
+        QVERIFY(started(app));
+        const int id = hammer(app);
+        app.database().exec(QStringLiteral("UPDATE towary SET tow_kategoria = :k WHERE tow_id = :id"),
+                            {{QStringLiteral(":k"), storedName}, {QStringLiteral(":id"), id}});
+        addCategory(app, QStringLiteral("Drewno"));
+        addCategory(app, listed);
+        openGoodsList(app);
+        edit(app, id);
+        auto *category = app.find<QComboBox>(QStringLiteral("towAddKat"));
+        QCOMPARE(category->currentText(), listed);
+        QStringList entries;
+        for (int i = 0; i < category->count(); ++i)
+            entries << category->itemText(i);
+        QCOMPARE(entries, (QStringList{QStringLiteral("Drewno"), listed}));
+        // What the card shows is what a save writes.
+        app.find<QLineEdit>(QStringLiteral("TowAddNazwa"))->setText(QStringLiteral("Młotek duży"));
+        app.messages.answer(IdYes);
+        QVERIFY(app.click(QStringLiteral("Image8")));
+        QCOMPARE(app.messages.texts(), QStringList{saveEdit});
+        QCOMPARE(stored(app, id)->Category, listed);
+    }
+
+    // A long name put into the card by the program shows its first letters, not its end: when the
+    // card opens first, again on another item, and again on the same item.
+    void longNamesShowTheirStart()
+    {
+        AppFixture app;
+        QVERIFY(started(app));
+        const QString tail = QStringLiteral(" ŻÓŁTA KOLEKCJA ĘĄŚĆŹŃ");
+        StoreBuilder store(app.database());
+        const int first = store.goods({.code = "K-1", .name = "Zestaw kluczy płaskich i oczkowych 6-32 mm" + tail});
+        const int second = store.goods({.code = "K-2", .name = "Wkrętaki izolowane do prac pod napięciem" + tail});
+        openGoodsList(app);
+        app.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&app.window()));
+        for (const int id : {first, second, second}) {
+            edit(app, id);
+            auto *name = app.find<QLineEdit>(QStringLiteral("TowAddNazwa"));
+            QVERIFY(name->text().endsWith(tail));
+            QVERIFY(showsItsTextFromTheStart(name));
+            QVERIFY(app.click(QStringLiteral("Image6")));
+        }
     }
 
     void anotherWorkstationAddsTheCodeWhileTheQuestionIsOpen()

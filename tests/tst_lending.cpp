@@ -521,6 +521,41 @@ private slots:
         QCOMPARE(l.fullNumber, expectedNumber(c, QStringLiteral("DPT"), 1));
     }
 
+    // A long goods name shows its first letters: filled from the list, completed while typed, and
+    // filled after its code was typed.
+    void longNamesShowTheirStart()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        StoreBuilder store(app.database());
+        store.user(QStringLiteral("LEND"), QStringLiteral("l"), 3);
+        const QString name = QStringLiteral("Zestaw kluczy płaskich i oczkowych 6-32 mm w etui ŻÓŁTA KOLEKCJA ĘĄŚĆŹŃ");
+        const int vice = store.goods({.code = QStringLiteral("IM-1"), .name = QStringLiteral("Imadło")});
+        const int set = store.goods({.code = QStringLiteral("ZK-1"), .name = name});
+        store.document({.type = dtDPZ, .lines = {{.goodsId = vice, .quantity = 1}, {.goodsId = set, .quantity = 1}}});
+        app.signIn(QStringLiteral("LEND"), QStringLiteral("l"));
+        app.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&app.window()));
+        auto *shown = app.find<QLineEdit>(QStringLiteral("JvDBSearchEdit2"));
+        goodsGrid(app)->setCurrentIndex(app.data().Qtow->index(1, 2));
+        QCOMPARE(shown->text(), name);
+        QVERIFY(showsItsTextFromTheStart(shown));
+
+        typeInto(app, "JvDBSearchEdit2", QStringLiteral("zes"));
+        QCOMPARE(shown->text(), name);
+        QCOMPARE(shown->cursorPosition(), 3);
+        QCOMPARE(shown->selectedText(), name.mid(3));
+        // The typed letters stay in view, at the start of the field.
+        shown->grab();
+        QVERIFY(shown->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < shown->width() / 4);
+
+        typeInto(app, "JvDBSearchEdit1", QStringLiteral("im"));
+        typeInto(app, "JvDBSearchEdit1", QStringLiteral("zk"));
+        QCOMPARE(shown->text(), name);
+        QVERIFY(showsItsTextFromTheStart(shown));
+    }
+
     void signOutButton()
     {
         AppFixture app;

@@ -247,6 +247,54 @@ private slots:
         }
     }
 
+    // Cells copied from a spreadsheet and pasted into a quantity: a block of cells is refused whole,
+    // never read as its digits joined; one copied cell (a figure and its line end) is that figure.
+    void pastedCellsInAQuantity_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("stored"); // 0 when refused
+        QTest::newRow("a block of cells") << "5\t6\n7" << "5 6 7" << 0;
+        QTest::newRow("a block with Windows line ends") << "5\t6\r\n7\r\n" << "5 6 7" << 0;
+        QTest::newRow("one cell") << "7\r\n" << "7" << 7;
+    }
+    void pastedCellsInAQuantity()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        QFETCH(int, stored);
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        const Store s = buildStore(app.database(), false);
+        const int before = rowCount(app.database());
+        openDocuments(app);
+        app.click(QStringLiteral("DocNowyDPZ"));
+        pickEmployee(app, s.e1);
+        pickGoods(app, s.a);
+        const QModelIndex quantity = lineGrid(app)->model()->index(0, NewDocumentLines::colQuantity);
+        QLineEdit *editor = openCellEditor(lineGrid(app), quantity);
+        QVERIFY(editor);
+        pasteOver(editor, pasted);
+        QCOMPARE(editor->text(), shown);
+        app.messages.clear();
+        app.click(QStringLiteral("DocTwrZapisz"));
+        if (stored == 0) {
+            QCOMPARE(app.messages.texts(), QStringList{QStringLiteral("Ilość przyjętego towaru musi być liczbą dodatnią")});
+            QCOMPARE(rowCount(app.database()), before);
+            QCOMPARE(app.window().ScreenMode, int(smNewDocument));
+            QCOMPARE(quantity.data().toString(), shown);
+        } else {
+            QVERIFY2(app.messages.records.isEmpty(), qPrintable(app.messages.texts().join('|')));
+            QCOMPARE(app.database()
+                         .scalar(QStringLiteral("SELECT dok_ilosc FROM dokumenty WHERE dok_typ = 3 AND dok_towid = :t "
+                                                "AND dok_numer = 2"),
+                                 {{QStringLiteral(":t"), s.a}})
+                         .toInt(),
+                     stored);
+        }
+    }
+
     void takeBackWithScrapping_data()
     {
         QTest::addColumn<bool>("scrap");

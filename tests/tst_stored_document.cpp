@@ -318,6 +318,8 @@ private slots:
     void commitDeletingTheFirstLineKeepsItsDocument();
     void editTakenOverAndSettledElsewhereIsNotSaved_data();
     void editTakenOverAndSettledElsewhereIsNotSaved();
+    void pastedCellsInTheQuantity_data();
+    void pastedCellsInTheQuantity();
 };
 
 void TestStoredDocument::opensForEditing()
@@ -1379,6 +1381,34 @@ void TestStoredDocument::editTakenOverAndSettledElsewhereIsNotSaved()
     QCOMPARE(w.ScreenMode, 100);
     QVERIFY(w.statusPanel(1) != QStringLiteral("Dokument został zaktualizowany."));
     QVERIFY(app.data().qDokumenty->findRow(QStringLiteral("Dokument"), doc) >= 0);
+// Cells copied from a spreadsheet and pasted into the quantity: a block of cells is refused by the
+// whole-number check, never read as its digits joined; one copied cell is its figure.
+void TestStoredDocument::pastedCellsInTheQuantity_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("refusal"); // empty when accepted
+    QTest::addColumn<int>("stored");
+    QTest::newRow("a block of cells") << "5\t6\n7" << "'5 6 7' nie jest poprawną liczbą całkowitą." << 3;
+    QTest::newRow("a row of cells") << "5\t\t7\r\n" << "'5 7' nie jest poprawną liczbą całkowitą." << 3;
+    QTest::newRow("one cell") << "7\r\n" << "" << 7;
+}
+
+void TestStoredDocument::pastedCellsInTheQuantity()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, refusal);
+    QFETCH(int, stored);
+    StoredDocumentFixture app;
+    const int hammer = app.hammer;
+    const QString doc = app.openReceipt({{hammer, 3}});
+    app.messages.clear();
+    QLineEdit *editor = openCellEditor(app.lineGrid(), app.lineGrid()->model()->index(0, app.quantityColumn()));
+    QVERIFY(editor);
+    pasteOver(editor, pasted);
+    QTest::keyClick(editor, Qt::Key_Return);
+    StoredDocumentFixture::settle();
+    QCOMPARE(app.messages.texts(), refusal.isEmpty() ? QStringList{} : QStringList{refusal});
+    QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, stored, stored == 3 ? 0 : 3, 0, 0}}));
 }
 
 LOMVARA_TEST_MAIN(TestStoredDocument)

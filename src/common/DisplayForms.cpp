@@ -101,6 +101,20 @@ AmountSpinBox::AmountSpinBox(QWidget *parent) : QDoubleSpinBox(parent)
 
 QString AmountSpinBox::textFromValue(double value) const { return DisplayForms::groupedDecimalText(value); }
 
+QValidator::State AmountSpinBox::validate(QString &text, int &pos) const
+{
+    const QString comma = locale().decimalPoint();
+    if (!text.contains(comma))
+        text.replace(QLatin1Char('.'), comma);
+    return QDoubleSpinBox::validate(text, pos);
+}
+
+double AmountSpinBox::settledValue()
+{
+    interpretText();
+    return value();
+}
+
 namespace {
 
 // Tab in a list grid (its cells never edited) goes on to the next control, as in any other

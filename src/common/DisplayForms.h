@@ -32,12 +32,18 @@ public:
 };
 
 // A spin edit of an amount with two places, shown with thousands separated as the grids show it
-// ("12 345,67"); typed with or without the separators.
+// ("12 345,67"); typed with or without the separators. A point (the keypad's decimal key on many
+// keyboards) is the decimal comma while the text has none: "12.5" is 12,50, never 125. A text
+// pasted whole is read by the same rule or refused.
 class AmountSpinBox : public QDoubleSpinBox {
     Q_OBJECT
 public:
     explicit AmountSpinBox(QWidget *parent = nullptr);
     QString textFromValue(double value) const override;
+    QValidator::State validate(QString &text, int &pos) const override;
+    // Takes what the edit holds as the value, or shows the value again when it holds no amount,
+    // so that what the box shows is what is read.
+    double settledValue();
 };
 
 // Gives a grid the program's cells, column headers in the plain font and row numbers shown whole;

@@ -324,7 +324,9 @@ void LendingScreen::search(QLineEdit *edit, ListQuery &list, const QString &fiel
     const QString value = list.value(row, field).toString();
     const qsizetype kept = qMin(typed.size(), value.size());
     edit->setText(value);
-    edit->setSelection(int(kept), int(value.size() - kept));
+    // The rest is selected from its end back to the typed letters, where the cursor stays, so that
+    // a long name keeps its start in view.
+    edit->setSelection(int(value.size()), -int(value.size() - kept));
     m_typed.insert(edit, {value.left(kept), value});
 }
 

@@ -21,7 +21,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
@@ -207,7 +206,7 @@ GoodsCardInput GoodsCardPanel::input() const
     in.column = sEdit18->text();
     in.category = towAddKat->currentText();
     in.description = TowAddOpis->text();
-    in.price = speCena->value();
+    in.price = speCena->settledValue();
     in.archived = TowAddArchiwum->isChecked();
     return in;
 }
@@ -239,7 +238,8 @@ void GoodsCardPanel::LoadCategoryCombo()
 
 void GoodsCardPanel::setCategory(const QString &name)
 {
-    int index = towAddKat->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    // The entry of the stored name in any letter case ("ŁOPATY" is "łopaty").
+    int index = towAddKat->findText(name, Qt::MatchFixedString);
     // A stored category that is no longer listed stays shown, so that saving keeps it.
     if (index < 0 && !name.isEmpty()) {
         towAddKat->addItem(name);

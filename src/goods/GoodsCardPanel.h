@@ -8,7 +8,6 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
-class QDoubleSpinBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -16,6 +15,7 @@ class QLineEdit;
 class QModelIndex;
 class QToolButton;
 class QWidget;
+class AmountSpinBox;
 class GoodsListPage;
 class Frame;
 
@@ -71,7 +71,7 @@ private:
         *TowAddOpis, *Edit4, *Edit5, *Edit6;
     QDateEdit *TowAddDataWpr;
     QComboBox *towAddKat;
-    QDoubleSpinBox *speCena;
+    AmountSpinBox *speCena;
     QCheckBox *TowAddArchiwum;
     QGroupBox *GroupBox1;
     QLabel *Label14, *Label15, *Label16, *Label17;

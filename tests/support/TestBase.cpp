@@ -4,6 +4,7 @@
 #include "database/IniFile.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -123,6 +124,28 @@ bool AppFixture::click(const QString &name) const
     }
     QTest::mouseClick(b, Qt::LeftButton);
     return true;
+}
+
+bool showsItsTextFromTheStart(QLineEdit *edit)
+{
+    edit->grab(); // the edit scrolls its text as it paints
+    return edit->cursorPosition() == 0 &&
+           edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < edit->contentsRect().left() + 8;
+}
+
+QLineEdit *openCellEditor(QTableView *grid, const QModelIndex &cell)
+{
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    return grid->viewport()->findChild<QLineEdit *>();
+}
+
+void pasteOver(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keySequence(edit, QKeySequence::Paste);
 }
 
 bool whileAnotherHoldsItsWrite(const db::Connection &c, const std::function<bool(const db::Connection &)> &held,

@@ -7,8 +7,10 @@
 #include "LogicTest.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QList>
 #include <QStringList>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <deque>
@@ -83,6 +85,14 @@ private:
 // other workstation failed or `held` said so.
 bool whileAnotherHoldsItsWrite(const db::Connection &c, const std::function<bool(const db::Connection &)> &held,
                                const std::function<void()> &meanwhile);
+
+// Whether a one-line edit, painted as it stands, shows its text from the first letter on.
+bool showsItsTextFromTheStart(QLineEdit *edit);
+// Opens the editor of a grid's cell as the user would and returns it; null when the cell takes no
+// typing.
+QLineEdit *openCellEditor(QTableView *grid, const QModelIndex &cell);
+// Puts the text on the clipboard and pastes it with Ctrl+V over all that the edit holds.
+void pasteOver(QLineEdit *edit, const QString &text);
 
 // Test entry: an application with offscreen platform, set up as the program sets up its own
 // (Polish locale, Qt's texts in Polish).

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QSqlRecord>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <QTabBar>
@@ -131,6 +132,17 @@ private:
         return values;
     }
     QStringList names() { return column(GoodsListFields::Name); }
+
+    // 500 goods more, listed with every active one: more than the grid reads at first.
+    void listManyGoods()
+    {
+        app->database().exec(QStringLiteral(
+            "INSERT INTO towary (tow_kod, tow_nazwa, tow_archiwum) "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+            "SELECT 'Z' || i, 'Zestaw ' || i, 0 FROM n"));
+        setFilters(true, false);
+        app->click(QStringLiteral("TowarFiltr"));
+    }
 
     void setFilters(bool all, bool archived)
     {
@@ -492,17 +504,59 @@ private slots:
     // The grid gets the rows of its first screen first and the rest as it scrolls.
     void fetchesLazily()
     {
-        app->database().exec(QStringLiteral(
-            "INSERT INTO towary (tow_kod, tow_nazwa, tow_archiwum) "
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
-            "SELECT 'Z' || i, 'Zestaw ' || i, 0 FROM n"));
-        setFilters(true, false);
-        app->click(QStringLiteral("TowarFiltr"));
+        listManyGoods();
         QVERIFY(dm->qTowary->canFetchMore());
         QVERIFY(dm->qTowary->rowCount() < 500);
         grid()->scrollToBottom();
         QCOMPARE(names().size(), 506);
         QCOMPARE(names().last(), QStringLiteral("Zestaw 99"));
+    }
+
+    // Another workstation moves rows above the list's read end; read on, the list is read anew
+    // from the store, and the grid keeps its columns as they were: hidden ones, widths, order.
+    void layoutKeptWhenReadAnew_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("a row put above the end")
+            << QStringLiteral("INSERT INTO towary (tow_kod, tow_nazwa, tow_archiwum) VALUES ('A-0', 'Aaa nowy', 0)");
+        QTest::newRow("a held row removed") << QStringLiteral("DELETE FROM towary WHERE tow_id = 4");
+    }
+    void layoutKeptWhenReadAnew()
+    {
+        QFETCH(QString, meanwhile);
+        listManyGoods();
+        QVERIFY(dm->qTowary->canFetchMore());
+        QHeaderView *header = grid()->horizontalHeader();
+        // A width and an order the user set.
+        header->resizeSection(dm->qTowary->record().indexOf(GoodsListFields::Name), 260);
+        header->moveSection(header->visualIndex(dm->qTowary->record().indexOf(GoodsListFields::Ean)), 0);
+        auto layout = [&] {
+            QStringList columns;
+            for (int v = 0; v < header->count(); ++v) {
+                const int c = header->logicalIndex(v);
+                columns << QStringLiteral("%1 %2 %3")
+                               .arg(dm->qTowary->headerData(c, Qt::Horizontal).toString())
+                               .arg(header->isSectionHidden(c) ? QStringLiteral("ukryta") : QStringLiteral("widoczna"))
+                               .arg(header->sectionSize(c));
+            }
+            return columns;
+        };
+        const QStringList before = layout();
+        QVERIFY(before.size() > 1);
+
+        const auto other = app->otherWorkstation();
+        other->exec(meanwhile);
+        // This workstation runs another statement (the list lets the connection go), then scrolls on.
+        QSignalSpy resets(dm->qTowary, &QAbstractItemModel::modelReset);
+        app->database().scalar(QStringLiteral("SELECT COUNT(*) FROM towary"));
+        while (dm->qTowary->canFetchMore()) {
+            grid()->scrollToBottom();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(dm->qTowary->rowCount(), app->database().scalar(QStringLiteral("SELECT COUNT(*) FROM towary WHERE tow_archiwum = 0")).toInt());
+        QCOMPARE(layout(), before);
+        QSettings(QStringLiteral("TLV"), QStringLiteral("Ostravik")).remove(QStringLiteral("dbadvgrid1"));
     }
 
     // A width the user sets is kept for the next start; each later load sizes the columns anew.

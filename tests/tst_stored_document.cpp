@@ -200,15 +200,6 @@ public:
         click(button);
     }
 
-    // Another workstation on the same database file: a program of its own, with its own connection.
-    std::unique_ptr<db::Connection> otherWorkstation() const
-    {
-        auto other = std::make_unique<db::Connection>(QStringLiteral("otherWorkstation"));
-        other->setParams(database().params());
-        other->open();
-        return other;
-    }
-
     // A line of the document as the other workstation's sheet would change it.
     QuantityLine lineOf(const QString &fullNumber, int goodsId) const
     {

@@ -58,6 +58,14 @@ public:
     TTMSForm3 &window() const { return *m_window; }
     Tdm &data() const { return *m_dm; }
     db::Connection &database() const { return m_dm->ADConnection1; }
+    // Another workstation on the same database file: a program of its own, with its own connection.
+    std::unique_ptr<db::Connection> otherWorkstation() const
+    {
+        auto other = std::make_unique<db::Connection>(QStringLiteral("otherWorkstation"));
+        other->setParams(database().params());
+        other->open();
+        return other;
+    }
 
     template <typename T = QWidget>
     T *find(const QString &name) const

@@ -15,6 +15,7 @@
 #include "app/MainWindow.h"
 #include "common/CollectorDevice.h"
 #include "common/MessageService.h"
+#include "database/Dialects.h"
 #include "database/SqliteSupport.h"
 #include "stocktaking/StockTakingDialogs.h"
 #include "stocktaking/StockTakingSheets.h"
@@ -122,7 +123,7 @@ public:
                                  {QStringLiteral(":ark"), sheetId},
                                  {QStringLiteral(":czas"), QStringLiteral("2026-01-01 10:00:00")},
                                  {QStringLiteral(":ope"), QStringLiteral("ADMIN")}};
-        for (const QString &statement : StockTakingSheets::mergeStatements())
+        for (const QString &statement : StockTakingSheets::mergeStatements(db::SqliteDialect()))
             run(statement, binds);
         run(QStringLiteral("DELETE FROM Kolektor WHERE kol_Sesja = :s"), {{QStringLiteral(":s"), session}});
         run(QStringLiteral("COMMIT"));

@@ -144,6 +144,71 @@ private:
         app->click(QStringLiteral("TowarFiltr"));
     }
 
+    // Rows, each its values joined: of a statement run on its own, and of the list fetched to its end.
+    QStringList statementRows(const ListStatement &st)
+    {
+        auto q = app->database().exec(st.sql(), st.binds());
+        QStringList out;
+        while (q.next()) {
+            QStringList values;
+            for (int c = 0; c < q.record().count(); ++c)
+                values << q.value(c).toString();
+            out << values.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    QStringList listRows()
+    {
+        ListQuery *q = dm->qTowary;
+        q->fetchAll();
+        QStringList out;
+        for (int r = 0; r < q->rowCount(); ++r) {
+            QStringList values;
+            for (int c = 0; c < q->columnCount(); ++c)
+                values << q->value(r, q->record().fieldName(c)).toString();
+            out << values.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
+    // Goods in runs of equal figures and of equal names: n items named by threes, each of its
+    // three received in a quantity of 1 to 3 (an item of each run without lines), some issued
+    // to an employee, shelves and prices repeating.
+    void addTiedGoods(int n)
+    {
+        db::Connection &db = app->database();
+        db.transaction([&] {
+            for (int i = 0; i < n; ++i) {
+                const int id = 100 + i;
+                db.exec(QStringLiteral("INSERT INTO towary (tow_id, tow_kod, tow_nazwa, tow_archiwum, tow_Regal, tow_polka, "
+                                       "tow_aleja, tow_min, tow_max, tow_Cena, tow_dataWpr) VALUES (:id, :kod, :nazwa, :arch, "
+                                       ":regal, :polka, 1, :min, 2, :cena, '2015-05-01 00:00:00')"),
+                        {{":id", id},
+                         {":kod", QStringLiteral("W-%1").arg(i % 5)},
+                         {":nazwa", QStringLiteral("Wiertło %1").arg(i / 3)},
+                         {":arch", i % 11 == 0 ? 1 : 0},
+                         {":regal", i % 4},
+                         {":polka", i % 2},
+                         {":min", i % 3 == 0 ? QVariant() : QVariant(i % 2)},
+                         {":cena", i % 7 == 0 ? QVariant() : QVariant(2.5 * (i % 3))}});
+                const int received = i % 4;
+                if (received == 0)
+                    continue;
+                for (const auto &[type, quantity, employee] :
+                     QList<std::tuple<int, int, int>>{{3, received, 0}, {2, i % 5 == 0 ? -1 : 0, 1}}) {
+                    if (quantity == 0)
+                        continue;
+                    db.exec(QStringLiteral(
+                                "INSERT INTO dokumenty (dok_typ, dok_typstring, dok_nrpelny, dok_numer, dok_rok, dok_miesiac, "
+                                "dok_dzien, dok_datadok, dok_towid, dok_towkod, dok_townazwa, dok_ilosc, dok_pracid, dok_status, "
+                                "dok_iloscold, dok_dousuniecia) VALUES (:typ, 'X', 'X/1', 1, 2015, 5, 1, '2015-05-01 00:00:00', "
+                                ":tow, '', '', :ilosc, :prc, 1, 0, 0)"),
+                            {{":typ", type}, {":tow", id}, {":ilosc", quantity}, {":prc", employee}});
+                }
+            }
+        });
+    }
+
     void setFilters(bool all, bool archived)
     {
         app->find<QCheckBox>(QStringLiteral("chbWszystkieTow"))->setChecked(all);
@@ -255,21 +320,77 @@ private slots:
         r.documentNumber = document;
         r.applyFilters = true;
         r.filters.allGoods = true;
-        auto rows = [&](GoodsListQuery::Shape shape) {
-            const ListStatement st = GoodsListQuery::build(r, {GoodsListFields::Available, true}, shape);
-            auto q = app->database().exec(st.sql(), st.binds());
-            QStringList out;
-            while (q.next()) {
-                QStringList values;
-                for (int c = 0; c < q.record().count(); ++c)
-                    values << q.value(c).toString();
-                out << values.join(QLatin1Char('|'));
-            }
-            return out;
-        };
-        const QStringList perRow = rows(GoodsListQuery::Shape::PerRow);
+        const db::Dialect &dialect = app->database().dialect();
+        const GoodsListOrder order{GoodsListFields::Available, true};
+        const QStringList perRow = statementRows(GoodsListQuery::build(dialect, r, order, GoodsListQuery::Shape::PerRow));
         QVERIFY(!perRow.isEmpty());
-        QCOMPARE(rows(GoodsListQuery::Shape::Grouped), perRow);
+        QCOMPARE(statementRows(GoodsListQuery::build(dialect, r, order, GoodsListQuery::Shape::Grouped)), perRow);
+        // The first screen's form too, with the holder column and the restrictions of the pick.
+        for (int rows = 1; rows <= perRow.size(); ++rows)
+            QCOMPARE(statementRows(*GoodsListQuery::firstRows(dialect, r, order, rows)), perRow.mid(0, rows));
+    }
+
+    // The first screen of an order that no index gives comes from a statement of its own: the
+    // same rows in the same order as the whole list's first rows, also where a screen ends inside
+    // a run of equal keys (equal figures, equal names).
+    void firstRowsAreTheWholeListsFirstRows()
+    {
+        addTiedGoods(30);
+        const db::Dialect &dialect = app->database().dialect();
+        for (const QString &field : GoodsListQuery::gridFields()) {
+            if (GoodsListQuery::shapeFor({field, false}) == GoodsListQuery::Shape::PerRow)
+                continue;
+            for (const bool descending : {false, true}) {
+                for (const bool allGoods : {false, true}) {
+                    GoodsListRequest r;
+                    r.applyFilters = true;
+                    r.filters.allGoods = allGoods;
+                    const GoodsListOrder order{field, descending};
+                    const QStringList whole =
+                        statementRows(GoodsListQuery::build(dialect, r, order, GoodsListQuery::Shape::Grouped));
+                    QVERIFY(whole.size() > 12);
+                    for (int rows = 1; rows <= whole.size() + 1; ++rows) {
+                        const std::optional<ListStatement> first = GoodsListQuery::firstRows(dialect, r, order, rows);
+                        QVERIFY(first);
+                        QVERIFY2(statementRows(*first) == whole.mid(0, rows),
+                                 qPrintable(QStringLiteral("%1 %2%3, %4 rows")
+                                                .arg(field, descending ? "desc" : "asc", allGoods ? ", all goods" : "")
+                                                .arg(rows)));
+                    }
+                }
+            }
+        }
+    }
+
+    // The grid sorted by "Dostępne" shows its first screen from that statement and the rows after
+    // it, as it scrolls, from the whole list's statement: every row once, in the whole list's order.
+    void sortedListScrollsPastItsFirstScreen()
+    {
+        addTiedGoods(90);
+        clickHeader(GoodsListFields::Available);
+        ListQuery *q = dm->qTowary;
+        QVERIFY(!q->whole().sql.isEmpty());
+        QCOMPARE(q->rowCount(), q->firstBatch());
+        QVERIFY(q->canFetchMore());
+        const db::Dialect &dialect = app->database().dialect();
+        GoodsListRequest r;
+        r.applyFilters = true;
+        const QStringList whole = statementRows(
+            GoodsListQuery::build(dialect, r, {GoodsListFields::Available, false}, GoodsListQuery::Shape::Grouped));
+        QVERIFY(whole.size() > q->rowCount());
+        grid()->scrollToBottom();
+        QCOMPARE(listRows(), whole);
+        // The last row from the keys, with the grid standing on a row of the first screen.
+        clickHeader(GoodsListFields::Available);
+        clickHeader(GoodsListFields::Available);
+        clickHeader(GoodsListFields::Available);
+        grid()->setCurrentIndex(q->index(3, 1));
+        const QVariant standing = q->value(3, GoodsListFields::Id);
+        QTest::keyClick(grid(), Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(listRows(), whole);
+        QCOMPARE(grid()->currentIndex().row(), whole.size() - 1);
+        QCOMPARE(q->value(3, GoodsListFields::Id), standing);
+        QVERIFY(app->messages.records.isEmpty());
     }
 
     void browseCheckBoxes_data()

@@ -11,6 +11,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <sqlite3.h>
 
 namespace {
 const QStringList scriptTables = {"towary", "pracownicy", "dokumenty", "Users", "Kolektor"};
@@ -260,6 +261,7 @@ private slots:
         QVERIFY(!app.database().tableExists("sqlite_stat1"));
         fillDocumentLines(app.database(), 2000);
         QVERIFY(app.restart());
+        QTRY_VERIFY(!dm->statistics.running());
         const db::Connection &c = app.database();
         QVERIFY(c.tableExists("sqlite_stat1"));
         const QString goodsIndex = "SELECT stat FROM sqlite_stat1 WHERE idx = 'dokumenty_towar'";
@@ -272,6 +274,27 @@ private slots:
                  QStringLiteral("7 1"));
     }
 
+    // The window opens without waiting for the statistics: here their pass waits for another
+    // workstation's write, and the program is up meanwhile; they come once that write has ended.
+    void statisticsAreGatheredBesideTheOpenWindow()
+    {
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        fillDocumentLines(app.database(), 500);
+        sqlite3 *other = nullptr;
+        QCOMPARE(sqlite3_open(qPrintable(app.path("db/Lomvara.sqlite")), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        QVERIFY(app.restart());
+        QVERIFY(dm->statistics.running());
+        QVERIFY(!app.database().tableExists("sqlite_stat1"));
+        QCOMPARE(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        QTRY_VERIFY(!dm->statistics.running());
+        QVERIFY(app.database().tableExists("sqlite_stat1"));
+        QVERIFY(app.database().scalar("SELECT stat FROM sqlite_stat1 WHERE idx = 'dokumenty_towar'").toString().startsWith("500 "));
+    }
+
     // Closing the program lets the engine gather anew the statistics that its statements found
     // stale: here those of a document table that has grown many times over since they were taken.
     void closingRefreshesStaleStatistics()
@@ -281,6 +304,7 @@ private slots:
         QVERIFY(app.start());
         fillDocumentLines(app.database(), 100);
         QVERIFY(app.restart());
+        QTRY_VERIFY(!dm->statistics.running());
         const QString goodsIndex = "SELECT stat FROM sqlite_stat1 WHERE idx = 'dokumenty_towar'";
         QVERIFY(app.database().scalar(goodsIndex).toString().startsWith("100 "));
         fillDocumentLines(app.database(), 5000);

@@ -31,6 +31,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -45,6 +47,7 @@ bool isCtrlEnd(const QKeyEvent *e)
 const QString kLp = QStringLiteral("Lp");
 const QString kEmployeeColumn = QStringLiteral("Nazwisko i imię");
 const QString kMissingFiles = QStringLiteral(" Nie można wykonać operacji ! [ Error:AN1800 ]");
+constexpr int kPickListWidth = 280;
 
 
 QComboBox *pickList(QWidget *parent, const QString &name)
@@ -53,8 +56,53 @@ QComboBox *pickList(QWidget *parent, const QString &name)
     c->setObjectName(name);
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert); // typed text never becomes an item
-    c->setMinimumWidth(280);
+    c->setMinimumWidth(kPickListWidth);
     return c;
+}
+
+// A pick-list of goods: its width is set when it is filled (fillGoodsPickList), not from its items.
+QComboBox *goodsPickList(QWidget *parent, const QString &name)
+{
+    QComboBox *c = pickList(parent, name);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    return c;
+}
+
+// Fills a pick-list of goods with its texts and ids in one insertion, and makes it as wide as its
+// widest text without measuring each of them as the list's own sizing does when it is first shown
+// (a hundred thousand goods took a third of a second there). A text is no wider than the sum of
+// its characters' advances (kerning and ligatures only narrow it).
+void fillGoodsPickList(QComboBox *combo, const QStringList &texts, const QList<int> &ids)
+{
+    const QFontMetrics fm = combo->fontMetrics();
+    QHash<char16_t, int> advances;
+    int widest = 0;
+    QList<QStandardItem *> items;
+    items.reserve(texts.size());
+    for (int i = 0; i < texts.size(); ++i) {
+        const QString &text = texts.at(i);
+        int width = 0;
+        bool composed = false;
+        for (const QChar c : text) {
+            composed = composed || c.isSurrogate() || c.isMark();
+            auto advance = advances.constFind(c.unicode());
+            if (advance == advances.cend())
+                advance = advances.insert(c.unicode(), fm.horizontalAdvance(c));
+            width += *advance;
+        }
+        widest = qMax(widest, composed ? qMax(width, fm.horizontalAdvance(text)) : width);
+        auto *item = new QStandardItem(text);
+        item->setData(ids.at(i), Qt::UserRole);
+        items << item;
+    }
+    combo->clear();
+    if (auto *model = qobject_cast<QStandardItemModel *>(combo->model()))
+        model->invisibleRootItem()->appendRows(items);
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    const QSize size = combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(widest, fm.height()), combo);
+    combo->setMinimumWidth(qMax(kPickListWidth, size.width()));
 }
 
 QCheckBox *checkBox(QWidget *parent, const QString &name, const QString &caption)
@@ -186,8 +234,8 @@ void AnalysesPage::buildSheet()
     srbTowar1 = new QRadioButton(QStringLiteral("Towar nazwa"), TabSheet19);
     srbTowar1->setObjectName(QStringLiteral("srbTowar1"));
     srbTowar1->setAutoExclusive(false);
-    sComboBox9 = pickList(TabSheet19, QStringLiteral("sComboBox9"));
-    sComboBox91 = pickList(TabSheet19, QStringLiteral("sComboBox91"));
+    sComboBox9 = goodsPickList(TabSheet19, QStringLiteral("sComboBox9"));
+    sComboBox91 = goodsPickList(TabSheet19, QStringLiteral("sComboBox91"));
     Label1 = new QLabel(TabSheet19);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->hide();
@@ -495,12 +543,8 @@ void AnalysesPage::FillGoodsCombos()
     }
     m_mirroring = true;
     const QSignalBlocker b1(sComboBox9), b2(sComboBox91);
-    sComboBox9->clear();
-    sComboBox91->clear();
-    for (int i = 0; i < ids.size(); ++i) {
-        sComboBox9->addItem(codes.at(i), ids.at(i));
-        sComboBox91->addItem(names.at(i), ids.at(i));
-    }
+    fillGoodsPickList(sComboBox9, codes, ids);
+    fillGoodsPickList(sComboBox91, names, ids);
     const int index = keep.isValid() ? sComboBox91->findData(keep) : -1;
     sComboBox9->setCurrentIndex(index);
     sComboBox91->setCurrentIndex(index);

@@ -2,6 +2,7 @@
 
 #include "database/Connection.h"
 #include "database/ListQuery.h"
+#include "database/StatisticsPass.h"
 
 #include <QObject>
 #include <QSqlQuery>
@@ -29,6 +30,8 @@ public:
 
     db::Connection ADConnection1{QStringLiteral("ADConnection1")}; // program database
     db::Connection ADConnection2{QStringLiteral("ADConnection2")}; // ERP database (schema cdn)
+    // The planner's statistics of the program database, gathered beside the window.
+    db::StatisticsPass statistics;
 
     // List queries bound to grids.
     ListQuery *qTowary;

@@ -56,7 +56,9 @@ bool TTMSForm3::createAndUpgradeSchema(bool atStart)
     reportedUpgrade(QStringLiteral("Błąd aktualizacji bazy: "), [&] { changed |= schema.createCollectorFilesTable(); });
     reportedUpgrade(QStringLiteral("Błąd aktualizacji bazy: "), [&] { changed |= schema.addPendingEditOwnerColumn(); });
     try {
-        schema.gatherStatistics(changed);
+        // Gathered beside the window, which shows at once: a large store's pass takes a second or more.
+        if (schema.statisticsWanted(changed))
+            dm->statistics.start(connection.database());
     } catch (const std::exception &) {
         // Statistics only speed the lists up: a busy store gets them at the next start.
     }

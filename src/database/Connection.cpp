@@ -91,14 +91,6 @@ QString qodbcDatabaseName(const QString &connectionString)
     return connectionString;
 }
 
-sqlite3 *sqliteHandle(const QSqlDatabase &db)
-{
-    const QVariant v = db.driver()->handle();
-    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3 *const *>(v.data());
-    return nullptr;
-}
-
 } // namespace
 
 // The results of a connection that still hold unread rows, with their statements, so that the

@@ -48,6 +48,11 @@ public:
     // A text expression sorted and compared in Polish order: the server's columns carry it; on
     // SQLite an expression built from columns loses their collation.
     virtual QString collated(const QString &text) const = 0;
+    // A table of the connection's own, dropped at the latest when the connection closes: its name
+    // as statements write it (its creation too), and the type of a text column of it that is
+    // compared with the program's text columns as they compare.
+    virtual QString temporaryTable(const QString &name) const = 0;
+    virtual QString temporaryText(const QString &type) const = 0;
     // Why this engine cannot hold a database of this name, in the user's words; empty when it can.
     virtual QString databaseNameProblem(const QString &name) const = 0;
 };

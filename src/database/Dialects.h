@@ -35,6 +35,8 @@ public:
     }
     QString withoutIndex(const QString &column) const override { return QLatin1Char('+') + column; }
     QString collated(const QString &text) const override { return text + QStringLiteral(" COLLATE PL"); }
+    QString temporaryTable(const QString &name) const override { return QStringLiteral("temp.") + name; }
+    QString temporaryText(const QString &type) const override { return type + QStringLiteral(" COLLATE PL"); }
     // A database is the file <name>.sqlite in the server folder.
     QString databaseNameProblem(const QString &name) const override;
 };
@@ -70,6 +72,9 @@ public:
     // The server's planner takes no such hint in the statement text.
     QString withoutIndex(const QString &column) const override { return column; }
     QString collated(const QString &text) const override { return text; }
+    QString temporaryTable(const QString &name) const override { return QLatin1Char('#') + name; }
+    // A temporary table lives in tempdb, whose collation may not be the program database's.
+    QString temporaryText(const QString &type) const override { return type + QStringLiteral(" COLLATE DATABASE_DEFAULT"); }
     QString databaseNameProblem(const QString &name) const override;
 };
 

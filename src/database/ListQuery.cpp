@@ -51,13 +51,14 @@ void ListQuery::start()
 {
     if (!m_connection.isOpen())
         throw db::DbError(QStringLiteral("Brak połączenia z bazą danych."));
-    m_connection.claim(m_sql);
+    const QString &sql = runningSql();
+    m_connection.claim(sql);
     QSqlQuery q(m_connection.database());
     // The model keeps the rows itself: the driver need not keep them too.
     q.setForwardOnly(true);
-    if (!q.prepare(m_sql))
+    if (!q.prepare(sql))
         throw db::DbError(errorText(q.lastError()));
-    for (const auto &[name, value] : m_binds)
+    for (const auto &[name, value] : m_onWhole ? m_whole.binds : m_binds)
         q.bindValue(name, value);
     if (!q.exec())
         throw db::DbError(errorText(q.lastError()));
@@ -73,7 +74,7 @@ void ListQuery::start()
     // The first row: the driver has stepped to it already and stands on it after next().
     if (m_query->next()) {
         m_onRow = true;
-        m_result = db::OpenResult(m_connection, m_sql, this);
+        m_result = db::OpenResult(m_connection, sql, this);
     } else {
         if (m_query->lastError().isValid())
             m_readError = errorText(m_query->lastError());
@@ -81,22 +82,28 @@ void ListQuery::start()
     }
 }
 
-void ListQuery::open(const QString &sql, const db::Binds &binds)
+void ListQuery::open(const QString &sql, const db::Binds &binds) { open(sql, binds, WholeStatement()); }
+
+void ListQuery::open(const QString &sql, const db::Binds &binds, const WholeStatement &whole)
 {
     // The statement may be this list's own (a reopen): taken before anything is cleared.
     QString newSql = sql;
     db::Binds newBinds = binds;
+    WholeStatement newWhole = whole;
     close();
     QElapsedTimer started;
     started.start();
     QString previousSql = std::exchange(m_sql, std::move(newSql));
     db::Binds previousBinds = std::exchange(m_binds, std::move(newBinds));
+    WholeStatement previousWhole = std::exchange(m_whole, std::move(newWhole));
+    m_onWhole = false;
     beginResetModel();
     try {
         start();
     } catch (...) {
         m_sql = std::move(previousSql);
         m_binds = std::move(previousBinds);
+        m_whole = std::move(previousWhole);
         m_record = QSqlRecord();
         dropStatement();
         m_atEnd = true;
@@ -106,6 +113,13 @@ void ListQuery::open(const QString &sql, const db::Binds &binds)
     m_open = true;
     m_quickStart = started.elapsed() < QuickStartMs;
     m_rows = packRows(m_firstBatch);
+    if (!m_whole.sql.isEmpty() && !m_atEnd) {
+        // The first rows' statement has given all it was built for: the rows after them come from
+        // the whole statement, run when the grid wants them.
+        dropStatement();
+        m_onWhole = true;
+        m_suspended = true;
+    }
     endResetModel();
     registerPendingRead();
     // A read failing within the first rows fails the open, as a failing statement does.
@@ -146,7 +160,12 @@ void ListQuery::dropStatement()
 
 bool ListQuery::resume()
 {
+    QElapsedTimer started;
+    started.start();
     start();
+    // The whole statement past the first rows: how it starts decides what a yield of the connection does.
+    if (m_onWhole)
+        m_quickStart = started.elapsed() < QuickStartMs;
     const int held = m_rows;
     bool same = held == 0;
     for (int row = 0; row < held; ++row) {
@@ -189,7 +208,7 @@ bool ListQuery::resume()
     return false;
 }
 
-void ListQuery::reopen() { open(m_sql, m_binds); }
+void ListQuery::reopen() { open(m_sql, m_binds, m_whole); }
 
 void ListQuery::close()
 {
@@ -208,6 +227,7 @@ void ListQuery::clear()
     m_record = QSqlRecord();
     m_atEnd = true;
     m_suspended = false;
+    m_onWhole = false;
     m_readError.clear();
     m_rows = 0;
     std::vector<char>().swap(m_cells);
@@ -478,7 +498,7 @@ void ListQuery::fetchMore(const QModelIndex &parent)
             return;
         }
     } else {
-        m_connection.checkNoOpenQuery(m_sql, this);
+        m_connection.checkNoOpenQuery(runningSql(), this);
     }
     const int rows = rowCount();
     fetchRows(rows == 0 ? m_firstBatch : qBound(256, rows, LargestBatch));

@@ -23,6 +23,10 @@ struct sqlite3_stmt;
 // and runs it again when the grid wants further rows, skipping the rows it holds (their last one
 // must come again as it was, or the list is read anew from the store as it is now); a list whose
 // statement was slow to start reads its remaining rows first.
+//
+// A list may open with a statement built for its first rows only (the first batch, and no more),
+// quick where the statement of every row is slow to its first; the rows after them come from the
+// statement of every row, run when the grid wants them, past the rows held.
 class ListQuery : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -31,12 +35,22 @@ public:
 
     // Runs the statement with its values and shows its rows; throws DbError.
     void open(const QString &sql, const db::Binds &binds = {});
+    // The statement that gives every row of the list, in the order of the first rows' statement.
+    struct WholeStatement {
+        QString sql;
+        db::Binds binds;
+    };
+    // Opens with a statement that gives exactly the first firstBatch() rows of `whole` (fewer only
+    // when `whole` has no more); the rows after them come from `whole`.
+    void open(const QString &firstRowsSql, const db::Binds &firstRowsBinds, const WholeStatement &whole);
     // Runs the last statement again.
     void reopen();
     void close();
     bool isOpen() const { return m_open; }
     const QString &sql() const { return m_sql; }
     const db::Binds &binds() const { return m_binds; }
+    // The statement of every row of a list opened with a first rows' statement (else empty).
+    const WholeStatement &whole() const { return m_whole; }
     // Row whose column `field` equals value, or -1; fetches further rows as needed.
     int findRow(const QString &field, const QVariant &value);
     // Fetches every remaining row (a list that stands on its last row, a check over all rows).
@@ -69,6 +83,7 @@ public:
     // The first batch of the next opens: a grid sets it to what it shows, plus a row beyond
     // (which keeps the grid from fetching more at once).
     void setFirstBatch(int rows) { m_firstBatch = qBound(1, rows, LargestBatch); }
+    int firstBatch() const { return m_firstBatch; }
 
 signals:
     void afterOpen();
@@ -98,12 +113,16 @@ private:
     void dropStatement();
     // The connection no longer needs to finish this list's read before a transaction.
     void dropPendingRead();
+    // The statement running now: the list's own, or the whole statement past the first rows.
+    const QString &runningSql() const { return m_onWhole ? m_whole.sql : m_sql; }
     QVariant cell(int row, int column) const;
     QVariant packedCell(qsizetype start, int column) const;
 
     db::Connection &m_connection;
     QString m_sql;
     db::Binds m_binds;
+    WholeStatement m_whole;         // the statement of every row, when m_sql gives the first rows only
+    bool m_onWhole = false;         // the first rows are read: further rows come from m_whole
     bool m_open = false;
     int m_firstBatch = FirstBatch;
 

@@ -242,17 +242,14 @@ bool SchemaBuilder::addPendingEditOwnerColumn() const
                 [this] { addColumns(QStringLiteral("dokumenty"), {QStringLiteral("dok_stanowisko VARCHAR(64) NULL")}); });
 }
 
-bool SchemaBuilder::gatherStatistics(bool schemaChanged) const
+bool SchemaBuilder::statisticsWanted(bool schemaChanged) const
 {
     if (!m_db.dialect().isEmbedded())
         return false;
     if (!m_db.scalar(QStringLiteral("SELECT 1 FROM dokumenty LIMIT 1")).isValid())
         return false;
-    if (!schemaChanged && m_db.tableExists(QStringLiteral("sqlite_stat1")) &&
-        m_db.scalar(QStringLiteral("SELECT 1 FROM sqlite_stat1 LIMIT 1")).isValid())
-        return false;
-    m_db.exec(QStringLiteral("ANALYZE"));
-    return true;
+    return schemaChanged || !m_db.tableExists(QStringLiteral("sqlite_stat1")) ||
+           !m_db.scalar(QStringLiteral("SELECT 1 FROM sqlite_stat1 LIMIT 1")).isValid();
 }
 
 } // namespace db

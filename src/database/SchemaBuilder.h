@@ -38,10 +38,10 @@ public:
     // The workstation whose pending edit of a stored document marks a line (empty when none).
     bool addPendingEditOwnerColumn() const;
 
-    // The planner's statistics, gathered (ANALYZE) when the store holds document lines and either
-    // has none yet or the start's schema step changed something; returns whether it gathered them.
+    // Whether the planner's statistics are to be gathered (ANALYZE, a StatisticsPass): the store
+    // holds document lines and either has none yet or the start's schema step changed something.
     // The server engine keeps its own.
-    bool gatherStatistics(bool schemaChanged) const;
+    bool statisticsWanted(bool schemaChanged) const;
 
     // Script file of this engine under the program's data folder.
     QString scriptPath(const QString &dataFolder) const;

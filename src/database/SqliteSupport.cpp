@@ -235,8 +235,7 @@ void configureSqliteConnection(sqlite3 *handle)
 
 const char *polishCollationName() { return "PL"; }
 
-namespace {
-sqlite3 *openSqliteHandle(const QSqlDatabase &database)
+sqlite3 *sqliteHandle(const QSqlDatabase &database)
 {
     if (!database.isValid() || !database.isOpen())
         return nullptr;
@@ -245,12 +244,11 @@ sqlite3 *openSqliteHandle(const QSqlDatabase &database)
         return *static_cast<sqlite3 *const *>(v.data());
     return nullptr;
 }
-} // namespace
 
 void refreshStatistics(const QSqlDatabase &database)
 {
     // Inside a transaction the statistics would wait for its end; the caller refreshes after it.
-    sqlite3 *handle = openSqliteHandle(database);
+    sqlite3 *handle = sqliteHandle(database);
     if (!handle || !sqlite3_get_autocommit(handle))
         return;
     // A store gets its first statistics from the start-up once it holds document lines; until
@@ -265,6 +263,17 @@ void refreshStatistics(const QSqlDatabase &database)
         return;
     sqlite3_busy_timeout(handle, 0);
     sqlite3_exec(handle, "PRAGMA optimize", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(handle, busyTimeoutMs);
+}
+
+void reloadStatistics(const QSqlDatabase &database)
+{
+    sqlite3 *handle = sqliteHandle(database);
+    if (!handle || !sqlite3_get_autocommit(handle))
+        return;
+    // Statements running go on with the plans they have; the next ones are planned anew.
+    sqlite3_busy_timeout(handle, 0);
+    sqlite3_exec(handle, "ANALYZE sqlite_schema", nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(handle, busyTimeoutMs);
 }
 

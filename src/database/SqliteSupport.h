@@ -20,4 +20,9 @@ inline constexpr int busyTimeoutMs = 10000;
 // It never waits for another workstation's lock: a busy store keeps its statistics until the next
 // chance. Does nothing on another engine, a closed connection or inside a transaction.
 void refreshStatistics(const QSqlDatabase &database);
+// Loads the statistics that another connection gathered; not inside a transaction (the connection
+// then loads them at its next start). Does nothing on another engine or a closed connection.
+void reloadStatistics(const QSqlDatabase &database);
+// The SQLite handle of an open connection; null on another engine or a closed connection.
+sqlite3 *sqliteHandle(const QSqlDatabase &database);
 }

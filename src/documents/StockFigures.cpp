@@ -45,14 +45,17 @@ QString heldByEmployeeOutsideDocument(const QString &g, const QString &e, const 
         .arg(g, e, doc);
 }
 
-QString totalsByGoods()
+QString totalsByGoods(int totals)
 {
-    return QStringLiteral("(SELECT dok_towid,\n"
-                          "        SUM(CAST(dok_ilosc AS BIGINT)) AS %1,\n"
-                          "        SUM(CASE WHEN dok_typ IN (3, 4, 5) THEN CAST(dok_ilosc AS BIGINT) ELSE 0 END) AS %2,\n"
-                          "        -SUM(CASE WHEN dok_typ IN (1, 2) THEN CAST(dok_ilosc AS BIGINT) ELSE 0 END) AS %3\n"
-                          "   FROM dokumenty WHERE dok_status <> -1 GROUP BY dok_towid)")
-        .arg(QLatin1String(TotalAvailable), QLatin1String(TotalWarehouse), QLatin1String(TotalHeld));
+    QString columns;
+    auto add = [&](int which, const char *sum, const char *name) {
+        if (totals & which)
+            columns += QStringLiteral(",\n        %1 AS %2").arg(QLatin1String(sum), QLatin1String(name));
+    };
+    add(TotalsOfAvailable, "SUM(CAST(dok_ilosc AS BIGINT))", TotalAvailable);
+    add(TotalsOfWarehouse, "SUM(CASE WHEN dok_typ IN (3, 4, 5) THEN CAST(dok_ilosc AS BIGINT) ELSE 0 END)", TotalWarehouse);
+    add(TotalsOfHeld, "-SUM(CASE WHEN dok_typ IN (1, 2) THEN CAST(dok_ilosc AS BIGINT) ELSE 0 END)", TotalHeld);
+    return QStringLiteral("(SELECT dok_towid%1\n   FROM dokumenty WHERE dok_status <> -1 GROUP BY dok_towid)").arg(columns);
 }
 
 } // namespace StockFigures

@@ -29,10 +29,11 @@ QString availableOutsideDocument(const QString &goodsIdExpr, const QString &docu
 QString heldByEmployeeOutsideDocument(const QString &goodsIdExpr, const QString &employeeIdExpr,
                                       const QString &documentNumberExpr);
 
-// All figures of every goods item in one pass over the live lines: a derived table with the
-// columns dok_towid and the named figure columns below, one row per goods item that has
-// live lines (an item without any has no row: its figures are 0).
-QString totalsByGoods();
+// The figures of every goods item in one pass over the live lines: a derived table with the
+// columns dok_towid and the named figure columns below (those asked for), one row per goods item
+// that has live lines (an item without any has no row: its figures are 0).
+enum Totals { TotalsOfAvailable = 1, TotalsOfWarehouse = 2, TotalsOfHeld = 4, AllTotals = 7 };
+QString totalsByGoods(int totals = AllTotals);
 inline constexpr const char *TotalAvailable = "tot_dostepne";
 inline constexpr const char *TotalWarehouse = "tot_magazyn";
 inline constexpr const char *TotalHeld = "tot_wydane";

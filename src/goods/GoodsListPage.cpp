@@ -496,7 +496,8 @@ void GoodsListPage::TowarExcelClick()
     } else {
         // The rows not read yet are not read into the list: the grouped statement, which gives the
         // list's rows in its order, is written straight into the file.
-        const ListStatement whole = GoodsListQuery::build(m_request, m_order, GoodsListQuery::Shape::Grouped);
+        const ListStatement whole =
+            GoodsListQuery::build(dm->ADConnection1.dialect(), m_request, m_order, GoodsListQuery::Shape::Grouped);
         db::writeXlsx(target, dm->ADConnection1, whole.sql(), whole.binds(), columns);
     }
     busy.done(BusyWork::exportDone(target));
@@ -668,7 +669,7 @@ void GoodsListPage::LoadGoodsList(bool applyFilters, bool noOpen)
 {
     const GoodsListRequest request = currentRequest(applyFilters);
     // A filter that is not a number is refused before anything changes.
-    GoodsListQuery::build(request, {});
+    GoodsListQuery::build(dm->ADConnection1.dialect(), request, {});
     showWaitPanel();
     dm->qTowary->close();
     m_request = request;
@@ -680,11 +681,19 @@ void GoodsListPage::openList(const GoodsListOrder &order)
 {
     HideOnExit hide{sPanelTowOdswiez};
     m_order = order;
-    const ListStatement st = GoodsListQuery::build(m_request, order);
+    const db::Dialect &dialect = dm->ADConnection1.dialect();
     // The first rows fetched are the ones the grid shows (as last laid out).
     const int rowHeight = DBAdvGrid1->verticalHeader()->defaultSectionSize();
     if (DBAdvGrid1->isVisible() && rowHeight > 0)
         dm->qTowary->setFirstBatch(DBAdvGrid1->viewport()->height() / rowHeight + 2);
+    // An order that no index of the goods gives: the first screen chosen from one sum per goods
+    // item, the rows after it from the grouped statement.
+    if (const auto first = GoodsListQuery::firstRows(dialect, m_request, order, dm->qTowary->firstBatch())) {
+        const ListStatement whole = GoodsListQuery::build(dialect, m_request, order, GoodsListQuery::Shape::Grouped);
+        dm->qTowary->open(first->sql(), first->binds(), {whole.sql(), whole.binds()});
+        return;
+    }
+    const ListStatement st = GoodsListQuery::build(dialect, m_request, order);
     dm->qTowary->open(st.sql(), st.binds());
 }
 
@@ -696,7 +705,8 @@ void GoodsListPage::fetchWholeList()
     if (q->isOpen() && q->canFetchMore() && GoodsListQuery::shapeFor(m_order) == GoodsListQuery::Shape::PerRow) {
         const std::optional<int> current = currentGoodsId();
         const int column = DBAdvGrid1->currentIndex().column();
-        const ListStatement st = GoodsListQuery::build(m_request, m_order, GoodsListQuery::Shape::Grouped);
+        const ListStatement st =
+            GoodsListQuery::build(dm->ADConnection1.dialect(), m_request, m_order, GoodsListQuery::Shape::Grouped);
         // The columns stay as they were: widths, order, hidden ones and the sort indicator.
         const QByteArray layout = DBAdvGrid1->horizontalHeader()->saveState();
         const QList<SetWidth> setWidths = m_setWidths;

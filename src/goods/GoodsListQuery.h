@@ -61,10 +61,11 @@ struct GoodsListOrder {
 
 // Builds the goods list statement. Two shapes give the same rows and figures:
 // - per row: each figure is a correlated sum over the document lines of that item (the
-//   covering index on the lines by goods id); walking the name index, the first rows come
-//   without summing the whole document table;
+//   covering index on the lines by goods id); walking an index of the goods in the list's order
+//   (name, code, EAN), the first rows come without summing the whole document table;
 // - grouped: one pass over the live lines grouped by goods, joined to the goods; faster
-//   when every row is needed before the first can show (a sort by anything but the name).
+//   when every row is needed (the whole list, or an order that no index of the goods gives).
+// In an order that no index gives, the first rows have a form of their own (firstRows).
 class GoodsListQuery {
 public:
     enum class Shape { PerRow, Grouped };
@@ -75,13 +76,21 @@ public:
     static QString header(const QString &field);
     static bool isFigure(const QString &field);
 
-    // The shape that serves this order fastest.
+    // The shape that serves this order's first rows fastest.
     static Shape shapeFor(const GoodsListOrder &order);
 
     // Throws AppError with the text for the user when a rack, shelf or column filter is
     // not a whole number.
-    static ListStatement build(const GoodsListRequest &request, const GoodsListOrder &order);
-    static ListStatement build(const GoodsListRequest &request, const GoodsListOrder &order, Shape shape);
+    static ListStatement build(const db::Dialect &dialect, const GoodsListRequest &request, const GoodsListOrder &order);
+    static ListStatement build(const db::Dialect &dialect, const GoodsListRequest &request, const GoodsListOrder &order,
+                               Shape shape);
+    // The first `rows` rows of the list in an order that no index of the goods gives: the same rows
+    // in the same order as the first `rows` of the grouped shape (ties included), and no more. The
+    // order's key, with the figures that the restrictions test, is summed once per goods item to
+    // choose the rows; their other figures are summed for them alone. None where the per-row shape
+    // gives the first rows quickly itself, or on an engine whose statements cannot take a row limit.
+    static std::optional<ListStatement> firstRows(const db::Dialect &dialect, const GoodsListRequest &request,
+                                                  const GoodsListOrder &order, int rows);
     // Whether the statement computes the employee's holding (else that column is 0).
     static bool showsEmployeeHolding(const GoodsListRequest &request);
 

@@ -35,14 +35,11 @@ bool lockOpenSheet(const db::Connection &connection, int sheetId)
     return q.next() && q.value(0).toInt() == 0;
 }
 
-// The staged readings of a session, one group per EAN (in the server's comparison), each with
-// the goods item that carries the EAN (the lowest id when several do, as the EAN entry of a
-// new document chooses), NULL when none does.
-const QString stagedGroups = QStringLiteral("(SELECT k.kol_EAN AS ean, SUM(k.kol_Ilosc) AS ilosc,"
-                                            " (SELECT MIN(t.tow_id) FROM towary t WHERE t.tow_Ean = k.kol_EAN) AS towId"
-                                            " FROM Kolektor k"
-                                            " WHERE k.kol_Sesja = :ses"
-                                            " GROUP BY k.kol_EAN)");
+// The staged readings of a session grouped once, one row per EAN (in the server's comparison),
+// each with the goods item that carries the EAN (the lowest id when several do, as the EAN entry of
+// a new document chooses), NULL when none does: a table of the connection's own, which the merge
+// reads instead of grouping the staged rows again for each of its statements.
+const QString groupsTable = QStringLiteral("KolektorGrupy");
 
 // The readings summed once per EAN as scanned (an EAN scanned five times stages one row), each
 // sum within the quantity column's range; the merge sums them per EAN again as the server
@@ -165,29 +162,37 @@ bool setCounted(const db::Connection &connection, int sheetId, int lineId, int c
     return written;
 }
 
-QStringList mergeStatements()
+QStringList mergeStatements(const db::Dialect &dialect)
 {
+    const QString g = dialect.temporaryTable(groupsTable);
     QStringList statements;
+    statements << QStringLiteral("CREATE TABLE %1 (ean %2 NOT NULL PRIMARY KEY, ilosc INT NOT NULL, towId INT NULL)")
+                      .arg(g, dialect.temporaryText(QStringLiteral("VARCHAR(255)")));
+    statements << QStringLiteral("INSERT INTO %1 (ean, ilosc, towId)"
+                                " SELECT k.kol_EAN, SUM(k.kol_Ilosc),"
+                                "  (SELECT MIN(t.tow_id) FROM towary t WHERE t.tow_Ean = k.kol_EAN)"
+                                " FROM Kolektor k"
+                                " WHERE k.kol_Sesja = :ses"
+                                " GROUP BY k.kol_EAN")
+                      .arg(g);
     // Lines of goods items: an item takes the scans of the EAN it carries now (when it is the
     // item chosen for that EAN), also when its line was created under another EAN.
     statements << QStringLiteral("UPDATE ArkuszeInwElem"
                                 " SET are_IloscStan = are_IloscStan +"
-                                "     (SELECT SUM(k.kol_Ilosc) FROM Kolektor k"
-                                "      WHERE k.kol_Sesja = :ses AND k.kol_EAN ="
-                                "        (SELECT t.tow_Ean FROM towary t WHERE t.tow_id = ArkuszeInwElem.are_TowId)),"
+                                "     (SELECT g.ilosc FROM %1 g"
+                                "      WHERE g.ean = (SELECT t.tow_Ean FROM towary t WHERE t.tow_id = ArkuszeInwElem.are_TowId)),"
                                 "     are_CzasMod = :czas, are_OpeModKod = :ope"
                                 " WHERE are_arkId = :ark AND are_TowId <> 0"
                                 "   AND are_TowId IN (SELECT g.towId FROM %1 g WHERE g.towId IS NOT NULL)")
-                      .arg(stagedGroups);
+                      .arg(g);
     // Lines of EANs that no goods item carries.
     statements << QStringLiteral("UPDATE ArkuszeInwElem"
                                 " SET are_IloscStan = are_IloscStan +"
-                                "     (SELECT SUM(k.kol_Ilosc) FROM Kolektor k"
-                                "      WHERE k.kol_Sesja = :ses AND k.kol_EAN = ArkuszeInwElem.are_towEAN),"
+                                "     (SELECT g.ilosc FROM %1 g WHERE g.ean = ArkuszeInwElem.are_towEAN),"
                                 "     are_CzasMod = :czas, are_OpeModKod = :ope"
                                 " WHERE are_arkId = :ark AND are_TowId = 0"
                                 "   AND are_towEAN IN (SELECT g.ean FROM %1 g WHERE g.towId IS NULL)")
-                      .arg(stagedGroups);
+                      .arg(g);
     // A new line for each item or unknown EAN the sheet does not have yet; the book quantity is
     // the available quantity now and stays as it is.
     statements << QStringLiteral("INSERT INTO ArkuszeInwElem"
@@ -205,7 +210,8 @@ QStringList mergeStatements()
                                 "    OR (g.towId IS NULL AND NOT EXISTS (SELECT 1 FROM ArkuszeInwElem e"
                                 "          WHERE e.are_arkId = :ark AND e.are_TowId = 0 AND e.are_towEAN = g.ean))"
                                 " ORDER BY g.ean")
-                      .arg(stagedGroups, noGoodsText);
+                      .arg(g, noGoodsText);
+    statements << QStringLiteral("DROP TABLE %1").arg(g);
     return statements;
 }
 
@@ -215,8 +221,13 @@ void mergeSession(const db::Connection &connection, int sheetId, int session, co
                              {QStringLiteral(":ark"), sheetId},
                              {QStringLiteral(":czas"), connection.dateTimeValue(serverNow(connection))},
                              {QStringLiteral(":ope"), userCode}};
-    for (const QString &statement : mergeStatements())
-        connection.exec(statement, binds);
+    for (const QString &statement : mergeStatements(connection.dialect())) {
+        db::Binds used;
+        for (const auto &bind : binds)
+            if (statement.contains(bind.first))
+                used.push_back(bind);
+        connection.exec(statement, used);
+    }
 }
 
 QString closeStatement()

@@ -8,6 +8,7 @@
 
 namespace db {
 class Connection;
+class Dialect;
 }
 
 // Stock-taking sheets and their lines: numbering, the collector merge, the hand entry and the
@@ -53,9 +54,10 @@ enum class ImportOutcome { Imported, SheetClosed, Abandoned };
 ImportOutcome importReadings(const db::Connection &connection, int sheetId, const QList<CollectorReading> &readings,
                              const QString &userCode, const std::function<bool()> &beforeCommit = {});
 
-// The statements of the merge (bound :ses, :ark, :czas, :ope), of the closing of a sheet and of
-// its DRM document, as the program runs them.
-QStringList mergeStatements();
+// The statements of the merge (bound :ses, :ark, :czas, :ope; the staged readings grouped once
+// into a table of the connection's own, merged from it, the table dropped), of the closing of a
+// sheet and of its DRM document, as the program runs them.
+QStringList mergeStatements(const db::Dialect &dialect);
 QString closeStatement();
 QString documentStatement();
 

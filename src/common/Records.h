@@ -40,3 +40,18 @@ struct TDokument {
     QVector<int> GoodsIds;
     QVector<int> Quantities;
 };
+
+// A goods item chosen on the goods list in a pick mode, as the list hands it over.
+struct PickedGoods {
+    int id = 0; // tow_id
+    QString code;
+    QString name;
+};
+
+// An employee chosen on the employee list in a pick mode, as the list hands it over.
+struct PickedEmployee {
+    int id = 0; // prc_id
+    QString code;
+    QString firstName;
+    QString lastName;
+};

@@ -291,7 +291,7 @@ private slots:
         int picked = 0;
         PickContext issue;
         issue.docType = dtDWT;
-        f.w().router().pick(smPickEmployee, issue, [&](int) { ++picked; });
+        f.w().router().pick(smPickEmployee, issue, [&](const PickedEmployee &) { ++picked; });
         QCOMPARE(f.w().ScreenMode, int(smPickEmployee));
         openEditorOn(f, id);
         QCOMPARE(f.w().title(), QStringLiteral("Edycja danych pracownika"));

@@ -25,7 +25,7 @@ void openBrowse(EmployeeFixture &f)
 }
 
 // What a test does with the employee that the picker hands over.
-std::function<void(int row)> onPick;
+std::function<void(const PickedEmployee &employee)> onPick;
 
 // Opens the list as the picker of a document's employee, as a new-document sheet does.
 void openPick(EmployeeFixture &f, int docType, const QList<int> &goodsIds = {})
@@ -34,9 +34,9 @@ void openPick(EmployeeFixture &f, int docType, const QList<int> &goodsIds = {})
     PickContext pick;
     pick.docType = docType;
     pick.goodsIds = goodsIds;
-    f.w().router().pick(smPickEmployee, pick, [](int row) {
+    f.w().router().pick(smPickEmployee, pick, [](const PickedEmployee &employee) {
         if (onPick)
-            onPick(row);
+            onPick(employee);
     });
 }
 
@@ -243,7 +243,7 @@ private slots:
         else
             openPick(f, dtDWT);
         int picks = 0;
-        onPick = [&](int) { ++picks; };
+        onPick = [&](const PickedEmployee &) { ++picks; };
         QSignalSpy edit(f.app.find<QToolButton>(QStringLiteral("PracownikEdytuj")), &QAbstractButton::clicked);
         QSignalSpy add(f.app.find<QToolButton>(QStringLiteral("PracownikDodaj")), &QAbstractButton::clicked);
         QSignalSpy archive(f.app.find<QToolButton>(QStringLiteral("PracownikArchiwum")), &QAbstractButton::clicked);
@@ -324,9 +324,8 @@ private slots:
         else
             openPick(f, dtDWT);
         QStringList picked;
-        onPick = [&](int row) {
-            for (const char *field : {"Id", "Kod", "Imię", "Nazwisko"})
-                picked << dm->ADQPrac->value(row, QString::fromUtf8(field)).toString();
+        onPick = [&](const PickedEmployee &employee) {
+            picked << QString::number(employee.id) << employee.code << employee.firstName << employee.lastName;
         };
         QSignalSpy edit(f.app.find<QToolButton>(QStringLiteral("PracownikEdytuj")), &QAbstractButton::clicked);
         doubleClickRow(grid(f), 0);
@@ -353,7 +352,7 @@ private slots:
         f.signIn();
         openPick(f, dtDWT);
         int picks = 0;
-        onPick = [&](int) { ++picks; };
+        onPick = [&](const PickedEmployee &) { ++picks; };
         f.app.click(QStringLiteral("PracownikWybierz"));
         f.app.click(QStringLiteral("AdvGlowButton7"));
         QCOMPARE(picks, 2);

@@ -470,9 +470,10 @@ private slots:
         // A new document's sheet picks in mode 102; an open document's sheet keeps mode 105.
         w().router().reset();
         if (mode == smDocumentView)
-            w().router().pick(smDocumentView, pick, [](int) {}, w().router().screens.goodsList);
+            w().router().pick(smDocumentView, pick, [](const PickedGoods &) {},
+                              w().router().owner(smPickGoodsForNewDocument));
         else
-            w().router().pick(smPickGoodsForNewDocument, pick, [](int) {});
+            w().router().pick(smPickGoodsForNewDocument, pick, [](const PickedGoods &) {});
         QCOMPARE(names(), expected);
         const int holder = dm->qTowary->record().indexOf(GoodsListFields::HeldByEmployee);
         QCOMPARE(grid()->isColumnHidden(holder), holdings.isEmpty());
@@ -495,7 +496,7 @@ private slots:
         PickContext pick;
         pick.docType = 3;
         w().router().reset();
-        w().router().pick(smPickGoodsForNewDocument, pick, [&](int) { ++picked; });
+        w().router().pick(smPickGoodsForNewDocument, pick, [&](const PickedGoods &) { ++picked; });
         QCOMPARE(w().title(), QStringLiteral("Wybór towaru"));
         app->click(QStringLiteral("TowarWybierz"));
         QCOMPARE(picked, 1);
@@ -521,7 +522,7 @@ private slots:
         PickContext pick;
         pick.docType = 3;
         w().router().reset();
-        w().router().pick(smPickGoodsForNewDocument, pick, [&](int) { ++picked; });
+        w().router().pick(smPickGoodsForNewDocument, pick, [&](const PickedGoods &) { ++picked; });
         app->click(QStringLiteral("AdvGlowButton31"));
         QCOMPARE(picked, 1);
         w().router().reset();
@@ -701,7 +702,7 @@ private slots:
             pick.docType = 1;
             pick.employeeId = 1;
             pick.employeeCode = QStringLiteral("P1");
-            w().router().pick(smPickGoodsForNewDocument, pick, [](int) {});
+            w().router().pick(smPickGoodsForNewDocument, pick, [](const PickedGoods &) {});
         } else {
             w().ShowGoodsList();
             setFilters(true, false);

@@ -104,7 +104,17 @@ bool ScreenRouter::openChild(int mode, Screen *shownBy)
     return true;
 }
 
-bool ScreenRouter::pick(int mode, const PickContext &context, Taker taker, Screen *shownBy)
+bool ScreenRouter::pick(int mode, const PickContext &context, Taker<PickedGoods> taker, Screen *shownBy)
+{
+    return openPick(mode, context, std::move(taker), shownBy);
+}
+
+bool ScreenRouter::pick(int mode, const PickContext &context, Taker<PickedEmployee> taker, Screen *shownBy)
+{
+    return openPick(mode, context, std::move(taker), shownBy);
+}
+
+bool ScreenRouter::openPick(int mode, const PickContext &context, AnyTaker taker, Screen *shownBy)
 {
     Screen *screen = shownBy ? shownBy : owner(mode);
     if (!screen)
@@ -125,15 +135,23 @@ bool ScreenRouter::pick(int mode, const PickContext &context, Taker taker, Scree
     return true;
 }
 
-bool ScreenRouter::choose(int row)
+template <class Picked>
+bool ScreenRouter::hand(const Picked &record)
 {
     if (!picking())
         return false;
+    const auto *held = std::get_if<Taker<Picked>>(&m_stack.last().taker);
+    if (!held)
+        return false;
     // A copy: the taker usually closes the pick, and with it the entry that holds it.
-    const Taker taker = m_stack.last().taker;
-    taker(row);
+    const Taker<Picked> taker = *held;
+    taker(record);
     return true;
 }
+
+bool ScreenRouter::choose(const PickedGoods &goods) { return hand(goods); }
+
+bool ScreenRouter::choose(const PickedEmployee &employee) { return hand(employee); }
 
 void ScreenRouter::back()
 {

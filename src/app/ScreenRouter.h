@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Screen.h"
+#include "common/Records.h"
 #include "common/ScreenMode.h"
 
 #include <QHash>
@@ -8,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <functional>
+#include <variant>
 
 class Frame;
 class MainScreen;
@@ -58,12 +60,13 @@ enum class Request {
 
 // The only writer of the screen mode. It opens a mode on its screen (asking the screens it
 // closes whether they may be left), runs picks (a list in a pick mode that hands the chosen
-// row to whoever picks) and goes back to whoever opened a screen, or to the main window.
+// record to whoever picks) and goes back to whoever opened a screen, or to the main window.
 class ScreenRouter : public QObject {
     Q_OBJECT
 public:
-    // Takes the chosen row of the list (a row of its list query).
-    using Taker = std::function<void(int row)>;
+    // Takes the record that the list in a pick mode makes of its chosen row.
+    template <class Picked>
+    using Taker = std::function<void(const Picked &)>;
 
     ScreenRouter(Frame &frame, int &modeField);
 
@@ -87,12 +90,15 @@ public:
     bool openChild(int mode, Screen *shownBy = nullptr);
     // Opens a screen without a mode of its own on top of the current one; the mode stays as it was.
     bool openOver(Screen *screen) { return openChild(m_mode, screen); }
-    // Opens a list in a pick mode for the current screen; the list's "Wybierz" hands the chosen row to `taker`.
-    bool pick(int mode, const PickContext &context, Taker taker, Screen *shownBy = nullptr);
+    // Opens a list in a pick mode for the current screen; the list's "Wybierz" hands the chosen
+    // record to `taker`. `shownBy` shows the pick when the mode is not its owner's.
+    bool pick(int mode, const PickContext &context, Taker<PickedGoods> taker, Screen *shownBy = nullptr);
+    bool pick(int mode, const PickContext &context, Taker<PickedEmployee> taker, Screen *shownBy = nullptr);
     const PickContext &pickContext() const { return m_pick; }
-    bool picking() const { return m_stack.size() > 1 && m_stack.last().taker != nullptr; }
-    // "Wybierz" of a list in a pick mode: the taker gets the row; false outside a pick.
-    bool choose(int row);
+    bool picking() const { return m_stack.size() > 1 && m_stack.last().taker.index() != 0; }
+    // "Wybierz" of a list in a pick mode: the taker gets the record; false outside a pick of its kind.
+    bool choose(const PickedGoods &goods);
+    bool choose(const PickedEmployee &employee);
     // Back command: the screen's own back first, then the screen that opened this one.
     void back();
     // Closes screens down to the nearest one showing `mode` (entered again, as returned to),
@@ -112,11 +118,15 @@ public:
     static int tabTarget(int currentMode, int tabIndex);
 
 private:
+    using AnyTaker = std::variant<std::monostate, Taker<PickedGoods>, Taker<PickedEmployee>>;
     struct Open {
         int mode = smMainWindow;
         Screen *screen = nullptr;
-        Taker taker;
+        AnyTaker taker;
     };
+    bool openPick(int mode, const PickContext &context, AnyTaker taker, Screen *shownBy);
+    template <class Picked>
+    bool hand(const Picked &record);
     bool closeDownTo(int depth);
     void show(const Open &entry, Entry how, Screen *previous);
     void enterChecked(const Open &entry, Entry how, Screen *previous);

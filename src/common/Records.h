@@ -51,3 +51,18 @@ struct DocumentKey {
     QString fullNumber; // dok_nrpelny
     int firstLineId = 0;
 };
+
+// A goods item chosen on the goods list in a pick mode, as the list hands it over.
+struct PickedGoods {
+    int id = 0; // tow_id
+    QString code;
+    QString name;
+};
+
+// An employee chosen on the employee list in a pick mode, as the list hands it over.
+struct PickedEmployee {
+    int id = 0; // prc_id
+    QString code;
+    QString firstName;
+    QString lastName;
+};

@@ -332,22 +332,20 @@ void NewDocumentSheet::DocPracDodajClick()
     if (!shownIn(smNewDocument))
         return;
     // The employee list lays itself out as the picker (mode 103) and loads.
-    router().pick(smPickEmployee, pickContext(), [this](int row) { PracownikWybierzClick(row); });
+    router().pick(smPickEmployee, pickContext(), [this](const PickedEmployee &employee) { PracownikWybierzClick(employee); });
 }
 
 void NewDocumentSheet::backToSheet() { router().returnTo(smNewDocument); }
 
-void NewDocumentSheet::PracownikWybierzClick(int row)
+void NewDocumentSheet::PracownikWybierzClick(const PickedEmployee &employee)
 {
     // Runs only as the employee pick's taker, while the list picks for this sheet.
     if (!w.checkRights())
         return;
-    if (row < 0)
-        return; // an empty list: nothing to take, the picker stays
-    NewDocEmployeeId = dm->ADQPrac->value(row, QStringLiteral("Id")).toString();
-    Edit1->setText(dm->ADQPrac->value(row, QStringLiteral("Kod")).toString());
-    Edit2->setText(dm->ADQPrac->value(row, QStringLiteral("Imię")).toString());
-    Edit3->setText(dm->ADQPrac->value(row, QStringLiteral("Nazwisko")).toString());
+    NewDocEmployeeId = QString::number(employee.id);
+    Edit1->setText(employee.code);
+    Edit2->setText(employee.firstName);
+    Edit3->setText(employee.lastName);
     backToSheet();
 }
 
@@ -357,7 +355,7 @@ void NewDocumentSheet::DocTwrDodajClick()
         return;
     w.hideSignInPanel();
     // The goods list lays itself out as the picker (mode 102) and offers only what the type may take.
-    router().pick(smPickGoodsForNewDocument, pickContext(), [this](int row) { GoodsPicked(row); });
+    router().pick(smPickGoodsForNewDocument, pickContext(), [this](const PickedGoods &goods) { GoodsPicked(goods); });
 }
 
 void NewDocumentSheet::refuseDuplicate(int row)
@@ -368,13 +366,11 @@ void NewDocumentSheet::refuseDuplicate(int row)
     AdvStringGrid1->setCurrentIndex(m_lines->index(row, NewDocumentLines::colQuantity));
 }
 
-void NewDocumentSheet::GoodsPicked(int row)
+void NewDocumentSheet::GoodsPicked(const PickedGoods &goods)
 {
     if (!w.checkRights())
         return;
-    if (row < 0)
-        return; // an empty list: nothing to take, the picker stays
-    const QString id = dm->qTowary->value(row, QStringLiteral("tow_id")).toString();
+    const QString id = QString::number(goods.id);
     const int existing = m_lines->rowOfGoods(id);
     if (existing >= 0) {
         refuseDuplicate(existing);
@@ -382,8 +378,7 @@ void NewDocumentSheet::GoodsPicked(int row)
         AdvStringGrid1->setCurrentIndex(m_lines->index(existing, NewDocumentLines::colQuantity));
         return;
     }
-    AppendNewDocLine(id, dm->qTowary->value(row, QStringLiteral("Kod towaru")).toString(),
-                     dm->qTowary->value(row, QStringLiteral("Nazwa towaru")).toString(), QStringLiteral("0"));
+    AppendNewDocLine(id, goods.code, goods.name, QStringLiteral("0"));
     backToSheet();
     AdvStringGrid1->setCurrentIndex(m_lines->index(m_lines->rowCount() - 1, NewDocumentLines::colQuantity));
     w.setStatusPanel(1, QStringLiteral(" Dodano towar do dokumentu"));

@@ -59,11 +59,11 @@ public:
     void AppendNewDocLine(const QString &goodsId, const QString &code, const QString &name, const QString &quantity);
 
     void DocPracDodajClick();
-    // The employee chosen on the list (a row of the employee list query).
-    void PracownikWybierzClick(int row);
+    // The employee chosen on the employee list.
+    void PracownikWybierzClick(const PickedEmployee &employee);
     void DocTwrDodajClick();
-    // The goods item chosen on the list (a row of the goods list query).
-    void GoodsPicked(int row);
+    // The goods item chosen on the goods list.
+    void GoodsPicked(const PickedGoods &goods);
     void sEdit14Enter();
     void DocTwrDeleteClick();
     void DocTwrAnulujClick();

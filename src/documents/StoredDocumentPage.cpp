@@ -7,7 +7,6 @@
 #include "common/KeyRelease.h"
 #include "common/Controls.h"
 #include "documents/NewDocumentSheet.h"
-#include "goods/GoodsListPage.h"
 #include "documents/DocumentListQuery.h"
 #include "documents/DocumentTypes.h"
 #include "common/MessageService.h"
@@ -537,18 +536,16 @@ void StoredDocumentPage::DocTwrDodajClick()
     pick.employeeId = m_header.employeeId;
     pick.documentNumber = m_header.key.fullNumber;
     w.hideSignInPanel();
-    // The screen mode stays 105 while the goods list picks for this document.
-    router().pick(smDocumentView, pick, [this](int row) { TowarWybierz2Click(row); }, w.router().screens.goodsList);
+    // The screen mode stays 105 while the screen of the goods pick picks for this document.
+    router().pick(smDocumentView, pick, [this](const PickedGoods &goods) { TowarWybierz2Click(goods); },
+                  router().owner(smPickGoodsForNewDocument));
 }
 
-void StoredDocumentPage::TowarWybierz2Click(int goodsRow)
+void StoredDocumentPage::TowarWybierz2Click(const PickedGoods &goods)
 {
     if (!w.checkRights())
         return;
-    ListQuery *goods = dm->qTowary;
-    if (goodsRow < 0 || goodsRow >= goods->rowCount())
-        return;
-    const int goodsId = goods->value(goodsRow, QStringLiteral("tow_id")).toInt();
+    const int goodsId = goods.id;
 
     auto backToSheet = [this] { router().returnTo(smDocumentView); };
     ListQuery *lines = dm->ADQuery6;
@@ -567,8 +564,7 @@ void StoredDocumentPage::TowarWybierz2Click(int goodsRow)
     // The added line takes the stored document's own status; the commit then writes the
     // status of the "Bufor" box on every line.
     if (const auto refusal = StoredDocumentEdit::addLine(
-            dm->ADConnection1, m_header, goodsId, goods->value(goodsRow, QStringLiteral("Kod towaru")).toString(),
-            goods->value(goodsRow, QStringLiteral("Nazwa towaru")).toString(), w.session().userCode)) {
+            dm->ADConnection1, m_header, goodsId, goods.code, goods.name, w.session().userCode)) {
         if (!refuse(*refusal)) {
             backToSheet();
             w.setTitle(titleEdit);

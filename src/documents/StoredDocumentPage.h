@@ -78,8 +78,8 @@ public:
     void DataSource5StateChange();
     // "Dodaj towar" on this sheet: the goods list picks for the document.
     void DocTwrDodajClick();
-    // The goods item chosen on the goods list (a row of its query) becomes a line of the document.
-    void TowarWybierz2Click(int row);
+    // The goods item chosen on the goods list becomes a line of the document.
+    void TowarWybierz2Click(const PickedGoods &goods);
     // "Usuń towar" on this sheet.
     void DocTwrDeleteClick();
     // "Zapisz" on this sheet; true when the sheet was left for the list.

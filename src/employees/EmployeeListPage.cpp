@@ -403,6 +403,17 @@ std::optional<int> EmployeeListPage::currentEmployeeId() const
     return id.isNull() ? std::nullopt : std::optional<int>(id.toInt());
 }
 
+std::optional<PickedEmployee> EmployeeListPage::currentPick() const
+{
+    const int row = currentRow();
+    if (row < 0 || !dm->ADQPrac->isOpen())
+        return std::nullopt;
+    const ListQuery *q = dm->ADQPrac;
+    return PickedEmployee{q->value(row, QStringLiteral("Id")).toInt(), q->value(row, QStringLiteral("Kod")).toString(),
+                          q->value(row, QStringLiteral("Imię")).toString(),
+                          q->value(row, QStringLiteral("Nazwisko")).toString()};
+}
+
 void EmployeeListPage::showPleaseWait()
 {
     w.showPleaseWait(QStringLiteral("Proszę czekać ... Trwa wczytywanie listy pracowników ..."));
@@ -426,8 +437,10 @@ void EmployeeListPage::PracownikWybierzClick()
         giveListBack();
     }
     // Nothing to hand over from an empty list.
-    if (shownIn(smPickEmployee) && currentRow() >= 0)
-        router().choose(currentRow());
+    if (!shownIn(smPickEmployee))
+        return;
+    if (const auto employee = currentPick())
+        router().choose(*employee);
 }
 
 void EmployeeListPage::DBAdvGridPracKeyUp(QKeyEvent *event)

@@ -69,6 +69,8 @@ public:
     int currentRow() const;
     // Id of the employee that the grid stands on.
     std::optional<int> currentEmployeeId() const;
+    // The employee that the grid stands on, as a pick hands him over.
+    std::optional<PickedEmployee> currentPick() const;
 
     // The editor's snapshot of the employee it shows.
     TPracownik EditedEmployee;

@@ -512,21 +512,37 @@ void GoodsListPage::Image1Click()
         router().back();
 }
 
-std::optional<int> GoodsListPage::currentGoodsId() const
+int GoodsListPage::standingRow() const
 {
     const QModelIndex current = DBAdvGrid1->currentIndex();
-    if (!current.isValid() || current.row() >= dm->qTowary->rowCount())
+    return current.isValid() && current.row() < dm->qTowary->rowCount() ? current.row() : -1;
+}
+
+std::optional<int> GoodsListPage::currentGoodsId() const
+{
+    const int row = standingRow();
+    if (row < 0)
         return std::nullopt;
-    const QVariant id = dm->qTowary->value(current.row(), QStringLiteral("tow_id"));
+    const QVariant id = dm->qTowary->value(row, F::Id);
     return id.isNull() ? std::nullopt : std::optional<int>(id.toInt());
+}
+
+std::optional<PickedGoods> GoodsListPage::currentPick() const
+{
+    const int row = standingRow();
+    if (row < 0)
+        return std::nullopt;
+    const ListQuery *q = dm->qTowary;
+    return PickedGoods{q->value(row, F::Id).toInt(), q->value(row, F::Code).toString(), q->value(row, F::Name).toString()};
 }
 
 void GoodsListPage::TowarWybierzClick()
 {
     if (!picking())
         return;
-    const QModelIndex current = DBAdvGrid1->currentIndex();
-    router().choose(current.isValid() && current.row() < dm->qTowary->rowCount() ? current.row() : -1);
+    // Without a current row there is nothing to hand over: the picker stays.
+    if (const auto goods = currentPick())
+        router().choose(*goods);
 }
 
 bool GoodsListPage::keyReleased(QObject *control, int key, Qt::KeyboardModifiers modifiers)

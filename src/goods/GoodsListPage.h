@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Screen.h"
+#include "common/Records.h"
 #include "goods/GoodsListQuery.h"
 
 #include <QFont>
@@ -48,7 +49,7 @@ public:
     // The back action of the goods page, by screen mode: from the browse list to the main
     // window, from a picker back to the document sheet that picks.
     void Image1Click();
-    // "Wybierz" in a pick mode: the current row goes to whoever picks.
+    // "Wybierz" in a pick mode: the current row's goods item goes to whoever picks.
     void TowarWybierzClick();
     void TowarFiltrClick();
     void TowarFiltrWylaczClick();
@@ -85,6 +86,8 @@ public:
     GoodsCardPanel *card;
     // Id of the goods item that the grid stands on.
     std::optional<int> currentGoodsId() const;
+    // The goods item that the grid stands on, as a pick hands it over.
+    std::optional<PickedGoods> currentPick() const;
 
 private:
     // The card opens over the list and works on its grid.
@@ -112,6 +115,8 @@ private:
     bool keyReleased(QObject *control, int key, Qt::KeyboardModifiers modifiers);
 
     bool picking() const;
+    // The row that the grid stands on, -1 for none.
+    int standingRow() const;
     void layOutBrowse();
     void layOutPick();
     void buildGrid();

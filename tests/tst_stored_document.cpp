@@ -1372,6 +1372,8 @@ void TestStoredDocument::editTakenOverAndSettledElsewhereIsNotSaved()
     QCOMPARE(w.ScreenMode, 100);
     QVERIFY(w.statusPanel(1) != QStringLiteral("Dokument został zaktualizowany."));
     QVERIFY(app.data().qDokumenty->findRow(QStringLiteral("Dokument"), doc) >= 0);
+}
+
 // Cells copied from a spreadsheet and pasted into the quantity: a block of cells is refused by the
 // whole-number check, never read as its digits joined; one copied cell is its figure.
 void TestStoredDocument::pastedCellsInTheQuantity_data()

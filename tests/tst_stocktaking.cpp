@@ -7,6 +7,7 @@
 #include "common/Clock.h"
 #include "database/IniFile.h"
 #include "database/SchemaBuilder.h"
+#include "stocktaking/CollectorNotices.h"
 #include "stocktaking/StockTakingDialogs.h"
 #include "stocktaking/StockTakingSheets.h"
 
@@ -870,6 +871,12 @@ private slots:
         SecondWorkstation other(db());
         FolderCollectorDevice otherDevice(deviceFolder());
         CollectorReadingSequence otherReading;
+        // The other instance shows its reading's texts as this one does.
+        const auto otherReads = [&] {
+            const auto read = otherReading.read(otherDevice, other.connection, CollectorReadings::Format::Whole);
+            showCollectorNotices(read.notices);
+            return read.ready;
+        };
         const auto otherImports = [&] {
             return StockTakingSheets::importReadings(other.connection, s, otherReading.readings().readings,
                                                      QStringLiteral("ADMIN"),
@@ -879,13 +886,13 @@ private slots:
         HookedCollectorDevice device(deviceFolder());
         device.writer = [&](const QString &) {
             writeScans(deviceFile(), "2222\n2222\n2222\n");
-            QVERIFY(otherReading.read(otherDevice, other.connection, CollectorReadings::Format::Whole));
+            QVERIFY(otherReads());
             if (!otherEndsFirst)
                 return;
             outcome = otherImports();
             QVERIFY(outcome == StockTakingSheets::ImportOutcome::Imported);
             otherReading.committed();
-            otherReading.finish();
+            showCollectorNotices(otherReading.finish());
         };
         app->window().setCollectorDevice(&device);
         bool done = false; // an error inside the editor would end its work early
@@ -898,11 +905,11 @@ private slots:
                 // The other reading offered this one's scans too: it lands nothing, and its own
                 // scans count with its next reading.
                 QVERIFY(otherImports() == StockTakingSheets::ImportOutcome::Abandoned);
-                otherReading.close();
-                QVERIFY(otherReading.read(otherDevice, other.connection, CollectorReadings::Format::Whole));
+                showCollectorNotices(otherReading.close());
+                QVERIFY(otherReads());
                 QVERIFY(otherImports() == StockTakingSheets::ImportOutcome::Imported);
                 otherReading.committed();
-                otherReading.finish();
+                showCollectorNotices(otherReading.finish());
             }
             done = true;
         });

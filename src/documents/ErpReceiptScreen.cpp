@@ -8,6 +8,7 @@
 #include "common/Controls.h"
 #include "documents/DocumentRibbon.h"
 #include "documents/ErpDocumentImport.h"
+#include "stocktaking/CollectorNotices.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -134,12 +135,23 @@ void ErpReceiptScreen::sBitBtn15Click()
         return;
     const Importing running(m_importing);
     const db::Connection &db = dm->ADConnection1;
-    if (!m_reading.read(w.collectorDevice(), db, CollectorReadings::Format::Whole))
+    const auto reading = m_reading.read(w.collectorDevice(), db, CollectorReadings::Format::Whole);
+    showCollectorNotices(reading.notices);
+    if (!reading.ready)
         return;
-    struct EndLink {
-        CollectorReadingSequence &reading;
-        ~EndLink() { reading.close(); }
-    } endLink{m_reading};
+    bool imported = false;
+    try {
+        imported = importCollectorReadings(db);
+    } catch (...) {
+        // The link is ended before the failure is told.
+        showCollectorNotices(m_reading.close());
+        throw;
+    }
+    showCollectorNotices(imported ? m_reading.finish() : m_reading.close());
+}
+
+bool ErpReceiptScreen::importCollectorReadings(const db::Connection &db)
+{
     // A failed archive imports nothing: the readings stay on the device.
     CollectorReadingSequence::prepareArchive();
     const QList<CollectorReading> readings = m_reading.readings().readings;
@@ -156,7 +168,7 @@ void ErpReceiptScreen::sBitBtn15Click()
             continue;
         }
         if (elsewhere)
-            return;
+            return false;
         // A bar code without a document, or whose import failed and was told, is not read again.
         db.transaction(recordThisLine);
         m_reading.committed();
@@ -167,7 +179,7 @@ void ErpReceiptScreen::sBitBtn15Click()
             throw AppError(CollectorReadingSequence::countedElsewhereText);
     });
     m_reading.committed();
-    m_reading.finish();
+    return true;
 }
 
 void ErpReceiptScreen::btnPowrotClick()

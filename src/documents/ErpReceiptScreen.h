@@ -53,6 +53,9 @@ private:
     void log(const QString &line);
     // The import of one document with what else must land with it; true when its receipt landed.
     bool importDocument(const QString &reference, int kind, const std::function<void()> &alsoInTransaction);
+    // The collector's bar codes, one receipt each, every one landing with the record that its
+    // bar code is counted; false when another reading counted them meanwhile (told).
+    bool importCollectorReadings(const db::Connection &db);
 
     DocumentRibbon &m_ribbon;
     CollectorReadingSequence m_reading;

@@ -9,6 +9,7 @@
 #include "common/Controls.h"
 #include "documents/NewDocumentLines.h"
 #include "documents/NewDocumentSheet.h"
+#include "stocktaking/CollectorNotices.h"
 #include "stocktaking/CollectorStaging.h"
 #include "users/GridColumns.h"
 
@@ -142,13 +143,15 @@ void NewDocumentCollector::Button1Click()
 {
     if (isOpen())
         return;
-    // Steps 1 to 3 of the reading; each failure has told its message and ended the link.
-    if (!m_reading.read(w.collectorDevice(), dm->ADConnection1, CollectorReadings::Format::Goods))
+    // Steps 1 to 3 of the reading; a reading that stopped has ended the link.
+    const auto reading = m_reading.read(w.collectorDevice(), dm->ADConnection1, CollectorReadings::Format::Goods);
+    showCollectorNotices(reading.notices);
+    if (!reading.ready)
         return;
     try {
         m_session = CollectorStaging::stage(dm->ADConnection1, m_reading.readings().readings, kSessionLimit);
     } catch (...) {
-        m_reading.close();
+        showCollectorNotices(m_reading.close());
         throw;
     }
     // One row per reading, with the item the sheet's EAN entry would choose (the lowest id).
@@ -219,15 +222,9 @@ void NewDocumentCollector::sBitBtn10Click()
                                  q.value(row, QStringLiteral("kol_ilosc")).toString());
     }
     m_ticks->setAll(false);
-    QString archiveFailure;
-    try {
-        m_reading.finish();
-    } catch (const AppError &e) {
-        archiveFailure = e.text();
-    }
+    const CollectorNotices finished = m_reading.finish();
     closePanel();
-    if (!archiveFailure.isEmpty())
-        showStandardError(archiveFailure);
+    showCollectorNotices(finished);
 }
 
 void NewDocumentCollector::sBitBtn11Click()
@@ -247,7 +244,7 @@ void NewDocumentCollector::closePanel()
 
 void NewDocumentCollector::endSession()
 {
-    m_reading.close();
+    showCollectorNotices(m_reading.close());
     dm->QKolektor->close();
     m_ticks->reload();
     if (m_session >= 0) {

@@ -1,7 +1,6 @@
 #include "CollectorReadingSequence.h"
 
 #include "common/Clock.h"
-#include "common/MessageService.h"
 #include "common/ProgramFolder.h"
 
 #include <QCryptographicHash>
@@ -20,9 +19,10 @@ QString digestOf(const QByteArray &bytes)
 }
 } // namespace
 
-bool CollectorReadingSequence::read(CollectorDevice &device, const db::Connection &db, CollectorReadings::Format format)
+CollectorReadingSequence::ReadOutcome CollectorReadingSequence::read(CollectorDevice &device, const db::Connection &db,
+                                                                    CollectorReadings::Format format)
 {
-    close();
+    end();
     m_readings = {};
     m_files.clear();
     m_pending.clear();
@@ -35,14 +35,15 @@ bool CollectorReadingSequence::read(CollectorDevice &device, const db::Connectio
         connected = false;
     }
     if (!connected) {
-        messageBox(QStringLiteral("Nie podłączono kolektora"), QStringLiteral("ERROR"), MsgButtons::Ok, MsgIcon::Error);
+        m_notices.append({CollectorNotice::Kind::Box, QStringLiteral("Nie podłączono kolektora"), QStringLiteral("ERROR"),
+                          MsgIcon::Error});
         m_link.CeRapiUninit();
-        return false;
+        return {false, told()};
     }
     m_open = true;
     try {
         if (!takeDeviceFile())
-            return false;
+            return {false, told()};
         QStringList names;
         for (const QString &name : m_link.CeFindAllFiles())
             if (CollectorTakenFiles::isTakenName(name))
@@ -58,8 +59,8 @@ bool CollectorReadingSequence::read(CollectorDevice &device, const db::Connectio
             if (!copyTaken(name, file, gone)) {
                 if (gone)
                     continue;
-                close();
-                return false;
+                end();
+                return {false, told()};
             }
             loadRecord(db, file);
             if (file.countedWhole()) {
@@ -75,9 +76,9 @@ bool CollectorReadingSequence::read(CollectorDevice &device, const db::Connectio
             m_files.append(file);
         }
         if (m_files.isEmpty()) {
-            close();
-            showMessage(QStringLiteral("Na Kolektorze nie ma nowych danych"));
-            return false;
+            end();
+            tell(QStringLiteral("Na Kolektorze nie ma nowych danych"));
+            return {false, told()};
         }
         for (TakenFile &file : m_files) {
             const CollectorReadings parsed = CollectorReadings::parse(file.usable, format);
@@ -90,19 +91,23 @@ bool CollectorReadingSequence::read(CollectorDevice &device, const db::Connectio
                     m_readings.rejected.append(r);
             file.endReading = m_readings.readings.size();
         }
+    } catch (const AppError &e) {
+        return stopped(e.text());
+    } catch (const std::exception &e) {
+        return stopped(QString::fromUtf8(e.what()));
     } catch (...) {
-        close();
+        end();
         throw;
     }
     // Skipped lines are named also when no line was usable: the file then stays on the device.
     if (!m_readings.rejected.isEmpty())
-        showMessage(m_readings.rejectedMessage());
+        tell(m_readings.rejectedMessage());
     if (m_readings.readings.isEmpty()) {
-        close();
-        showMessage(QStringLiteral("Nie ma żadnych danych do odczytu"));
-        return false;
+        end();
+        tell(QStringLiteral("Nie ma żadnych danych do odczytu"));
+        return {false, told()};
     }
-    return true;
+    return {true, told()};
 }
 
 bool CollectorReadingSequence::copyTaken(const QString &name, TakenFile &file, bool &gone)
@@ -117,14 +122,14 @@ bool CollectorReadingSequence::copyTaken(const QString &name, TakenFile &file, b
         // Archived meanwhile by another reading.
         gone = !m_link.deviceHas(name);
         if (!gone)
-            showMessage(kCopyFailed + e.polishReason());
+            tell(kCopyFailed + e.polishReason());
         return false;
     }
     QFile local(file.local);
     if (!local.open(QIODevice::ReadOnly)) {
         release(file);
-        showMessage(kCopyFailed + QStringLiteral("nie można odczytać kopii pliku w folderze programu (%1).")
-                                      .arg(ProgramFolder::path()));
+        tell(kCopyFailed + QStringLiteral("nie można odczytać kopii pliku w folderze programu (%1).")
+                               .arg(ProgramFolder::path()));
         return false;
     }
     file.bytes = local.readAll();
@@ -163,8 +168,8 @@ bool CollectorReadingSequence::takeDeviceFile()
     const QString name = CollectorTakenFiles::takenName(Clock::now(), taken + 1, QRandomGenerator::global()->generate());
     if (m_link.CeMoveFile(deviceFile, name) || !m_link.deviceHas(deviceFile))
         return true;
-    close();
-    showMessage(kCopyFailed + QStringLiteral("nie można przejąć pliku odczytów na kolektorze."));
+    end();
+    tell(kCopyFailed + QStringLiteral("nie można przejąć pliku odczytów na kolektorze."));
     return false;
 }
 
@@ -237,7 +242,7 @@ void CollectorReadingSequence::release(TakenFile &file)
     if (file.removed && !m_link.copyToDevice(file.local, file.name)) {
         const QString kept = file.local;
         file.local.clear();
-        showMessage(QStringLiteral("Nie można zwrócić pliku %1 na kolektor; jego kopia zostaje w %2.").arg(file.name, kept));
+        tell(QStringLiteral("Nie można zwrócić pliku %1 na kolektor; jego kopia zostaje w %2.").arg(file.name, kept));
         return;
     }
     file.removed = false;
@@ -245,7 +250,7 @@ void CollectorReadingSequence::release(TakenFile &file)
     file.local.clear();
 }
 
-void CollectorReadingSequence::finish()
+CollectorNotices CollectorReadingSequence::finish()
 {
     QString failure;
     for (TakenFile &file : m_files) {
@@ -258,12 +263,26 @@ void CollectorReadingSequence::finish()
             break;
         }
     }
-    close();
+    end();
     if (!failure.isEmpty())
-        throw AppError(failure);
+        fail(failure);
+    return told();
 }
 
-void CollectorReadingSequence::close()
+CollectorReadingSequence::ReadOutcome CollectorReadingSequence::stopped(const QString &failure)
+{
+    end();
+    fail(failure);
+    return {false, told()};
+}
+
+CollectorNotices CollectorReadingSequence::close()
+{
+    end();
+    return told();
+}
+
+void CollectorReadingSequence::end()
 {
     for (TakenFile &file : m_files)
         release(file);

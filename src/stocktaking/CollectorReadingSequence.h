@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/MessageKinds.h"
 #include "stocktaking/CollectorLink.h"
 #include "stocktaking/CollectorReadings.h"
 #include "stocktaking/CollectorStaging.h"
@@ -7,10 +8,26 @@
 #include <QDateTime>
 #include <QList>
 #include <optional>
+#include <utility>
 
 namespace db {
 class Connection;
 }
+
+// A text of a reading for the user. A box has its caption and icon (the connection failure); a
+// failure is for the application's standard error box (an archive that cannot take a file);
+// any other text is a simple message.
+struct CollectorNotice {
+    enum class Kind { Message, Box, Failure };
+    Kind kind = Kind::Message;
+    QString text;
+    QString caption;
+    MsgIcon icon = MsgIcon::None;
+
+    bool operator==(const CollectorNotice &other) const = default;
+};
+// The texts of a step of the reading, in the order they arose: the reader shows them all.
+using CollectorNotices = QList<CollectorNotice>;
 
 // The reading of the collector shared by its imports, so that each scan counts exactly once
 // whatever the device does meanwhile and wherever the program stops:
@@ -30,10 +47,15 @@ class Connection;
 //    or may still be written (then its new lines count at a later reading) and archived by the
 //    reading that removed it.
 // A reading that ends without step 4 puts back on the device what it removed from it.
+// The sequence shows nothing itself: each step returns the texts it has for the user.
 class CollectorReadingSequence {
 public:
-    // Steps 1 and 2 on the device given; false when the reading stopped (message shown, link ended).
-    bool read(CollectorDevice &device, const db::Connection &db, CollectorReadings::Format format);
+    struct ReadOutcome {
+        bool ready = false;       // readings to process; the link stays open until finish or close
+        CollectorNotices notices; // to show before the readings are processed (when ready: the lines skipped)
+    };
+    // Steps 1 and 2 on the device given; not ready when the reading stopped (the link is ended).
+    [[nodiscard]] ReadOutcome read(CollectorDevice &device, const db::Connection &db, CollectorReadings::Format format);
     // The readings of every taken file, in the order the files were taken.
     const CollectorReadings &readings() const { return m_readings; }
     bool isOpen() const { return m_open; }
@@ -44,11 +66,12 @@ public:
     bool recordCounted(const db::Connection &db, int handled = -1);
     // After the caller's transaction landed: what recordCounted wrote is now what counts.
     void committed();
-    // Step 4, then the link is ended. Throws AppError when a file cannot be archived: it stays
-    // on the device, recorded, and the next reading archives it.
-    void finish();
-    // Ends the connection; the taken files stay on the device for the next reading.
-    void close();
+    // Step 4, then the link is ended. A file that cannot be archived stays on the device,
+    // recorded, and the next reading archives it: the archive's failure is the last text.
+    [[nodiscard]] CollectorNotices finish();
+    // Ends the connection; the taken files stay on the device for the next reading. Its texts
+    // tell a file that could not be put back.
+    [[nodiscard]] CollectorNotices close();
 
     // Creates the archive folder when missing; throws AppError when it cannot, before a reader
     // commits anything.
@@ -75,9 +98,9 @@ private:
         bool countedWhole() const { return record && counted >= lineCount && usable.size() == bytes.size(); }
     };
 
-    // Takes the device's readings file; false with a message when it is there but cannot be taken.
+    // Takes the device's readings file; false with a text when it is there but cannot be taken.
     bool takeDeviceFile();
-    // Copies a taken file to this reading's own local file and reads it; false with a message
+    // Copies a taken file to this reading's own local file and reads it; false with a text
     // when it cannot (the file is skipped when another reading archived it meanwhile).
     bool copyTaken(const QString &name, TakenFile &file, bool &gone);
     // The handheld may still write into the file: it has started no newer file, and the file
@@ -89,6 +112,14 @@ private:
     bool settle(TakenFile &file);
     // Drops the local copy; a file removed from the device and not archived goes back there.
     void release(TakenFile &file);
+    // Releases every taken file and ends the connection.
+    void end();
+    void tell(const QString &text) { m_notices.append({CollectorNotice::Kind::Message, text, {}, MsgIcon::None}); }
+    void fail(const QString &text) { m_notices.append({CollectorNotice::Kind::Failure, text, {}, MsgIcon::None}); }
+    // A reading stopped by a failure: the link is ended and the failure is its last text.
+    ReadOutcome stopped(const QString &failure);
+    // The texts gathered since the last step returned.
+    CollectorNotices told() { return std::exchange(m_notices, {}); }
 
     CollectorLink m_link;
     QString m_tag; // names this reading's local copies
@@ -96,5 +127,6 @@ private:
     // Records written by recordCounted and not yet known to have landed.
     QList<std::pair<qsizetype, TakenFileRecord>> m_pending;
     CollectorReadings m_readings;
+    CollectorNotices m_notices;
     bool m_open = false;
 };

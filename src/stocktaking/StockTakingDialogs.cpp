@@ -9,6 +9,7 @@
 #include "common/MessageService.h"
 #include "common/Controls.h"
 #include "database/SchemaBuilder.h"
+#include "stocktaking/CollectorNotices.h"
 #include "stocktaking/StockTakingSheets.h"
 #include "users/GridColumns.h"
 
@@ -261,8 +262,10 @@ void TfrmEdytujArkusz::sBitBtn15Click()
     if (!m_editable || !w.checkRights())
         return;
     const db::Connection &db = dm->ADConnection1;
-    // Connect, take and read the device file; each failure has told its message and ended the link.
-    if (!m_reading.read(w.collectorDevice(), db, CollectorReadings::Format::Whole))
+    // Connect, take and read the device file; a reading that stopped has ended the link.
+    const auto reading = m_reading.read(w.collectorDevice(), db, CollectorReadings::Format::Whole);
+    showCollectorNotices(reading.notices);
+    if (!reading.ready)
         return;
     StockTakingSheets::ImportOutcome outcome;
     {
@@ -273,20 +276,20 @@ void TfrmEdytujArkusz::sBitBtn15Click()
             outcome = StockTakingSheets::importReadings(db, SheetId, m_reading.readings().readings, w.session().userCode,
                                                         [&] { return m_reading.recordCounted(db); });
         } catch (const db::DbError &e) {
-            m_reading.close();
+            showCollectorNotices(m_reading.close());
             showMessage(QStringLiteral("Błąd otwarcia zapytania z danymi z kolektora: ") + e.text());
             return;
         } catch (...) {
-            m_reading.close();
+            showCollectorNotices(m_reading.close());
             throw;
         }
     }
     switch (outcome) {
     case StockTakingSheets::ImportOutcome::SheetClosed:
-        m_reading.close();
+        showCollectorNotices(m_reading.close());
         return closedElsewhere();
     case StockTakingSheets::ImportOutcome::Abandoned:
-        m_reading.close();
+        showCollectorNotices(m_reading.close());
         showMessage(CollectorReadingSequence::countedElsewhereText);
         return;
     case StockTakingSheets::ImportOutcome::Imported:
@@ -294,7 +297,7 @@ void TfrmEdytujArkusz::sBitBtn15Click()
     }
     m_reading.committed();
     loadLines();
-    m_reading.finish();
+    showCollectorNotices(m_reading.finish());
 }
 
 // ---- sheet list ----

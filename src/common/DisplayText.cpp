@@ -31,7 +31,7 @@ QString yearFirstDateText(const QDate &date)
     return date.toString(QStringLiteral("yyyy%1MM%1dd").arg(separator));
 }
 
-QDateTime cellDate(const QVariant &value)
+QDateTime storedDateTime(const QVariant &value, bool wholeFormOnly)
 {
     if (value.isNull())
         return {};
@@ -39,15 +39,20 @@ QDateTime cellDate(const QVariant &value)
         return value.toDateTime();
     if (value.typeId() == QMetaType::QDate)
         return QDateTime(value.toDate(), QTime(0, 0));
-    if (value.typeId() != QMetaType::QString)
-        return {};
-    // Only the whole text in the engine's form: a code or a description is never taken for a date.
-    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}(?: \\d{2}:\\d{2}:\\d{2})?$"));
-    const QString text = value.toString();
-    if (!form.match(text).hasMatch())
-        return {};
+    if (wholeFormOnly) {
+        static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}(?: \\d{2}:\\d{2}:\\d{2})?$"));
+        if (value.typeId() != QMetaType::QString || !form.match(value.toString()).hasMatch())
+            return {};
+    }
+    const QString text = value.toString().trimmed();
     const QDateTime when = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     return when.isValid() ? when : QDateTime(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+}
+
+QDateTime cellDate(const QVariant &value)
+{
+    // Only the whole text in the engine's form: a code or a description is never taken for a date.
+    return storedDateTime(value, true);
 }
 
 QString decimalText(double value) { return figureLocale().toString(value, 'f', 2); }

@@ -28,6 +28,10 @@ QString dateText(const QDate &date);
 // Year first, with the separator of the short date (the audit labels of the cards and the
 // stored document's date); empty for no date.
 QString yearFirstDateText(const QDate &date);
+// A date as either engine gives it back: a date value, or the text the embedded engine keeps
+// dates in ("yyyy-MM-dd HH:mm:ss", else its first ten characters as "yyyy-MM-dd"); with
+// wholeFormOnly, a text only when it is all in one of those two forms. Invalid for anything else.
+QDateTime storedDateTime(const QVariant &value, bool wholeFormOnly);
 // The date a list cell holds: a date value, or the text the embedded engine keeps dates in
 // ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss"); invalid for anything else.
 QDateTime cellDate(const QVariant &value);

@@ -1,5 +1,6 @@
 #include "database/Connection.h"
 
+#include "common/DisplayText.h"
 #include "common/ProgramFolder.h"
 #include "database/Dialects.h"
 #include "database/SqliteSupport.h"
@@ -478,19 +479,6 @@ QVariant Connection::dateTimeValue(const QDateTime &dateTime) const
 
 QDate dateFromDb(const QVariant &value) { return dateTimeFromDb(value).date(); }
 
-QDateTime dateTimeFromDb(const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime();
-    if (value.typeId() == QMetaType::QDate)
-        return QDateTime(value.toDate(), QTime(0, 0));
-    const QString s = value.toString().trimmed();
-    QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!dt.isValid())
-        dt = QDateTime(QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-    return dt;
-}
+QDateTime dateTimeFromDb(const QVariant &value) { return DisplayForms::storedDateTime(value, false); }
 
 } // namespace db

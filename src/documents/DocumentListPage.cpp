@@ -388,6 +388,19 @@ std::optional<DocumentKey> DocumentListPage::currentDocument() const
     return DocumentListQuery::keyOfRow(dm->qDokumenty->record(row));
 }
 
+std::optional<ListedDocument> DocumentListPage::currentListed() const
+{
+    const int row = currentRow();
+    if (row < 0)
+        return std::nullopt;
+    try {
+        return DocumentListQuery::listedOfRow(dm->qDokumenty->record(row));
+    } catch (const std::exception &e) {
+        showMessage(QStringLiteral("Błąd pobierania danych: ") + QString::fromUtf8(e.what()));
+        return std::nullopt;
+    }
+}
+
 void DocumentListPage::updateEditCaption()
 {
     const QModelIndex current = DBAdvGridListaDok->currentIndex();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/DocumentListQuery.h"
 #include "app/Screen.h"
 #include "database/ListStatement.h"
 #include "documents/DocumentRibbon.h"
@@ -47,6 +48,9 @@ public:
     int currentRow() const;
     // The document of the current row as the row was read; none without a current row.
     std::optional<DocumentKey> currentDocument() const;
+    // The current row's document with the date and status the row shows; none without a current
+    // row, or (after saying so) when the row cannot be read.
+    std::optional<ListedDocument> currentListed() const;
 
     void presetDateFilters() override;
 

@@ -75,6 +75,12 @@ DocumentKey keyOfRow(const QSqlRecord &row)
             field(row, QStringLiteral("IdPierwszejPozycji")).toInt()};
 }
 
+ListedDocument listedOfRow(const QSqlRecord &row)
+{
+    return {keyOfRow(row), field(row, QStringLiteral("Data dokumentu")),
+            field(row, QStringLiteral("Status")).toString().trimmed()};
+}
+
 QString quotedField(const QString &field)
 {
     QString quoted = field;

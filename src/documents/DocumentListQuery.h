@@ -23,6 +23,14 @@ struct DocumentListFilter {
 // The document list: one row per live document with the fields NumerDok, Dokument,
 // "Data dokumentu", Status, typ, TypStr and Pracownik, and IdPierwszejPozycji (not shown), the
 // dok_id of its first listed line, which its key carries.
+// A document as a row of the list shows it: the key to address it by, and the date and status
+// the sheet shows from the row.
+struct ListedDocument {
+    DocumentKey key;
+    QVariant date;
+    QString status;
+};
+
 namespace DocumentListQuery {
 // The statement without its order; filter null lists every live document.
 ListStatement statement(const db::Dialect &dialect, const DocumentListFilter *filter);
@@ -32,6 +40,8 @@ QString defaultOrder();
 QVariant field(const QSqlRecord &row, const QString &name);
 // The document of a row of the list, as the row was read; throws db::DbError naming a missing field.
 DocumentKey keyOfRow(const QSqlRecord &row);
+// The document of a row with its date and status; throws db::DbError naming a missing field.
+ListedDocument listedOfRow(const QSqlRecord &row);
 // A field of the list as it is named in an order clause.
 QString quotedField(const QString &field);
 } // namespace DocumentListQuery

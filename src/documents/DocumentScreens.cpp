@@ -26,7 +26,7 @@ void registerDocumentScreens(Frame &w)
     QObject::connect(stored, &StoredDocumentPage::documentChangedElsewhere, list, &DocumentListPage::reloadAndStandOn);
     // "Edytuj"/"Podgląd" of the list (its small twin, Enter and a double click press it) opens its current row.
     QObject::connect(s.documentRibbon->DocEdit, &QAbstractButton::clicked, stored,
-                     guarded([list, stored] { stored->DocEditClick(list->currentRow()); }));
+                     guarded([list, stored] { stored->DocEditClick(list->currentListed()); }));
     QObject::connect(s.documentRibbon, &DocumentRibbon::printingFromSheet, stored, &StoredDocumentPage::showPrinted);
     for (Screen *screen : std::initializer_list<Screen *>{s.documentList, s.newDocument, s.storedDocument})
         w.router().add(screen);

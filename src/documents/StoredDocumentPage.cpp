@@ -329,26 +329,12 @@ void StoredDocumentPage::pressRibbonButton(QAbstractButton *button, const std::f
         sameCommand();
 }
 
-void StoredDocumentPage::DocEditClick(int listRow)
+void StoredDocumentPage::DocEditClick(const std::optional<ListedDocument> &listed)
 {
     if (!w.checkRights())
         return;
-    ListQuery *docs = dm->qDokumenty;
-    if (listRow < 0)
-        return;
-
-    DocumentKey key;
-    QString listStatus;
-    QVariant listDate;
-    try {
-        const QSqlRecord row = docs->record(listRow);
-        key = DocumentListQuery::keyOfRow(row);
-        listDate = DocumentListQuery::field(row, QStringLiteral("Data dokumentu"));
-        listStatus = DocumentListQuery::field(row, QStringLiteral("Status")).toString().trimmed();
-    } catch (const std::exception &e) {
-        showMessage(QStringLiteral("Błąd pobierania danych: ") + QString::fromUtf8(e.what()));
-    }
-    openDocument(key, listDate, listStatus);
+    if (listed)
+        openDocument(listed->key, listed->date, listed->status);
 }
 
 void StoredDocumentPage::openDocument(const DocumentKey &key) { openDocument(key, QVariant(), QString()); }

@@ -2,6 +2,7 @@
 
 #include "common/Records.h"
 #include "app/ScreenRouter.h"
+#include "documents/DocumentListQuery.h"
 #include "documents/DocumentRibbon.h"
 #include "documents/StoredDocumentEdit.h"
 #include "common/EditedGrid.h"
@@ -64,8 +65,8 @@ public:
     // The printed document stays open here: opened again where its save left the sheet for the list.
     void showPrinted(const DocumentKey &key);
 
-    // Opens a row of the document list (its current row; -1 opens nothing).
-    void DocEditClick(int listRow);
+    // Opens a document as the list's row shows it (nothing without one).
+    void DocEditClick(const std::optional<ListedDocument> &listed);
     // Opens a document by its key, whatever row the list stands on (a saved document its filters hide).
     void openDocument(const DocumentKey &key);
     // The change test against the snapshot taken at the opening.

@@ -5,7 +5,6 @@
 #include "common/KeyRelease.h"
 #include "common/MessageService.h"
 #include "documents/LendingScreen.h"
-#include "employees/EmployeeListQuery.h"
 #include "users/UserAccounts.h"
 
 #include <QComboBox>
@@ -62,11 +61,6 @@ void TTMSForm3::SignIn()
     m_signedIn = true;
 
     if (level == alSimplifiedLending) {
-        try {
-            dm->Qprac->open(EmployeeListQuery::lendingList(dm->ADConnection1));
-        } catch (const std::exception &e) {
-            showMessage(QStringLiteral("Błąd listy pracowników (moduł uproszczony) : ") + QString::fromUtf8(e.what()));
-        }
         tbInformacje->hide();
         tbLogowanie->show();
         LogWyloguj->show();

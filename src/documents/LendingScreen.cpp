@@ -10,6 +10,7 @@
 #include "documents/DocumentTypes.h"
 #include "documents/LendingDocument.h"
 #include "documents/StockFigures.h"
+#include "employees/EmployeeListQuery.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -151,6 +152,12 @@ void LendingScreen::shown(int, Entry) { DBAdvGrid3->setFocus(); }
 
 void LendingScreen::open()
 {
+    // The employees are read anew at every sign-in of the lending user.
+    try {
+        dm->Qprac->open(EmployeeListQuery::lendingList(dm->ADConnection1));
+    } catch (const std::exception &e) {
+        showMessage(QStringLiteral("Błąd listy pracowników (moduł uproszczony) : ") + QString::fromUtf8(e.what()));
+    }
     if (router().current() != this)
         router().openOver(this);
 }

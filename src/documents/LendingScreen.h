@@ -32,7 +32,7 @@ public:
     void enter(int mode, Entry how) override;
     void shown(int mode, Entry how) override;
 
-    // Opens the screen after the level-3 sign-in filled the employee list.
+    // Opens the screen at the level-3 sign-in, its employee list read anew.
     void open();
     // The lending sheet is the one shown.
     bool onScreen() const;

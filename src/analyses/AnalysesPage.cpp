@@ -1,6 +1,7 @@
 #include "analyses/AnalysesPage.h"
 
 #include "analyses/AnalysisGridModel.h"
+#include "analyses/GoodsPickModel.h"
 #include "app/DataModule.h"
 #include "app/Frame.h"
 #include "app/ScreenRouter.h"
@@ -28,10 +29,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 #include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QToolButton>
@@ -60,27 +59,27 @@ QComboBox *pickList(QWidget *parent, const QString &name)
     return c;
 }
 
-// A pick-list of goods: its width is set when it is filled (fillGoodsPickList), not from its items.
-QComboBox *goodsPickList(QWidget *parent, const QString &name)
+// A pick-list of goods showing one column of the goods model; its width is set when it is filled
+// (fitGoodsPickList), not from its items.
+QComboBox *goodsPickList(QWidget *parent, const QString &name, GoodsPickModel *goods, int column)
 {
     QComboBox *c = pickList(parent, name);
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setModel(goods);
+    c->setModelColumn(column);
     return c;
 }
 
-// Fills a pick-list of goods with its texts and ids in one insertion, and makes it as wide as its
-// widest text without measuring each of them as the list's own sizing does when it is first shown
-// (a hundred thousand goods took a third of a second there). A text is no wider than the sum of
-// its characters' advances (kerning and ligatures only narrow it).
-void fillGoodsPickList(QComboBox *combo, const QStringList &texts, const QList<int> &ids)
+// Makes a pick-list of goods as wide as its widest text without measuring each of them as the
+// list's own sizing does when it is first shown (a hundred thousand goods took a third of a second
+// there). A text is no wider than the sum of its characters' advances (kerning and ligatures only
+// narrow it).
+void fitGoodsPickList(QComboBox *combo, const QStringList &texts)
 {
     const QFontMetrics fm = combo->fontMetrics();
     QHash<char16_t, int> advances;
     int widest = 0;
-    QList<QStandardItem *> items;
-    items.reserve(texts.size());
-    for (int i = 0; i < texts.size(); ++i) {
-        const QString &text = texts.at(i);
+    for (const QString &text : texts) {
         int width = 0;
         bool composed = false;
         for (const QChar c : text) {
@@ -91,13 +90,7 @@ void fillGoodsPickList(QComboBox *combo, const QStringList &texts, const QList<i
             width += *advance;
         }
         widest = qMax(widest, composed ? qMax(width, fm.horizontalAdvance(text)) : width);
-        auto *item = new QStandardItem(text);
-        item->setData(ids.at(i), Qt::UserRole);
-        items << item;
     }
-    combo->clear();
-    if (auto *model = qobject_cast<QStandardItemModel *>(combo->model()))
-        model->invisibleRootItem()->appendRows(items);
     QStyleOptionComboBox option;
     option.initFrom(combo);
     option.editable = combo->isEditable();
@@ -234,8 +227,9 @@ void AnalysesPage::buildSheet()
     srbTowar1 = new QRadioButton(QStringLiteral("Towar nazwa"), TabSheet19);
     srbTowar1->setObjectName(QStringLiteral("srbTowar1"));
     srbTowar1->setAutoExclusive(false);
-    sComboBox9 = goodsPickList(TabSheet19, QStringLiteral("sComboBox9"));
-    sComboBox91 = goodsPickList(TabSheet19, QStringLiteral("sComboBox91"));
+    m_goodsPicks = new GoodsPickModel(this);
+    sComboBox9 = goodsPickList(TabSheet19, QStringLiteral("sComboBox9"), m_goodsPicks, 0);
+    sComboBox91 = goodsPickList(TabSheet19, QStringLiteral("sComboBox91"), m_goodsPicks, 1);
     Label1 = new QLabel(TabSheet19);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->hide();
@@ -533,18 +527,11 @@ void AnalysesPage::cbAnalizyChange()
 void AnalysesPage::FillGoodsCombos()
 {
     const QVariant keep = sComboBox91->currentIndex() >= 0 ? sComboBox91->currentData() : QVariant();
-    auto q = dm->ADQuery8.exec(QStringLiteral("SELECT tow_id, tow_kod, tow_nazwa FROM towary ORDER BY tow_nazwa, tow_id"));
-    QStringList codes, names;
-    QList<int> ids;
-    while (q.next()) {
-        ids << q.value(0).toInt();
-        codes << q.value(1).toString();
-        names << q.value(2).toString();
-    }
-    m_mirroring = true;
     const QSignalBlocker b1(sComboBox9), b2(sComboBox91);
-    fillGoodsPickList(sComboBox9, codes, ids);
-    fillGoodsPickList(sComboBox91, names, ids);
+    m_goodsPicks->refill(dm->ADConnection1);
+    fitGoodsPickList(sComboBox9, m_goodsPicks->texts(0));
+    fitGoodsPickList(sComboBox91, m_goodsPicks->texts(1));
+    m_mirroring = true;
     const int index = keep.isValid() ? sComboBox91->findData(keep) : -1;
     sComboBox9->setCurrentIndex(index);
     sComboBox91->setCurrentIndex(index);

@@ -6,6 +6,7 @@
 #include <optional>
 
 class AnalysisGridModel;
+class GoodsPickModel;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -74,6 +75,7 @@ private:
     QWidget *TabSheet17, *TabSheet18, *TabSheet19, *tsTowObrOkres;
     QCheckBox *sCheckBox4, *sCheckBox5, *CheckBox1, *sCheckBox11;
     QComboBox *sComboBox5, *sComboBox8, *sComboBox9, *sComboBox91;
+    GoodsPickModel *m_goodsPicks = nullptr; // the rows of sComboBox9 (codes) and sComboBox91 (names)
     QDateEdit *DateTimePicker2, *DateTimePicker3, *dtpDataOd, *dtpDataDo;
     QLabel *sLabel62, *Label1;
     QRadioButton *srbTowar, *srbTowar1;

@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
+#include <QCompleter>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -364,6 +365,16 @@ private slots:
         QVERIFY(names->findData(added) >= 0);
         QCOMPARE(names->currentData().toInt(), p.hammer2);
         QCOMPARE(p.find<QComboBox>("sComboBox9")->currentData().toInt(), p.hammer2);
+        // Both lists show one goods model, each its own column, and complete typing from it.
+        QCOMPARE(names->itemText(names->findData(added)), QStringLiteral("Aaa nowy"));
+        auto *codes = p.find<QComboBox>("sComboBox9");
+        QCOMPARE(codes->itemText(codes->findData(added)), QStringLiteral("AAA"));
+        codes->lineEdit()->clear();
+        QTest::keyClicks(codes->lineEdit(), QStringLiteral("PI"));
+        QCOMPARE(codes->completer()->currentCompletion(), QStringLiteral("PIL"));
+        names->lineEdit()->clear();
+        QTest::keyClicks(names->lineEdit(), QStringLiteral("pi"));
+        QCOMPARE(names->completer()->currentCompletion(), QStringLiteral("Piła łańcuchowa"));
         p.app.click(QStringLiteral("AnalPowrot"));
 
         // Signed out while locked to the list: the lock ends with the page.

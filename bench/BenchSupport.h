@@ -108,10 +108,10 @@ private:
 
 // The hash of every row of a model (its edit values, as the export reads them); columns in
 // `columns` only when given.
-inline RowHash hashOf(const QAbstractItemModel &model, const QList<int> &columns = {})
+inline RowHash hashOf(const QAbstractItemModel &model, const QList<int> &columns = {}, int rows = -1)
 {
     RowHash h;
-    for (int r = 0; r < model.rowCount(); ++r) {
+    for (int r = 0; r < model.rowCount() && (rows < 0 || r < rows); ++r) {
         if (columns.isEmpty())
             for (int c = 0; c < model.columnCount(); ++c)
                 h.add(model.data(model.index(r, c), Qt::EditRole));

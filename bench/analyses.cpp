@@ -276,6 +276,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the program did not start on %s\n", qPrintable(folder));
         return 1;
     }
+    // A first start gathers the planner's statistics beside the window: measured with them, as the program leaves the store.
+    dm->statistics.wait();
     window.AccessLevel = alAdministrator;
     window.resize(1175, 920);
     window.show();

@@ -84,6 +84,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the program did not start on %s\n", qPrintable(folder));
         return 1;
     }
+    // A first start gathers the planner's statistics beside the window: measured with them, as the program leaves the store.
+    dm->statistics.wait();
     window.resize(1175, 920);
     window.show();
     QApplication::processEvents();
@@ -143,8 +145,13 @@ int main(int argc, char **argv)
         // with and the one Ctrl+End reads the whole list in.
         QList<RawForm> forms = {{"per row", perRow(sc.orderBy), {}}, {"grouped", grouped(sc.orderBy), {}},
                                 {"program's opening statement", openedSql, openedBinds}};
-        if (dm->qTowary->sql() != openedSql)
+        // A first screen from a statement of its own (its first rows only), the rest from the whole statement.
+        if (!dm->qTowary->whole().sql.isEmpty()) {
+            forms.last().toTheEnd = false;
+            forms << RawForm{"program's whole-list statement", dm->qTowary->whole().sql, dm->qTowary->whole().binds};
+        } else if (dm->qTowary->sql() != openedSql) {
             forms << RawForm{"program's whole-list statement", dm->qTowary->sql(), dm->qTowary->binds()};
+        }
         QList<double> rawFirst(forms.size(), 1e100), rawWhole(forms.size(), 1e100);
         // Each repetition runs every variant once, so that a busy moment of the machine does not
         // fall on one of them only.
@@ -152,15 +159,18 @@ int main(int argc, char **argv)
             runProgram(ready, whole);
             for (int f = 0; f < forms.size(); ++f) {
                 rawFirst[f] = qMin(rawFirst[f], direct.run(forms[f].sql, forms[f].binds, visible));
-                rawWhole[f] = qMin(rawWhole[f], direct.run(forms[f].sql, forms[f].binds, -1));
+                if (forms[f].toTheEnd)
+                    rawWhole[f] = qMin(rawWhole[f], direct.run(forms[f].sql, forms[f].binds, -1));
             }
         }
         for (const RawForm &f : forms) {
             const bench::RowHash h = direct.hash(f.sql, f.binds);
-            if (h.value() != program.value() || h.rows() != program.rows()) {
+            // A form for the first rows gives the program's first rows, as many as it gives.
+            const bench::RowHash expected = f.toTheEnd ? program : bench::hashOf(*dm->qTowary, {}, h.rows());
+            if (h.value() != expected.value() || h.rows() != expected.rows()) {
                 hashesAgree = false;
                 std::fprintf(stderr, "%s, raw form \"%s\": %d rows, hash %016llx; the program: %d rows, hash %016llx\n",
-                             sc.name, f.name, h.rows(), h.value(), program.rows(), program.value());
+                             sc.name, f.name, h.rows(), h.value(), expected.rows(), expected.value());
             }
         }
         const int bestFirst = int(std::min_element(rawFirst.cbegin(), rawFirst.cend()) - rawFirst.cbegin());

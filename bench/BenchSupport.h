@@ -9,6 +9,9 @@
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sqlite3.h>
@@ -62,6 +65,75 @@ inline void bindAll(sqlite3_stmt *s, const db::Binds &binds)
         }
     }
 }
+
+// The repetitions of a benchmark: the argument at `index` when given (at least 1), else `fallback`.
+inline int repetitions(int argc, char **argv, int index, int fallback = 5)
+{
+    return argc > index ? std::max(1, std::atoi(argv[index])) : fallback;
+}
+
+// The machine's load average (1, 5 and 15 minutes, as /proc/loadavg gives it), printed at a
+// benchmark's start and end: the figures between were taken at that load.
+inline void printLoad(const char *when)
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    const QByteArray load = f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("unknown");
+    std::printf("load average at %s: %s\n", when, load.constData());
+    std::fflush(stdout);
+}
+
+// The median of the values; NaN without any.
+inline double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return std::nan("");
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The times of one measure taken in pairs: each repetition times the program once and every raw
+// form once, one after the other, so that a busy moment of the machine falls on one pair. The
+// anchor is the raw form with the lowest median; the ratio is the median over the repetitions of
+// the program's time divided by the anchor's time of the same repetition.
+class PairedTimes {
+public:
+    explicit PairedTimes(qsizetype forms = 0) : m_raw(forms) {}
+    void setForms(qsizetype forms) { m_raw.resize(forms); }
+    void addProgram(double ms) { m_program << ms; }
+    void addRaw(qsizetype form, double ms) { m_raw[form] << ms; }
+
+    qsizetype pairs() const { return m_program.size(); }
+    double program() const { return median(m_program); }
+    double raw(qsizetype form) const { return median(m_raw.at(form)); }
+    bool timed(qsizetype form) const { return !m_raw.at(form).isEmpty(); }
+    // The raw form with the lowest median time; -1 when none was timed.
+    qsizetype anchor() const
+    {
+        qsizetype best = -1;
+        for (qsizetype f = 0; f < m_raw.size(); ++f)
+            if (timed(f) && (best < 0 || raw(f) < raw(best)))
+                best = f;
+        return best;
+    }
+    double anchorTime() const { return anchor() < 0 ? std::nan("") : raw(anchor()); }
+    // The median of the per-pair ratios of the program to the form (the anchor when not given).
+    double ratio(qsizetype form = -1) const
+    {
+        if (form < 0)
+            form = anchor();
+        if (form < 0)
+            return std::nan("");
+        QList<double> ratios;
+        for (qsizetype i = 0; i < std::min(m_program.size(), m_raw.at(form).size()); ++i)
+            ratios << m_program.at(i) / m_raw.at(form).at(i);
+        return median(ratios);
+    }
+
+private:
+    QList<double> m_program;
+    QList<QList<double>> m_raw;
+};
 
 // Message boxes are printed and answered Yes/OK.
 class PrintedMessages : public MessageService {
@@ -145,7 +217,33 @@ struct RawForm {
     db::Binds binds;
     // Timed to the last row too; a form built for its first rows only is timed for those.
     bool toTheEnd = true;
+    // Helper threads that the engine may sort with (PRAGMA threads): none unless asked;
+    // programThreads: as many as the program's connections have (for the program's own statements).
+    int threads = 0;
+    static constexpr int programThreads = -1;
+    // Timed for the first rows too; a form built for reading every row (whose first rows wait for
+    // its last) is timed to the end only.
+    bool firstRows = true;
 };
+
+// The form, timed to the end only.
+inline RawForm forEveryRow(RawForm form)
+{
+    form.firstRows = false;
+    return form;
+}
+
+// The helper threads of the raw forms that sort with them.
+inline constexpr int helperThreads = 4;
+
+// The same form with the engine's helper threads, named so.
+inline RawForm withHelperThreads(const RawForm &form, const char *name)
+{
+    RawForm threaded = form;
+    threaded.name = name;
+    threaded.threads = helperThreads;
+    return threaded;
+}
 
 // The statement run through the sqlite3 library: prepared, bound, stepped for at most
 // `rows` rows (all when negative), every column read. Milliseconds.
@@ -158,8 +256,25 @@ public:
             std::exit(1);
         }
         db::configureSqliteConnection(m_db);
+        sqlite3_stmt *s = prepare(QStringLiteral("PRAGMA threads"));
+        if (sqlite3_step(s) == SQLITE_ROW)
+            m_programThreads = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+        setThreads(0);
     }
     ~Direct() { sqlite3_close(m_db); }
+
+    // The helper threads that the program's connections sort with.
+    int programThreads() const { return m_programThreads; }
+
+    // The form stepped for at most `rows` rows (all when negative), on as many helper threads as it asks for.
+    double run(const RawForm &form, int rows) const
+    {
+        setThreads(form.threads == RawForm::programThreads ? m_programThreads : form.threads);
+        const double ms = run(form.sql, form.binds, rows);
+        setThreads(0);
+        return ms;
+    }
 
     double run(const QString &sql, const db::Binds &binds, int rows, int *count = nullptr) const
     {
@@ -204,7 +319,15 @@ public:
     sqlite3_stmt *prepare(const QString &sql) const { return bench::prepare(m_db, sql); }
 
 private:
+    void setThreads(int threads) const
+    {
+        sqlite3_stmt *s = prepare(QStringLiteral("PRAGMA threads = %1").arg(threads));
+        sqlite3_step(s);
+        sqlite3_finalize(s);
+    }
+
     sqlite3 *m_db = nullptr;
+    int m_programThreads = 0;
 };
 
 } // namespace bench

@@ -4,12 +4,14 @@
 // checked to give the program's rows in the program's order (a hash of every cell). Then the
 // export of each result to .xlsx.
 //
-//   bench_analyses <folder written by bench_generate_store> [repetitions] [analyses, e.g. 0,2,5]
+//   bench_analyses <folder written by bench_generate_store> [repetitions, default 5] [analyses, e.g. 0,2,5]
 //
 // "first rows": until the grid holds its first batch (raw: the statement stepped for as many
 // rows); "all rows": then every row fetched as Ctrl+End and the header sort fetch them (raw:
-// stepped to the end). The program's own statements, stepped directly, are raw forms too. Best of
-// the repetitions; the anchor of each measure is the fastest of the raw forms for it.
+// stepped to the end). The program's own statements, stepped directly, are raw forms too; some
+// forms sort with the engine's helper threads (PRAGMA threads). Each repetition runs the command
+// and every raw form once; each figure is the median of the repetitions, the ratio the median of
+// the per-pair ratios of the program to the anchor, the raw form with the lowest median.
 #include "analyses/AnalysesPage.h"
 #include "analyses/AnalysisGridModel.h"
 #include "app/DataModule.h"
@@ -63,8 +65,34 @@ QString lendingLines(bool issued, bool walk)
         .arg(issued ? 2 : 1);
 }
 
-// What every employee holds per goods item: the sums from the covering employee index of the lines.
-const char *employeeTools = R"(SELECT ROW_NUMBER() OVER (ORDER BY e.prc_nazwisko, e.prc_Imie, e.prc_id, t.tow_nazwa, h.dok_towid) AS "Lp",
+// Issues of every employee in the order of date, full number, goods code and name on the line,
+// the texts of the order ranked once (each distinct text of the issue lines sorted by itself) and
+// the lines sorted on the date and the ranks.
+const char *issuedRanked = R"(WITH l AS (SELECT d.dok_nrpelny, d.dok_towkod, d.dok_townazwa FROM dokumenty d WHERE d.dok_status <> -1 AND d.dok_typ = 2),
+ nr AS (SELECT n, ROW_NUMBER() OVER (ORDER BY n) AS rk FROM (SELECT DISTINCT dok_nrpelny AS n FROM l)),
+ kd AS (SELECT k, ROW_NUMBER() OVER (ORDER BY k) AS rk FROM (SELECT DISTINCT dok_towkod AS k FROM l WHERE dok_towkod IS NOT NULL)),
+ nz AS (SELECT z, ROW_NUMBER() OVER (ORDER BY z) AS rk FROM (SELECT DISTINCT dok_townazwa AS z FROM l WHERE dok_townazwa IS NOT NULL))
+SELECT ROW_NUMBER() OVER (ORDER BY d.dok_datadok, nr.rk, kd.rk, nz.rk, d.dok_id) AS "Lp", d.dok_nrpelny AS "Dokument",
+ d.dok_datadok AS "Data dokumentu", p.prc_nazwisko || ' ' || p.prc_Imie AS "Pracownik",
+ RTRIM(t.tow_kod) AS "Kod towaru", RTRIM(t.tow_nazwa) AS "Nazwa towaru",
+ ROUND(CAST(-d.dok_ilosc AS REAL), 2) AS "Ilość wypożyczona",
+ ROUND(CAST(COALESCE(t.tow_Cena, 0) AS REAL), 2) AS "Cena",
+ ROUND(CAST(-d.dok_ilosc * COALESCE(t.tow_Cena, 0) AS REAL), 2) AS "Wartość"
+FROM dokumenty d JOIN pracownicy p ON p.prc_id = d.dok_pracid
+JOIN towary t ON t.tow_id = d.dok_towid
+JOIN nr ON nr.n = d.dok_nrpelny
+LEFT JOIN kd ON kd.k = d.dok_towkod
+LEFT JOIN nz ON nz.z = d.dok_townazwa
+WHERE d.dok_status <> -1 AND d.dok_typ = 2
+ORDER BY d.dok_datadok, nr.rk, kd.rk, nz.rk, d.dok_id)";
+
+// What every employee holds per goods item: the sums from the covering employee index of the lines;
+// ranked: the employees and the goods ranked by name once, the rows sorted on the ranks.
+QString employeeTools(bool ranked)
+{
+    const QString order = ranked ? QStringLiteral("er.rk, gr.rk, h.dok_towid")
+                                 : QStringLiteral("e.prc_nazwisko, e.prc_Imie, e.prc_id, t.tow_nazwa, h.dok_towid");
+    return QStringLiteral(R"(%1SELECT ROW_NUMBER() OVER (ORDER BY %2) AS "Lp",
  e.prc_nazwisko || ' ' || e.prc_Imie AS "Nazwisko i imię",
  COALESCE(RTRIM(t.tow_kod), (SELECT MAX(x.dok_towkod) FROM dokumenty x WHERE x.dok_towid = h.dok_towid AND x.dok_pracid = h.dok_pracid AND x.dok_status <> -1 AND x.dok_typ IN (1, 2))) AS "Kod towaru",
  COALESCE(t.tow_nazwa, (SELECT MAX(x.dok_townazwa) FROM dokumenty x WHERE x.dok_towid = h.dok_towid AND x.dok_pracid = h.dok_pracid AND x.dok_status <> -1 AND x.dok_typ IN (1, 2))) AS "Nazwa towaru",
@@ -73,7 +101,13 @@ FROM (SELECT d.dok_pracid, d.dok_towid, SUM(d.dok_ilosc) AS ilosc FROM dokumenty
       WHERE d.dok_status <> -1 AND d.dok_typ IN (1, 2) GROUP BY d.dok_pracid, d.dok_towid HAVING SUM(d.dok_ilosc) < 0) h
 JOIN pracownicy e ON e.prc_id = h.dok_pracid
 LEFT JOIN towary t ON t.tow_id = h.dok_towid
-ORDER BY e.prc_nazwisko, e.prc_Imie, e.prc_id, t.tow_nazwa, h.dok_towid)";
+%3ORDER BY %2)")
+        .arg(ranked ? QStringLiteral("WITH er AS (SELECT prc_id, ROW_NUMBER() OVER (ORDER BY prc_nazwisko, prc_Imie, prc_id) AS rk FROM pracownicy),\n"
+                                     " gr AS (SELECT tow_id, ROW_NUMBER() OVER (ORDER BY tow_nazwa, tow_id) AS rk FROM towary)\n")
+                    : QString(),
+             order,
+             ranked ? QStringLiteral("JOIN er ON er.prc_id = h.dok_pracid\nLEFT JOIN gr ON gr.tow_id = h.dok_towid\n") : QString());
+}
 
 // What every employee holds per goods item, the employees walked by the name index: each
 // (employee, goods) pair from its first line in the employee index, summed from the goods index.
@@ -265,10 +299,11 @@ int main(int argc, char **argv)
     bench::useOffscreenPlatform();
     QApplication app(argc, argv);
     const QString folder = bench::storeFolder(argc, argv, " [repetitions]");
-    const int reps = argc > 2 ? qMax(1, atoi(argv[2])) : 3;
+    const int reps = bench::repetitions(argc, argv, 2);
     const QStringList only = argc > 3 ? QString::fromLatin1(argv[3]).split(QLatin1Char(',')) : QStringList();
     PrintedMessages printed;
     setMessageService(&printed);
+    bench::printLoad("start");
 
     Tdm data;
     TTMSForm3 window;
@@ -307,11 +342,21 @@ int main(int argc, char **argv)
     period.emplace_back(QStringLiteral(":od"), from);
     period.emplace_back(QStringLiteral(":do"), toNext);
     const db::Binds goods = {{QStringLiteral(":tow"), busiestGoods}};
+    using bench::forEveryRow;
+    using bench::withHelperThreads;
+    const RawForm issuesSorted{"sorted", lendingLines(true, false), {}};
+    const RawForm issuesRanked = forEveryRow({"ranked", QString::fromUtf8(issuedRanked), {}});
+    const RawForm takeBacksSorted{"sorted", lendingLines(false, false), {}};
+    const RawForm toolsGrouped{"covering employee index", employeeTools(false), {}};
+    const RawForm toolsRanked = forEveryRow({"ranked", employeeTools(true), {}});
     const QList<QList<RawForm>> raw = {
-        {{"date walk", lendingLines(true, true), {}}, {"sorted", lendingLines(true, false), {}}},
-        {{"date walk", lendingLines(false, true), {}}, {"sorted", lendingLines(false, false), {}}},
-        {{"employees by name", QString::fromUtf8(employeeToolsWalk), {}, false},
-         {"covering employee index", QString::fromUtf8(employeeTools), {}}},
+        {{"date walk", lendingLines(true, true), {}}, issuesSorted, withHelperThreads(issuesSorted, "sorted, helper threads"),
+         issuesRanked, withHelperThreads(issuesRanked, "ranked, helper threads")},
+        {{"date walk", lendingLines(false, true), {}}, takeBacksSorted,
+         withHelperThreads(takeBacksSorted, "sorted, helper threads")},
+        {{"employees by name", QString::fromUtf8(employeeToolsWalk), {}, false}, toolsGrouped,
+         withHelperThreads(toolsGrouped, "covering employee index, helper threads"), toolsRanked,
+         withHelperThreads(toolsRanked, "ranked, helper threads")},
         {{"sum per row", QString::fromUtf8(shortagePerRow), {}}, {"totals", QString::fromUtf8(shortageTotals), {}}},
         {{"one window pass", QString::fromUtf8(holdersOneWindow), goods}, {"goods index", holders(true), goods},
          {"planner's index", holders(false), goods}},
@@ -321,6 +366,7 @@ int main(int argc, char **argv)
         {{"grouped", QString::fromUtf8(outstanding), {{QStringLiteral(":prac"), busiestEmployee}}}},
     };
 
+    std::printf("%d repetitions; program helper threads: %d\n", reps, direct.programThreads());
     std::printf("%-3s %-36s %7s %9s %9s %6s %9s %9s %6s %9s  %s\n", "no.", "analysis (input)", "rows", "first", "raw",
                 "ratio", "all", "raw", "ratio", "export", "anchor (first / all)");
     double worstFirst = 0, worstAll = 0;
@@ -375,36 +421,41 @@ int main(int argc, char **argv)
         // the grid opens it, the form that the whole result is read in (a run that also warms the cache).
         QList<RawForm> forms = raw.at(kind);
         page.AnalRunClick();
-        forms << RawForm{"program's first-rows statement", dm->ADQuery9->sql(), dm->ADQuery9->binds()};
+        forms << RawForm{"program's first-rows statement", dm->ADQuery9->sql(), dm->ADQuery9->binds(), true,
+                         RawForm::programThreads};
         page.fetchWholeResult();
         if (dm->ADQuery9->sql() != forms.last().sql) {
             forms.last().toTheEnd = false;
-            forms << RawForm{"program's whole statement", dm->ADQuery9->sql(), dm->ADQuery9->binds()};
+            forms << forEveryRow({"program's whole statement", dm->ADQuery9->sql(), dm->ADQuery9->binds(), true,
+                                  RawForm::programThreads});
         }
-        double first = 1e100, all = 1e100, exportMs = 1e100;
-        QList<double> rawFirst(forms.size(), 1e100), rawAll(forms.size(), 1e100);
+        bench::PairedTimes first(forms.size()), all(forms.size());
+        QList<double> exports;
         int rows = 0;
         bench::RowHash program;
+        // Each repetition runs the command and every form once, so that a busy moment of the
+        // machine falls on one pair.
         for (int i = 0; i < reps; ++i) {
             QElapsedTimer t;
             t.start();
             page.AnalRunClick();
-            first = qMin(first, t.nsecsElapsed() / 1e6);
+            first.addProgram(t.nsecsElapsed() / 1e6);
             page.fetchWholeResult();
-            all = qMin(all, t.nsecsElapsed() / 1e6);
+            all.addProgram(t.nsecsElapsed() / 1e6);
             rows = dm->ADQuery9->rowCount();
             if (i == 0)
                 program = bench::hashOf(*dm->ADQuery9);
             const int batch = qMin(rows, ListQuery::FirstBatch);
             for (int f = 0; f < forms.size(); ++f) {
-                rawFirst[f] = qMin(rawFirst[f], direct.run(forms[f].sql, forms[f].binds, batch));
+                if (forms[f].firstRows)
+                    first.addRaw(f, direct.run(forms[f], batch));
                 if (forms[f].toTheEnd)
-                    rawAll[f] = qMin(rawAll[f], direct.run(forms[f].sql, forms[f].binds, -1));
+                    all.addRaw(f, direct.run(forms[f], -1));
             }
             t.start();
             XlsxExport::write(out.filePath(QStringLiteral("a%1.xlsx").arg(kind)), *page.gridModel,
                               XlsxExport::columnsOf(*page.gridModel));
-            exportMs = qMin(exportMs, t.nsecsElapsed() / 1e6);
+            exports << t.nsecsElapsed() / 1e6;
         }
         for (const RawForm &f : forms) {
             const bench::RowHash h = direct.hash(f.sql, f.binds);
@@ -414,29 +465,32 @@ int main(int argc, char **argv)
                              kind, f.name, h.rows(), h.value(), program.rows(), program.value());
             }
         }
-        const int bestFirst = int(std::min_element(rawFirst.cbegin(), rawFirst.cend()) - rawFirst.cbegin());
-        const int bestAll = int(std::min_element(rawAll.cbegin(), rawAll.cend()) - rawAll.cbegin());
-        const double anchorFirst = rawFirst[bestFirst], anchorAll = rawAll[bestAll];
-        // The first rows meet their target under 50 ms whatever the anchor.
-        if (first >= 50)
-            worstFirst = qMax(worstFirst, first / anchorFirst);
-        worstAll = qMax(worstAll, all / anchorAll);
+        // The first rows meet their target under 50 ms whatever the anchor; all rows under 30 ms.
+        if (first.program() >= 50)
+            worstFirst = qMax(worstFirst, first.ratio());
+        if (all.program() >= 30)
+            worstAll = qMax(worstAll, all.ratio());
         std::printf("%-3d %-36s %7d %7.1fms %7.1fms %5.2fx %7.1fms %7.1fms %5.2fx %7.1fms  %s / %s\n", kind,
                     qPrintable((titles.at(kind).left(18) + QStringLiteral(" (") + input + QLatin1Char(')')).left(36)), rows,
-                    first, anchorFirst, first / anchorFirst, all, anchorAll, all / anchorAll, exportMs, forms[bestFirst].name,
-                    forms[bestAll].name);
+                    first.program(), first.anchorTime(), first.ratio(), all.program(), all.anchorTime(), all.ratio(),
+                    bench::median(exports), forms[first.anchor()].name, forms[all.anchor()].name);
         for (int f = 0; forms.size() > 1 && f < forms.size(); ++f) {
-            if (forms[f].toTheEnd)
-                std::printf("      raw form \"%s\": first rows %.1f ms, all rows %.1f ms\n", forms[f].name, rawFirst[f], rawAll[f]);
-            else
-                std::printf("      raw form \"%s\": first rows %.1f ms (a form for the first rows)\n", forms[f].name,
-                            rawFirst[f]);
+            QStringList figures;
+            if (first.timed(f))
+                figures << QStringLiteral("first rows %1 ms").arg(first.raw(f), 0, 'f', 1);
+            if (all.timed(f))
+                figures << QStringLiteral("all rows %1 ms").arg(all.raw(f), 0, 'f', 1);
+            std::printf("      raw form \"%s\": %s%s\n", forms[f].name, qPrintable(figures.join(QStringLiteral(", "))),
+                        all.timed(f) ? "" : " (a form for the first rows)");
         }
+        std::fflush(stdout);
     }
     std::printf("\nrows: %s\n", hashesAgree ? "every raw form gives the program's rows in its order (hash of every cell)"
                                             : "SOME RAW FORMS DIFFER FROM THE PROGRAM (see above)");
-    std::printf("slowest ratios: first rows over 50 ms %.2fx (target <= 3x), all rows %.2fx (target <= 1.3x)\n", worstFirst,
-                worstAll);
+    std::printf("slowest ratios: first rows of 50 ms or more %.2fx (target <= 1.5x), all rows of 30 ms or more %.2fx "
+                "(target <= 1.2x)\n",
+                worstFirst, worstAll);
+    bench::printLoad("end");
     setMessageService(nullptr);
     return hashesAgree ? 0 : 3;
 }

@@ -1,6 +1,6 @@
 // Goods export and goods history on a large store.
 //
-//   bench_goods_export <folder written by bench_generate_store> [repetitions]
+//   bench_goods_export <folder written by bench_generate_store> [repetitions, default 5]
 //
 // Export: the goods list's "Eksport do Excel" command on the default list as it opens (its first
 // rows read; the visible columns written), against its fastest raw form: one grouped statement
@@ -8,11 +8,13 @@
 // and written cell for cell as the program writes them (texts, numbers, the price with two places)
 // by libxlsxwriter in constant-memory mode. Both files are read back by openpyxl and their cells
 // compared. The peak resident memory is started anew before each export and read after it: what
-// the export adds to the open list's own memory.
+// the export adds to the open list's own memory, in the process's first export and in the later ones.
 // History: the goods item with the most document lines, its history opened from the open goods
 // list until the grid holds its first rows, against its fastest raw form (the item's lines from
 // the goods index of the lines, sorted by date, written out below) stepped directly for as many rows as the grid
 // shows, checked to give the program's rows in its order; then a header sort on each column.
+// Each repetition runs the command and its raw form once; each figure is the median of the
+// repetitions, the ratio the median of the per-pair ratios.
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
 #include "common/FileDialogs.h"
@@ -162,9 +164,10 @@ int main(int argc, char **argv)
     bench::useOffscreenPlatform();
     QApplication app(argc, argv);
     const QString folder = bench::storeFolder(argc, argv, " [repetitions]");
-    const int reps = argc > 2 ? qMax(1, atoi(argv[2])) : 3;
+    const int reps = bench::repetitions(argc, argv, 2);
     PrintedMessages printed;
     setMessageService(&printed);
+    bench::printLoad("start");
     FixedFile files;
     setFileDialogService(&files);
     QTemporaryDir out;
@@ -187,7 +190,9 @@ int main(int argc, char **argv)
     GoodsListPage *list = window.router().screens.goodsList;
 
     // Export of the default list.
-    double program = 1e100, floor = 1e100, growth = 0;
+    bench::PairedTimes exportTimes(1);
+    QList<double> laterGrowth;
+    double firstGrowth = 0;
     int listRows = 0;
     for (int i = 0; i < reps; ++i) {
         window.router().reset();
@@ -198,10 +203,14 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         list->TowarExcelClick();
-        program = qMin(program, t.nsecsElapsed() / 1e6);
-        growth = peakMb() - before;
+        exportTimes.addProgram(t.nsecsElapsed() / 1e6);
+        const double growth = peakMb() - before;
+        if (i == 0)
+            firstGrowth = growth;
+        else
+            laterGrowth << growth;
         listRows = dm->qTowary->rowCount();
-        floor = qMin(floor, directExport(dbFile, out.filePath(QStringLiteral("direct.xlsx"))));
+        exportTimes.addRaw(0, directExport(dbFile, out.filePath(QStringLiteral("direct.xlsx"))));
     }
     const double peakAfterExport = peakMb();
     // The cells of both files as a spreadsheet reader reads them.
@@ -209,13 +218,15 @@ int main(int argc, char **argv)
     const QString rawCells = sheetHash(out.filePath(QStringLiteral("direct.xlsx")));
     const bool sameCells = !programCells.isEmpty() && programCells == rawCells;
     const int exportedRows = programCells.section(QLatin1Char(' '), 0, 0).toInt() - 1;
+    std::printf("%d repetitions\n", reps);
     std::printf("export: %d rows written, program %.0f ms, raw (grouped statement + libxlsxwriter) %.0f ms, ratio %.2fx "
-                "(target <= 1.3x)\n",
-                exportedRows, program, floor, program / floor);
+                "(target <= 1.2x)\n",
+                exportedRows, exportTimes.program(), exportTimes.raw(0), exportTimes.ratio());
     std::printf("        cells: %s\n", sameCells ? "the raw form writes the program's cells (every cell read back by openpyxl)"
                                               : "THE RAW FORM WRITES OTHER CELLS THAN THE PROGRAM");
-    std::printf("        peak memory %.0f MB; growth during the last export %.1f MB (the open list holds %d rows)\n",
-                peakAfterExport, growth, listRows);
+    std::printf("        memory: the process's first export adds %.1f MB to its peak, the later ones %.1f MB (median); "
+                "peak %.0f MB (the open list holds %d rows)\n",
+                firstGrowth, bench::median(laterGrowth), peakAfterExport, listRows);
 
     // History of the item with the most lines.
     int goodsId = 0, lines = 0;
@@ -242,7 +253,8 @@ int main(int argc, char **argv)
         " WHERE dok_status <> -1 AND dok_towid = :towId\n"
         " ORDER BY dok_datadok");
     const db::Binds historyBinds{{QStringLiteral(":towId"), goodsId}};
-    double opened = 1e100, rawMs = 1e100, sorts = 1e100;
+    bench::PairedTimes opened(1);
+    QList<double> sorts;
     int visible = 0, historyRows = 0;
     bool sameHistory = false;
     for (int i = 0; i < reps; ++i) {
@@ -253,12 +265,12 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         history->showFor(item);
-        opened = qMin(opened, t.nsecsElapsed() / 1e6);
+        opened.addProgram(t.nsecsElapsed() / 1e6);
         QApplication::processEvents();
         visible = grid->rowAt(grid->viewport()->height() - 1) + 1;
         if (visible <= 0)
             visible = dm->ADQTDok->rowCount();
-        rawMs = qMin(rawMs, direct.run(historyRaw, historyBinds, visible));
+        opened.addRaw(0, direct.run(historyRaw, historyBinds, visible));
         if (i == 0) {
             dm->ADQTDok->fetchAll();
             const bench::RowHash program = bench::hashOf(*dm->ADQTDok);
@@ -269,14 +281,15 @@ int main(int argc, char **argv)
         for (int c = 0; c < grid->model()->columnCount(); ++c)
             if (!grid->isColumnHidden(c))
                 emit grid->horizontalHeader()->sectionClicked(c);
-        sorts = qMin(sorts, t.nsecsElapsed() / 1e6);
+        sorts << t.nsecsElapsed() / 1e6;
         historyRows = dm->ADQTDok->rowCount();
     }
     std::printf("history: item %d with %d lines (%d in the history), first screen (%d rows) program %.1f ms, raw (goods "
-                "index, sorted) %.1f ms, ratio %.2fx (target <= 3x or under 50 ms); a sort on each column %.0f ms in all\n",
-                goodsId, lines, historyRows, visible, opened, rawMs, opened / rawMs, sorts);
+                "index, sorted) %.1f ms, ratio %.2fx (target <= 1.5x or under 50 ms); a sort on each column %.0f ms in all\n",
+                goodsId, lines, historyRows, visible, opened.program(), opened.raw(0), opened.ratio(), bench::median(sorts));
     std::printf("        rows: %s\n", sameHistory ? "the raw form gives the program's rows in its order (hash of every cell)"
                                                   : "THE RAW FORM GIVES OTHER ROWS THAN THE PROGRAM");
+    bench::printLoad("end");
     setFileDialogService(nullptr);
     setMessageService(nullptr);
     return sameCells && sameHistory ? 0 : 3;

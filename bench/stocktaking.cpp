@@ -1,16 +1,21 @@
 // Stock-taking on a large store: a sheet filled from the collector with 100,000 scans of
 // 100,000 goods items (100,000 lines), then with 100,000 scans of 20,000 items and 100 unknown
-// EANs (many repeats), then closed into one DRM document. Each step is timed three ways on
-// sheets of its own: the program's command (the editor's collector button: reading the device
-// file, the import, the archive, the reload of the lines; the list's close button), the
-// program's logic alone (parsing, staging, merge; closing), and the same statements run
-// through the sqlite3 library directly in one transaction, the readings summed per EAN before
-// staging (the fastest raw form known); for the imports also with one staged row per scan. The
-// sheets are compared line by line after each import.
+// EANs (many repeats), then closed into one DRM document. Each step is timed on sheets of its
+// own: the program's command (the editor's collector button: reading the device file, the import,
+// the archive, the reload of the lines; the list's close button), the program's logic alone
+// (parsing, staging, merge; closing), and raw forms run through the sqlite3 library directly in
+// one transaction: the program's statements with the readings summed per EAN before staging;
+// "grouped" (written out below: the staged readings grouped once into a temporary table, the
+// lines updated from it by joins, the new lines inserted from it); for the imports also the
+// program's statements with one staged row per scan. The sheets are compared line by line after
+// each import.
 //
-//   bench_stocktaking <folder written by bench_generate_store>
+//   bench_stocktaking <folder written by bench_generate_store> [repetitions, default 5]
 //
-// The bench removes its sheets and their DRM documents when it ends.
+// Each repetition takes new sheets and runs every step on each of them once, so that each step
+// is repeated in full; at its end the repetition removes its sheets and their DRM documents, and
+// the next starts from the same store. Each figure is the median of the repetitions, a ratio the
+// median of the per-pair ratios to the fastest raw form of the step.
 #include "app/DataModule.h"
 #include "app/MainWindow.h"
 #include "common/CollectorDevice.h"
@@ -87,9 +92,10 @@ public:
         return first;
     }
 
-    // The import's statements: the readings summed per EAN once, staged (one prepared insert),
-    // merged, the staging rows removed.
-    double import(int sheetId, const QList<CollectorReading> &readings, int session, bool perEan = true)
+    // The import's statements: the readings staged (one prepared insert) summed per EAN once, or
+    // one row per scan; merged by the given statements; the staging rows removed.
+    double import(int sheetId, const QList<CollectorReading> &readings, int session, const QStringList &merge,
+                  bool perEan = true)
     {
         QElapsedTimer t;
         t.start();
@@ -123,7 +129,7 @@ public:
                                  {QStringLiteral(":ark"), sheetId},
                                  {QStringLiteral(":czas"), QStringLiteral("2026-01-01 10:00:00")},
                                  {QStringLiteral(":ope"), QStringLiteral("ADMIN")}};
-        for (const QString &statement : StockTakingSheets::mergeStatements(db::SqliteDialect()))
+        for (const QString &statement : merge)
             run(statement, binds);
         run(QStringLiteral("DELETE FROM Kolektor WHERE kol_Sesja = :s"), {{QStringLiteral(":s"), session}});
         run(QStringLiteral("COMMIT"));
@@ -162,6 +168,37 @@ public:
 private:
     sqlite3 *m_db = nullptr;
 };
+
+// The merge written out: the staged readings of the session grouped once into a temporary table
+// (one row per EAN as the database compares EANs, with the goods item that carries it: the lowest
+// id when several do; indexed by the item too), the sheet's lines updated from it by joins, the new
+// lines inserted from it.
+QStringList groupedMerge()
+{
+    return {
+        QStringLiteral("CREATE TEMP TABLE bench_grupy (ean VARCHAR(255) COLLATE PL NOT NULL PRIMARY KEY, ilosc INT NOT NULL, towId INT NULL)"),
+        QStringLiteral("INSERT INTO bench_grupy (ean, ilosc, towId)"
+                       " SELECT kol_EAN, SUM(kol_Ilosc), (SELECT MIN(tow_id) FROM towary WHERE tow_Ean = kol_EAN)"
+                       " FROM Kolektor WHERE kol_Sesja = :ses GROUP BY kol_EAN"),
+        QStringLiteral("CREATE INDEX temp.bench_grupy_towar ON bench_grupy (towId)"),
+        QStringLiteral("UPDATE ArkuszeInwElem SET are_IloscStan = are_IloscStan + g.ilosc, are_CzasMod = :czas, are_OpeModKod = :ope"
+                       " FROM bench_grupy g WHERE are_arkId = :ark AND are_TowId <> 0 AND g.towId = are_TowId"),
+        QStringLiteral("UPDATE ArkuszeInwElem SET are_IloscStan = are_IloscStan + g.ilosc, are_CzasMod = :czas, are_OpeModKod = :ope"
+                       " FROM bench_grupy g WHERE are_arkId = :ark AND are_TowId = 0 AND g.towId IS NULL AND g.ean = are_towEAN"),
+        QStringLiteral("INSERT INTO ArkuszeInwElem (are_arkId, are_Kolumna, are_IloscStan, are_IloscDok, are_TowId, are_towKod,"
+                       " are_towEAN, are_towNazwa, are_CzasMod, are_OpeModKod)"
+                       " SELECT :ark, COALESCE(t.tow_aleja, 0), g.ilosc,"
+                       "  COALESCE((SELECT SUM(d.dok_ilosc) FROM dokumenty d WHERE d.dok_status <> -1 AND d.dok_towid = t.tow_id), 0),"
+                       "  COALESCE(t.tow_id, 0), COALESCE(t.tow_kod, '%1'), g.ean, COALESCE(t.tow_nazwa, '%1'), :czas, :ope"
+                       " FROM bench_grupy g LEFT JOIN towary t ON t.tow_id = g.towId"
+                       " WHERE (g.towId IS NOT NULL AND NOT EXISTS (SELECT 1 FROM ArkuszeInwElem e WHERE e.are_arkId = :ark AND e.are_TowId = g.towId))"
+                       "    OR (g.towId IS NULL AND NOT EXISTS (SELECT 1 FROM ArkuszeInwElem e"
+                       "          WHERE e.are_arkId = :ark AND e.are_TowId = 0 AND e.are_towEAN = g.ean))"
+                       " ORDER BY g.ean")
+            .arg(StockTakingSheets::noGoodsText),
+        QStringLiteral("DROP TABLE bench_grupy"),
+    };
+}
 
 QByteArray readingsFile(const QList<QByteArray> &eans)
 {
@@ -203,9 +240,11 @@ int main(int argc, char **argv)
 {
     bench::useOffscreenPlatform();
     QApplication app(argc, argv);
-    const QString folder = bench::storeFolder(argc, argv, "");
+    const QString folder = bench::storeFolder(argc, argv, " [repetitions]");
+    const int reps = bench::repetitions(argc, argv, 2);
     PrintedMessages printed;
     setMessageService(&printed);
+    bench::printLoad("start");
     QTemporaryDir deviceFolder;
     FolderCollectorDevice device(deviceFolder.path());
 
@@ -235,89 +274,116 @@ int main(int argc, char **argv)
         second << (rnd.bounded(1000) < 5 ? QByteArray("99") + QByteArray::number(rnd.bounded(100))
                                          : QByteArray::number(5900000000000LL + 1 + rnd.bounded(20000)));
     const QByteArray files[] = {readingsFile(first), readingsFile(second)};
+    const char *importNames[] = {"import 100,000 scans, 100,000 new lines", "import 100,000 scans, 20,100 EANs"};
 
     // Warm the page cache.
     direct.run(QStringLiteral("SELECT SUM(dok_ilosc) FROM dokumenty"));
     direct.run(QStringLiteral("SELECT COUNT(tow_Ean) FROM towary"));
 
-    auto newSheet = [&] {
-        return StockTakingSheets::createSheet(c, 2026, kBenchRack, 1, QStringLiteral("ADMIN"));
+    // The raw forms of an import, in the order of the columns below.
+    const QStringList programMerge = StockTakingSheets::mergeStatements(db::SqliteDialect());
+    const QStringList grouped = groupedMerge();
+    const char *rawNames[] = {"program's statements", "grouped", "one row per scan"};
+    struct Step {
+        bench::PairedTimes command{3}, logic{3};
     };
-    const StockTakingSheets::NewSheet command = newSheet(), logic = newSheet(), statements = newSheet(), perScan = newSheet();
-    int session = 9000000;
-
+    Step imports[2], close;
+    QList<double> handEntry;
+    int session = 9000000, lines = 0, documentLines = 0;
     bool sameSheets = true;
-    std::printf("stock-taking on %d goods (ms)\n", goods);
-    std::printf("%-44s %10s %10s %10s %8s %12s\n", "step", "command", "logic", "direct", "logic/direct",
-                "direct/scan");
-    for (int f = 0; f < 2; ++f) {
-        const char *name = f == 0 ? "import 100,000 scans, 100,000 new lines" : "import 100,000 scans, 20,100 EANs";
-        // The editor's collector button.
-        TfrmEdytujArkusz editor(window, &window);
-        editor.load(command.id, command.fullNumber, true, QString(), QString(), QString());
-        QFile file(QDir(deviceFolder.path()).filePath(QStringLiteral("odczyty.txt")));
-        file.open(QIODevice::WriteOnly);
-        file.write(files[f]);
-        file.close();
-        QElapsedTimer t;
-        t.start();
-        editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15"))->click();
-        const double commandMs = t.nsecsElapsed() / 1e6;
-        // The logic: parsing, staging, merge, removal.
-        t.restart();
-        const CollectorReadings readings = CollectorReadings::parse(files[f], CollectorReadings::Format::Whole);
-        StockTakingSheets::importReadings(c, logic.id, readings.readings, QStringLiteral("ADMIN"));
-        const double logicMs = t.nsecsElapsed() / 1e6;
-        const double directMs = direct.import(statements.id, readings.readings, session++);
-        // The same statements with one staged row per scan, as the readings come.
-        const double perScanMs = direct.import(perScan.id, readings.readings, session++, false);
-        std::printf("%-44s %10.0f %10.0f %10.0f %8.2f %12.0f\n", name, commandMs, logicMs, directMs, logicMs / directMs,
-                    perScanMs);
-        const QString sheetRows = sheetContents(c, logic.id);
-        if (sheetContents(c, command.id) != sheetRows || sheetContents(c, statements.id) != sheetRows ||
-            sheetContents(c, perScan.id) != sheetRows) {
-            std::fprintf(stderr, "the sheets differ after \"%s\"\n", name);
-            sameSheets = false;
+    for (int rep = 0; rep < reps; ++rep) {
+        auto newSheet = [&] { return StockTakingSheets::createSheet(c, 2026, kBenchRack, 1, QStringLiteral("ADMIN")); };
+        const StockTakingSheets::NewSheet command = newSheet(), logic = newSheet(), statements = newSheet(),
+                                          groupedSheet = newSheet(), perScan = newSheet();
+        for (int f = 0; f < 2; ++f) {
+            // The editor's collector button.
+            TfrmEdytujArkusz editor(window, &window);
+            editor.load(command.id, command.fullNumber, true, QString(), QString(), QString());
+            QFile file(QDir(deviceFolder.path()).filePath(QStringLiteral("odczyty.txt")));
+            file.open(QIODevice::WriteOnly);
+            file.write(files[f]);
+            file.close();
+            QElapsedTimer t;
+            t.start();
+            editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15"))->click();
+            imports[f].command.addProgram(t.nsecsElapsed() / 1e6);
+            // The logic: parsing, staging, merge, removal.
+            t.restart();
+            const CollectorReadings readings = CollectorReadings::parse(files[f], CollectorReadings::Format::Whole);
+            StockTakingSheets::importReadings(c, logic.id, readings.readings, QStringLiteral("ADMIN"));
+            imports[f].logic.addProgram(t.nsecsElapsed() / 1e6);
+            const double raw[] = {direct.import(statements.id, readings.readings, session++, programMerge),
+                                  direct.import(groupedSheet.id, readings.readings, session++, grouped),
+                                  direct.import(perScan.id, readings.readings, session++, programMerge, false)};
+            for (int r = 0; r < 3; ++r) {
+                imports[f].command.addRaw(r, raw[r]);
+                imports[f].logic.addRaw(r, raw[r]);
+            }
+            const QString sheetRows = sheetContents(c, logic.id);
+            if (sheetContents(c, command.id) != sheetRows || sheetContents(c, statements.id) != sheetRows ||
+                sheetContents(c, groupedSheet.id) != sheetRows || sheetContents(c, perScan.id) != sheetRows) {
+                std::fprintf(stderr, "the sheets differ after \"%s\"\n", importNames[f]);
+                sameSheets = false;
+            }
         }
+        {
+            // A counted quantity typed on a line in the middle of the 100,000 lines.
+            TfrmEdytujArkusz editor(window, &window);
+            editor.load(command.id, command.fullNumber, true, QString(), QString(), QString());
+            dm->ADQPozArk->value(50000, QStringLiteral("are_Id"));
+            editor.findChild<QTableView *>(QStringLiteral("DBGPozArkusza"))->setCurrentIndex(dm->ADQPozArk->index(50000, 3));
+            auto *quantity = editor.findChild<QLineEdit *>(QStringLiteral("DBAdvEdit1"));
+            quantity->setText(QString::number(7 + rep));
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+            QElapsedTimer t;
+            t.start();
+            QApplication::sendEvent(quantity, &press);
+            QApplication::sendEvent(quantity, &release);
+            handEntry << t.nsecsElapsed() / 1e6;
+        }
+        lines = c.scalar(QStringLiteral("SELECT COUNT(*) FROM ArkuszeInwElem WHERE are_arkId = :a"), {{QStringLiteral(":a"), logic.id}})
+                    .toInt();
+        {
+            TfrmInwentarz list(window, &window);
+            list.FormShow();
+            list.findChild<QTableView *>(QStringLiteral("DBAdvGrid1"))
+                ->setCurrentIndex(dm->ADQInw->index(dm->ADQInw->findRow(QStringLiteral("ark_Id"), command.id), 4));
+            QElapsedTimer t;
+            t.start();
+            list.findChild<QPushButton *>(QStringLiteral("btnZamknijArkusz"))->click();
+            close.command.addProgram(t.nsecsElapsed() / 1e6);
+            t.restart();
+            documentLines = StockTakingSheets::closeSheet(c, logic.id, QStringLiteral("ADMIN")).documentLines;
+            close.logic.addProgram(t.nsecsElapsed() / 1e6);
+            const double raw = direct.close(statements.id);
+            close.command.addRaw(0, raw);
+            close.logic.addRaw(0, raw);
+        }
+        // The next repetition starts from the same store.
+        removeBenchRows(c);
     }
-    {
-        // A counted quantity typed on a line in the middle of the 100,000 lines.
-        TfrmEdytujArkusz editor(window, &window);
-        editor.load(command.id, command.fullNumber, true, QString(), QString(), QString());
-        dm->ADQPozArk->value(50000, QStringLiteral("are_Id"));
-        editor.findChild<QTableView *>(QStringLiteral("DBGPozArkusza"))->setCurrentIndex(dm->ADQPozArk->index(50000, 3));
-        auto *quantity = editor.findChild<QLineEdit *>(QStringLiteral("DBAdvEdit1"));
-        quantity->setText(QStringLiteral("7"));
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-        QElapsedTimer t;
-        t.start();
-        QApplication::sendEvent(quantity, &press);
-        QApplication::sendEvent(quantity, &release);
-        std::printf("%-44s %10.0f\n", "hand entry on line 50,001", t.nsecsElapsed() / 1e6);
-    }
-    const int lines = c.scalar(QStringLiteral("SELECT COUNT(*) FROM ArkuszeInwElem WHERE are_arkId = :a"),
-                               {{QStringLiteral(":a"), logic.id}})
-                          .toInt();
-    {
-        TfrmInwentarz list(window, &window);
-        list.FormShow();
-        list.findChild<QTableView *>(QStringLiteral("DBAdvGrid1"))->setCurrentIndex(dm->ADQInw->index(dm->ADQInw->findRow(QStringLiteral("ark_Id"), command.id), 4));
-        QElapsedTimer t;
-        t.start();
-        list.findChild<QPushButton *>(QStringLiteral("btnZamknijArkusz"))->click();
-        const double commandMs = t.nsecsElapsed() / 1e6;
-        t.restart();
-        const StockTakingSheets::CloseOutcome closed = StockTakingSheets::closeSheet(c, logic.id, QStringLiteral("ADMIN"));
-        const double logicMs = t.nsecsElapsed() / 1e6;
-        const double directMs = direct.close(statements.id);
-        std::printf("%-44s %10.0f %10.0f %10.0f %8.2f\n",
-                    qPrintable(QStringLiteral("close: %1 lines, %2 DRM lines").arg(lines).arg(closed.documentLines)),
-                    commandMs, logicMs, directMs, logicMs / directMs);
-    }
-    removeBenchRows(c);
-    window.setCollectorDevice(nullptr);
-    std::printf("sheets: %s\n", sameSheets ? "the command, the logic and both direct forms wrote the same lines"
+    std::printf("stock-taking on %d goods, %d repetitions (ms, medians)\n", goods, reps);
+    std::printf("%-44s %9s %9s %9s %9s %9s %9s %9s\n", "step", "command", "logic", "statements", "grouped", "per scan",
+                "cmd/raw", "logic/raw");
+    auto row = [](const QString &name, const Step &step, int forms) {
+        std::printf("%-44s %9.0f %9.0f", qPrintable(name), step.command.program(), step.logic.program());
+        for (int r = 0; r < 3; ++r)
+            if (r < forms)
+                std::printf(" %9.0f", step.command.raw(r));
+            else
+                std::printf(" %9s", "");
+        std::printf(" %8.2fx %8.2fx\n", step.command.ratio(), step.logic.ratio());
+    };
+    for (int f = 0; f < 2; ++f)
+        row(QString::fromUtf8(importNames[f]), imports[f], 3);
+    std::printf("%-44s %9.0f\n", "hand entry on line 50,001", bench::median(handEntry));
+    row(QStringLiteral("close: %1 lines, %2 DRM lines").arg(lines).arg(documentLines), close, 1);
+    for (int f = 0; f < 2; ++f)
+        std::printf("anchor of \"%s\": %s\n", importNames[f], rawNames[imports[f].command.anchor()]);
+    std::printf("sheets: %s\n", sameSheets ? "the command, the logic and every raw form wrote the same lines"
                                            : "THE SHEETS DIFFER (see above)");
+    bench::printLoad("end");
+    window.setCollectorDevice(nullptr);
     return sameSheets ? 0 : 3;
 }

@@ -5,8 +5,11 @@
 #include <QSqlDriver>
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 #include <array>
 #include <sqlite3.h>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace db {
@@ -227,6 +230,9 @@ void configureSqliteConnection(sqlite3 *handle)
     sqlite3_exec(handle, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
     sqlite3_exec(handle, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(handle, busyTimeoutMs);
+    // A large sort (a whole list, an analysis read to its end) sorts its parts on helper threads.
+    const std::string threads = "PRAGMA threads = " + std::to_string(sortHelperThreads());
+    sqlite3_exec(handle, threads.c_str(), nullptr, nullptr, nullptr);
     sqlite3_create_collation_v2(handle, polishCollationName(), SQLITE_UTF8, nullptr, polishCompare, nullptr);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(handle, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
@@ -234,6 +240,12 @@ void configureSqliteConnection(sqlite3 *handle)
 }
 
 const char *polishCollationName() { return "PL"; }
+
+int sortHelperThreads()
+{
+    const int cores = int(std::thread::hardware_concurrency());
+    return std::clamp(cores - 1, 0, 4);
+}
 
 sqlite3 *sqliteHandle(const QSqlDatabase &database)
 {

@@ -10,6 +10,9 @@ namespace db {
 void configureSqliteConnection(sqlite3 *handle);
 // Name of the Polish case-insensitive collation registered on every connection.
 const char *polishCollationName();
+// The helper threads that a connection's large sorts may use beside it (one core is the
+// connection's own): up to four.
+int sortHelperThreads();
 // How long a statement waits for another workstation's write lock.
 inline constexpr int busyTimeoutMs = 10000;
 

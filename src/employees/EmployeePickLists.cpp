@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QPointer>
 #include <QSqlQuery>
+#include <QStandardItemModel>
 
 namespace EmployeePickLists {
 
@@ -20,9 +21,23 @@ void fill(QComboBox *combo, const QList<Item> &employees)
 {
     combo->clear();
     combo->clearEditText();
-    combo->addItem(allEmployeesText());
-    for (const Item &e : employees)
-        combo->addItem(e.text, e.id);
+    auto *model = qobject_cast<QStandardItemModel *>(combo->model());
+    if (!model) {
+        combo->addItem(allEmployeesText());
+        for (const Item &e : employees)
+            combo->addItem(e.text, e.id);
+    } else {
+        // One insertion of every item: added one by one, each is announced to the list on its own.
+        QList<QStandardItem *> items;
+        items.reserve(employees.size() + 1);
+        items << new QStandardItem(allEmployeesText());
+        for (const Item &e : employees) {
+            auto *item = new QStandardItem(e.text);
+            item->setData(e.id, Qt::UserRole);
+            items << item;
+        }
+        model->invisibleRootItem()->appendRows(items);
+    }
     combo->setCurrentIndex(-1);
 }
 

@@ -173,6 +173,56 @@ private slots:
     }
 
 
+    // Long lists and long rows: the rows are kept in blocks of growing size; a row longer than a
+    // block, and rows read on after the list let the connection go, come back as the driver gives them.
+    void longListsAndLongRows_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("longRow"); // its text is `longSize` characters; 0: none
+        QTest::addColumn<int>("longSize");
+        QTest::addColumn<int>("firstBatch");
+        QTest::newRow("20,000 short rows") << 20000 << 0 << 0 << 64;
+        QTest::newRow("a row longer than a block among them") << 20000 << 7000 << 300000 << 64;
+        QTest::newRow("a first row longer than the largest block") << 50 << 1 << 5000000 << 3;
+        QTest::newRow("read on past a long row") << 3000 << 3 << 100000 << 3;
+    }
+    void longListsAndLongRows()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, longRow);
+        QFETCH(int, longSize);
+        QFETCH(int, firstBatch);
+        const QString statement = QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :rows) "
+            "SELECT i AS k, CASE WHEN i = :long THEN printf('%.*c', :size, 'ż') ELSE 'wiersz ' || i END AS t, "
+            "       i * 0.25 AS r, CASE WHEN i % 3 = 0 THEN NULL ELSE x'00ff' END AS b "
+            "FROM n ORDER BY i");
+        const db::Binds binds = {{":rows", rows}, {":long", longRow}, {":size", longSize}};
+        m_list->setFirstBatch(firstBatch);
+        m_list->open(statement, binds);
+        QCOMPARE(m_list->rowCount(), qMin(rows, firstBatch));
+        // Another statement takes the connection: the list lets it go and reads on later.
+        QCOMPARE(m_app->database().scalar(QStringLiteral("SELECT 41 + 1")).toInt(), 42);
+        m_list->fetchAll();
+        QSqlQuery plain(m_app->database().database());
+        QVERIFY(plain.prepare(statement));
+        for (const auto &[name, value] : binds)
+            plain.bindValue(name, value);
+        QVERIFY(plain.exec());
+        int row = 0;
+        for (; plain.next(); ++row)
+            for (int c = 0; c < m_list->columnCount(); ++c) {
+                const QVariant expected = plain.value(c);
+                const QVariant got = m_list->data(m_list->index(row, c), Qt::EditRole);
+                QCOMPARE(got.metaType(), expected.metaType());
+                QCOMPARE(got, expected);
+            }
+        QCOMPARE(row, rows);
+        QCOMPARE(m_list->rowCount(), rows);
+        if (longRow > 0)
+            QCOMPARE(m_list->value(longRow - 1, "t").toString().size(), longSize);
+    }
+
     // Another statement while the list has unread rows: the list holds its rows as they were and
     // lets the connection go; read on, it gives the store's rows as they are now, each once.
     void readsOnAfterAnotherStatement_data()

@@ -4,6 +4,8 @@
 #include <QSqlError>
 #include <QSqlResult>
 #include <QSqlRecord>
+#include <QVarLengthArray>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <sqlite3.h>
@@ -25,6 +27,12 @@ template <typename T> void put(std::vector<char> &out, const T &v)
 {
     const char *p = reinterpret_cast<const char *>(&v);
     out.insert(out.end(), p, p + sizeof(T));
+}
+
+template <typename T> void write(char *&p, const T &v)
+{
+    std::memcpy(p, &v, sizeof(T));
+    p += sizeof(T);
 }
 
 template <typename T> T take(const char *&p)
@@ -176,14 +184,14 @@ bool ListQuery::resume()
             continue;
         }
         // The last row held must come again as it was: then the rows before it did not move.
-        const qsizetype mark = qsizetype(m_cells.size());
         const size_t others = m_others.size();
         packCurrentRow();
+        const char *again = m_rowStart.back();
         same = true;
         for (int c = 0; c < m_record.count() && same; ++c)
-            same = packedCell(m_rowStart[size_t(held - 1)], c) == packedCell(mark, c);
+            same = packedCell(m_rowStart[size_t(held - 1)], c) == packedCell(again, c);
         m_rowStart.pop_back();
-        m_cells.resize(size_t(mark));
+        m_cells.dropLast(again);
         m_others.resize(others);
     }
     if (same)
@@ -230,8 +238,8 @@ void ListQuery::clear()
     m_onWhole = false;
     m_readError.clear();
     m_rows = 0;
-    std::vector<char>().swap(m_cells);
-    std::vector<qsizetype>().swap(m_rowStart);
+    m_cells.clear();
+    std::vector<const char *>().swap(m_rowStart);
     std::vector<QVariant>().swap(m_others);
     m_headers.clear();
     endResetModel();
@@ -281,63 +289,98 @@ void ListQuery::finishStatement()
     m_result.release();
 }
 
+void ListQuery::packSqliteRow()
+{
+    // The row's size first, so that its cells are written in place in one piece.
+    const int columns = m_record.count();
+    QVarLengthArray<int, 32> types(columns), sizes(columns);
+    QVarLengthArray<const void *, 32> bytes(columns);
+    size_t rowSize = 0;
+    for (int c = 0; c < columns; ++c) {
+        types[c] = sqlite3_column_type(m_stmt, c);
+        switch (types[c]) {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT: rowSize += 1 + sizeof(qint64); break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+            bytes[c] = types[c] == SQLITE_TEXT ? static_cast<const void *>(sqlite3_column_text(m_stmt, c))
+                                               : sqlite3_column_blob(m_stmt, c);
+            sizes[c] = sqlite3_column_bytes(m_stmt, c);
+            rowSize += 1 + sizeof(qint32) + size_t(sizes[c]);
+            break;
+        default: rowSize += 1; break;
+        }
+    }
+    char *p = m_cells.append(rowSize);
+    m_rowStart.push_back(p);
+    for (int c = 0; c < columns; ++c) {
+        switch (types[c]) {
+        case SQLITE_INTEGER:
+            *p++ = CellInteger;
+            write<qint64>(p, sqlite3_column_int64(m_stmt, c));
+            break;
+        case SQLITE_FLOAT:
+            *p++ = CellReal;
+            write<double>(p, sqlite3_column_double(m_stmt, c));
+            break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+            *p++ = types[c] == SQLITE_TEXT ? CellText : CellBlob;
+            write<qint32>(p, sizes[c]);
+            if (sizes[c] > 0)
+                std::memcpy(p, bytes[c], size_t(sizes[c]));
+            p += sizes[c];
+            break;
+        default: *p++ = CellNull; break;
+        }
+    }
+}
+
 void ListQuery::packCurrentRow()
 {
-    m_rowStart.push_back(qsizetype(m_cells.size()));
+    if (m_stmt)
+        packSqliteRow();
+    else
+        packDriverRow();
+    m_onRow = false;
+}
+
+void ListQuery::packDriverRow()
+{
+    m_driverRow.clear();
     const int columns = m_record.count();
     for (int c = 0; c < columns; ++c) {
-        if (m_stmt) {
-            switch (sqlite3_column_type(m_stmt, c)) {
-            case SQLITE_INTEGER:
-                m_cells.push_back(CellInteger);
-                put<qint64>(m_cells, sqlite3_column_int64(m_stmt, c));
-                break;
-            case SQLITE_FLOAT:
-                m_cells.push_back(CellReal);
-                put<double>(m_cells, sqlite3_column_double(m_stmt, c));
-                break;
-            case SQLITE_TEXT: {
-                const unsigned char *text = sqlite3_column_text(m_stmt, c);
-                putBytes(m_cells, CellText, text, sqlite3_column_bytes(m_stmt, c));
-                break;
-            }
-            case SQLITE_BLOB: {
-                const void *blob = sqlite3_column_blob(m_stmt, c);
-                putBytes(m_cells, CellBlob, blob, sqlite3_column_bytes(m_stmt, c));
-                break;
-            }
-            default: m_cells.push_back(CellNull); break;
-            }
-            continue;
-        }
         const QVariant v = m_query->value(c);
         if (v.isNull()) {
-            m_cells.push_back(CellNull);
+            m_driverRow.push_back(CellNull);
             continue;
         }
         switch (v.typeId()) {
         case QMetaType::Int:
         case QMetaType::LongLong:
-            m_cells.push_back(CellInteger);
-            put<qint64>(m_cells, v.toLongLong());
+            m_driverRow.push_back(CellInteger);
+            put<qint64>(m_driverRow, v.toLongLong());
             break;
         case QMetaType::Double:
-            m_cells.push_back(CellReal);
-            put<double>(m_cells, v.toDouble());
+            m_driverRow.push_back(CellReal);
+            put<double>(m_driverRow, v.toDouble());
             break;
         case QMetaType::QString: {
             const QByteArray text = v.toString().toUtf8();
-            putBytes(m_cells, CellText, text.constData(), int(text.size()));
+            putBytes(m_driverRow, CellText, text.constData(), int(text.size()));
             break;
         }
         default:
-            m_cells.push_back(CellOther);
-            put<qint32>(m_cells, qint32(m_others.size()));
+            m_driverRow.push_back(CellOther);
+            put<qint32>(m_driverRow, qint32(m_others.size()));
             m_others.push_back(v);
             break;
         }
     }
-    m_onRow = false;
+    char *row = m_cells.append(m_driverRow.size());
+    if (!m_driverRow.empty())
+        std::memcpy(row, m_driverRow.data(), m_driverRow.size());
+    m_rowStart.push_back(row);
 }
 
 int ListQuery::packRows(int count)
@@ -385,9 +428,8 @@ QVariant ListQuery::cell(int row, int column) const
     return packedCell(m_rowStart[size_t(row)], column);
 }
 
-QVariant ListQuery::packedCell(qsizetype start, int column) const
+QVariant ListQuery::packedCell(const char *p, int column) const
 {
-    const char *p = m_cells.data() + start;
     for (int c = 0;; ++c) {
         const char tag = *p++;
         const bool wanted = c == column;
@@ -537,3 +579,26 @@ QSqlRecord ListQuery::record(int row) const
     return r;
 }
 
+
+char *ListQuery::PackedRows::append(size_t size)
+{
+    if (m_blocks.empty() || m_used + size > m_blockSize) {
+        // Blocks grow with the list, up to a few megabytes (a longer row has a block of its own).
+        constexpr size_t smallest = 16 * 1024, largest = 4 * 1024 * 1024;
+        m_blockSize = std::max(std::clamp(m_blockSize * 2, smallest, largest), size);
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(m_blockSize));
+        m_used = 0;
+    }
+    char *row = m_blocks.back().get() + m_used;
+    m_used += size;
+    return row;
+}
+
+void ListQuery::PackedRows::dropLast(const char *row) { m_used = size_t(row - m_blocks.back().get()); }
+
+void ListQuery::PackedRows::clear()
+{
+    std::vector<std::unique_ptr<char[]>>().swap(m_blocks);
+    m_blockSize = 0;
+    m_used = 0;
+}

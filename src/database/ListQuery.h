@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -108,6 +109,8 @@ private:
     // Moves the statement to its next row; false at the end (the statement is then released).
     bool advance();
     void packCurrentRow();
+    void packSqliteRow();
+    void packDriverRow();
     void finishStatement();
     // Lets the statement go with its unread rows.
     void dropStatement();
@@ -116,7 +119,22 @@ private:
     // The statement running now: the list's own, or the whole statement past the first rows.
     const QString &runningSql() const { return m_onWhole ? m_whole.sql : m_sql; }
     QVariant cell(int row, int column) const;
-    QVariant packedCell(qsizetype start, int column) const;
+    QVariant packedCell(const char *row, int column) const;
+
+    // Packed rows in blocks that never move: a long list grows without copying the rows it holds.
+    class PackedRows {
+    public:
+        // Room for a row of `size` bytes after the others.
+        char *append(size_t size);
+        // Drops the row that starts at `row`, the last one appended.
+        void dropLast(const char *row);
+        void clear();
+
+    private:
+        std::vector<std::unique_ptr<char[]>> m_blocks;
+        size_t m_blockSize = 0; // of the last block
+        size_t m_used = 0;      // bytes used in the last block
+    };
 
     db::Connection &m_connection;
     QString m_sql;
@@ -137,8 +155,9 @@ private:
     bool m_suspended = false;       // the statement let the connection go with rows unread
     QString m_readError;            // a read that failed after the statement ran, until it is reported
     int m_rows = 0;                 // rows shown (packed and announced)
-    std::vector<char> m_cells;      // packed rows, one after another
-    std::vector<qsizetype> m_rowStart;
+    PackedRows m_cells;
+    std::vector<const char *> m_rowStart;
+    std::vector<char> m_driverRow;  // a row read through the driver, packed before it is kept
     std::vector<QVariant> m_others; // values of other types (dates, decimals of other engines)
     QHash<std::pair<int, int>, QVariant> m_headers; // (section, role)
     QHash<QString, DisplayForms::Form> m_forms;     // by field name

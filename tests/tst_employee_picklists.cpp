@@ -52,10 +52,31 @@ private slots:
         QVERIFY(!f.app.find<QComboBox>(QStringLiteral("sComboBox6"))->isEditable());
     }
 
+    // A refill clears the choice and typed text whether or not the table changed, and follows
+    // every change of the table, also those that keep the number of items or their texts.
+    void refillClearsTheChoiceAndFollowsTheTable_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("texts"); // after "(wszyscy pracownicy)"
+        QTest::addColumn<QString>("firstCode"); // employee of the first item after it
+        QTest::newRow("unchanged") << QString() << QStringList{QStringLiteral("Nowak Jan")} << QStringLiteral("K1");
+        QTest::newRow("renamed") << QStringLiteral("UPDATE pracownicy SET prc_imie = 'Janusz' WHERE prc_kod = 'K1'")
+                                 << QStringList{QStringLiteral("Nowak Janusz")} << QStringLiteral("K1");
+        QTest::newRow("archived") << QStringLiteral("UPDATE pracownicy SET prc_Archiwum = 1 WHERE prc_kod = 'K1'")
+                                  << QStringList{} << QString();
+        QTest::newRow("another employee of the same name")
+            << QStringLiteral("UPDATE pracownicy SET prc_Archiwum = CASE prc_kod WHEN 'K1' THEN 1 ELSE 0 END "
+                              "WHERE prc_kod IN ('K1', 'K2')")
+            << QStringList{QStringLiteral("Nowak Jan")} << QStringLiteral("K2");
+    }
     void refillClearsTheChoiceAndFollowsTheTable()
     {
+        QFETCH(QString, change);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, firstCode);
         EmployeeFixture f;
-        f.addEmployee(QStringLiteral("K1"), QStringLiteral("Jan"), QStringLiteral("Nowak"));
+        const int jan = f.addEmployee(QStringLiteral("K1"), QStringLiteral("Jan"), QStringLiteral("Nowak"));
+        const int twin = f.addEmployee(QStringLiteral("K2"), QStringLiteral("Jan"), QStringLiteral("Nowak"), {}, 1);
         f.signIn();
         f.w().FillEmployeeCombos();
         auto *editable = f.app.find<QComboBox>(QStringLiteral("sComboBox5"));
@@ -63,10 +84,13 @@ private slots:
         editable->setCurrentIndex(1);
         editable->setEditText(QStringLiteral("Nowak"));
         list->setCurrentIndex(1);
-        f.app.database().exec(QStringLiteral("UPDATE pracownicy SET prc_Archiwum = 1 WHERE prc_kod = 'K1'"));
+        if (!change.isEmpty())
+            f.app.database().exec(change);
         f.w().FillEmployeeCombos();
         for (QComboBox *c : {editable, list}) {
-            QCOMPARE(itemTexts(c), QStringList{QStringLiteral("(wszyscy pracownicy)")});
+            QCOMPARE(itemTexts(c), QStringList{QStringLiteral("(wszyscy pracownicy)")} + texts);
+            if (!firstCode.isEmpty())
+                QCOMPARE(c->itemData(1).toInt(), firstCode == QLatin1String("K1") ? jan : twin);
             QCOMPARE(c->currentIndex(), -1);
             QCOMPARE(c->currentText(), QString());
         }

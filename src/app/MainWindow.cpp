@@ -457,9 +457,9 @@ QString TTMSForm3::title() const { return TopPanel->text(); }
 
 void TTMSForm3::setStatusPanel(int panel, const QString &text)
 {
-    QLabel *label = panel == 0 ? statusPanel0 : statusPanel1;
-    label->setText(text);
-    label->repaint();
+    // Painted with the rest of the window when the command returns: an immediate repaint here
+    // would paint the whole window a screen has just filled a second time.
+    (panel == 0 ? statusPanel0 : statusPanel1)->setText(text);
 }
 
 QString TTMSForm3::statusPanel(int panel) const { return (panel == 0 ? statusPanel0 : statusPanel1)->text(); }

@@ -20,6 +20,8 @@
 void TTMSForm3::LoadUserList()
 {
     setStatusPanel(1, QStringLiteral(" Pobieranie listy użytkowników ..."));
+    // Shown while the list is read (a remote server may take a moment).
+    statusPanel1->repaint();
     cbUzytkownicy->clear();
     // Only the codes: passwords never leave the database for the list.
     cbUzytkownicy->addItems(UserAccounts(dm->ADQuery1.connection()).codes());

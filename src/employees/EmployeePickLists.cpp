@@ -17,8 +17,32 @@ QStringList comboNames()
 
 QList<Item> activeEmployees(db::Connection &connection) { return EmployeeListQuery::activeEmployees(connection); }
 
+namespace {
+// True when the list already holds "(wszyscy pracownicy)" and these employees, in this order.
+bool holds(const QComboBox *combo, const QList<Item> &employees)
+{
+    if (combo->count() != employees.size() + 1 || combo->itemText(0) != allEmployeesText()
+        || combo->itemData(0).isValid())
+        return false;
+    for (qsizetype i = 0; i < employees.size(); ++i) {
+        const int row = int(i) + 1;
+        const QVariant id = combo->itemData(row);
+        if (!id.isValid() || id.toInt() != employees[i].id || combo->itemText(row) != employees[i].text)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 void fill(QComboBox *combo, const QList<Item> &employees)
 {
+    // Lists that already hold these employees keep their items (rebuilding thousands of items
+    // costs every screen that refills them on opening); the choice and typed text go all the same.
+    if (holds(combo, employees)) {
+        combo->setCurrentIndex(-1);
+        combo->clearEditText();
+        return;
+    }
     combo->clear();
     combo->clearEditText();
     auto *model = qobject_cast<QStandardItemModel *>(combo->model());

@@ -144,6 +144,30 @@ private slots:
         QCOMPARE(CollectorReadings::wholeLinesLength(bytes), qsizetype(whole));
     }
 
+    // Lines counted on the bytes are the lines the parser numbers, blank and unended ones too.
+    void lineCount_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("empty") << QByteArray() << 0;
+        QTest::newRow("one unended line") << QByteArray("5900000") << 1;
+        QTest::newRow("one line end") << QByteArray("\n") << 1;
+        QTest::newRow("CR LF, lone CR, lone LF") << QByteArray("1\r\n2\r3\n4") << 4;
+        QTest::newRow("CR CR LF is two lines") << QByteArray("1\r\r\n") << 2;
+        QTest::newRow("LF CR is two lines") << QByteArray("\n\r") << 2;
+        QTest::newRow("Windows-1250 letters") << QByteArray("\xA3\xF3d\xBC\r\n\x81\x98") << 2;
+        QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF\xC5\x81\n12") << 2;
+        QTest::newRow("UTF-16 LE") << utf16(QStringLiteral("1\r\n2\r\n\n"), true) << 3;
+    }
+
+    void lineCount()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, lines);
+        QCOMPARE(CollectorReadings::lineCount(bytes), lines);
+        QCOMPARE(int(CollectorReadings::splitLines(CollectorReadings::decode(bytes)).size()), lines);
+    }
+
     void rejectedMessageNamesTwentyAndTheCount()
     {
         QByteArray bytes;
@@ -179,6 +203,7 @@ private slots:
             for (const Format format : {Format::Goods, Format::Whole}) {
                 const CollectorReadings r = CollectorReadings::parse(bytes, format);
                 const QStringList lines = CollectorReadings::splitLines(CollectorReadings::decode(bytes));
+                QCOMPARE(CollectorReadings::lineCount(bytes), int(lines.size()));
                 int nonBlank = 0;
                 for (const QString &l : lines)
                     nonBlank += l.trimmed().isEmpty() ? 0 : 1;

@@ -141,8 +141,10 @@ bool CollectorReadingSequence::copyTaken(const QString &name, TakenFile &file, b
     if (whole < file.bytes.size() && !writtenOn(file))
         file.removed = m_link.deleteIfUnchanged(name, file.stamp);
     file.usable = file.removed ? file.bytes : file.bytes.left(whole);
-    file.digest = digestOf(file.usable);
-    file.lineCount = int(CollectorReadings::splitLines(CollectorReadings::decode(file.usable)).size());
+    // The copy's digest is the usable part's when all of it is usable.
+    const bool allUsable = file.usable.size() == file.bytes.size() && !file.stamp.digest.isEmpty();
+    file.digest = allUsable ? QString::fromLatin1(file.stamp.digest.toHex()) : digestOf(file.usable);
+    file.lineCount = CollectorReadings::lineCount(file.usable);
     return true;
 }
 
@@ -178,8 +180,12 @@ void CollectorReadingSequence::loadRecord(const db::Connection &db, TakenFile &f
     file.record = CollectorTakenFiles::find(db, file.name);
     file.counted = 0;
     // What the record counted must still begin the file; lines written after it are new.
-    if (file.record && file.record->bytes <= file.bytes.size() &&
-        digestOf(file.bytes.left(file.record->bytes)) == file.record->digest)
+    if (!file.record || file.record->bytes > file.bytes.size())
+        return;
+    // The usable part begins the file: its digest, already made, serves when the lengths agree.
+    const qsizetype recorded = file.record->bytes;
+    const QString digest = recorded == file.usable.size() ? file.digest : digestOf(file.bytes.left(recorded));
+    if (digest == file.record->digest)
         file.counted = file.record->lines;
 }
 

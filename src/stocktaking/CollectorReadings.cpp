@@ -60,6 +60,26 @@ QStringList CollectorReadings::splitLines(const QString &text)
     return lines;
 }
 
+int CollectorReadings::lineCount(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return int(splitLines(decode(bytes)).size());
+    // Windows-1250: one character per byte, so the line ends are counted on the bytes.
+    const char *p = bytes.constData();
+    const qsizetype size = bytes.size();
+    int lines = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (p[i] != '\r' && p[i] != '\n')
+            continue;
+        ++lines;
+        if (p[i] == '\r' && i + 1 < size && p[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    return start < size ? lines + 1 : lines;
+}
+
 qsizetype CollectorReadings::wholeLinesLength(const QByteArray &bytes)
 {
     const bool littleEndian = bytes.startsWith("\xFF\xFE"), bigEndian = bytes.startsWith("\xFE\xFF");

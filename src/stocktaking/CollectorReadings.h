@@ -34,6 +34,8 @@ public:
     static QString decode(const QByteArray &bytes);
     // Lines ended by CR LF, a lone CR or a lone LF.
     static QStringList splitLines(const QString &text);
+    // The number of lines splitLines(decode(bytes)) gives, without making their texts.
+    static int lineCount(const QByteArray &bytes);
     // Length of the bytes up to the end of their last line end (in the file's encoding): a last
     // line without its line end may yet be written on.
     static qsizetype wholeLinesLength(const QByteArray &bytes);

@@ -29,6 +29,29 @@ qint64 quantityOf(const QString &text)
     return value <= std::numeric_limits<qint32>::max() ? value : 0;
 }
 
+// Calls line(start, length) for each line of size characters, ended by CR LF, a lone CR or a
+// lone LF; a last line without its end counts too. at(i) gives the i-th character's code.
+template <typename At, typename Line> void forEachLine(qsizetype size, At at, Line line)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto c = at(i);
+        if (c != '\r' && c != '\n')
+            continue;
+        line(start, i - start);
+        if (c == '\r' && i + 1 < size && at(i + 1) == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < size)
+        line(start, size - start);
+}
+
+bool hasByteOrderMark(const QByteArray &bytes)
+{
+    return bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+}
+
 } // namespace
 
 QString CollectorReadings::decode(const QByteArray &bytes)
@@ -45,39 +68,19 @@ QString CollectorReadings::decode(const QByteArray &bytes)
 QStringList CollectorReadings::splitLines(const QString &text)
 {
     QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.append(text.mid(start));
+    forEachLine(text.size(), [&](qsizetype i) { return text.at(i).unicode(); },
+                [&](qsizetype start, qsizetype length) { lines.append(text.mid(start, length)); });
     return lines;
 }
 
 int CollectorReadings::lineCount(const QByteArray &bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+    if (hasByteOrderMark(bytes))
         return int(splitLines(decode(bytes)).size());
     // Windows-1250: one character per byte, so the line ends are counted on the bytes.
-    const char *p = bytes.constData();
-    const qsizetype size = bytes.size();
     int lines = 0;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        if (p[i] != '\r' && p[i] != '\n')
-            continue;
-        ++lines;
-        if (p[i] == '\r' && i + 1 < size && p[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    return start < size ? lines + 1 : lines;
+    forEachLine(bytes.size(), [&](qsizetype i) { return bytes.at(i); }, [&](qsizetype, qsizetype) { ++lines; });
+    return lines;
 }
 
 qsizetype CollectorReadings::wholeLinesLength(const QByteArray &bytes)

@@ -208,6 +208,61 @@ private slots:
         QCOMPARE(app.window().findChild<QLineEdit *>(QStringLiteral("Edit17"))->text(), QStringLiteral("ERP"));
     }
 
+    // The README's first start as typed: the name ended with Enter in the name box, or in the
+    // server box too, before OK. Enter keeps the typed text out of the lists, so the name that
+    // does not exist yet is announced and created, never reported as missing.
+    void firstStartWithEnterInTheBoxes_data()
+    {
+        QTest::addColumn<bool>("enterInServerBox");
+        QTest::newRow("Enter in the database name box") << false;
+        QTest::newRow("Enter in both boxes") << true;
+    }
+    void firstStartWithEnterInTheBoxes()
+    {
+        QFETCH(bool, enterInServerBox);
+        AppFixture app;
+        QStringList listsAfterEnter;
+        const auto typeWithEnter = [&](const QString &database) {
+            return [&, database](QDialog &d) -> int {
+                auto &dialog = static_cast<TForm3 &>(d);
+                dialog.show();
+                dialog.activateWindow();
+                if (!QTest::qWaitForWindowActive(&dialog))
+                    return 0;
+                dialog.RadioButton1->click();
+                dialog.ComboBox1->setFocus();
+                dialog.ComboBox1->lineEdit()->selectAll();
+                QTest::keyClicks(dialog.ComboBox1, QStringLiteral("(wbudowany)"));
+                if (enterInServerBox)
+                    QTest::keyClick(dialog.ComboBox1, Qt::Key_Return);
+                dialog.ComboBox2->setFocus();
+                QTest::keyClicks(dialog.ComboBox2, database);
+                QTest::keyClick(dialog.ComboBox2, Qt::Key_Return);
+                QStringList lists;
+                for (QComboBox *box : {dialog.ComboBox1, dialog.ComboBox2})
+                    for (int i = 0; i < box->count(); ++i)
+                        lists << box->itemText(i);
+                listsAfterEnter << lists.join(QLatin1Char('|'));
+                if (dialog.isVisible())
+                    dialog.Button1->click();
+                return dialog.result();
+            };
+        };
+        DialogRunner::pushHandler(typeWithEnter(QStringLiteral("Magazyn")));
+        DialogRunner::pushHandler(typeWithEnter(QStringLiteral("ERP")));
+        QVERIFY(app.start());
+        QCOMPARE(DialogRunner::pendingHandlers(), 0);
+        // Each server stands once in the list, and no typed name became an item.
+        QCOMPARE(listsAfterEnter, (QStringList{QStringLiteral("(wbudowany)"), QStringLiteral("(wbudowany)")}));
+        for (const MessageRecord &box : app.messages.records)
+            QCOMPARE(box.icon, MsgIcon::Information);
+        QVERIFY(app.messages.texts().contains(
+            QStringLiteral("Połączenie udane! Baza danych „Magazyn” nie istnieje na serwerze i zostanie utworzona.")));
+        QVERIFY(app.data().ADConnection1.isOpen());
+        QCOMPARE(app.data().ADConnection1.params().database, QStringLiteral("Magazyn"));
+        QVERIFY(QFile::exists(app.path(QStringLiteral("db/Magazyn.sqlite"))));
+    }
+
     void cancellingEitherDialogEndsTheProgram_data()
     {
         QTest::addColumn<bool>("cancelFirst");

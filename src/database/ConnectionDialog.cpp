@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,7 @@ TForm3::TForm3(IniFile &settings, QWidget *parent) : QDialog(parent), m_settings
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert); // a typed name is used as typed, never added to the list
     btnOdswiez = new QPushButton(QStringLiteral("Odśwież"), this);
     btnOdswiez->setObjectName(QStringLiteral("btnOdswiez"));
     auto *serverRow = new QHBoxLayout;
@@ -54,6 +56,7 @@ TForm3::TForm3(IniFile &settings, QWidget *parent) : QDialog(parent), m_settings
     ComboBox2 = new QComboBox(this);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     ComboBox2->setEditable(true);
+    ComboBox2->setInsertPolicy(QComboBox::NoInsert);
     ComboBox2->installEventFilter(this);
     form->addRow(QStringLiteral("Nazwa bazy danych:"), ComboBox2);
     layout->addLayout(form);
@@ -88,6 +91,17 @@ void TForm3::showEvent(QShowEvent *event)
     setWindowTitle(ErpDatabase ? QStringLiteral("Konfiguracja połączenia z bazą Comarch ERP XL")
                                : QStringLiteral("Konfiguracja połączenia z bazą"));
     QDialog::showEvent(event);
+}
+
+void TForm3::keyPressEvent(QKeyEvent *event)
+{
+    // Enter that a box leaves over ends the typing there: it presses no button ("Odśwież" would
+    // list the servers once more); a button with the focus takes Enter itself.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool TForm3::eventFilter(QObject *watched, QEvent *event)

@@ -254,6 +254,10 @@ void verifyDialogFits(QDialog &dialog)
             columns += header->sectionSize(c);
         }
         fits(grid, QStringLiteral("all columns"), columns, grid->viewport()->width());
+        // The grid itself lies whole inside the dialog: its right part is not cut off by the frame.
+        for (QWidget *w = grid; w != &dialog; w = w->parentWidget())
+            fits(grid, QStringLiteral("right edge in ") + QLatin1String(w->parentWidget()->metaObject()->className()),
+                 w->geometry().right(), w->parentWidget()->rect().right());
         // Each cell holds its text.
         for (int c = 0; c < grid->model()->columnCount(); ++c) {
             if (grid->isColumnHidden(c))

@@ -56,6 +56,16 @@ void keepTitleWhole(QWidget *window)
 
 void growToContents(QWidget &window)
 {
+    // A widget that widened tells only its own layout at once; the layouts above it hear of it on
+    // a later pass, so all of them count again before the window's least width is taken.
+    for (QWidget *child : window.findChildren<QWidget *>()) {
+        if (child->layout()) {
+            child->layout()->invalidate();
+            child->updateGeometry();
+        }
+    }
+    if (window.layout())
+        window.layout()->activate();
     fitTitle(window);
     if (!window.isVisible()) {
         window.adjustSize();

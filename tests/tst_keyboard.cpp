@@ -404,6 +404,58 @@ private slots:
         QVERIFY(f.app.messages.records.isEmpty());
     }
 
+    // A hand scanner types each code and Enter where the focus is, one code straight after the
+    // other: every box that takes a code with Enter is ready for the next code after it.
+    void aHandScannerTypesEveryCodeIntoTheSameBox_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("EAN of a new document") << "sEdit14";
+        QTest::newRow("EAN filter of the goods list") << "sEdit15";
+        QTest::newRow("EAN filter of the goods pick") << "sEdit15 pick";
+    }
+    void aHandScannerTypesEveryCodeIntoTheSameBox()
+    {
+        QFETCH(QString, box);
+        KeyboardFixture f;
+        const QString hammerEan = QStringLiteral("5901234123457"), sawEan = QStringLiteral("5900000000011");
+        f.app.database().exec(QStringLiteral("UPDATE towary SET tow_Ean = CASE tow_id WHEN :m THEN :me ELSE :pe END"),
+                              {{QStringLiteral(":m"), f.hammer}, {QStringLiteral(":me"), hammerEan},
+                               {QStringLiteral(":pe"), sawEan}});
+        if (box == QLatin1String("sEdit15")) {
+            f.w().pgMainTabClick(f.tab(f.w().pgTowary));
+            QCOMPARE(f.w().ScreenMode, int(smGoodsList));
+        } else {
+            f.w().pgMainTabClick(f.tab(f.w().pgDokumenty));
+            QVERIFY(f.app.click(QStringLiteral("DocNowyDWT")));
+            if (box == QLatin1String("sEdit15 pick")) {
+                QVERIFY(f.app.click(QStringLiteral("DocTwrDodaj")));
+                QCOMPARE(f.w().ScreenMode, int(smPickGoodsForNewDocument));
+            }
+        }
+        auto *edit = f.app.find<QLineEdit>(box.left(7));
+        edit->setFocus();
+        QCOMPARE(focused(), static_cast<QWidget *>(edit));
+        for (const QString &code : {hammerEan, sawEan, hammerEan, sawEan}) {
+            QTest::keyClicks(focused(), code);
+            press(Qt::Key_Return);
+        }
+        QCOMPARE(focused(), static_cast<QWidget *>(edit));
+        QCOMPARE(edit->text(), sawEan);
+        if (box == QLatin1String("sEdit14")) {
+            QCOMPARE(f.w().router().screens.newDocument->NewDocLineCount, 4);
+            const QAbstractItemModel *lines = lineGrid(f.app)->model();
+            QStringList ids;
+            for (int row = 0; row < 4; ++row)
+                ids << lines->index(row, NewDocumentLines::colId).data().toString();
+            const QString m = QString::number(f.hammer), p = QString::number(f.saw);
+            QCOMPARE(ids, (QStringList{m, p, m, p}));
+        } else {
+            QCOMPARE(dm->qTowary->rowCount(), 1);
+            QCOMPARE(dm->qTowary->value(0, QStringLiteral("tow_id")).toInt(), f.saw);
+        }
+        QVERIFY(f.app.messages.records.isEmpty());
+    }
+
     // A whole issue of a tool with the keyboard alone: the documents tab, "Wydanie (DWT)", the
     // employee and the goods picked in either order, the quantity typed, the save. Saving with
     // no employee yet says so and puts the focus on the employee field, whose Enter picks one.

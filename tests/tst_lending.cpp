@@ -242,6 +242,45 @@ private slots:
         QCOMPARE(app.find<QLineEdit>(QStringLiteral("JvDBSearchEdit2"))->text(), QStringLiteral("Młotek"));
     }
 
+    // A hand scanner types each code and Enter straight on into a goods search box: each code
+    // is a search of its own, the next one replacing the last.
+    void eachScanInAGoodsSearchIsANewSearch_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("shown"); // the box's text after the last scan
+        QTest::newRow("goods code") << "JvDBSearchEdit1" << "MLT-1" << "KL-2" << "KL-2";
+        QTest::newRow("goods name") << "JvDBSearchEdit2" << "M" << "Kl" << "Klucz";
+    }
+
+    void eachScanInAGoodsSearchIsANewSearch()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, shown);
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        const Store s = fillStore(app.database());
+        StoreBuilder store(app.database());
+        const int key = store.goods({.code = QStringLiteral("KL-2"), .name = QStringLiteral("Klucz")});
+        store.document({.type = dtDPZ, .lines = {{.goodsId = key, .quantity = 2}}});
+        app.signIn(QStringLiteral("LEND"), QStringLiteral("l"));
+        auto *e = app.find<QLineEdit>(edit);
+        e->setFocus();
+        for (const QString &code : {first, second, first, second}) {
+            QTest::keyClicks(e, code);
+            QTest::keyClick(e, Qt::Key_Return);
+        }
+        QCOMPARE(e->text(), shown);
+        const int row = goodsGrid(app)->currentIndex().row();
+        QCOMPARE(app.data().Qtow->value(row, QStringLiteral("tow_id")).toInt(), key);
+        QCOMPARE(app.find<QLineEdit>(QStringLiteral("JvDBSearchEdit1"))->text(), QStringLiteral("KL-2"));
+        QVERIFY(s.goods != key);
+    }
+
     void numbering_data()
     {
         QTest::addColumn<QList<int>>("live");      // numbers of live DWT documents

@@ -235,6 +235,29 @@ private slots:
         QCOMPARE(app->find<QLineEdit>(QStringLiteral("sEdit14"))->text(), QStringLiteral("3333"));
     }
 
+    // A hand scanner types each code and Enter straight on: every scan makes its line, also the
+    // scans after a code of no goods item.
+    void everyScanOfAHandScannerMakesItsLine()
+    {
+        openNew("DocNowyDWT");
+        const int k1 = insertGoods(app->database(), QStringLiteral("KL-1"), QStringLiteral("Klucz"),
+                                   QStringLiteral("5901234123457"));
+        const int k2 = insertGoods(app->database(), QStringLiteral("KL-2"), QStringLiteral("Kątownik"),
+                                   QStringLiteral("5900000000011"));
+        auto *ean = app->find<QLineEdit>(QStringLiteral("sEdit14"));
+        for (const char *code : {"5901234123457", "5900000000011", "5901234123457", "5909999999994", "5900000000011"}) {
+            QTest::keyClicks(ean, QString::fromLatin1(code));
+            QTest::keyClick(ean, Qt::Key_Return);
+        }
+        QCOMPARE(app->window().router().screens.newDocument->NewDocLineCount, 4);
+        QStringList ids;
+        for (int row = 0; row < 4; ++row)
+            ids << goodsIdAt(*app, row);
+        QCOMPARE(ids, (QStringList{QString::number(k1), QString::number(k2), QString::number(k1), QString::number(k2)}));
+        QCOMPARE(ean->text(), QStringLiteral("5900000000011"));
+        QVERIFY(app->messages.records.isEmpty());
+    }
+
     void eanSharedByTwoItemsAddsTheFirst()
     {
         openNew("DocNowyDPZ");

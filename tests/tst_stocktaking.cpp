@@ -628,6 +628,68 @@ private slots:
         QCOMPARE(available(db(), a), qint64(3));
     }
 
+    void aScanOfAnOldLabelAddsToItsLine_data()
+    {
+        QTest::addColumn<QByteArray>("later");   // scans imported after KL-10's EAN changed from 1111 to 5555
+        QTest::addColumn<bool>("reused");        // KL-20 has taken EAN 1111 meanwhile
+        QTest::addColumn<QStringList>("lines");  // the sheet's lines before the close
+        QTest::addColumn<qint64>("kl10");        // KL-10's available quantity after the close
+
+        QTest::newRow("old label") << QByteArray("1111\r\n") << false << QStringList{"KL-10:3/10"} << qint64(3);
+        QTest::newRow("old and new labels") << QByteArray("5555\r\n1111\r\n1111\r\n") << false
+                                            << QStringList{"KL-10:5/10"} << qint64(5);
+        QTest::newRow("old label now on another item") << QByteArray("1111\r\n") << true << QStringList{"KL-10:3/10"}
+                                                       << qint64(3);
+        QTest::newRow("an unknown EAN beside") << QByteArray("1111\r\n9999\r\n") << false
+                                               << QStringList{"KL-10:3/10", "<brak w bazie>:1/0"} << qint64(3);
+    }
+
+    // A line made under an EAN takes every later scan of it after its item's EAN changed: pieces
+    // still carry the old label, and the close books them all.
+    void aScanOfAnOldLabelAddsToItsLine()
+    {
+        QFETCH(QByteArray, later);
+        QFETCH(bool, reused);
+        QFETCH(QStringList, lines);
+        QFETCH(qint64, kl10);
+        start();
+        const int a = goods(QStringLiteral("KL-10"), QStringLiteral("1111"), 10);
+        const int b = goods(QStringLiteral("KL-20"), QStringLiteral("2222"), 4);
+        const int s = sheet();
+        inEditor(s, [&](TfrmEdytujArkusz &editor) {
+            importFile(editor, "1111\r\n1111\r\n");
+            db().exec(QStringLiteral("UPDATE towary SET tow_Ean = '5555' WHERE tow_id = :t"), {{QStringLiteral(":t"), a}});
+            if (reused)
+                db().exec(QStringLiteral("UPDATE towary SET tow_Ean = '1111' WHERE tow_id = :t"), {{QStringLiteral(":t"), b}});
+            importFile(editor, later);
+            QVERIFY(app->messages.records.isEmpty());
+            QCOMPARE(sheetLines(db(), s), lines);
+            QCOMPARE(lineCell(0, QStringLiteral("EAN")), QStringLiteral("1111"));
+        });
+        inList([&](TfrmInwentarz &list) {
+            selectSheet(list, s);
+            app->messages.answer(IdYes);
+            press(list.findChild<QPushButton *>(QStringLiteral("btnZamknijArkusz")));
+        });
+        QCOMPARE(sheetStatus(db(), s), 1);
+        QCOMPARE(drmLines(db()), 1);
+        QCOMPARE(available(db(), a), kl10);
+        QCOMPARE(available(db(), b), qint64(4));
+    }
+
+    // A sheet that holds two lines of one EAN (an item's line and a line made when no item carried
+    // it) counts a later scan of that EAN once, on the item's line.
+    void aScanCountsOnceOnASheetWithTwoLinesOfItsEan()
+    {
+        start();
+        const int a = goods(QStringLiteral("KL-10"), QStringLiteral("5555"), 10);
+        const int s = sheet();
+        addLine(db(), s, a, 2, 10, QStringLiteral("1111"));
+        addLine(db(), s, 0, 1, 0, QStringLiteral("1111"));
+        inEditor(s, [&](TfrmEdytujArkusz &editor) { importFile(editor, "1111\r\n"); });
+        QCOMPARE(sheetLines(db(), s), (QStringList{QStringLiteral("K%1:3/10").arg(a), "<brak w bazie>:1/0"}));
+    }
+
     // Two workstations import into one sheet at once: every scan counts, one line per EAN.
     void twoWorkstationsImportIntoOneSheet()
     {
@@ -1189,13 +1251,15 @@ private slots:
     {
         start();
         const QString indexes = QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index'"
-                                               " AND name IN ('ArkuszeInwElem_towar', 'kolektor_sesja_ean')");
-        QCOMPARE(count(db(), indexes), 2);
+                                               " AND name IN ('ArkuszeInwElem_towar', 'ArkuszeInwElem_ean',"
+                                               " 'kolektor_sesja_ean')");
+        QCOMPARE(count(db(), indexes), 3);
         db().exec(QStringLiteral("DROP INDEX ArkuszeInwElem_towar"));
+        db().exec(QStringLiteral("DROP INDEX ArkuszeInwElem_ean"));
         db().exec(QStringLiteral("DROP INDEX kolektor_sesja_ean"));
         const db::SchemaBuilder schema(db());
         QVERIFY(schema.addStockTakingIndexes());
-        QCOMPARE(count(db(), indexes), 2);
+        QCOMPARE(count(db(), indexes), 3);
         QVERIFY(!schema.addStockTakingIndexes());
     }
 

@@ -204,6 +204,7 @@ bool SchemaBuilder::addStockTakingIndexes() const
                                     : QStringLiteral("SELECT COUNT(*) FROM sys.indexes WHERE name = :n");
     const std::pair<const char *, const char *> indexes[] = {
         {"ArkuszeInwElem_towar", "CREATE INDEX ArkuszeInwElem_towar ON ArkuszeInwElem (are_arkId, are_TowId, are_towEAN)"},
+        {"ArkuszeInwElem_ean", "CREATE INDEX ArkuszeInwElem_ean ON ArkuszeInwElem (are_arkId, are_towEAN)"},
         {"kolektor_sesja_ean", "CREATE INDEX kolektor_sesja_ean ON Kolektor (kol_Sesja, kol_EAN)"}};
     bool added = false;
     m_db.transaction([&] {

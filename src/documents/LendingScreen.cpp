@@ -123,6 +123,9 @@ void LendingScreen::buildSheet()
     };
     goodsSearch(JvDBSearchEdit1, kCode, 1);
     goodsSearch(JvDBSearchEdit2, kName, 2);
+    // A hand scanner types the next code straight after its Enter: that typing starts a new search.
+    for (QLineEdit *edit : {JvDBSearchEdit1, JvDBSearchEdit2})
+        connect(edit, &QLineEdit::returnPressed, edit, &QLineEdit::selectAll);
     connect(JvDBSearchEdit3, &QLineEdit::textEdited, this, [this](const QString &text) {
         search(JvDBSearchEdit3, *dm->Qprac, kEmployee, text, [this](int row) { setEmployeeRow(row, JvDBSearchEdit3); });
     });

@@ -387,6 +387,8 @@ void NewDocumentSheet::GoodsPicked(const PickedGoods &goods)
 void NewDocumentSheet::sEdit14Enter()
 {
     const QString ean = sEdit14->text().trimmed();
+    // A hand scanner types the next code straight after this Enter: that typing replaces this code.
+    sEdit14->selectAll();
     if (ean.isEmpty())
         return;
     // Every scan is a line of one piece, also for an item already on the sheet (the save adds

@@ -557,6 +557,11 @@ bool GoodsListPage::keyReleased(QObject *control, int key, Qt::KeyboardModifiers
     const bool filterButton = control == TowarFiltr || control == TowarFiltrWylacz;
     if (!filterButton && isEnterKey(key)) {
         TowarFiltr->click();
+        // A hand scanner types the next code straight after this Enter: it replaces this one.
+        if (control == sEdit15) {
+            sEdit15->setFocus();
+            sEdit15->selectAll();
+        }
         return true;
     }
     return false;

@@ -37,8 +37,9 @@ bool lockOpenSheet(const db::Connection &connection, int sheetId)
 
 // The staged readings of a session grouped once, one row per EAN (in the server's comparison),
 // each with the goods item that carries the EAN (the lowest id when several do, as the EAN entry of
-// a new document chooses), NULL when none does: a table of the connection's own, which the merge
-// reads instead of grouping the staged rows again for each of its statements.
+// a new document chooses), NULL when none does, and the sheet line it adds to: a table of the
+// connection's own, which the merge reads instead of grouping the staged rows again for each of its
+// statements.
 const QString groupsTable = QStringLiteral("KolektorGrupy");
 
 // The readings summed once per EAN as scanned (an EAN scanned five times stages one row), each
@@ -166,7 +167,8 @@ QStringList mergeStatements(const db::Dialect &dialect)
 {
     const QString g = dialect.temporaryTable(groupsTable);
     QStringList statements;
-    statements << QStringLiteral("CREATE TABLE %1 (ean %2 NOT NULL PRIMARY KEY, ilosc INT NOT NULL, towId INT NULL)")
+    statements << QStringLiteral("CREATE TABLE %1 (ean %2 NOT NULL PRIMARY KEY, ilosc INT NOT NULL, towId INT NULL,"
+                                " lineId INT NULL)")
                       .arg(g, dialect.temporaryText(QStringLiteral("VARCHAR(255)")));
     statements << QStringLiteral("INSERT INTO %1 (ean, ilosc, towId)"
                                 " SELECT k.kol_EAN, SUM(k.kol_Ilosc),"
@@ -175,26 +177,27 @@ QStringList mergeStatements(const db::Dialect &dialect)
                                 " WHERE k.kol_Sesja = :ses"
                                 " GROUP BY k.kol_EAN")
                       .arg(g);
-    // Lines of goods items: an item takes the scans of the EAN it carries now (when it is the
-    // item chosen for that EAN), also when its line was created under another EAN.
+    // The line each EAN adds to: the line of a goods item made under the EAN that was read (an
+    // old label counts for the item whatever EAN it carries now); else the line of the item that
+    // carries the EAN now, made under another EAN; else, for an EAN that no item carries, the
+    // line made under it. An EAN without such a line gets a line of its own.
+    statements << QStringLiteral("UPDATE %1 SET lineId = COALESCE("
+                                "  (SELECT MIN(e.are_Id) FROM ArkuszeInwElem e"
+                                "   WHERE e.are_arkId = :ark AND e.are_towEAN = ean AND e.are_TowId <> 0"
+                                "     AND EXISTS (SELECT 1 FROM towary t WHERE t.tow_id = e.are_TowId)),"
+                                "  (SELECT MIN(e.are_Id) FROM ArkuszeInwElem e"
+                                "   WHERE e.are_arkId = :ark AND e.are_TowId = towId),"
+                                "  (SELECT MIN(e.are_Id) FROM ArkuszeInwElem e"
+                                "   WHERE e.are_arkId = :ark AND e.are_towEAN = ean AND towId IS NULL))")
+                      .arg(g);
     statements << QStringLiteral("UPDATE ArkuszeInwElem"
                                 " SET are_IloscStan = are_IloscStan +"
-                                "     (SELECT g.ilosc FROM %1 g"
-                                "      WHERE g.ean = (SELECT t.tow_Ean FROM towary t WHERE t.tow_id = ArkuszeInwElem.are_TowId)),"
+                                "     (SELECT SUM(g.ilosc) FROM %1 g WHERE g.lineId = ArkuszeInwElem.are_Id),"
                                 "     are_CzasMod = :czas, are_OpeModKod = :ope"
-                                " WHERE are_arkId = :ark AND are_TowId <> 0"
-                                "   AND are_TowId IN (SELECT g.towId FROM %1 g WHERE g.towId IS NOT NULL)")
+                                " WHERE are_arkId = :ark"
+                                "   AND are_Id IN (SELECT g.lineId FROM %1 g WHERE g.lineId IS NOT NULL)")
                       .arg(g);
-    // Lines of EANs that no goods item carries.
-    statements << QStringLiteral("UPDATE ArkuszeInwElem"
-                                " SET are_IloscStan = are_IloscStan +"
-                                "     (SELECT g.ilosc FROM %1 g WHERE g.ean = ArkuszeInwElem.are_towEAN),"
-                                "     are_CzasMod = :czas, are_OpeModKod = :ope"
-                                " WHERE are_arkId = :ark AND are_TowId = 0"
-                                "   AND are_towEAN IN (SELECT g.ean FROM %1 g WHERE g.towId IS NULL)")
-                      .arg(g);
-    // A new line for each item or unknown EAN the sheet does not have yet; the book quantity is
-    // the available quantity now and stays as it is.
+    // The book quantity of a new line is the available quantity now and stays as it is.
     statements << QStringLiteral("INSERT INTO ArkuszeInwElem"
                                 " (are_arkId, are_Kolumna, are_IloscStan, are_IloscDok, are_TowId, are_towKod,"
                                 " are_towEAN, are_towNazwa, are_CzasMod, are_OpeModKod)"
@@ -205,10 +208,7 @@ QStringList mergeStatements(const db::Dialect &dialect)
                                 "  COALESCE(t.tow_nazwa, '%2'), :czas, :ope"
                                 " FROM %1 g"
                                 " LEFT OUTER JOIN towary t ON t.tow_id = g.towId"
-                                " WHERE (g.towId IS NOT NULL AND NOT EXISTS (SELECT 1 FROM ArkuszeInwElem e"
-                                "          WHERE e.are_arkId = :ark AND e.are_TowId = g.towId))"
-                                "    OR (g.towId IS NULL AND NOT EXISTS (SELECT 1 FROM ArkuszeInwElem e"
-                                "          WHERE e.are_arkId = :ark AND e.are_TowId = 0 AND e.are_towEAN = g.ean))"
+                                " WHERE g.lineId IS NULL"
                                 " ORDER BY g.ean")
                       .arg(g, noGoodsText);
     statements << QStringLiteral("DROP TABLE %1").arg(g);

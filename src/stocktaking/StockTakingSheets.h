@@ -48,8 +48,9 @@ bool setCounted(const db::Connection &connection, int sheetId, int lineId, int c
 
 enum class ImportOutcome { Imported, SheetClosed, Abandoned };
 
-// Stages the readings, merges them into the sheet (one line per goods item, or per EAN that
-// no goods item carries) and removes the staging rows, all in one transaction. beforeCommit
+// Stages the readings, merges them into the sheet (a scan adds to the line made under the EAN
+// that was read, else to its goods item's line; one line per goods item, or per EAN that no goods
+// item carries) and removes the staging rows, all in one transaction. beforeCommit
 // runs last inside it; when it returns false nothing lands (Abandoned).
 ImportOutcome importReadings(const db::Connection &connection, int sheetId, const QList<CollectorReading> &readings,
                              const QString &userCode, const std::function<bool()> &beforeCommit = {});

@@ -1,5 +1,6 @@
 // The collector's count-once reading on a device folder, without a window: the texts each step
-// returns, a last line without its line end, readings stopped at every point, two readers.
+// returns, a last line without its line end whatever the handheld's clock, readings stopped at
+// every point, a copy that does not land, two readers.
 #include "CollectorFixture.h"
 #include "LogicTest.h"
 #include "TestFiles.h"
@@ -7,7 +8,11 @@
 #include "stocktaking/CollectorLink.h"
 #include "stocktaking/CollectorReadingSequence.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSysInfo>
 #include <QFile>
 #include <memory>
 
@@ -18,20 +23,72 @@ namespace {
 // A program stopped where it stood.
 struct Stopped {};
 
-// A device on which the program stops, as by a kill, when it is about to delete its n-th file.
+// A device on which the program stops, as by a kill, just after its n-th copy of a file, when
+// it is about to delete its n-th file, or just after it deleted it.
 class StoppingDevice : public FolderCollectorDevice {
 public:
-    StoppingDevice(const QString &folder, int stopAt) : FolderCollectorDevice(folder), m_stopAt(stopAt) {}
+    enum class At { Never, AfterCopy, BeforeRemoval, AfterRemoval };
+    StoppingDevice(const QString &folder, At at, int nth) : FolderCollectorDevice(folder), m_at(at), m_nth(nth) {}
+    DeviceFileStamp copyFrom(const QString &name, const QString &localPath) override
+    {
+        const DeviceFileStamp copied = FolderCollectorDevice::copyFrom(name, localPath);
+        if (m_at == At::AfterCopy && ++m_copies == m_nth)
+            throw Stopped{};
+        return copied;
+    }
     bool remove(const QString &name) override
     {
-        if (++m_removals == m_stopAt)
+        const bool counts = m_at == At::BeforeRemoval || m_at == At::AfterRemoval;
+        const bool now = counts && ++m_removals == m_nth;
+        if (now && m_at == At::BeforeRemoval)
             throw Stopped{};
-        return FolderCollectorDevice::remove(name);
+        const bool removed = FolderCollectorDevice::remove(name);
+        if (now)
+            throw Stopped{};
+        return removed;
     }
 
 private:
-    int m_stopAt, m_removals = 0;
+    At m_at;
+    int m_nth, m_copies = 0, m_removals = 0;
 };
+
+// A program folder on a full disk: the copy of a device file is made, but only its first
+// `landed` bytes reach the disk, and the copy reports the whole file copied.
+class FullDiskDevice : public FolderCollectorDevice {
+public:
+    FullDiskDevice(const QString &folder, int landed) : FolderCollectorDevice(folder), m_landed(landed) {}
+    DeviceFileStamp copyFrom(const QString &name, const QString &localPath) override
+    {
+        const DeviceFileStamp copied = FolderCollectorDevice::copyFrom(name, localPath);
+        QFile local(localPath);
+        if (local.open(QIODevice::ReadWrite))
+            local.resize(m_landed);
+        return copied;
+    }
+
+private:
+    int m_landed;
+};
+
+// What a program killed during a reading leaves of its lock: a file naming a process that has ended.
+void leaveDeadLocks(const QString &programFolder)
+{
+    QProcess ended;
+    ended.start(QStringLiteral("/bin/true"));
+    QVERIFY(ended.waitForFinished());
+    const qint64 pid = ended.processId() ? ended.processId() : 999999;
+    static const QRegularExpression copy(QStringLiteral("^odczyty_pobrane_.*\\.([0-9a-f]{8})\\.txt$"));
+    for (const QString &name : QDir(programFolder).entryList(QDir::Files)) {
+        const auto m = copy.match(name);
+        if (!m.hasMatch())
+            continue;
+        QFile lock(QDir(programFolder).filePath(QStringLiteral("odczyty.%1.lock").arg(m.captured(1))));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(QByteArray::number(pid) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n' +
+                   QSysInfo::machineHostName().toUtf8() + '\n');
+    }
+}
 
 // A step's texts, a box as "[caption/icon] text" and a failure as "[!] text".
 QStringList texts(const CollectorNotices &notices)
@@ -48,6 +105,7 @@ QStringList texts(const CollectorNotices &notices)
 }
 
 const QString kNoNewData = QStringLiteral("Na Kolektorze nie ma nowych danych");
+const QString kStillWritten = CollectorReadingSequence::stillWrittenText;
 const QString kNothingToRead = QStringLiteral("Nie ma żadnych danych do odczytu");
 
 } // namespace
@@ -61,6 +119,11 @@ class CollectorReadingSequenceTest : public QObject {
     QString deviceFolder() const { return m_store->path(QStringLiteral("urzadzenie")); }
     QString deviceFile() const { return deviceFolder() + QStringLiteral("/odczyty.txt"); }
     int archived() const { return int(QDir(CollectorLink::archiveFolder()).entryList(QDir::Files).size()); }
+    // What readings left in the program folder: copies and locks.
+    QStringList leftInProgramFolder() const
+    {
+        return QDir(m_store->path(QString())).entryList({QStringLiteral("odczyty*")}, QDir::Files);
+    }
 
     // What the readers landed, in order.
     QStringList landed() const
@@ -106,7 +169,7 @@ class CollectorReadingSequenceTest : public QObject {
 private slots:
     void init()
     {
-        Clock::clearFixedNow();
+        holdProgramClock();
         m_store = std::make_unique<LogicDatabase>();
         db().exec(QStringLiteral("CREATE TABLE odczytane (id INTEGER PRIMARY KEY, ean TEXT NOT NULL)"));
         QVERIFY(QDir().mkpath(deviceFolder()));
@@ -180,92 +243,135 @@ private slots:
         QCOMPARE(archived(), 1);
     }
 
-    // A last line without its line end: no reading while the handheld may write on, the whole
-    // lines land at once, and the last one once its end came, the file went quiet or the
-    // handheld started a new file; never its fragment.
+    // A last line without its line end, whatever the handheld's clock says (its file's time an
+    // hour behind or ahead of this computer's): the reading watches the file on the program's
+    // own clock; a handheld that has stopped has every scan counted at once, one that writes on
+    // meanwhile has its whole lines counted and the rest at the next reading, which the reading
+    // says; never a fragment, and nothing is lost.
     void aTornLastLine_data()
     {
-        QTest::addColumn<int>("quietFor");      // seconds since the last write at the first reading
-        QTest::addColumn<bool>("endedOnCopy");  // "000011\n" written on into the taken file just after its copy
-        QTest::addColumn<QString>("meanwhile"); // before the next reading: "", "quiet", "new file"
+        QTest::addColumn<QByteArray>("bytes");  // the device file when it is taken
+        QTest::addColumn<QString>("meanwhile"); // while the reading watches: "", "line end", "new file", both
+        QTest::addColumn<int>("clockOff");      // seconds the handheld's clock is off this computer's
         QTest::addColumn<QStringList>("first");
+        QTest::addColumn<QStringList>("firstTexts");
         QTest::addColumn<QStringList>("second");
-        QTest::addColumn<QStringList>("texts"); // of the next reading
+        QTest::addColumn<QStringList>("secondTexts");
         const QString a = QStringLiteral("5901234123457"), b = QStringLiteral("5900000000011"),
                       d = QStringLiteral("12345670");
-        QTest::newRow("ended after the copy") << 0 << true << "" << QStringList{a} << QStringList{a, b} << QStringList();
-        QTest::newRow("still written") << 0 << false << "" << QStringList{a} << QStringList{a}
-                                       << QStringList{kNothingToRead};
-        QTest::newRow("went quiet") << 0 << false << "quiet" << QStringList{a} << QStringList{a, b} << QStringList();
-        QTest::newRow("a new file started") << 0 << false << "new file" << QStringList{a} << QStringList{a, b, d}
-                                            << QStringList();
-        QTest::newRow("quiet when read") << 60 << false << "" << QStringList{a, b} << QStringList{a, b}
-                                         << QStringList{kNoNewData};
+        const QByteArray torn("5901234123457\n5900000"), unended("5901234123457\n5900000000011");
+        for (const int off : {-3600, 3600}) {
+            const char *clock = off < 0 ? "an hour behind" : "an hour ahead";
+            QTest::addRow("stopped, clock %s", clock) << unended << "" << off << QStringList{a, b} << QStringList()
+                                                      << QStringList{a, b} << QStringList{kNoNewData};
+            QTest::addRow("line ended while watched, clock %s", clock)
+                << torn << "line end" << off << QStringList{a} << QStringList{kStillWritten} << QStringList{a, b}
+                << QStringList();
+            QTest::addRow("new file while watched, clock %s", clock) << unended << "new file" << off
+                                                                     << QStringList{a, b} << QStringList()
+                                                                     << QStringList{a, b, d} << QStringList();
+            QTest::addRow("line ended and a new file while watched, clock %s", clock)
+                << torn << "line end, new file" << off << QStringList{a} << QStringList{kStillWritten}
+                << QStringList{a, b, d} << QStringList();
+        }
     }
 
     void aTornLastLine()
     {
-        QFETCH(int, quietFor);
-        QFETCH(bool, endedOnCopy);
+        QFETCH(QByteArray, bytes);
         QFETCH(QString, meanwhile);
+        QFETCH(int, clockOff);
         QFETCH(QStringList, first);
+        QFETCH(QStringList, firstTexts);
         QFETCH(QStringList, second);
-        QFETCH(QStringList, texts);
+        QFETCH(QStringList, secondTexts);
         HookedCollectorDevice device(deviceFolder());
-        if (endedOnCopy)
-            device.writer = [&](const QString &name) { appendFile(QDir(deviceFolder()).filePath(name), "000011\n"); };
-        appendFile(deviceFile(), endedOnCopy ? "5901234123457\n5900000" : "5901234123457\n5900000000011");
-        clockAfterLastWrite(deviceFolder(), quietFor);
-        QCOMPARE(wholeReading(device, db()), QStringList());
+        device.moment = Moment::Watching;
+        device.writer = [&](const QString &name) {
+            if (meanwhile.contains(QLatin1String("line end"))) {
+                appendFile(QDir(deviceFolder()).filePath(name), "000011\n");
+                stampedByHandheld(QDir(deviceFolder()).filePath(name), clockOff);
+            }
+            if (meanwhile.contains(QLatin1String("new file"))) {
+                appendFile(deviceFile(), "12345670\n");
+                stampedByHandheld(deviceFile(), clockOff);
+            }
+        };
+        appendFile(deviceFile(), bytes);
+        stampedByHandheld(deviceFile(), clockOff);
+        QCOMPARE(wholeReading(device, db()), firstTexts);
+        QVERIFY(!device.writer); // the reading watched the file
         QCOMPARE(landed(), first);
-        QCOMPARE(deviceReadings(deviceFolder()).size(), first.size() == 1 ? 1 : 0);
-        if (meanwhile == QLatin1String("quiet"))
-            clockAfterLastWrite(deviceFolder(), 60);
-        if (meanwhile == QLatin1String("new file"))
-            appendFile(deviceFile(), "12345670\n");
-        QCOMPARE(wholeReading(device, db()), texts);
+        QCOMPARE(wholeReading(device, db()), secondTexts);
         QCOMPARE(landed(), second);
+        // The handheld has stopped: every file has left the device, and no copy stays behind.
+        QCOMPARE(wholeReading(device, db()), QStringList{kNoNewData});
+        QCOMPARE(landed(), second);
+        QVERIFY(deviceReadings(deviceFolder()).isEmpty());
+        QCOMPARE(leftInProgramFolder(), QStringList());
     }
 
-    // A program stopped at any point of a reading: the next reading lands every scan that did
-    // not land, none twice, and leaves nothing on the device once the handheld is done.
+    // A program stopped at any point of a reading, also with a quiet file whose last scan has
+    // no line end: the next reading lands every scan that did not land, none twice, leaves
+    // nothing on the device once the handheld is done, archives every file once, and leaves no
+    // copy of the stopped reading in the program folder.
     void stoppedAtAnyPoint_data()
     {
         QTest::addColumn<QString>("point");
-        QTest::addColumn<int>("stopAtRemoval"); // the removal the program stops at; 0: none
-        QTest::newRow("after the take") << "take" << 0;
-        QTest::newRow("after the commit") << "commit" << 0;
-        QTest::newRow("removing the first file") << "finish" << 1;
-        QTest::newRow("removing the second file") << "finish" << 2;
+        QTest::addColumn<int>("at");  // where the device stops the program
+        QTest::addColumn<int>("nth"); // at its n-th copy or removal
+        QTest::addColumn<QByteArray>("bytes");
+        using At = StoppingDevice::At;
+        for (const QByteArray &bytes : {QByteArray("2222\n3333\n"), QByteArray("2222\n3333")}) {
+            const char *last = bytes.endsWith('\n') ? "" : ", the last scan unended";
+            QTest::addRow("after the take%s", last) << "read" << int(At::Never) << 0 << bytes;
+            QTest::addRow("after the first copy%s", last) << "read" << int(At::AfterCopy) << 1 << bytes;
+            QTest::addRow("after the second copy%s", last) << "read" << int(At::AfterCopy) << 2 << bytes;
+            QTest::addRow("during the commit%s", last) << "commit" << int(At::Never) << 0 << bytes;
+            QTest::addRow("after the commit%s", last) << "committed" << int(At::Never) << 0 << bytes;
+            QTest::addRow("removing the first file%s", last) << "finish" << int(At::BeforeRemoval) << 1 << bytes;
+            QTest::addRow("removing the second file%s", last) << "finish" << int(At::BeforeRemoval) << 2 << bytes;
+            QTest::addRow("after the first removal%s", last) << "finish" << int(At::AfterRemoval) << 1 << bytes;
+            QTest::addRow("after the second removal%s", last) << "finish" << int(At::AfterRemoval) << 2 << bytes;
+        }
     }
 
     void stoppedAtAnyPoint()
     {
         QFETCH(QString, point);
-        QFETCH(int, stopAtRemoval);
+        QFETCH(int, at);
+        QFETCH(int, nth);
+        QFETCH(QByteArray, bytes);
         // A file taken by an earlier reading that stopped, and the device's new file.
         writeScans(QDir(deviceFolder()).filePath(QStringLiteral("odczyty_pobrane_20260101080000000_001_0badf00d.txt")),
                    "1111\n");
-        writeScans(deviceFile(), "2222\n3333\n");
+        writeScans(deviceFile(), bytes);
         {
-            StoppingDevice device(deviceFolder(), stopAtRemoval);
+            StoppingDevice device(deviceFolder(), StoppingDevice::At(at), nth);
             CollectorReadingSequence reading; // left as the program stops: never closed
-            const auto read = reading.read(device, db(), CollectorReadings::Format::Whole);
-            QVERIFY(read.ready);
-            QCOMPARE(reading.readings().readings.size(), 3);
-            if (point != QLatin1String("take")) {
-                QVERIFY(land(reading, db()));
-                if (point == QLatin1String("finish")) {
-                    bool stopped = false;
-                    try {
-                        (void)reading.finish();
-                    } catch (const Stopped &) {
-                        stopped = true;
-                    }
-                    QVERIFY(stopped);
+            bool stopped = false;
+            try {
+                const auto read = reading.read(device, db(), CollectorReadings::Format::Whole);
+                QVERIFY(read.ready);
+                QCOMPARE(reading.readings().readings.size(), 3);
+                if (point == QLatin1String("commit")) {
+                    db().transaction([&] {
+                        QVERIFY(reading.recordCounted(db()));
+                        for (const CollectorReading &r : reading.readings().readings)
+                            db().exec(QStringLiteral("INSERT INTO odczytane (ean) VALUES (:e)"), {{QStringLiteral(":e"), r.ean}});
+                        throw Stopped{};
+                    });
                 }
+                if (point == QLatin1String("committed") || point == QLatin1String("finish"))
+                    QVERIFY(land(reading, db()));
+                if (point == QLatin1String("finish"))
+                    (void)reading.finish();
+            } catch (const Stopped &) {
+                stopped = true;
             }
+            QCOMPARE(stopped, at != int(StoppingDevice::At::Never) || point == QLatin1String("commit"));
         }
+        leaveDeadLocks(m_store->path(QString()));
         writeScans(deviceFile(), "4444\n");
         FolderCollectorDevice device(deviceFolder());
         QCOMPARE(wholeReading(device, db()), QStringList());
@@ -274,6 +380,31 @@ private slots:
         QCOMPARE(all, (QStringList{"1111", "2222", "3333", "4444"}));
         QVERIFY(deviceReadings(deviceFolder()).isEmpty());
         QCOMPARE(archived(), 3);
+        QCOMPARE(leftInProgramFolder(), QStringList());
+    }
+
+    // A copy that does not land whole in the program folder (a full disk) says so and reads
+    // nothing: the scans stay on the device and count once the copy lands.
+    void aCopyThatDoesNotLandSaysSo_data()
+    {
+        QTest::addColumn<int>("reached"); // bytes of the copy that reached the disk
+        QTest::newRow("nothing") << 0;
+        QTest::newRow("a part") << 5;
+    }
+
+    void aCopyThatDoesNotLandSaysSo()
+    {
+        QFETCH(int, reached);
+        writeScans(deviceFile(), "5901234123457\n5900000000011\n");
+        FullDiskDevice full(deviceFolder(), reached);
+        QCOMPARE(wholeReading(full, db()),
+                 QStringList{QStringLiteral("Błąd kopiowania pliku z kolektora: ") + CollectorLink::localCopyFailedReason()});
+        QCOMPARE(landed(), QStringList());
+        QCOMPARE(deviceReadings(deviceFolder()), QByteArrayList{"5901234123457\n5900000000011\n"});
+        QCOMPARE(leftInProgramFolder(), QStringList());
+        FolderCollectorDevice device(deviceFolder());
+        QCOMPARE(wholeReading(device, db()), QStringList());
+        QCOMPARE(landed(), (QStringList{"5901234123457", "5900000000011"}));
     }
 
     // Two readers on one device and one database, the second taking new scans while the first

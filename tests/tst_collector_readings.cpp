@@ -65,6 +65,7 @@ private slots:
         QTest::newRow("utf16le mark") << utf16(QStringLiteral("Żółw.4\r\nA"), true) << goods << "Żółw*4|A*1";
         QTest::newRow("utf16be mark") << utf16(QStringLiteral("Żółw.4\r\nA"), false) << goods << "Żółw*4|A*1";
         QTest::newRow("cp1250") << QByteArray("\xAF\xF3\xB3w\xB9.5") << goods << "Żółwą*5";
+        QTest::newRow("cp1250 lines") << QByteArray("\xA3\xF3" "d\x9F\r\n\x8C\x9C") << whole << "Łódź*1|Śś*1";
         QTest::newRow("blank and padded") << QByteArray("\r\n  \r\n  123 . 2 \r\n\t\r\n") << goods << "123*2";
         QTest::newRow("quote") << QByteArray("12'3.2") << goods << "12'3*2";
         QTest::newRow("empty") << QByteArray("") << goods << "";
@@ -155,7 +156,7 @@ private slots:
         QTest::newRow("CR LF, lone CR, lone LF") << QByteArray("1\r\n2\r3\n4") << 4;
         QTest::newRow("CR CR LF is two lines") << QByteArray("1\r\r\n") << 2;
         QTest::newRow("LF CR is two lines") << QByteArray("\n\r") << 2;
-        QTest::newRow("Windows-1250 letters") << QByteArray("\xA3\xF3d\xBC\r\n\x81\x98") << 2;
+        QTest::newRow("Windows-1250 letters") << QByteArray("\xA3\xF3" "d\x9F\r\n\x8C\x9C") << 2;
         QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF\xC5\x81\n12") << 2;
         QTest::newRow("UTF-16 LE") << utf16(QStringLiteral("1\r\n2\r\n\n"), true) << 3;
     }

@@ -8,6 +8,7 @@
 #include "common/Clock.h"
 #include "database/IniFile.h"
 #include "documents/DocumentTypes.h"
+#include "stocktaking/CollectorReadingSequence.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,6 +62,7 @@ class ErpReceiptsTest : public QObject {
     // signed in (or not) and on the receipts sheet.
     void start(bool openSheet = true)
     {
+        holdProgramClock();
         app = std::make_unique<AppFixture>();
         app->writeEmbeddedSettings();
         IniFile ini(app->path(QStringLiteral("settings.ini")));
@@ -458,7 +460,6 @@ private slots:
         QVERIFY(!device.writer);
         QCOMPARE(app->messages.texts(), QStringList());
         QCOMPARE(receiptLines().size(), 2);
-        clockAfterLastWrite(deviceFolder(), 60); // the handheld has stopped since
         QVERIFY(app->click(QStringLiteral("sBitBtn15")));
         QCOMPARE(app->messages.texts(), QStringList());
         QStringList numbers;
@@ -473,30 +474,45 @@ private slots:
         QCOMPARE(archived().size(), 2);
     }
 
-    // The last bar code without its line end gives its receipt once, whole: while the handheld
-    // may still write the file (it keeps it open here), at the reading after its line end came;
-    // from a handheld that went quiet, at once.
+    // The last bar code without its line end gives its receipt once, whole, whatever the
+    // handheld's clock says: from a handheld that keeps its file open and ends the line while
+    // the reading watches, at the next reading (the reading says so); from one that stopped,
+    // at once.
     void aTornLastBarcodeGivesItsReceiptOnce_data()
     {
         QTest::addColumn<bool>("heldOpen"); // a handheld writing on into its open file, else one that stopped
-        QTest::newRow("held open, ended after the reading") << true;
-        QTest::newRow("stopped without a line end") << false;
+        QTest::addColumn<int>("clockOff");  // seconds the handheld's clock is off this computer's
+        for (const int off : {-3600, 3600}) {
+            const char *clock = off < 0 ? "an hour behind" : "an hour ahead";
+            QTest::addRow("held open, ended while watched, clock %s", clock) << true << off;
+            QTest::addRow("stopped without a line end, clock %s", clock) << false << off;
+        }
     }
 
     void aTornLastBarcodeGivesItsReceiptOnce()
     {
         QFETCH(bool, heldOpen);
+        QFETCH(int, clockOff);
         start();
         HeldOpenWriter handheld;
+        HookedCollectorDevice device(deviceFolder());
+        app->window().setCollectorDevice(&device);
         if (heldOpen) {
             QVERIFY(handheld.open(deviceFile()));
             QVERIFY(handheld.write("161600001\r\n1616000"));
-            clockAfterLastWrite(deviceFolder(), 0);
+            device.moment = Moment::Watching;
+            device.writer = [&](const QString &name) {
+                QVERIFY(handheld.write("02\r\n"));
+                stampedByHandheld(QDir(deviceFolder()).filePath(name), clockOff);
+            };
         } else {
             writeScans(deviceFile(), "161600001\r\n161600002");
         }
+        stampedByHandheld(deviceFile(), clockOff);
         QVERIFY(app->click(QStringLiteral("sBitBtn15")));
-        QCOMPARE(app->messages.texts(), QStringList());
+        QVERIFY(!device.writer);
+        QCOMPARE(app->messages.texts(),
+                 heldOpen ? QStringList{CollectorReadingSequence::stillWrittenText} : QStringList());
         const auto documentsRead = [&] {
             QStringList read;
             for (const QString &line : log().filter(QStringLiteral("Sprawdzam nowe towary z dokumentu: ")))
@@ -505,16 +521,15 @@ private slots:
         };
         if (heldOpen) {
             QCOMPARE(documentsRead(), QStringList{"RW-11/10/WB"});
-            QCOMPARE(deviceReadings(deviceFolder()), QByteArrayList{"161600001\r\n1616000"});
-            QVERIFY(handheld.write("02\r\n"));
-            clockAfterLastWrite(deviceFolder(), 0);
+            QCOMPARE(deviceReadings(deviceFolder()), QByteArrayList{"161600001\r\n161600002\r\n"});
+            app->messages.clear();
             QVERIFY(app->click(QStringLiteral("sBitBtn15")));
             QCOMPARE(app->messages.texts(), QStringList());
             QVERIFY(handheld.close());
-            clockAfterLastWrite(deviceFolder(), 60);
         }
         QCOMPARE(documentsRead(), (QStringList{"RW-11/10/WB", "RW-12/10/WB"}));
         QCOMPARE(log().filter(QStringLiteral("Nie znaleziono")), QStringList()); // never the fragment
+        app->messages.clear();
         QVERIFY(app->click(QStringLiteral("sBitBtn15")));
         QCOMPARE(app->messages.texts(), QStringList{QStringLiteral("Na Kolektorze nie ma nowych danych")});
         QStringList numbers;
@@ -524,6 +539,7 @@ private slots:
         QCOMPARE(numbers, (QStringList{receiptNumber(1), receiptNumber(2)}));
         QVERIFY(deviceReadings(deviceFolder()).isEmpty());
         QCOMPARE(archived().size(), 1);
+        app->window().setCollectorDevice(nullptr);
     }
 
     // A program stopped after some receipts of a reading landed: the next reading gives the

@@ -7,6 +7,7 @@
 #include "database/IniFile.h"
 #include "documents/NewDocumentSheet.h"
 #include "documents/DocumentTypes.h"
+#include "stocktaking/CollectorReadingSequence.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -41,6 +42,14 @@ class NewDocumentCollectorTest : public QObject {
     {
         return QDir(app->path(QStringLiteral("archiwumOdczyty"))).entryList(QDir::Files, QDir::Name);
     }
+    // What a reading says when its copy of the device file does not land in the program folder.
+    QString copyFailedText() const
+    {
+        return QStringLiteral("Błąd kopiowania pliku z kolektora: nie udało się zapisać kopii pliku w folderze programu "
+                              "(%1), na przykład z braku miejsca na dysku. Odczyty zostają na kolektorze i zostaną "
+                              "pobrane przy następnym odczycie.")
+            .arg(app->path(QString()));
+    }
     QTableView *panelGrid() const { return app->find<QTableView>(QStringLiteral("DBAdvGrid7")); }
     bool panelShown() const { return !app->find<QFrame>(QStringLiteral("pnDodajZKolekt"))->isHidden(); }
     int lineCount() const { return lineGrid(*app)->model()->rowCount(); }
@@ -64,6 +73,7 @@ class NewDocumentCollectorTest : public QObject {
     // A fresh program whose settings name the device folder (or none), with a new DWT open.
     void openNew(bool withKey = true, bool deviceThere = true)
     {
+        holdProgramClock();
         app = std::make_unique<AppFixture>();
         app->writeEmbeddedSettings();
         if (withKey) {
@@ -320,26 +330,38 @@ private slots:
         QCOMPARE(archived().size(), 2);
     }
 
-    // A copy that fails tells its reason in Polish.
+    // A copy into the program folder that fails, or does not land whole (a full disk), tells
+    // so in Polish, offers nothing and leaves the readings on the device, offered once the copy
+    // lands.
+    void aCopyFailureTellsItsReasonInPolish_data()
+    {
+        QTest::addColumn<bool>("fullDisk"); // the copy is made but the disk takes none of it; else no folder for it
+        QTest::newRow("no folder for the copy") << false;
+        QTest::newRow("a full disk") << true;
+    }
+
     void aCopyFailureTellsItsReasonInPolish()
     {
+        QFETCH(bool, fullDisk);
         openNew();
-        // A device whose copies land in a folder that is not there.
-        struct NoLocalFolder : FolderCollectorDevice {
-            using FolderCollectorDevice::FolderCollectorDevice;
+        struct FailingCopy : FolderCollectorDevice {
+            FailingCopy(const QString &folder, bool full) : FolderCollectorDevice(folder), fullDisk(full) {}
             DeviceFileStamp copyFrom(const QString &name, const QString &localPath) override
             {
-                return FolderCollectorDevice::copyFrom(name, localPath + QStringLiteral(".brak/kopia"));
+                if (!fullDisk)
+                    return FolderCollectorDevice::copyFrom(name, localPath + QStringLiteral(".brak/kopia"));
+                const DeviceFileStamp copied = FolderCollectorDevice::copyFrom(name, localPath);
+                QFile(localPath).resize(0);
+                return copied;
             }
-        } device(deviceFolder());
+            bool fullDisk;
+        } device(deviceFolder(), fullDisk);
         app->window().setCollectorDevice(&device);
         read("1111\r\n");
-        QCOMPARE(app->messages.texts(),
-                 QStringList{QStringLiteral("Błąd kopiowania pliku z kolektora: nie można zapisać kopii pliku w folderze "
-                                            "programu (%1).")
-                                 .arg(app->path(QString()))});
+        QCOMPARE(app->messages.texts(), QStringList{copyFailedText()});
         QVERIFY(!panelShown());
         QCOMPARE(deviceReadings(deviceFolder()), QByteArrayList{"1111\r\n"});
+        QCOMPARE(localCopies(), QStringList());
         app->window().setCollectorDevice(nullptr);
         app->messages.clear();
         app->click(QStringLiteral("sBitBtn14"));
@@ -347,40 +369,53 @@ private slots:
         QCOMPARE(panelGrid()->model()->rowCount(), 1);
     }
 
-    // A last reading without its line end is taken once, whole: while the handheld may still
-    // write the file it is not offered and the file stays on the device; it is offered once
-    // its line end has come or the file went quiet. "Anuluj" leaves it on the device.
+    // A last reading without its line end is taken once, whole: a file written a moment ago
+    // by a handheld that has stopped is offered whole at once, after the reading has watched it
+    // quiet on its own clock with the please-wait notice; one whose line end comes while the
+    // reading watches is offered without it (the reading says so) and the rest next time.
+    // "Anuluj" leaves the file on the device.
     void aTornLastReadingIsTakenOnceWhole_data()
     {
-        QTest::addColumn<int>("quietFor");       // seconds since the handheld's last write at the first reading
-        QTest::addColumn<bool>("ended");         // the rest is written after the copy
+        QTest::addColumn<bool>("ended");         // the rest is written while the reading watches
         QTest::addColumn<QStringList>("first");  // the panel's quantities at the first reading
         QTest::addColumn<bool>("takeFirst");     // "Dodaj zaznaczone" at the first reading, else "Anuluj"
-        QTest::addColumn<QStringList>("second"); // the panel's quantities at the next reading, the handheld quiet
-        QTest::newRow("ended after the copy") << 0 << true << QStringList{"2"} << true << QStringList{"12"};
-        QTest::newRow("went quiet after the reading") << 0 << false << QStringList{"2"} << true << QStringList{"1"};
-        QTest::newRow("quiet when read, cancelled") << 60 << false << QStringList{"2", "1"} << false
-                                                    << QStringList{"2", "1"};
+        QTest::addColumn<QStringList>("second"); // the panel's quantities at the next reading
+        QTest::newRow("ended while watched") << true << QStringList{"2"} << true << QStringList{"12"};
+        QTest::newRow("written a moment ago, taken") << false << QStringList{"2", "1"} << true << QStringList();
+        QTest::newRow("written a moment ago, cancelled") << false << QStringList{"2", "1"} << false
+                                                         << QStringList{"2", "1"};
     }
 
     void aTornLastReadingIsTakenOnceWhole()
     {
-        QFETCH(int, quietFor);
         QFETCH(bool, ended);
         QFETCH(QStringList, first);
         QFETCH(bool, takeFirst);
         QFETCH(QStringList, second);
         openNew();
         HookedCollectorDevice device(deviceFolder());
-        if (ended)
-            device.writer = [&](const QString &name) { appendFile(QDir(deviceFolder()).filePath(name), "2\r\n"); };
+        device.moment = Moment::Watching;
+        device.everyTime = true;
+        QStringList noticesSeen;
+        bool lineEnded = false;
+        device.writer = [&](const QString &name) {
+            const QLabel *notice = app->find<QLabel>(QStringLiteral("sPanel32"));
+            noticesSeen << (notice->isVisible() ? notice->text() : QString());
+            if (ended && !std::exchange(lineEnded, true))
+                appendFile(QDir(deviceFolder()).filePath(name), "2\r\n");
+        };
         app->window().setCollectorDevice(&device);
         appendFile(deviceFile(), "1111.2\r\n2222.1");
-        const QDateTime wrote = QFileInfo(deviceFile()).lastModified();
-        clockAfterLastWrite(deviceFolder(), quietFor);
+        stampedByHandheld(deviceFile(), -1);
         app->click(QStringLiteral("sBitBtn14"));
-        QVERIFY(!device.writer);
+        QCOMPARE(app->messages.texts(), ended ? QStringList{CollectorReadingSequence::stillWrittenText} : QStringList());
         QCOMPARE(panelQuantities(), first);
+        // The reading waited for the handheld under the please-wait notice, then hid it.
+        QVERIFY(!noticesSeen.isEmpty());
+        if (!ended)
+            QVERIFY(noticesSeen.contains(CollectorReadingSequence::waitNoticeText));
+        QVERIFY(!app->find<QLabel>(QStringLiteral("sPanel32"))->isVisible());
+        device.writer = nullptr;
         if (takeFirst) {
             app->messages.answer(IdYes);
             app->click(QStringLiteral("sBitBtn10"));
@@ -389,19 +424,20 @@ private slots:
         }
         QCOMPARE(documentQuantities(), takeFirst ? first : QStringList());
         QCOMPARE(localCopies(), QStringList());
+        const bool stays = ended || !takeFirst;
         const QByteArray written = ended ? QByteArray("1111.2\r\n2222.12\r\n") : QByteArray("1111.2\r\n2222.1");
-        QCOMPARE(deviceReadings(deviceFolder()), QByteArrayList{written});
-        // A file put back keeps its time: the handheld is as done with it as before.
-        if (!ended)
-            QCOMPARE(QDir(deviceFolder()).entryInfoList(QDir::Files).value(0).lastModified(), wrote);
+        QCOMPARE(deviceReadings(deviceFolder()), stays ? QByteArrayList{written} : QByteArrayList());
 
-        clockAfterLastWrite(deviceFolder(), 60);
         app->messages.clear();
         app->click(QStringLiteral("sBitBtn14"));
-        QCOMPARE(app->messages.texts(), QStringList());
-        QCOMPARE(panelQuantities(), second);
-        app->messages.answer(IdYes);
-        app->click(QStringLiteral("sBitBtn10"));
+        if (second.isEmpty()) {
+            QCOMPARE(app->messages.texts(), QStringList{QStringLiteral("Na Kolektorze nie ma nowych danych")});
+        } else {
+            QCOMPARE(app->messages.texts(), QStringList());
+            QCOMPARE(panelQuantities(), second);
+            app->messages.answer(IdYes);
+            app->click(QStringLiteral("sBitBtn10"));
+        }
         QCOMPARE(documentQuantities(), (QStringList{"2", ended ? "12" : "1"}));
         QCOMPARE(lineCell(1, NewDocumentLines::colCode), QStringLiteral("B-2"));
         QVERIFY(deviceReadings(deviceFolder()).isEmpty());
@@ -410,40 +446,95 @@ private slots:
         app->window().setCollectorDevice(nullptr);
     }
 
-    // A handheld that keeps its file open, caught writing a reading's quantity: the panel
-    // offers the readings before it, and the rest at the next reading, never a fragment.
+    // A handheld that keeps its file open and stamps it by a clock an hour behind or ahead,
+    // caught writing a reading's quantity: the panel offers the readings before it, and the rest
+    // at the next reading, never a fragment and never a reading lost.
+    void aHandheldHoldingItsFileOpenLosesNoReading_data()
+    {
+        QTest::addColumn<int>("clockOff"); // seconds the handheld's clock is off this computer's
+        QTest::newRow("clock an hour behind") << -3600;
+        QTest::newRow("clock an hour ahead") << 3600;
+    }
+
     void aHandheldHoldingItsFileOpenLosesNoReading()
     {
+        QFETCH(int, clockOff);
         openNew();
         HeldOpenWriter handheld;
+        HookedCollectorDevice device(deviceFolder());
+        app->window().setCollectorDevice(&device);
         QVERIFY(handheld.open(deviceFile()));
         QVERIFY(handheld.write("1111.2\r\n2222.1"));
-        clockAfterLastWrite(deviceFolder(), 0);
+        stampedByHandheld(deviceFile(), clockOff);
+        // The handheld writes on while the reading watches its file.
+        const auto writesWhileWatched = [&](const QByteArray &bytes) {
+            device.moment = Moment::Watching;
+            device.writer = [&, bytes](const QString &name) {
+                QVERIFY(handheld.write(bytes));
+                stampedByHandheld(QDir(deviceFolder()).filePath(name), clockOff);
+            };
+        };
+        writesWhileWatched("2\r\n1111\r\n");
         app->click(QStringLiteral("sBitBtn14"));
+        QVERIFY(!device.writer);
+        QCOMPARE(app->messages.texts(), QStringList{CollectorReadingSequence::stillWrittenText});
         QCOMPARE(panelQuantities(), QStringList{"2"});
         app->messages.answer(IdYes);
         app->click(QStringLiteral("sBitBtn10"));
-        QCOMPARE(deviceReadings(deviceFolder()), QByteArrayList{"1111.2\r\n2222.1"});
+        QCOMPARE(deviceReadings(deviceFolder()), QByteArrayList{"1111.2\r\n2222.12\r\n1111\r\n"});
 
-        QVERIFY(handheld.write("2\r\n1111\r\n"));
-        clockAfterLastWrite(deviceFolder(), 0);
         app->messages.clear();
         app->click(QStringLiteral("sBitBtn14"));
         QCOMPARE(app->messages.texts(), QStringList());
         QCOMPARE(panelQuantities(), (QStringList{"12", "1"}));
+        // Taken while the handheld writes again: the file stays on the device.
+        writesWhileWatched("2222.3\r\n");
         app->messages.answer(IdYes);
         app->click(QStringLiteral("sBitBtn10"));
-        QCOMPARE(documentQuantities(), (QStringList{"2", "12", "1"}));
-        QCOMPARE(deviceReadings(deviceFolder()), QByteArrayList{"1111.2\r\n2222.12\r\n1111\r\n"});
+        QVERIFY(!device.writer);
+        QCOMPARE(deviceReadings(deviceFolder()), QByteArrayList{"1111.2\r\n2222.12\r\n1111\r\n2222.3\r\n"});
+
+        app->messages.clear();
+        app->click(QStringLiteral("sBitBtn14"));
+        QCOMPARE(app->messages.texts(), QStringList());
+        QCOMPARE(panelQuantities(), QStringList{"3"});
+        app->messages.answer(IdYes);
+        app->click(QStringLiteral("sBitBtn10"));
+        QCOMPARE(documentQuantities(), (QStringList{"2", "12", "1", "3"}));
 
         QVERIFY(handheld.close());
-        clockAfterLastWrite(deviceFolder(), 60);
         app->messages.clear();
         app->click(QStringLiteral("sBitBtn14"));
         QCOMPARE(app->messages.texts(), QStringList{QStringLiteral("Na Kolektorze nie ma nowych danych")});
         QVERIFY(deviceReadings(deviceFolder()).isEmpty());
         QCOMPARE(archived().size(), 1);
-        QCOMPARE(documentQuantities(), (QStringList{"2", "12", "1"}));
+        QCOMPARE(localCopies(), QStringList());
+        QCOMPARE(documentQuantities(), (QStringList{"2", "12", "1", "3"}));
+        app->window().setCollectorDevice(nullptr);
+    }
+
+    // The window closed with the panel open (or the program stopped there), its file's last
+    // reading without a line end: the device keeps every reading, and the next program offers
+    // them all, its copy of the stopped reading gone from the program folder.
+    void theWindowClosedWithThePanelOpenLosesNoReading()
+    {
+        openNew();
+        read("1111.2\r\n2222.1");
+        QCOMPARE(panelQuantities(), (QStringList{"2", "1"}));
+        QCOMPARE(localCopies().filter(QStringLiteral(".txt")).size(), 1);
+        QVERIFY(app->restart());
+        openDocuments(*app);
+        app->click(QStringLiteral("DocNowyDWT"));
+        app->messages.clear();
+        app->click(QStringLiteral("sBitBtn14"));
+        QCOMPARE(app->messages.texts(), QStringList());
+        QCOMPARE(panelQuantities(), (QStringList{"2", "1"}));
+        app->messages.answer(IdYes);
+        app->click(QStringLiteral("sBitBtn10"));
+        QCOMPARE(documentQuantities(), (QStringList{"2", "1"}));
+        QVERIFY(deviceReadings(deviceFolder()).isEmpty());
+        QCOMPARE(archived().size(), 1);
+        QCOMPARE(localCopies(), QStringList());
     }
 
     void aFailedArchiveTakesNothing()

@@ -165,6 +165,7 @@ class StockTakingTest : public QObject {
     // A fresh program with a device folder, signed in on the goods page.
     void start()
     {
+        holdProgramClock();
         app = std::make_unique<AppFixture>();
         app->writeEmbeddedSettings();
         IniFile ini(app->path(QStringLiteral("settings.ini")));
@@ -772,7 +773,6 @@ private slots:
             QCOMPARE(app->messages.texts(), QStringList());
             QCOMPARE(sheetLines(db(), s), (QStringList{"A:3/10", "B:1/10"}));
             QCOMPARE(deviceReadings(deviceFolder()).size(), 1);
-            clockAfterLastWrite(deviceFolder(), 60); // the handheld has stopped since
             press(editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15")));
             QCOMPARE(app->messages.texts(), QStringList());
             QCOMPARE(sheetLines(db(), s), (QStringList{"A:4/10", "B:1/10"}));
@@ -786,130 +786,166 @@ private slots:
         QVERIFY(done);
     }
 
-    // A last scan without its line end counts once, whole, and nothing the handheld writes on
-    // into its file is lost: while the handheld may still write the file (no new file started,
-    // changed within the last seconds), the file stays on the device and only its whole lines
-    // count; the last scan counts once its line end has come, the file went quiet or the
-    // handheld started a new file. Once the handheld has stopped, the files leave the device.
+    // A last scan without its line end counts once, whole, whatever the handheld's clock says
+    // (its file's time a moment or an hour behind, or an hour ahead of this computer's): the
+    // import watches the file on the program's own clock under the please-wait notice. From a
+    // handheld that has stopped, every scan counts in that one import; one that writes on
+    // meanwhile has its whole lines counted and the rest at the next import, which the import
+    // says; never a fragment ("5900000" is item C), and the files leave the device once done.
     void aTornLastScanCountsOnceWhole_data()
     {
         QTest::addColumn<QByteArray>("bytes");   // the device file when it is taken
-        QTest::addColumn<int>("quietFor");       // seconds since the handheld's last write at the first reading
-        QTest::addColumn<int>("moment");         // when "000011\r\n" is written on into the taken file; -1: never
-        QTest::addColumn<QString>("meanwhile");  // before the next reading: "", "quiet" or "new file"
-        QTest::addColumn<QStringList>("first");  // the sheet after the first reading
+        QTest::addColumn<int>("clockOff");       // seconds the handheld's clock is off this computer's
+        QTest::addColumn<QString>("meanwhile");  // while the import watches: "", "line end", "new file"
+        QTest::addColumn<QStringList>("first");  // the sheet after the first import
+        QTest::addColumn<QString>("firstText");  // the first import's message, if any
         QTest::addColumn<QStringList>("second"); // after the next one
-        QTest::addColumn<QString>("message");    // the next reading's message, if any
-        const QByteArray torn("5901234123457\r\n5900000"), whole("5901234123457\r\n5900000000011");
-        const QStringList a{"A:1/10"}, ab{"A:1/10", "B:1/10"};
-        const QString noNewData = QStringLiteral("Na Kolektorze nie ma nowych danych");
-        QTest::newRow("ended after the copy") << torn << 0 << int(Moment::AfterCopy) << "" << a << ab << "";
-        QTest::newRow("quiet, ended while the file is compared")
-            << torn << 60 << int(Moment::BeforeCompare) << "" << a << ab << "";
-        QTest::newRow("quiet when read") << whole << 60 << -1 << "" << ab << ab << noNewData;
-        QTest::newRow("went quiet after the reading") << whole << 0 << -1 << "quiet" << a << ab << "";
-        QTest::newRow("a new file started") << whole << 0 << -1 << "new file" << a
-                                            << QStringList{"A:1/10", "B:1/10", "D:1/10"} << "";
-        QTest::newRow("still written") << whole << 0 << -1 << "" << a << a
-                                       << QStringLiteral("Nie ma żadnych danych do odczytu");
+        const QByteArray torn("5901234123457\r\n5900000"), unended("5901234123457\r\n5900000000011");
+        const QStringList a{"A:1/10"}, ab{"A:1/10", "B:1/10"}, abd{"A:1/10", "B:1/10", "D:1/10"};
+        const QString still = CollectorReadingSequence::stillWrittenText;
+        QTest::newRow("stopped a moment ago") << unended << -1 << "" << ab << "" << ab;
+        for (const int off : {-3600, 3600}) {
+            const char *clock = off < 0 ? "an hour behind" : "an hour ahead";
+            QTest::addRow("stopped, clock %s", clock) << unended << off << "" << ab << "" << ab;
+            QTest::addRow("line ended while watched, clock %s", clock) << torn << off << "line end" << a << still << ab;
+            QTest::addRow("new file while watched, clock %s", clock) << unended << off << "new file" << ab << "" << abd;
+        }
     }
 
     void aTornLastScanCountsOnceWhole()
     {
         QFETCH(QByteArray, bytes);
-        QFETCH(int, quietFor);
-        QFETCH(int, moment);
+        QFETCH(int, clockOff);
         QFETCH(QString, meanwhile);
         QFETCH(QStringList, first);
+        QFETCH(QString, firstText);
         QFETCH(QStringList, second);
-        QFETCH(QString, message);
         const int s = tornScanSheet();
         const auto lines = [&] { return sortedLines(s); };
         const auto texts = [](const QString &text) { return text.isEmpty() ? QStringList() : QStringList{text}; };
         HookedCollectorDevice device(deviceFolder());
-        if (moment >= 0) {
-            device.moment = Moment(moment);
-            device.writer = [&](const QString &name) { appendFile(QDir(deviceFolder()).filePath(name), "000011\r\n"); };
-        }
+        device.moment = Moment::Watching;
+        device.everyTime = true;
+        QStringList noticesSeen;
+        bool written = false;
+        TfrmEdytujArkusz *shown = nullptr;
+        device.writer = [&](const QString &name) {
+            const QLabel *notice = shown->findChild<QLabel *>(QStringLiteral("lblProszeCzekac"));
+            noticesSeen << (notice->isVisible() ? notice->text() : QString());
+            if (std::exchange(written, true))
+                return;
+            if (meanwhile == QLatin1String("line end")) {
+                appendFile(QDir(deviceFolder()).filePath(name), "000011\r\n");
+                stampedByHandheld(QDir(deviceFolder()).filePath(name), clockOff);
+            }
+            if (meanwhile == QLatin1String("new file")) {
+                appendFile(deviceFile(), "12345670\r\n");
+                stampedByHandheld(deviceFile(), clockOff);
+            }
+        };
         app->window().setCollectorDevice(&device);
-        const QStringList last = meanwhile == QLatin1String("new file") ? second : QStringList{"A:1/10", "B:1/10"};
         bool done = false; // an error inside the editor would end its work early
         inEditor(s, [&](TfrmEdytujArkusz &editor) {
+            shown = &editor;
             appendFile(deviceFile(), bytes);
-            clockAfterLastWrite(deviceFolder(), quietFor);
+            stampedByHandheld(deviceFile(), clockOff);
             press(editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15")));
-            QVERIFY(!device.writer);
-            QCOMPARE(app->messages.texts(), QStringList());
+            QVERIFY(written); // the import watched the file
+            // A handheld that stays quiet is waited for under the please-wait notice.
+            if (meanwhile.isEmpty())
+                QVERIFY(noticesSeen.contains(CollectorReadingSequence::waitNoticeText));
+            QVERIFY(!editor.findChild<QLabel *>(QStringLiteral("lblProszeCzekac"))->isVisible());
+            QCOMPARE(app->messages.texts(), texts(firstText));
             QCOMPARE(lines(), first);
-            const bool stays = first.size() == 1;
-            QCOMPARE(deviceReadings(deviceFolder()).size(), stays ? 1 : 0);
-            QCOMPARE(archived(), stays ? 0 : 1);
 
-            if (meanwhile == QLatin1String("quiet"))
-                clockAfterLastWrite(deviceFolder(), 60);
-            if (meanwhile == QLatin1String("new file"))
-                appendFile(deviceFile(), "12345670\r\n");
-            press(editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15")));
-            QCOMPARE(app->messages.texts(), texts(message));
-            QCOMPARE(lines(), second);
-
-            // The handheld has stopped: what is left counts, and every file leaves the device.
-            clockAfterLastWrite(deviceFolder(), 60);
             app->messages.clear();
             press(editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15")));
-            QCOMPARE(app->messages.texts(), texts(second == last ? QStringLiteral("Na Kolektorze nie ma nowych danych") : QString()));
-            QCOMPARE(lines(), last);
+            QCOMPARE(app->messages.texts(),
+                     texts(second == first ? QStringLiteral("Na Kolektorze nie ma nowych danych") : QString()));
+            QCOMPARE(lines(), second);
+
+            // The handheld has stopped: nothing more counts, and every file has left the device.
+            app->messages.clear();
+            press(editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15")));
+            QCOMPARE(app->messages.texts(), QStringList{QStringLiteral("Na Kolektorze nie ma nowych danych")});
+            QCOMPARE(lines(), second);
             QVERIFY(deviceReadings(deviceFolder()).isEmpty());
             QCOMPARE(archived(), meanwhile == QLatin1String("new file") ? 2 : 1);
+            QCOMPARE(QDir(app->path(QString())).entryList({QStringLiteral("odczyty*")}, QDir::Files), QStringList());
             done = true;
         });
         app->window().setCollectorDevice(nullptr);
-        QCOMPARE(lines(), last);
+        QCOMPARE(lines(), second);
         QVERIFY(done);
     }
 
-    // A handheld that keeps its file open and is caught in the middle of a scan: the scans
-    // before it count at once, the file stays on the device, and what the handheld writes on
-    // into it counts at the next reading; the scan is never counted as its fragment.
+    // A handheld that keeps its file open, stamps its writes by a clock an hour behind or
+    // ahead, and writes in bursts while the imports watch its file: the scans before a scan
+    // being written count at once, the rest at the next import; no scan is lost and none is
+    // counted as its fragment; once the handheld has stopped, its last scan without a line end
+    // counts and the file leaves the device.
+    void aHandheldHoldingItsFileOpenLosesNoScan_data()
+    {
+        QTest::addColumn<int>("clockOff"); // seconds the handheld's clock is off this computer's
+        QTest::newRow("clock an hour behind") << -3600;
+        QTest::newRow("clock an hour ahead") << 3600;
+    }
+
     void aHandheldHoldingItsFileOpenLosesNoScan()
     {
+        QFETCH(int, clockOff);
         const int s = tornScanSheet();
         const auto lines = [&] { return sortedLines(s); };
         HeldOpenWriter handheld;
+        HookedCollectorDevice device(deviceFolder());
+        app->window().setCollectorDevice(&device);
+        const auto writes = [&](const QByteArray &bytes) {
+            QVERIFY(handheld.write(bytes));
+            for (const QString &name : QDir(deviceFolder()).entryList(QDir::Files))
+                stampedByHandheld(QDir(deviceFolder()).filePath(name), clockOff);
+        };
+        const auto writesWhileWatched = [&](const QByteArray &bytes) {
+            device.moment = Moment::Watching;
+            device.writer = [&, bytes](const QString &) { writes(bytes); };
+        };
         QVERIFY(handheld.open(deviceFile()));
-        QVERIFY(handheld.write("5901234123457\r\n5900000"));
+        writes("5901234123457\r\n5900000");
         bool done = false; // an error inside the editor would end its work early
         inEditor(s, [&](TfrmEdytujArkusz &editor) {
-            clockAfterLastWrite(deviceFolder(), 0);
-            press(editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15")));
-            QCOMPARE(app->messages.texts(), QStringList());
+            const auto import = [&] {
+                app->messages.clear();
+                press(editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15")));
+            };
+            writesWhileWatched("000011\r\n12345670\r\n");
+            import();
+            QVERIFY(!device.writer);
+            QCOMPARE(app->messages.texts(), QStringList{CollectorReadingSequence::stillWrittenText});
             QCOMPARE(lines(), QStringList{"A:1/10"});
-            QCOMPARE(deviceReadings(deviceFolder()), QByteArrayList{"5901234123457\r\n5900000"});
             QVERIFY(!QFile::exists(deviceFile())); // taken: the handheld writes on into the taken file
 
-            QVERIFY(handheld.write("000011\r\n12345670\r\n"));
-            clockAfterLastWrite(deviceFolder(), 0);
-            press(editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15")));
+            // Every line ended: counted at once; a burst while the import watches keeps the file.
+            writesWhileWatched("5901234123457\r\n");
+            import();
+            QVERIFY(!device.writer);
             QCOMPARE(app->messages.texts(), QStringList());
             QCOMPARE(lines(), (QStringList{"A:1/10", "B:1/10", "D:1/10"}));
-            QCOMPARE(deviceReadings(deviceFolder()), QByteArrayList{"5901234123457\r\n5900000000011\r\n12345670\r\n"});
+            QCOMPARE(deviceReadings(deviceFolder()),
+                     QByteArrayList{"5901234123457\r\n5900000000011\r\n12345670\r\n5901234123457\r\n"});
 
-            QVERIFY(handheld.write("5901234123457\r\n"));
-            clockAfterLastWrite(deviceFolder(), 0);
-            press(editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15")));
-            QCOMPARE(app->messages.texts(), QStringList());
-            QCOMPARE(lines(), (QStringList{"A:2/10", "B:1/10", "D:1/10"}));
-
-            // The handheld closes its file and stops: the file leaves the device once quiet.
+            // The handheld writes a last scan without its line end, closes its file and stops.
+            writes("5900000000011");
             QVERIFY(handheld.close());
-            clockAfterLastWrite(deviceFolder(), 60);
-            press(editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15")));
-            QCOMPARE(app->messages.texts(), QStringList{QStringLiteral("Na Kolektorze nie ma nowych danych")});
+            import();
+            QCOMPARE(app->messages.texts(), QStringList());
+            QCOMPARE(lines(), (QStringList{"A:2/10", "B:2/10", "D:1/10"}));
             QVERIFY(deviceReadings(deviceFolder()).isEmpty());
             QCOMPARE(archived(), 1);
+            import();
+            QCOMPARE(app->messages.texts(), QStringList{QStringLiteral("Na Kolektorze nie ma nowych danych")});
             done = true;
         });
-        QCOMPARE(lines(), (QStringList{"A:2/10", "B:1/10", "D:1/10"}));
+        app->window().setCollectorDevice(nullptr);
+        QCOMPARE(lines(), (QStringList{"A:2/10", "B:2/10", "D:1/10"}));
         QVERIFY(done);
     }
 

@@ -118,7 +118,8 @@ DeviceFileStamp FolderCollectorDevice::copyFrom(const QString &name, const QStri
         if (target.write(block) != block.size())
             throw CollectorError(CollectorError::Reason::CreateLocal);
     } while (!block.isEmpty());
-    if (!target.commit())
+    // The bytes still buffered must land before the copy counts: a full disk fails here.
+    if (!target.flush() || !target.commit())
         throw CollectorError(CollectorError::Reason::CreateLocal);
     // The copy keeps the device file's time, so that a file put back keeps it too.
     setModified(localPath, copied.modified);

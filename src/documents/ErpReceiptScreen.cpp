@@ -32,6 +32,7 @@ struct Importing {
 ErpReceiptScreen::ErpReceiptScreen(Frame &window, DocumentRibbon &ribbon)
     : Screen(window, QStringLiteral("ErpReceiptScreen")), m_ribbon(ribbon)
 {
+    m_reading.setWaitNotice(collectorWaitNotice(w));
     QWidget *sheet = TsDodajZDokRW = w.addSheet(QStringLiteral("TsDodajZDokRW"), QStringLiteral("pcDokumenty"));
     auto *outer = new QVBoxLayout(sheet);
     outer->setContentsMargins(2, 2, 2, 2);

@@ -102,6 +102,7 @@ QVariant CollectorTicks::headerData(int section, Qt::Orientation orientation, in
 NewDocumentCollector::NewDocumentCollector(Frame &window, NewDocumentSheet &sheet, QWidget *parent)
     : QObject(parent), w(window), m_sheet(sheet)
 {
+    m_reading.setWaitNotice(collectorWaitNotice(w));
     pnDodajZKolekt = named(new QFrame(parent), "pnDodajZKolekt");
     pnDodajZKolekt->setFrameShape(QFrame::Panel);
     pnDodajZKolekt->setAutoFillBackground(true);

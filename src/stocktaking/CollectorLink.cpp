@@ -71,11 +71,17 @@ QString ERAPI2Exception::polishReason() const
 {
     switch (m_reason) {
     case CollectorError::Reason::OpenRemote: return QStringLiteral("nie można otworzyć pliku na kolektorze.");
-    case CollectorError::Reason::CreateLocal:
-        return QStringLiteral("nie można zapisać kopii pliku w folderze programu (%1).").arg(ProgramFolder::path());
+    case CollectorError::Reason::CreateLocal: return CollectorLink::localCopyFailedReason();
     case CollectorError::Reason::ReadData: break;
     }
     return QStringLiteral("nie można odczytać danych z kolektora.");
+}
+
+QString CollectorLink::localCopyFailedReason()
+{
+    return QStringLiteral("nie udało się zapisać kopii pliku w folderze programu (%1), na przykład z braku miejsca na "
+                          "dysku. Odczyty zostają na kolektorze i zostaną pobrane przy następnym odczycie.")
+        .arg(ProgramFolder::path());
 }
 
 QString CollectorLink::deviceFile() { return QStringLiteral("\\odczyty.txt"); }

@@ -42,7 +42,11 @@ public:
     // Names of the files in the device's root.
     QStringList CeFindAllFiles() const;
     bool deviceHas(const QString &devicePath) const { return device().exists(devicePath); }
+    // The device file as it is now; invalid when it is missing.
+    DeviceFileStamp stamp(const QString &devicePath) const { return device().stamp(devicePath); }
 
+    // Why a copy into the program folder failed, as the user reads it.
+    static QString localCopyFailedReason();
     // The readings file on the device.
     static QString deviceFile();
     // A reading's own local copy of a device file, in the program folder: named after the file

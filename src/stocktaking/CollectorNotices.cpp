@@ -1,6 +1,9 @@
 #include "stocktaking/CollectorNotices.h"
 
+#include "app/Frame.h"
 #include "common/MessageService.h"
+
+#include <optional>
 
 void showCollectorNotices(const CollectorNotices &notices)
 {
@@ -11,4 +14,15 @@ void showCollectorNotices(const CollectorNotices &notices)
         case CollectorNotice::Kind::Message: showMessage(notice.text); break;
         }
     }
+}
+
+std::function<void(bool waiting)> collectorWaitNotice(Frame &frame)
+{
+    auto busy = std::make_shared<std::optional<BusyWork>>();
+    return [&frame, busy](bool waiting) {
+        if (waiting)
+            busy->emplace(frame, CollectorReadingSequence::waitNoticeText);
+        else
+            busy->reset();
+    };
 }

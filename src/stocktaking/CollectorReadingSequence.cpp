@@ -4,19 +4,25 @@
 #include "common/ProgramFolder.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <algorithm>
+#include <map>
 
 namespace {
 const QString kCopyFailed = QStringLiteral("Błąd kopiowania pliku z kolektora: ");
-// A taken file unchanged this long (by this computer's clock) is no longer being written.
-constexpr qint64 kQuietMs = 5000;
+// How often a file the handheld may still write is looked at while the reading waits.
+constexpr int kWatchStepMs = 250;
 
 QString digestOf(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
+
+// The lock that marks a reading's local copies as in use, by the reading's tag.
+QString lockPath(const QString &tag) { return ProgramFolder::file(QStringLiteral("odczyty.%1.lock").arg(tag)); }
 } // namespace
 
 CollectorReadingSequence::ReadOutcome CollectorReadingSequence::read(CollectorDevice &device, const db::Connection &db,
@@ -41,7 +47,14 @@ CollectorReadingSequence::ReadOutcome CollectorReadingSequence::read(CollectorDe
         return {false, told()};
     }
     m_open = true;
+    m_leftWritten = false;
+    if (!lockCopies()) {
+        end();
+        tell(kCopyFailed + CollectorLink::localCopyFailedReason());
+        return {false, told()};
+    }
     try {
+        recoverLeftCopies(db);
         if (!takeDeviceFile())
             return {false, told()};
         QStringList names;
@@ -99,6 +112,8 @@ CollectorReadingSequence::ReadOutcome CollectorReadingSequence::read(CollectorDe
         end();
         throw;
     }
+    if (m_leftWritten)
+        tell(stillWrittenText);
     // Skipped lines are named also when no line was usable: the file then stays on the device.
     if (!m_readings.rejected.isEmpty())
         tell(m_readings.rejectedMessage());
@@ -134,28 +149,131 @@ bool CollectorReadingSequence::copyTaken(const QString &name, TakenFile &file, b
     }
     file.bytes = local.readAll();
     local.close();
-    const qsizetype whole = CollectorReadings::wholeLinesLength(file.bytes);
-    // A last line without its line end is whole once the handheld no longer writes the file
-    // and the file is off the device as it was copied. Until then it is no reading: the file
-    // stays on the device, and what the handheld writes on into it counts at a later reading.
-    if (whole < file.bytes.size() && !writtenOn(file))
-        file.removed = m_link.deleteIfUnchanged(name, file.stamp);
-    file.usable = file.removed ? file.bytes : file.bytes.left(whole);
-    // The copy's digest is the usable part's when all of it is usable.
-    const bool allUsable = file.usable.size() == file.bytes.size() && !file.stamp.digest.isEmpty();
-    file.digest = allUsable ? QString::fromLatin1(file.stamp.digest.toHex()) : digestOf(file.usable);
-    file.lineCount = CollectorReadings::lineCount(file.usable);
+    file.copiedAt = Clock::steadyMs();
+    // A copy that did not land whole (a full disk) is no copy: the scans stay on the device.
+    const QString digest = digestOf(file.bytes);
+    if (file.stamp.digest.isEmpty() || digest != QString::fromLatin1(file.stamp.digest.toHex())) {
+        release(file);
+        tell(kCopyFailed + CollectorLink::localCopyFailedReason());
+        return false;
+    }
+    file.digest = digest;
+    takeUsable(file);
     return true;
 }
 
-bool CollectorReadingSequence::writtenOn(const TakenFile &file) const
+void CollectorReadingSequence::takeUsable(TakenFile &file)
+{
+    const qsizetype whole = CollectorReadings::wholeLinesLength(file.bytes);
+    // A last line without its line end counts once the handheld is done with the file; while
+    // it writes on, it is no reading yet and counts at a later reading.
+    const bool all = whole == file.bytes.size() || staysQuiet(file);
+    if (!all)
+        m_leftWritten = true;
+    file.usable = all ? file.bytes : file.bytes.left(whole);
+    if (!all)
+        file.digest = digestOf(file.usable);
+    file.lineCount = CollectorReadings::lineCount(file.usable);
+}
+
+bool CollectorReadingSequence::staysQuiet(TakenFile &file)
 {
     // The handheld opens its file by name: once it has started a new one, it writes no more
-    // into this one. One that keeps this file open writes on into it: quiet for a few seconds,
-    // the file is taken as done.
-    if (file.newerFile || m_link.deviceHas(CollectorLink::deviceFile()))
-        return false;
-    return !file.stamp.modified.isValid() || file.stamp.modified.msecsTo(Clock::now()) < kQuietMs;
+    // into this one. One that keeps this file open writes on into it; the file's own times are
+    // the handheld's clock, so only what this program sees over its own time tells.
+    bool waiting = false;
+    while (!file.quiet && !file.written) {
+        if (m_link.stamp(file.name) != file.stamp)
+            file.written = true;
+        else if (file.newerFile || m_link.deviceHas(CollectorLink::deviceFile()) ||
+                 Clock::steadyMs() - file.copiedAt >= quietMs)
+            file.quiet = true;
+        else {
+            if (!waiting && m_waitNotice)
+                m_waitNotice(true);
+            waiting = true;
+            Clock::wait(kWatchStepMs);
+        }
+    }
+    if (waiting && m_waitNotice)
+        m_waitNotice(false);
+    return file.quiet;
+}
+
+bool CollectorReadingSequence::lockCopies()
+{
+    m_lock = std::make_unique<QLockFile>(lockPath(m_tag));
+    // Only a lock whose program has ended is stale, however long a reading lasts.
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0))
+        return true;
+    m_lock.reset();
+    return false;
+}
+
+void CollectorReadingSequence::recoverLeftCopies(const db::Connection &db)
+{
+    static const QRegularExpression copyName(
+        QStringLiteral("^(odczyty_pobrane_\\d{17}_\\d{3}_[0-9a-f]{8})\\.([0-9a-f]{8})\\.txt$"));
+    static const QRegularExpression lockName(QStringLiteral("^odczyty\\.([0-9a-f]{8})\\.lock$"));
+    const QDir folder(ProgramFolder::path());
+    // The readings whose program has ended: their locks are taken here, and dropped at the end.
+    std::map<QString, std::unique_ptr<QLockFile>> ended;
+    const auto hasEnded = [&](const QString &tag) {
+        if (tag == m_tag)
+            return false;
+        auto found = ended.find(tag);
+        if (found == ended.end()) {
+            auto lock = std::make_unique<QLockFile>(lockPath(tag));
+            lock->setStaleLockTime(0);
+            if (!lock->tryLock(0))
+                lock.reset();
+            found = ended.emplace(tag, std::move(lock)).first;
+        }
+        return found->second != nullptr;
+    };
+    for (const QString &name : folder.entryList({QStringLiteral("odczyty*")}, QDir::Files, QDir::Name)) {
+        const auto copy = copyName.match(name);
+        if (copy.hasMatch() && hasEnded(copy.captured(2)))
+            recoverCopy(db, folder.filePath(name), copy.captured(1) + QStringLiteral(".txt"));
+        const auto lock = lockName.match(name);
+        if (lock.hasMatch())
+            hasEnded(lock.captured(1));
+    }
+}
+
+void CollectorReadingSequence::recoverCopy(const db::Connection &db, const QString &local, const QString &deviceName)
+{
+    // The device still holds the file: the copy adds nothing.
+    if (m_link.deviceHas(deviceName)) {
+        QFile::remove(local);
+        return;
+    }
+    QFile file(local);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const auto record = CollectorTakenFiles::find(db, deviceName);
+    if (record && record->bytes == bytes.size() && record->digest == digestOf(bytes) &&
+        record->lines >= CollectorReadings::lineCount(bytes)) {
+        // Counted and taken off the device, not archived when its reading stopped.
+        if (bytes.isEmpty()) {
+            QFile::remove(local);
+            return;
+        }
+        try {
+            CollectorLink::ArchiveCollectorReadings(local);
+        } catch (const AppError &e) {
+            fail(e.text());
+        }
+        return;
+    }
+    // Scans that only this copy holds go back to the device, and this reading takes them.
+    if (m_link.copyToDevice(local, deviceName))
+        QFile::remove(local);
+    else
+        tell(QStringLiteral("Nie można zwrócić pliku %1 na kolektor; jego kopia zostaje w %2.").arg(deviceName, local));
 }
 
 bool CollectorReadingSequence::takeDeviceFile()
@@ -228,7 +346,7 @@ bool CollectorReadingSequence::settle(TakenFile &file)
     // Whoever removes the file from the device archives it: another reading that removed it
     // archives its own copy, and a file written on meanwhile, or that the handheld may still
     // be writing, stays for a later reading.
-    if (!file.removed && (writtenOn(file) || !m_link.deleteIfUnchanged(file.name, file.stamp)))
+    if (!file.removed && (!staysQuiet(file) || !m_link.deleteIfUnchanged(file.name, file.stamp)))
         return false;
     file.removed = true;
     // An empty file held no reading to keep.
@@ -295,4 +413,5 @@ void CollectorReadingSequence::end()
     if (m_open)
         m_link.CeRapiUninit();
     m_open = false;
+    m_lock.reset();
 }

@@ -7,6 +7,9 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QLockFile>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -30,23 +33,24 @@ struct CollectorNotice {
 using CollectorNotices = QList<CollectorNotice>;
 
 // The reading of the collector shared by its imports, so that each scan counts exactly once
-// whatever the device does meanwhile and wherever the program stops:
+// whatever the device does meanwhile, whatever its clock says and wherever the program stops:
 // 1. the device's readings file is taken by renaming it on the device (a scan written
 //    afterwards starts a new device file); a file taken by an earlier reading that did not
-//    end is taken again with it;
+//    end is taken again with it, and the local copies left by a reading that stopped are
+//    settled (back on the device, archived when counted, or dropped when the device has them);
 // 2. every taken file is copied to a local file of this reading's own and read; the handheld
 //    may still be writing a taken file (it may hold it open) until it has started a new file
-//    or the file has not changed for five seconds: such a file stays on the device, and a last
-//    line without its line end is not a reading while it may be written on; it counts once the
-//    file is no longer written and has left the device unchanged (it is removed then, when
-//    nothing was written since the copy); lines that its record shows counted are left out,
-//    and a file counted whole is only archived;
+//    or the file has stayed unchanged for the quiet interval, watched on the program's own
+//    clock (the device's file times are never compared with this computer's clock); a last
+//    line without its line end counts once the file is quiet (the reading waits a few seconds
+//    to see it so), and otherwise waits for a later reading, which the reading says; lines that
+//    the file's record shows counted are left out, and a file counted whole is only archived;
 // 3. the reader commits its readings and, in the same transaction, the record of what of each
-//    taken file it counted (recordCounted), whole lines only;
-// 4. each file counted whole is removed from the device unless it changed since it was read
-//    or may still be written (then its new lines count at a later reading) and archived by the
-//    reading that removed it.
-// A reading that ends without step 4 puts back on the device what it removed from it.
+//    taken file it counted (recordCounted);
+// 4. each file counted whole leaves the device once it is quiet and unchanged since it was
+//    read, and is archived by the reading that removed it.
+// Nothing leaves the device before its readings are committed with its record. A reading that
+// ends without step 4 puts back on the device what it removed from it.
 // The sequence shows nothing itself: each step returns the texts it has for the user.
 class CollectorReadingSequence {
 public:
@@ -76,6 +80,16 @@ public:
     // Creates the archive folder when missing; throws AppError when it cannot, before a reader
     // commits anything.
     static void prepareArchive() { CollectorLink::makeArchiveFolder(); }
+    // Called with true when the reading starts to wait for the handheld, with false when the
+    // wait is over: the reader shows its busy notice meanwhile.
+    void setWaitNotice(std::function<void(bool waiting)> notice) { m_waitNotice = std::move(notice); }
+
+    // The handheld has not changed a file it may still write for this long: it is done with it.
+    static constexpr int quietMs = 5000;
+    inline static const QString waitNoticeText = QStringLiteral("Proszę czekać ... Trwa odczyt z kolektora ...");
+    inline static const QString stillWrittenText =
+        QStringLiteral("Kolektor nadal zapisuje odczyty. Odczyty zapisywane w tej chwili zostaną dodane przy następnym "
+                       "odczycie z kolektora.");
 
     inline static const QString countedElsewhereText =
         QStringLiteral("Te odczyty z kolektora zostały w międzyczasie pobrane w innym oknie programu. Nic nie dodano.");
@@ -88,8 +102,11 @@ private:
         QByteArray usable;                     // what may count: whole lines, all once off the device
         QString digest;                        // SHA-256 of usable, hex
         DeviceFileStamp stamp;                 // what was copied
+        qint64 copiedAt = 0;                   // on the program's steady clock
         bool removed = false;                  // this reading removed it from the device
         bool newerFile = false;                // a file was taken after it
+        bool quiet = false;                    // seen done: unchanged for the quiet interval, or a newer file
+        bool written = false;                  // seen changing since its copy
         int lineCount = 0;                     // lines of usable, blank ones too
         std::optional<TakenFileRecord> record; // as the database holds it
         int counted = 0;                       // lines counted by earlier readings
@@ -103,9 +120,18 @@ private:
     // Copies a taken file to this reading's own local file and reads it; false with a text
     // when it cannot (the file is skipped when another reading archived it meanwhile).
     bool copyTaken(const QString &name, TakenFile &file, bool &gone);
-    // The handheld may still write into the file: it has started no newer file, and the file
-    // changed within the last few seconds (by this computer's clock).
-    bool writtenOn(const TakenFile &file) const;
+    // What of a copied file may count: every line once the handheld is done with it (watched
+    // on the program's clock), else only the lines that have their line end.
+    void takeUsable(TakenFile &file);
+    // Watches a file that the handheld may still write until it has stayed as copied for the
+    // quiet interval since its copy, or the handheld has started a new file: true. False once
+    // it changed since its copy (the handheld still writes it).
+    bool staysQuiet(TakenFile &file);
+    // Settles the local copies that readings which stopped left in the program folder.
+    void recoverLeftCopies(const db::Connection &db);
+    void recoverCopy(const db::Connection &db, const QString &local, const QString &deviceName);
+    // Marks this reading's local copies as in use while it lives; false when it cannot.
+    bool lockCopies();
     void loadRecord(const db::Connection &db, TakenFile &file) const;
     // Removes a file counted whole from the device (unless this reading did already) and archives
     // it. False when it stays on the device (changed since it was read, or taken elsewhere).
@@ -128,5 +154,8 @@ private:
     QList<std::pair<qsizetype, TakenFileRecord>> m_pending;
     CollectorReadings m_readings;
     CollectorNotices m_notices;
+    std::function<void(bool)> m_waitNotice;
+    std::unique_ptr<QLockFile> m_lock;
+    bool m_leftWritten = false; // a last line left for a later reading
     bool m_open = false;
 };

@@ -26,6 +26,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <limits>
+#include <memory>
 
 namespace {
 const QString kBadCount = QStringLiteral("Ilość na stanie musi być liczbą całkowitą od 0 do 2147483647.");
@@ -142,6 +143,12 @@ TfrmEdytujArkusz::TfrmEdytujArkusz(Frame &window, QWidget *parent) : QDialog(par
     layout->addLayout(labels);
     lblProszeCzekac = waitLabel(this);
     layout->addWidget(lblProszeCzekac);
+    m_reading.setWaitNotice([this, wait = std::make_shared<std::optional<PleaseWait>>()](bool waiting) {
+        if (waiting)
+            wait->emplace(lblProszeCzekac, CollectorReadingSequence::waitNoticeText);
+        else
+            wait->reset();
+    });
     DBGPozArkusza = grid(this, "DBGPozArkusza", dm->ADQPozArk);
     layout->addWidget(DBGPozArkusza, 1);
     auto *bottom = new QHBoxLayout;

@@ -1,7 +1,8 @@
 #pragma once
 // The handheld's side of a collector test: a device folder whose writer adds scans at chosen
-// moments of a reading, a handheld that keeps its file open, the time since the device last
-// wrote, and a reading stopped after its commit, before its archive.
+// moments of a reading, a handheld that keeps its file open and stamps its files by a clock of
+// its own, the program's clock whose waits pass at once, and a reading stopped after its commit,
+// before its archive.
 
 #include "common/Clock.h"
 #include "common/CollectorDevice.h"
@@ -21,7 +22,8 @@ namespace collectorfixture {
 enum class Moment {
     AfterCopy,     // a file was just copied from the device
     BeforeCompare, // the program is about to compare a file with its copy before removing it
-    BeforeDelete   // the comparison passed and the file is about to be deleted
+    BeforeDelete,  // the comparison passed and the file is about to be deleted
+    Watching       // the program looks whether a file it waits for has changed
 };
 
 // A device folder that calls `writer` once, at `moment`, with the name of the file involved.
@@ -31,6 +33,7 @@ public:
 
     Moment moment = Moment::AfterCopy;
     std::function<void(const QString &name)> writer;
+    bool everyTime = false; // the writer acts at each such moment, not once
 
     DeviceFileStamp copyFrom(const QString &name, const QString &localPath) override
     {
@@ -52,12 +55,20 @@ public:
             fire(Moment::BeforeDelete, name);
         return FolderCollectorDevice::remove(name);
     }
+    DeviceFileStamp stamp(const QString &name) const override
+    {
+        if (m_removing.isEmpty())
+            const_cast<HookedCollectorDevice *>(this)->fire(Moment::Watching, name);
+        return FolderCollectorDevice::stamp(name);
+    }
 
 private:
     void fire(Moment at, const QString &name)
     {
         if (at != moment || !writer)
             return;
+        if (everyTime)
+            return writer(name);
         const auto once = std::exchange(writer, nullptr);
         once(name);
     }
@@ -162,16 +173,14 @@ private:
     QProcess m_process;
 };
 
-// Sets the program's clock `seconds` after the last write of any file in the device folder:
-// 0 while the handheld is writing, a minute when it has gone quiet. An empty device leaves it.
-inline void clockAfterLastWrite(const QString &folder, int seconds)
+// The program's clock stands at this moment and moves on only by the program's own waits,
+// which pass at once: a reading that waits to see the handheld quiet takes no time in a test.
+inline void holdProgramClock() { Clock::setFixedNow(QDateTime::currentDateTime()); }
+
+// A handheld whose clock is `offsetSecs` off this computer's stamps its file by it.
+inline void stampedByHandheld(const QString &path, int offsetSecs)
 {
-    QDateTime last;
-    for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files))
-        if (!last.isValid() || file.lastModified() > last)
-            last = file.lastModified();
-    if (last.isValid())
-        Clock::setFixedNow(last.addSecs(seconds));
+    setWritten(path, QDateTime::currentDateTime().addSecs(offsetSecs));
 }
 
 // Puts the last archived reading back on the device under the name it was taken by, as a

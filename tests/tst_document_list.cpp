@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSet>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
@@ -148,6 +149,57 @@ public:
             .toInt();
     }
 
+    // Documents enough for many screens: `count` numbered from 1, four types, on twelve dates with
+    // dozens of documents each, every third of two lines, every tenth buffered, some cancelled,
+    // every second of employee `even`, the others of employee `odd`; two more without a date.
+    void addManyDocuments(int count, int even, int odd)
+    {
+        database().exec(
+            QStringLiteral(
+                "INSERT INTO dokumenty (dok_typ, dok_typstring, dok_nrpelny, dok_numer, dok_rok, dok_miesiac, dok_dzien, "
+                "dok_datadok, dok_towid, dok_towkod, dok_townazwa, dok_ilosc, dok_pracid, dok_status, dok_iloscold, "
+                "dok_dousuniecia) "
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :count + 2), "
+                "k(l) AS (SELECT 1 UNION ALL SELECT 2), "
+                "d(i, typ, dzien) AS (SELECT i, 1 + i % 4, 1 + (i * 7) % 12 FROM n) "
+                "SELECT typ, 'D' || typ, 'D' || typ || '/' || i, i, 2015, 5, dzien, "
+                "  CASE WHEN i > :count THEN NULL ELSE printf('2015-05-%02d 00:00:00', dzien) END, l, 'K', 'N', 1, "
+                "  CASE WHEN i % 2 = 0 THEN :even ELSE :odd END, "
+                "  CASE WHEN i % 10 = 0 THEN 0 WHEN i % 37 = 0 THEN -1 ELSE 1 END, 0, 0 "
+                "FROM d JOIN k ON k.l = 1 OR i % 3 = 0 ORDER BY i, l"),
+            {{":count", count}, {":even", even}, {":odd", odd}});
+    }
+
+    // Every row of the list (all its fields), as fetched so far.
+    QStringList heldRows() const
+    {
+        QStringList out;
+        ListQuery *q = data().qDokumenty;
+        for (int r = 0; r < q->rowCount(); ++r) {
+            QStringList values;
+            for (int c = 0; c < q->columnCount(); ++c)
+                values << q->data(q->index(r, c), Qt::EditRole).toString();
+            out << values.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
+    // Every row of the list's statement run whole in its order.
+    QStringList wholeRows(const DocumentListFilter *filter) const
+    {
+        ListStatement st = DocumentListQuery::statement(database().dialect(), filter);
+        st.setOrderBy(DocumentListQuery::defaultOrder());
+        auto q = database().exec(st.sql(), st.binds());
+        QStringList out;
+        while (q.next()) {
+            QStringList values;
+            for (int c = 0; c < q.record().count(); ++c)
+                values << q.value(c).toString();
+            out << values.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
     QList<Line> lines;
 };
 
@@ -175,6 +227,9 @@ private slots:
     void escapeGoesBack();
     void backCommandByScreenMode();
     void reloadStandsOnDocument();
+    void readFromItsEnd_data();
+    void readFromItsEnd();
+    void reloadReadsBackToAnEarlierDocument();
     void keysPressTheButtons();
 };
 
@@ -726,3 +781,109 @@ void TestDocumentList::keysPressTheButtons()
 
 LOMVARA_TEST_MAIN(TestDocumentList)
 #include "tst_document_list.moc"
+
+// The list opens on its last rows read from its end; scrolled up it reads the rows before them a
+// page at a time, and Ctrl+Home reads the rest: always the rows of the whole statement in its
+// order, documents of one date together, whatever the filter.
+void TestDocumentList::readFromItsEnd_data()
+{
+    QTest::addColumn<bool>("applyFilters");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("buffered");
+    QTest::addColumn<QString>("employee");
+    QTest::addColumn<bool>("fromItsEnd"); // more rows than a first screen
+
+    QTest::newRow("without filters") << false << 0 << true << QString() << true;
+    QTest::newRow("panel as it starts") << true << 0 << true << QString() << true;
+    QTest::newRow("approved only") << true << 0 << false << QString() << true;
+    QTest::newRow("one type") << true << int(dtDWT) << true << QString() << true;
+    QTest::newRow("busy employee") << true << 0 << true << QStringLiteral("Nowak Jan") << true;
+    QTest::newRow("employee of few documents") << true << 0 << true << QStringLiteral("Żak Anna") << false;
+}
+
+void TestDocumentList::readFromItsEnd()
+{
+    QFETCH(bool, applyFilters);
+    QFETCH(int, type);
+    QFETCH(bool, buffered);
+    QFETCH(QString, employee);
+    QFETCH(bool, fromItsEnd);
+    DocumentsFixture app;
+    const int jan = app.addEmployee("Nowak", "Jan");
+    const int anna = app.addEmployee("Żak", "Anna");
+    app.addManyDocuments(1200, jan, 1);
+    for (int number = 1; number <= 3; ++number)
+        app.addLine({dtDWT, 5000 + number, 1, -1, anna, 1, 0, number, 5, 2015});
+    app.openList();
+    DocumentListFilter filter;
+    filter.type = type;
+    filter.showBuffered = buffered;
+    app.find<QComboBox>("cbTypyDok")->setCurrentIndex(type);
+    app.find<QCheckBox>("chbPokazDokWBuf")->setChecked(buffered);
+    if (!employee.isEmpty()) {
+        app.find<QCheckBox>("chbDokPracownika")->setChecked(true);
+        auto *employees = app.find<QComboBox>("cbDokListaPrac");
+        employees->setCurrentIndex(employees->findText(employee));
+        QVERIFY(employees->currentIndex() >= 0);
+        filter.byEmployee = true;
+        filter.employeeId = employees->currentData().toInt();
+    }
+    app.click(applyFilters ? "DocFiltr" : "DocFiltrWylacz");
+    const QStringList whole = app.wholeRows(applyFilters ? &filter : nullptr);
+    QVERIFY(whole.size() > 2);
+    ListQuery *q = app.data().qDokumenty;
+    auto verifyEnd = [&] {
+        const QStringList held = app.heldRows();
+        QVERIFY(!held.isEmpty());
+        QCOMPARE(held, whole.mid(whole.size() - held.size()));
+    };
+    verifyEnd();
+    QCOMPARE(q->rowCount() < whole.size(), fromItsEnd);
+    QCOMPARE(app.grid()->currentIndex().row(), q->rowCount() - 1);
+
+    // Scrolled up to its top, the grid reads the page before it and keeps showing the rows it showed.
+    QScrollBar *bar = app.grid()->verticalScrollBar();
+    for (int pages = 0; q->rowCount() < whole.size() && pages < 3; ++pages) {
+        const int held = q->rowCount();
+        const QString first = q->value(0, QStringLiteral("IdPierwszejPozycji")).toString();
+        bar->setValue(bar->minimum());
+        QVERIFY(q->rowCount() > held);
+        verifyEnd();
+        QCOMPARE(q->value(app.grid()->indexAt(QPoint(1, 1)).row(), QStringLiteral("IdPierwszejPozycji")).toString(),
+                 first);
+    }
+    // Ctrl+Home: the rest, and the first row.
+    QTest::keyClick(app.grid(), Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(app.heldRows(), whole);
+    QCOMPARE(app.grid()->currentIndex().row(), 0);
+    // The date header's third click and "Filtruj" read it from its end again.
+    app.click(applyFilters ? "DocFiltr" : "DocFiltrWylacz");
+    verifyEnd();
+    QCOMPARE(q->rowCount() < whole.size(), fromItsEnd);
+    QVERIFY(app.messages.records.isEmpty());
+}
+
+// A document saved with a date before the rows the list holds is read back with the rows before
+// them, and the list stands on it.
+void TestDocumentList::reloadReadsBackToAnEarlierDocument()
+{
+    DocumentsFixture app;
+    app.addManyDocuments(1200, 1, 1);
+    app.openList();
+    const int held = app.data().qDokumenty->rowCount();
+    QVERIFY(held < app.wholeRows(nullptr).size());
+    app.addLine({dtDWT, 9000, 1, -1, 1, 0, 0, 1, 5, 2015});
+    app.window().router().screens.documentList->reloadAndStandOn(dtDWT, 9000);
+    QCOMPARE(app.currentDocument(), QStringLiteral("DWT/9000/05/2015"));
+    DocumentListFilter panel;
+    QCOMPARE(app.heldRows(), app.wholeRows(&panel));
+    // Saved with the newest date, it is the last row, and the list holds the rows it held.
+    app.click("DocFiltr");
+    const int again = app.data().qDokumenty->rowCount();
+    app.addLine({dtDWT, 9001, 1, -1, 1, 0, 0, 13, 5, 2015});
+    app.window().router().screens.documentList->reloadAndStandOn(dtDWT, 9001);
+    QCOMPARE(app.currentDocument(), QStringLiteral("DWT/9001/05/2015"));
+    QCOMPARE(app.data().qDokumenty->rowCount(), again + 1);
+    QCOMPARE(app.grid()->currentIndex().row(), again);
+    QVERIFY(app.messages.records.isEmpty());
+}

@@ -393,6 +393,41 @@ private slots:
         QVERIFY(app->messages.records.isEmpty());
     }
 
+    // A list in an order of the goods' indexes shows its first screens row by row; scrolled on past
+    // them it reads on from the grouped statement: every row once, in the same order.
+    void listScrolledPastItsFirstScreensReadsGrouped_data()
+    {
+        QTest::addColumn<QString>("field"); // sorted by this column (clicks), none: the list's own order
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("name order") << QString() << 0;
+        QTest::newRow("code ascending") << GoodsListFields::Code << 1;
+        QTest::newRow("EAN descending") << GoodsListFields::Ean << 2;
+    }
+    void listScrolledPastItsFirstScreensReadsGrouped()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, clicks);
+        addTiedGoods(900);
+        app->click(QStringLiteral("TowarFiltr"));
+        for (int i = 0; i < clicks; ++i)
+            clickHeader(field);
+        ListQuery *q = dm->qTowary;
+        QVERIFY(!q->onWhole());
+        GoodsListRequest r;
+        r.applyFilters = true;
+        const GoodsListOrder order = field.isEmpty() ? GoodsListOrder{} : GoodsListOrder{field, clicks == 2};
+        const QStringList whole =
+            statementRows(GoodsListQuery::build(app->database().dialect(), r, order, GoodsListQuery::Shape::Grouped));
+        QVERIFY(whole.size() > q->firstBatch() + ListQuery::LaterBatch);
+        for (int i = 0; i < 100 && q->canFetchMore(); ++i) {
+            grid()->scrollToBottom();
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(q->onWhole());
+        QCOMPARE(listRows(), whole);
+        QVERIFY(app->messages.records.isEmpty());
+    }
+
     void browseCheckBoxes_data()
     {
         QTest::addColumn<bool>("all");

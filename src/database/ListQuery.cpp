@@ -121,13 +121,8 @@ void ListQuery::open(const QString &sql, const db::Binds &binds, const WholeStat
     m_open = true;
     m_quickStart = started.elapsed() < QuickStartMs;
     m_rows = packRows(m_firstBatch);
-    if (!m_whole.sql.isEmpty() && !m_atEnd) {
-        // The first rows' statement has given all it was built for: the rows after them come from
-        // the whole statement, run when the grid wants them.
-        dropStatement();
-        m_onWhole = true;
-        m_suspended = true;
-    }
+    if (m_rows >= m_whole.after)
+        switchToWhole();
     endResetModel();
     registerPendingRead();
     // A read failing within the first rows fails the open, as a failing statement does.
@@ -137,6 +132,17 @@ void ListQuery::open(const QString &sql, const db::Binds &binds, const WholeStat
         throw db::DbError(text);
     }
     emit afterOpen();
+}
+
+void ListQuery::switchToWhole()
+{
+    if (m_whole.sql.isEmpty() || m_onWhole || m_atEnd)
+        return;
+    // The rows after them come from the whole statement, run when the grid wants them.
+    dropPendingRead();
+    dropStatement();
+    m_onWhole = true;
+    m_suspended = true;
 }
 
 void ListQuery::registerPendingRead()
@@ -214,6 +220,52 @@ bool ListQuery::resume()
     }
     endResetModel();
     return false;
+}
+
+int ListQuery::prepend(const QString &sql, const db::Binds &binds)
+{
+    if (!m_open)
+        throw db::DbError(QStringLiteral("Lista nie jest otwarta."));
+    fetchAll();
+    if (!m_readError.isEmpty())
+        throw db::DbError(std::exchange(m_readError, QString()));
+    // The statement runs in the list's place for a moment; the list's own is kept.
+    const QString ownSql = std::exchange(m_sql, sql);
+    const db::Binds ownBinds = std::exchange(m_binds, binds);
+    const bool ownOnWhole = std::exchange(m_onWhole, false);
+    const QSqlRecord ownRecord = m_record;
+    auto restore = [&] {
+        m_sql = ownSql;
+        m_binds = ownBinds;
+        m_onWhole = ownOnWhole;
+        m_record = ownRecord;
+    };
+    const size_t held = m_rowStart.size();
+    try {
+        start();
+        if (m_record.count() != ownRecord.count())
+            throw db::DbError(QStringLiteral("Wcześniejsze wiersze listy mają inne kolumny."));
+        while (advance())
+            packCurrentRow();
+        if (!m_readError.isEmpty())
+            throw db::DbError(std::exchange(m_readError, QString()));
+    } catch (...) {
+        dropStatement();
+        m_atEnd = true;
+        m_rowStart.resize(held);
+        restore();
+        throw;
+    }
+    restore();
+    const int added = int(m_rowStart.size() - held);
+    if (added == 0)
+        return 0;
+    // The new rows were packed after the others: their starts move to the front.
+    beginInsertRows(QModelIndex(), 0, added - 1);
+    std::rotate(m_rowStart.begin(), m_rowStart.begin() + qsizetype(held), m_rowStart.end());
+    m_rows += added;
+    endInsertRows();
+    return added;
 }
 
 void ListQuery::reopen() { open(m_sql, m_binds, m_whole); }
@@ -523,6 +575,8 @@ void ListQuery::fetchMore(const QModelIndex &parent)
 {
     if (parent.isValid() || !canFetchMore())
         return;
+    if (m_rows >= m_whole.after)
+        switchToWhole();
     if (m_suspended) {
         bool same = false;
         try {
@@ -543,7 +597,7 @@ void ListQuery::fetchMore(const QModelIndex &parent)
         m_connection.checkNoOpenQuery(runningSql(), this);
     }
     const int rows = rowCount();
-    fetchRows(rows == 0 ? m_firstBatch : qBound(256, rows, LargestBatch));
+    fetchRows(rows == 0 ? m_firstBatch : qBound(LaterBatch, rows, LargestBatch));
     registerPendingRead();
 }
 

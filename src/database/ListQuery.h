@@ -28,6 +28,8 @@ struct sqlite3_stmt;
 // A list may open with a statement built for its first rows only (the first batch, and no more),
 // quick where the statement of every row is slow to its first; the rows after them come from the
 // statement of every row, run when the grid wants them, past the rows held.
+//
+// A list opened on its last rows may take the rows before them later, from statements of their own.
 class ListQuery : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -40,10 +42,16 @@ public:
     struct WholeStatement {
         QString sql;
         db::Binds binds;
+        // The rows read from the first statement before `whole` takes over; 0: its first batch.
+        int after = 0;
     };
-    // Opens with a statement that gives exactly the first firstBatch() rows of `whole` (fewer only
-    // when `whole` has no more); the rows after them come from `whole`.
+    // Opens with a statement that gives the rows of `whole` in its order, at least as many as
+    // `whole.after` (its first batch when 0; fewer only when `whole` has no more); the rows after
+    // those come from `whole`.
     void open(const QString &firstRowsSql, const db::Binds &firstRowsBinds, const WholeStatement &whole);
+    // Runs a statement of the same columns to its end and puts its rows before the rows held (the
+    // rows after them are read first); returns how many. Throws DbError and then adds nothing.
+    int prepend(const QString &sql, const db::Binds &binds);
     // Runs the last statement again.
     void reopen();
     void close();
@@ -52,6 +60,8 @@ public:
     const db::Binds &binds() const { return m_binds; }
     // The statement of every row of a list opened with a first rows' statement (else empty).
     const WholeStatement &whole() const { return m_whole; }
+    // The rows now come from the whole statement.
+    bool onWhole() const { return m_onWhole; }
     // Row whose column `field` equals value, or -1; fetches further rows as needed.
     int findRow(const QString &field, const QVariant &value);
     // Fetches every remaining row (a list that stands on its last row, a check over all rows).
@@ -81,6 +91,8 @@ public:
     // A statement that gives its first rows within this time is run again rather than read to its end.
     static constexpr qint64 QuickStartMs = 100;
     static constexpr int LargestBatch = 4096;
+    // The least batch after the first.
+    static constexpr int LaterBatch = 256;
     // The first batch of the next opens: a grid sets it to what it shows, plus a row beyond
     // (which keeps the grid from fetching more at once).
     void setFirstBatch(int rows) { m_firstBatch = qBound(1, rows, LargestBatch); }
@@ -95,6 +107,8 @@ signals:
 private:
     // Runs the statement with its values: the result stands before its first row.
     void start();
+    // The first statement has given the rows it gives: the rest come from the whole statement.
+    void switchToWhole();
     // Another statement needs the connection while rows are unread.
     void yieldConnection();
     // Runs a statement that let the connection go again, and steps past the rows already held;

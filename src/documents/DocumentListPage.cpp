@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -109,6 +111,8 @@ void DocumentListPage::buildSheet()
             [this](int logical) { runGuarded([&] { DBAdvGridListaDokCanSort(logical); }); });
     connect(DBAdvGridListaDok->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { updateEditCaption(); });
+    connect(DBAdvGridListaDok->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int value) { runGuarded([&] { scrolled(value); }); });
     connect(DBAdvGridListaDok, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
             m_ribbon.DocEdit->click();
@@ -242,6 +246,8 @@ void DocumentListPage::OpenDocumentList() { router().open(smDocumentList); }
 
 void DocumentListPage::LoadDocumentList(bool applyFilters, bool buildOnly)
 {
+    // The grid moves with the rows read: no scroll of the user's.
+    const QScopedValueRollback loading(m_loading, true);
     if (!QFile::exists(ProgramFolder::file(QStringLiteral("data/GRT120JT.dat")))) {
         w.setStatusPanel(1, QStringLiteral(" Nie można wykonać operacji ! [ Error:GRT120JT ]"));
         return;
@@ -265,11 +271,12 @@ void DocumentListPage::LoadDocumentList(bool applyFilters, bool buildOnly)
         filter.employeeId = cbDokListaPrac->currentIndex() < 0 ? -1 : cbDokListaPrac->currentData().toInt();
     }
     m_statement = DocumentListQuery::statement(dm->ADConnection1.dialect(), applyFilters ? &filter : nullptr);
+    m_filter = applyFilters ? std::optional(filter) : std::nullopt;
     m_hasStatement = true;
     if (buildOnly)
         return;
     m_statement.setOrderBy(DocumentListQuery::defaultOrder());
-    dm->qDokumenty->open(m_statement.sql(), m_statement.binds());
+    openInDateOrder();
     // The list is in its default order again: no header shows an arrow.
     DBAdvGridListaDok->horizontalHeader()->setSortIndicatorShown(false);
     layOutColumns();
@@ -281,6 +288,8 @@ void DocumentListPage::LoadDocumentList(bool applyFilters, bool buildOnly)
 
 void DocumentListPage::DBAdvGridListaDokCanSort(int column)
 {
+    // The grid moves with the rows read: no scroll of the user's.
+    const QScopedValueRollback loading(m_loading, true);
     // Column c of the grid has entry c - 1 of the slot; the first column (the hidden
     // number) has none, and a click on it changes nothing.
     const QSqlRecord record = dm->qDokumenty->record();
@@ -299,7 +308,12 @@ void DocumentListPage::DBAdvGridListaDokCanSort(int column)
     const int state = SortStates::slot(SortDocumentList).at(column - 1);
     dm->qDokumenty->close();
     m_statement.setOrderBy(*order);
-    dm->qDokumenty->open(m_statement.sql(), m_statement.binds());
+    if (state == 0) {
+        openInDateOrder();
+    } else {
+        m_pages.reset();
+        dm->qDokumenty->open(m_statement.sql(), m_statement.binds());
+    }
     QHeaderView *header = DBAdvGridListaDok->horizontalHeader();
     header->setSortIndicatorShown(state != 0);
     if (state != 0)
@@ -327,6 +341,8 @@ void DocumentListPage::layOutColumns()
         if (c >= 0 && DBAdvGridListaDok->columnWidth(c) < width)
             DBAdvGridListaDok->setColumnWidth(c, width);
     }
+    // The scroll range follows the rows now, not at the next event.
+    DBAdvGridListaDok->doItemsLayout();
 }
 
 void DocumentListPage::standOnRow(int row)
@@ -353,23 +369,113 @@ void DocumentListPage::lastRow()
     standOnRow(q->rowCount() - 1);
 }
 
+void DocumentListPage::openInDateOrder()
+{
+    ListQuery *q = dm->qDokumenty;
+    if (!DocumentListQuery::DatePages::available(dm->ADConnection1)) {
+        m_pages.reset();
+        q->open(m_statement.sql(), m_statement.binds());
+        return;
+    }
+    m_pages.emplace(dm->ADConnection1, m_filter);
+    const std::optional<QVariant> from = m_pages->pageStart(QVariant(), screenRows());
+    const ListStatement s = from ? m_pages->page(*from, QVariant()) : m_pages->rest(QVariant());
+    q->open(s.sql(), s.binds());
+    q->fetchAll();
+    m_earliestHeld = from.value_or(QVariant());
+}
+
+void DocumentListPage::reopenList()
+{
+    ListQuery *q = dm->qDokumenty;
+    if (!m_pages) {
+        q->reopen();
+        return;
+    }
+    const ListStatement s =
+        m_earliestHeld.isNull() ? m_pages->rest(QVariant()) : m_pages->page(m_earliestHeld, QVariant());
+    q->open(s.sql(), s.binds());
+    q->fetchAll();
+    // Rows that went since still leave a screen to show.
+    while (!m_earliestHeld.isNull() && q->rowCount() < screenRows())
+        readEarlier(false);
+}
+
+void DocumentListPage::readEarlier(bool all)
+{
+    if (!m_pages || m_earliestHeld.isNull() || m_readingEarlier)
+        return;
+    const QScopedValueRollback reading(m_readingEarlier, true);
+    const QVariant before = m_earliestHeld;
+    const std::optional<QVariant> from =
+        all ? std::nullopt : m_pages->pageStart(before, DocumentListQuery::DatePages::pageScreens * screenRows());
+    if (from) {
+        const ListStatement s = m_pages->page(*from, before);
+        dm->qDokumenty->prepend(s.sql(), s.binds());
+        m_earliestHeld = *from;
+        return;
+    }
+    // The rest of the list is read whole.
+    w.showPleaseWait(QStringLiteral("Proszę czekać ... Trwa wczytywanie listy dokumentów ..."));
+    const ListStatement s = m_pages->rest(before);
+    dm->qDokumenty->prepend(s.sql(), s.binds());
+    m_earliestHeld = QVariant();
+    w.hidePleaseWait();
+}
+
+void DocumentListPage::scrolled(int value)
+{
+    QScrollBar *bar = DBAdvGridListaDok->verticalScrollBar();
+    const bool up = value < m_lastScroll;
+    m_lastScroll = value;
+    if (!up || m_loading || m_readingEarlier || m_earliestHeld.isNull() || value > bar->pageStep())
+        return;
+    const int held = dm->qDokumenty->rowCount();
+    readEarlier(false);
+    const int added = dm->qDokumenty->rowCount() - held;
+    if (added > 0) {
+        // The rows on the screen stay where they were: the new ones are above them.
+        QMetaObject::invokeMethod(DBAdvGridListaDok, "updateGeometries");
+        const int step = DBAdvGridListaDok->verticalScrollMode() == QAbstractItemView::ScrollPerItem
+                             ? 1
+                             : DBAdvGridListaDok->verticalHeader()->defaultSectionSize();
+        const QScopedValueRollback reading(m_readingEarlier, true);
+        bar->setValue(value + added * step);
+        m_lastScroll = bar->value();
+    }
+}
+
+int DocumentListPage::screenRows() const
+{
+    const int rowHeight = qMax(1, DBAdvGridListaDok->verticalHeader()->defaultSectionSize());
+    return qMax(DBAdvGridListaDok->viewport()->height() / rowHeight + 2, DocumentListQuery::DatePages::leastScreen);
+}
+
 void DocumentListPage::reloadAndStandOn(int type, int number)
 {
+    // The grid moves with the rows read: no scroll of the user's.
+    const QScopedValueRollback loading(m_loading, true);
     if (dm->qDokumenty->isOpen())
-        dm->qDokumenty->reopen();
+        reopenList();
     else
         LoadDocumentList(true, false);
     layOutColumns();
     ListQuery *q = dm->qDokumenty;
     q->fetchAll();
-    for (int row = 0; row < q->rowCount(); ++row) {
-        if (q->value(row, QStringLiteral("typ")).toInt() == type
-            && q->value(row, QStringLiteral("NumerDok")).toInt() == number) {
-            standOnRow(row);
-            return;
-        }
+    auto find = [&] {
+        for (int row = 0; row < q->rowCount(); ++row)
+            if (q->value(row, QStringLiteral("typ")).toInt() == type
+                && q->value(row, QStringLiteral("NumerDok")).toInt() == number)
+                return row;
+        return -1;
+    };
+    int row = find();
+    // A document dated before the rows held is among the earlier ones.
+    if (row < 0 && m_pages && !m_earliestHeld.isNull()) {
+        readEarlier(true);
+        row = find();
     }
-    standOnRow(q->rowCount() - 1);
+    standOnRow(row >= 0 ? row : q->rowCount() - 1);
 }
 
 int DocumentListPage::currentRow() const
@@ -450,7 +556,8 @@ void DocumentListPage::DocAnulujClick()
         return;
     }
     const int row = DBAdvGridListaDok->currentIndex().row();
-    dm->qDokumenty->reopen();
+    const QScopedValueRollback loading(m_loading, true);
+    reopenList();
     layOutColumns();
     dm->qDokumenty->fetchAll();
     standOnRow(qMin(row, dm->qDokumenty->rowCount() - 1));
@@ -479,8 +586,10 @@ bool DocumentListPage::gridKey(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_End:
         if (modifiers != Qt::ControlModifier)
             return false;
-        if (key == Qt::Key_Home)
+        if (key == Qt::Key_Home) {
+            readEarlier(true);
             standOnRow(0);
+        }
         else
             lastRow();
         return true;

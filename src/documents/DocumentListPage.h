@@ -71,6 +71,16 @@ private:
     void layOutColumns();
     void standOnRow(int row);
     void lastRow();
+    // Opens the list in its date order: on the embedded engine its last screen first, read from the
+    // end, else whole.
+    void openInDateOrder();
+    // Reads the list again over the dates it holds (a list read whole, whole again).
+    void reopenList();
+    // Puts the rows before the earliest held on top: one page, or all of them.
+    void readEarlier(bool all);
+    // The grid scrolled up to its first screen reads the page before it, and keeps its rows in view.
+    void scrolled(int value);
+    int screenRows() const;
     void updateEditCaption();
     void setEditCaption(const QString &caption);
     bool gridKey(int key, Qt::KeyboardModifiers modifiers);
@@ -79,4 +89,12 @@ private:
     DocumentRibbon &m_ribbon;
     ListStatement m_statement;
     bool m_hasStatement = false;
+    std::optional<DocumentListFilter> m_filter; // of the last statement built, none without filters
+    // The list in its date order read from its end: the pages and the earliest date held (null
+    // when the list holds every row).
+    std::optional<DocumentListQuery::DatePages> m_pages;
+    QVariant m_earliestHeld;
+    bool m_readingEarlier = false;
+    bool m_loading = false; // the list is being read: the grid's moves are not the user's
+    int m_lastScroll = 0;
 };

@@ -6,7 +6,45 @@
 
 namespace DocumentListQuery {
 
-ListStatement statement(const db::Dialect &dialect, const DocumentListFilter *filter)
+namespace {
+
+const QString kLines = QStringLiteral("FROM dokumenty d\n"
+                                      "LEFT OUTER JOIN pracownicy p ON d.dok_pracid = p.prc_id\n"
+                                      "WHERE d.dok_status <> -1\n"
+                                      "  AND d.dok_numer <> 0\n"
+                                      "  AND d.dok_dousuniecia = 0");
+
+// The filter panel's conditions; walkingDates: no filter column may be answered from an index, so
+// that the planner walks the lines' date index.
+void applyFilter(ListStatement &s, const db::Dialect &dialect, const DocumentListFilter *filter, bool walkingDates)
+{
+    if (!filter)
+        return;
+    auto column = [&](const char *name) {
+        const QString c = QString::fromLatin1(name);
+        return walkingDates ? dialect.withoutIndex(c) : c;
+    };
+    if (filter->type > 0)
+        s.where(column("d.dok_typ") + QStringLiteral(" = :typ"), {{QStringLiteral(":typ"), filter->type}});
+    s.where(column("d.dok_status") +
+            (filter->showBuffered ? QStringLiteral(" IN (0, 1)") : QStringLiteral(" = 1")));
+    if (filter->day)
+        s.where(column("d.dok_dzien") + QStringLiteral(" = :dzien"), {{QStringLiteral(":dzien"), *filter->day}});
+    if (filter->month)
+        s.where(column("d.dok_miesiac") + QStringLiteral(" = :miesiac"), {{QStringLiteral(":miesiac"), *filter->month}});
+    if (filter->year)
+        s.where(column("d.dok_rok") + QStringLiteral(" = :rok"), {{QStringLiteral(":rok"), *filter->year}});
+    if (filter->byEmployee && filter->employeeId != 0) {
+        // No employee chosen yet: nobody's documents.
+        if (filter->employeeId < 0)
+            s.where(QStringLiteral("1 = 0"));
+        else
+            s.where(column("d.dok_pracid") + QStringLiteral(" = :prcId AND p.prc_Archiwum = 0"),
+                    {{QStringLiteral(":prcId"), filter->employeeId}});
+    }
+}
+
+ListStatement listStatement(const db::Dialect &dialect, const DocumentListFilter *filter, bool walkingDates)
 {
     QString employee = QStringLiteral("(%1)").arg(
         dialect.concat({QStringLiteral("p.prc_nazwisko"), QStringLiteral("' '"), QStringLiteral("p.prc_imie")}));
@@ -23,41 +61,91 @@ ListStatement statement(const db::Dialect &dialect, const DocumentListFilter *fi
                                    "  d.dok_typ AS typ,\n"
                                    "  d.dok_typstring AS TypStr,\n"
                                    "  %1 AS Pracownik,\n"
-                                   "  MIN(d.dok_id) AS IdPierwszejPozycji\n"
-                                   "FROM dokumenty d\n"
-                                   "LEFT OUTER JOIN pracownicy p ON d.dok_pracid = p.prc_id\n"
-                                   "WHERE d.dok_status <> -1\n"
-                                   "  AND d.dok_numer <> 0\n"
-                                   "  AND d.dok_dousuniecia = 0")
-                        .arg(employee));
+                                   "  MIN(d.dok_id) AS IdPierwszejPozycji\n")
+                        .arg(employee) +
+                    kLines);
     s.setGroupBy(QStringLiteral("d.dok_numer, d.dok_nrpelny, d.dok_datadok, d.dok_status, d.dok_typ, d.dok_typstring, "
                                 "p.prc_nazwisko, p.prc_imie"));
-    if (!filter)
-        return s;
-    if (filter->type > 0)
-        s.where(QStringLiteral("d.dok_typ = :typ"), {{QStringLiteral(":typ"), filter->type}});
-    s.where(filter->showBuffered ? QStringLiteral("d.dok_status IN (0, 1)") : QStringLiteral("d.dok_status = 1"));
-    if (filter->day)
-        s.where(QStringLiteral("d.dok_dzien = :dzien"), {{QStringLiteral(":dzien"), *filter->day}});
-    if (filter->month)
-        s.where(QStringLiteral("d.dok_miesiac = :miesiac"), {{QStringLiteral(":miesiac"), *filter->month}});
-    if (filter->year)
-        s.where(QStringLiteral("d.dok_rok = :rok"), {{QStringLiteral(":rok"), *filter->year}});
-    if (filter->byEmployee && filter->employeeId != 0) {
-        // No employee chosen yet: nobody's documents.
-        if (filter->employeeId < 0)
-            s.where(QStringLiteral("1 = 0"));
-        else
-            s.where(QStringLiteral("d.dok_pracid = :prcId AND p.prc_Archiwum = 0"),
-                    {{QStringLiteral(":prcId"), filter->employeeId}});
-    }
+    applyFilter(s, dialect, filter, walkingDates);
+    return s;
+}
+
+const QString kBefore = QStringLiteral(":przedData");
+
+db::Binds withBind(db::Binds binds, const QString &name, const QVariant &value)
+{
+    binds.emplace_back(name, value);
+    return binds;
+}
+const QString kFrom = QStringLiteral(":odDaty");
+
+} // namespace
+
+ListStatement statement(const db::Dialect &dialect, const DocumentListFilter *filter)
+{
+    return listStatement(dialect, filter, false);
+}
+
+bool DatePages::available(const db::Connection &connection) { return connection.dialect().isEmbedded(); }
+
+DatePages::DatePages(const db::Connection &connection, std::optional<DocumentListFilter> filter)
+    : m_connection(connection), m_filter(std::move(filter))
+{
+}
+
+std::optional<QVariant> DatePages::pageStart(const QVariant &before, int rows) const
+{
+    const db::Dialect &dialect = m_connection.dialect();
+    // The lines the walk may look at: the last `window` lines by date before the bound, read from
+    // the date index alone.
+    ListStatement last(QStringLiteral("SELECT dok_datadok FROM dokumenty WHERE dok_datadok IS NOT NULL"));
+    if (!before.isNull())
+        last.where(QStringLiteral("dok_datadok < ") + kBefore, {{kBefore, before}});
+    last.setOrderBy(QStringLiteral("dok_datadok DESC"));
+    const QVariant earliest = m_connection.scalar(last.sql() + QStringLiteral("\nLIMIT 1 OFFSET :okno"),
+                                                  withBind(last.binds(), QStringLiteral(":okno"), window));
+    // The documents among those lines, newest first: the date of the rows-th one. Each distinct
+    // date, type and number is at least one row of the list.
+    ListStatement walk(QStringLiteral("SELECT DISTINCT d.dok_datadok, d.dok_typ, d.dok_numer\n") + kLines);
+    applyFilter(walk, dialect, m_filter ? &*m_filter : nullptr, true);
+    walk.where(QStringLiteral("d.dok_datadok IS NOT NULL"));
+    if (!before.isNull())
+        walk.where(QStringLiteral("d.dok_datadok < ") + kBefore, {{kBefore, before}});
+    if (!earliest.isNull())
+        walk.where(QStringLiteral("d.dok_datadok >= :okienko"), {{QStringLiteral(":okienko"), earliest}});
+    walk.setOrderBy(QStringLiteral("d.dok_datadok DESC"));
+    const QVariant from = m_connection.scalar(walk.sql() + QStringLiteral("\nLIMIT 1 OFFSET :wiersze"),
+                                              withBind(walk.binds(), QStringLiteral(":wiersze"), qMax(0, rows - 1)));
+    if (from.isNull())
+        return std::nullopt;
+    return from;
+}
+
+ListStatement DatePages::page(const QVariant &from, const QVariant &before) const
+{
+    ListStatement s = listStatement(m_connection.dialect(), m_filter ? &*m_filter : nullptr, true);
+    s.where(QStringLiteral("d.dok_datadok >= ") + kFrom, {{kFrom, from}});
+    if (!before.isNull())
+        s.where(QStringLiteral("d.dok_datadok < ") + kBefore, {{kBefore, before}});
+    s.setOrderBy(defaultOrder());
+    return s;
+}
+
+ListStatement DatePages::rest(const QVariant &before) const
+{
+    ListStatement s = listStatement(m_connection.dialect(), m_filter ? &*m_filter : nullptr, false);
+    // Documents without a date come first in the date order: they belong to the earliest rows.
+    if (!before.isNull())
+        s.where(QStringLiteral("d.dok_datadok < %1 OR d.dok_datadok IS NULL").arg(kBefore), {{kBefore, before}});
+    s.setOrderBy(defaultOrder());
     return s;
 }
 
 QString defaultOrder()
 {
-    // Documents of one date keep the order in which they were numbered.
-    return QStringLiteral("\"Data dokumentu\" ASC, typ ASC, NumerDok ASC");
+    // Documents of one date keep the order in which they were numbered; the first line tells apart
+    // two documents of one number.
+    return QStringLiteral("\"Data dokumentu\" ASC, typ ASC, NumerDok ASC, IdPierwszejPozycji ASC");
 }
 
 QVariant field(const QSqlRecord &row, const QString &name)

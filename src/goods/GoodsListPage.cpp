@@ -715,6 +715,14 @@ void GoodsListPage::openList(const GoodsListOrder &order)
         return;
     }
     const ListStatement st = GoodsListQuery::build(dialect, m_request, order);
+    if (GoodsListQuery::shapeFor(order) == GoodsListQuery::Shape::PerRow) {
+        // Row by row shows the first screens at once; a list read on past them is read faster in
+        // one grouped pass, which gives the same rows in the same order.
+        const ListStatement whole = GoodsListQuery::build(dialect, m_request, order, GoodsListQuery::Shape::Grouped);
+        dm->qTowary->open(st.sql(), st.binds(),
+                          {whole.sql(), whole.binds(), dm->qTowary->firstBatch() + ListQuery::LaterBatch});
+        return;
+    }
     dm->qTowary->open(st.sql(), st.binds());
 }
 
@@ -723,7 +731,8 @@ void GoodsListPage::fetchWholeList()
     ListQuery *q = dm->qTowary;
     // A list opened row by row shows its first screen without summing every line; its whole is
     // faster in one grouped pass, which gives the same rows in the same order.
-    if (q->isOpen() && q->canFetchMore() && GoodsListQuery::shapeFor(m_order) == GoodsListQuery::Shape::PerRow) {
+    if (q->isOpen() && q->canFetchMore() && !q->onWhole()
+        && GoodsListQuery::shapeFor(m_order) == GoodsListQuery::Shape::PerRow) {
         const std::optional<int> current = currentGoodsId();
         const int column = DBAdvGrid1->currentIndex().column();
         const ListStatement st =

@@ -1,6 +1,5 @@
 #include "app/DataModule.h"
 
-#include "app/MainWindow.h"
 #include "common/MessageService.h"
 #include "database/ErpStandIn.h"
 
@@ -45,8 +44,4 @@ Tdm::~Tdm()
         dm = nullptr;
 }
 
-void Tdm::ADConnection1AfterConnect()
-{
-    if (TMSForm3)
-        TMSForm3->hideSignInPanel();
-}
+void Tdm::ADConnection1AfterConnect() { emit programDatabaseConnected(); }

@@ -58,8 +58,11 @@ public:
     ScratchQuery SearchEAN{"SearchEAN", ADConnection1};
     ScratchQuery ADQuery8{"ADQuery8", ADConnection1};
 
-    // After every successful connect of the program database: hides the sign-in panel.
+    // After every successful connect of the program database: tells the window, which hides its sign-in panel.
     void ADConnection1AfterConnect();
+
+signals:
+    void programDatabaseConnected();
 };
 
 extern Tdm *dm;

@@ -180,6 +180,8 @@ TTMSForm3::TTMSForm3(QWidget *parent) : QMainWindow(parent)
     setMinimumHeight(920);
     m_settings = std::make_unique<IniFile>(ProgramFolder::file(QStringLiteral("settings.ini")));
     m_router = new ScreenRouter(*this, m_screenMode);
+    if (dm)
+        connect(dm, &Tdm::programDatabaseConnected, this, [this] { hideSignInPanel(); });
     buildFrame();
     buildPages();
 }

@@ -1,6 +1,4 @@
 #include "documents/DocumentRibbon.h"
-#include "documents/ErpReceiptScreen.h"
-#include "documents/DocumentListPage.h"
 
 #include "app/DataModule.h"
 #include "app/Frame.h"
@@ -131,8 +129,8 @@ std::optional<DocumentKey> DocumentRibbon::DocTwrZapiszClick(QObject *sender)
 
 DocumentSheet *DocumentRibbon::shownSheet() const
 {
-    // The screen up is the one that laid out the page for itself (a pick list or the ERP receipts
-    // sheet over a document screen is none of them).
+    // The screen up is the one that laid out the page for itself (a pick list over a document
+    // screen is none of them).
     auto *shown = dynamic_cast<DocumentSheet *>(w.router().current());
     return shown == m_sheet ? shown : nullptr;
 }
@@ -145,16 +143,14 @@ void DocumentRibbon::Image2Click()
 
 void DocumentRibbon::btnWydrukDokClick()
 {
-    // The ERP receipts sheet lies over the list, in the list's mode: the list's document prints.
-    const bool overList = m_layout == ErpReceipts && w.router().current() == w.router().screens.erpReceipts;
-    DocumentSheet *sheet = overList ? w.router().screens.documentList : shownSheet();
+    DocumentSheet *sheet = shownSheet();
     if (!sheet)
         return;
     const PrintSettings settings = m_printSettings;
     if (settings.copies < 0)
         return;
     // Read before the save, which leaves a sheet for the list.
-    const bool fromSheet = m_layout != List && !overList;
+    const bool fromSheet = m_layout != List && m_layout != ErpReceipts;
     const std::optional<DocumentKey> key = sheet->documentToPrint(btnWydrukDok);
     if (!key)
         return;

@@ -67,8 +67,9 @@ signals:
     void printingFromSheet(const DocumentKey &key);
 
 private:
-    // The list or one of the two document sheets is up: the page's back and print serve them.
-    bool documentScreenShown() const { return shownSheet() != nullptr; }
+    // The list or one of the two document sheets is up: the page's back serves them (the ERP
+    // receipts sheet has a back of its own).
+    bool documentScreenShown() const { return m_layout != ErpReceipts && shownSheet() != nullptr; }
     DocumentSheet *shownSheet() const;
     // The bar's commands wait for a typed quantity and check the user's rights first.
     bool mayRun() const;

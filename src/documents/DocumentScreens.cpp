@@ -31,5 +31,5 @@ void registerDocumentScreens(Frame &w)
     for (Screen *screen : std::initializer_list<Screen *>{s.documentList, s.newDocument, s.storedDocument})
         w.router().add(screen);
     // Opened over the list, without a mode of its own.
-    s.erpReceipts = new ErpReceiptScreen(w, *s.documentRibbon);
+    s.erpReceipts = new ErpReceiptScreen(w, *s.documentRibbon, *s.documentList);
 }

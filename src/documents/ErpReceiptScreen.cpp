@@ -29,8 +29,8 @@ struct Importing {
 };
 } // namespace
 
-ErpReceiptScreen::ErpReceiptScreen(Frame &window, DocumentRibbon &ribbon)
-    : Screen(window, QStringLiteral("ErpReceiptScreen")), m_ribbon(ribbon)
+ErpReceiptScreen::ErpReceiptScreen(Frame &window, DocumentRibbon &ribbon, DocumentSheet &list)
+    : Screen(window, QStringLiteral("ErpReceiptScreen")), m_ribbon(ribbon), m_list(list)
 {
     m_reading.setWaitNotice(collectorWaitNotice(w));
     QWidget *sheet = TsDodajZDokRW = w.addSheet(QStringLiteral("TsDodajZDokRW"), QStringLiteral("pcDokumenty"));
@@ -78,7 +78,7 @@ QString ErpReceiptScreen::title(int) const { return QStringLiteral("Dodawanie po
 
 void ErpReceiptScreen::enter(int, Entry)
 {
-    m_ribbon.layOut(DocumentRibbon::ErpReceipts);
+    m_ribbon.layOut(DocumentRibbon::ErpReceipts, this);
     for (QWidget *page : {w.ribbonPage(RibbonTab::SignIn), w.ribbonPage(RibbonTab::Goods), w.ribbonPage(RibbonTab::Documents), w.ribbonPage(RibbonTab::Employees), w.ribbonPage(RibbonTab::Analyses), w.ribbonPage(RibbonTab::Configuration)})
         w.setRibbonTabVisible(page, false);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/Screen.h"
+#include "documents/DocumentRibbon.h"
 #include "stocktaking/CollectorReadingSequence.h"
 
 #include <functional>
 
-class DocumentRibbon;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -15,10 +15,10 @@ class QPushButton;
 // The sheet that builds receipt documents (DPZ) from ERP documents: a typed RW or PM number,
 // or the document bar codes read by the collector, with the log of every import. Opened over
 // the document list (the mode stays the list's); "Powrót" opens the list anew.
-class ErpReceiptScreen : public Screen {
+class ErpReceiptScreen : public Screen, public DocumentSheet {
     Q_OBJECT
 public:
-    ErpReceiptScreen(Frame &window, DocumentRibbon &ribbon);
+    ErpReceiptScreen(Frame &window, DocumentRibbon &ribbon, DocumentSheet &list);
 
     QList<int> modes() const override;
     QWidget *sheet(int mode) const override;
@@ -29,6 +29,8 @@ public:
     void shown(int mode, Entry how) override;
     void leave() override;
     bool back(int mode) override;
+    // "Wydruk dokumentu" over the list prints the list's current document.
+    std::optional<DocumentKey> documentToPrint(QObject *sender) override { return m_list.documentToPrint(sender); }
 
     // "Dodaj z dokumentu PM" of the document list: opens the sheet with an empty log.
     void DocDodajzRWClick();
@@ -58,6 +60,7 @@ private:
     bool importCollectorReadings(const db::Connection &db);
 
     DocumentRibbon &m_ribbon;
+    DocumentSheet &m_list;
     CollectorReadingSequence m_reading;
     bool m_importing = false;
 };

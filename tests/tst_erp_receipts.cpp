@@ -287,6 +287,24 @@ private slots:
         QCOMPARE(receiptLines().size(), lines);
     }
 
+    // A hand scanner types each number and Enter straight on: every number is an import of its own.
+    void everyNumberOfAHandScannerIsImported()
+    {
+        start();
+        edit()->setFocus();
+        for (const char *number : {"RW-11/10/WB", "XY-1", "PM-7/15/MG"}) {
+            QTest::keyClicks(edit(), QString::fromLatin1(number));
+            QTest::keyClick(edit(), Qt::Key_Return);
+        }
+        QCOMPARE(edit()->text(), QString());
+        QCOMPARE(log().filter(QStringLiteral("Zakończono tworzenie dokumentu DPZ")).size(), 2);
+        const QList<DpzLine> lines = receiptLines();
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.first().full, receiptNumber(1));
+        QCOMPARE(lines.last().full, receiptNumber(2));
+        QVERIFY(app->messages.records.isEmpty());
+    }
+
     void knownGoodsStayAndEveryImportTakesTheNextNumber()
     {
         start();

@@ -250,6 +250,17 @@ class StockTakingTest : public QObject {
         enter(editor.findChild<QLineEdit *>(QStringLiteral("DBAdvEdit1")));
     }
 
+    // "Zamknij arkusz" on the sheet in the list, answered Yes; the sheet is then closed.
+    void closeInList(int sheetId)
+    {
+        inList([&](TfrmInwentarz &list) {
+            selectSheet(list, sheetId);
+            app->messages.answer(IdYes);
+            press(list.findChild<QPushButton *>(QStringLiteral("btnZamknijArkusz")));
+        });
+        QCOMPARE(sheetStatus(db(), sheetId), 1);
+    }
+
     QString lineCell(int row, const QString &field) const { return dm->ADQPozArk->value(row, field).toString(); }
 
     int sheet(int rack = 1, int shelf = 1)
@@ -470,6 +481,24 @@ private slots:
             QCOMPARE(available(db(), id), qint64(10 + expected));
     }
 
+    // A sheet filled before an old label's scans found their item's line holds them on a line of
+    // their own; the close books them with the item's first line made under that EAN.
+    void theCloseBooksTheScansOfAnOldLabelWithItsItem()
+    {
+        start();
+        const int x = goods(QStringLiteral("KL-10"), QStringLiteral("5555"), 10);
+        const int y = goods(QStringLiteral("KL-11"), QStringLiteral("1111"), 5);
+        const int s = sheet();
+        addLine(db(), s, 0, 4, 0, QStringLiteral("9999"));
+        addLine(db(), s, x, 2, 10, QStringLiteral("1111"));
+        addLine(db(), s, 0, 1, 0, QStringLiteral("1111"));
+        addLine(db(), s, y, 5, 5, QStringLiteral("1111"));
+        closeInList(s);
+        QCOMPARE(drmLines(db()), 1);
+        QCOMPARE(available(db(), x), qint64(3));
+        QCOMPARE(available(db(), y), qint64(5));
+    }
+
     // A sheet without differences is closed without a document; documents are numbered on.
     void drmNumbersFollowOnlyWrittenDocuments()
     {
@@ -667,12 +696,7 @@ private slots:
             QCOMPARE(sheetLines(db(), s), lines);
             QCOMPARE(lineCell(0, QStringLiteral("EAN")), QStringLiteral("1111"));
         });
-        inList([&](TfrmInwentarz &list) {
-            selectSheet(list, s);
-            app->messages.answer(IdYes);
-            press(list.findChild<QPushButton *>(QStringLiteral("btnZamknijArkusz")));
-        });
-        QCOMPARE(sheetStatus(db(), s), 1);
+        closeInList(s);
         QCOMPARE(drmLines(db()), 1);
         QCOMPARE(available(db(), a), kl10);
         QCOMPARE(available(db(), b), qint64(4));

@@ -240,6 +240,10 @@ QString closeStatement()
 
 QString documentStatement()
 {
+    // A line of a goods item books, beside its own count, the count of the sheet's lines made
+    // under its EAN when no item carried it (scans of the item's label before the item came, or
+    // of its old label on a sheet filled before such scans found the item's line); the item's
+    // first line made under that EAN takes them.
     return QStringLiteral("INSERT INTO dokumenty"
                           " (dok_typ, dok_typstring, dok_nrpelny, dok_numer,"
                           " dok_rok, dok_miesiac, dok_dzien, dok_datadok, dok_towid, dok_towkod,"
@@ -247,13 +251,22 @@ QString documentStatement()
                           " dok_WprData, dok_WprUserKod, dok_ModData, dok_ModUserKod)"
                           " SELECT 5, 'DRM', a.ark_NrPelny, :numer,"
                           "  :rok, :miesiac, :dzien, :dataDok, t.tow_id, t.tow_kod,"
-                          "  t.tow_nazwa, e.are_IloscStan - e.are_IloscDok, 1, 0, 0, 0,"
+                          "  t.tow_nazwa, x.roznica, 1, 0, 0, 0,"
                           "  :wprData, :wprUser, :modData, :modUser"
-                          " FROM ArkuszeInwElem e"
-                          " INNER JOIN towary t ON e.are_TowId = t.tow_id"
-                          " INNER JOIN ArkuszeInw a ON e.are_arkId = a.ark_Id"
-                          " WHERE e.are_arkId = :ark AND e.are_IloscStan - e.are_IloscDok <> 0"
-                          " ORDER BY e.are_Id");
+                          " FROM (SELECT e.are_Id, e.are_TowId, e.are_arkId,"
+                          "        e.are_IloscStan - e.are_IloscDok + COALESCE("
+                          "         (SELECT SUM(b.are_IloscStan) FROM ArkuszeInwElem b"
+                          "          WHERE b.are_arkId = e.are_arkId AND b.are_towEAN = e.are_towEAN AND b.are_TowId = 0"
+                          "            AND NOT EXISTS (SELECT 1 FROM ArkuszeInwElem f"
+                          "                            INNER JOIN towary tf ON tf.tow_id = f.are_TowId"
+                          "                            WHERE f.are_arkId = e.are_arkId AND f.are_towEAN = e.are_towEAN"
+                          "                              AND f.are_Id < e.are_Id)), 0) AS roznica"
+                          "       FROM ArkuszeInwElem e"
+                          "       WHERE e.are_arkId = :ark AND e.are_TowId <> 0) x"
+                          " INNER JOIN towary t ON x.are_TowId = t.tow_id"
+                          " INNER JOIN ArkuszeInw a ON x.are_arkId = a.ark_Id"
+                          " WHERE x.roznica <> 0"
+                          " ORDER BY x.are_Id");
 }
 
 ImportOutcome importReadings(const db::Connection &connection, int sheetId, const QList<CollectorReading> &readings,

@@ -71,7 +71,9 @@ struct CloseOutcome {
     int documentLines = 0;
 };
 
-// Closes an open sheet and writes its differences as one DRM document, in one transaction.
+// Closes an open sheet and writes its differences as one DRM document, in one transaction; the
+// first line of a goods item made under an EAN also books the lines made under that EAN when no
+// item carried it.
 CloseOutcome closeSheet(const db::Connection &connection, int sheetId, const QString &userCode);
 
 } // namespace StockTakingSheets

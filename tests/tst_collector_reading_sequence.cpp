@@ -71,25 +71,6 @@ private:
     int m_landed;
 };
 
-// What a program killed during a reading leaves of its lock: a file naming a process that has ended.
-void leaveDeadLocks(const QString &programFolder)
-{
-    QProcess ended;
-    ended.start(QStringLiteral("/bin/true"));
-    QVERIFY(ended.waitForFinished());
-    const qint64 pid = ended.processId() ? ended.processId() : 999999;
-    static const QRegularExpression copy(QStringLiteral("^odczyty_pobrane_.*\\.([0-9a-f]{8})\\.txt$"));
-    for (const QString &name : QDir(programFolder).entryList(QDir::Files)) {
-        const auto m = copy.match(name);
-        if (!m.hasMatch())
-            continue;
-        QFile lock(QDir(programFolder).filePath(QStringLiteral("odczyty.%1.lock").arg(m.captured(1))));
-        QVERIFY(lock.open(QIODevice::WriteOnly));
-        lock.write(QByteArray::number(pid) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n' +
-                   QSysInfo::machineHostName().toUtf8() + '\n');
-    }
-}
-
 // A step's texts, a box as "[caption/icon] text" and a failure as "[!] text".
 QStringList texts(const CollectorNotices &notices)
 {
@@ -371,7 +352,7 @@ private slots:
             }
             QCOMPARE(stopped, at != int(StoppingDevice::At::Never) || point == QLatin1String("commit"));
         }
-        leaveDeadLocks(m_store->path(QString()));
+        leaveEndedLocks(m_store->path(QString()));
         writeScans(deviceFile(), "4444\n");
         FolderCollectorDevice device(deviceFolder());
         QCOMPARE(wholeReading(device, db()), QStringList());

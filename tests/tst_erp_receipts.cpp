@@ -100,6 +100,15 @@ class ErpReceiptsTest : public QObject {
                           q.value(8).toString(), q.value(9).toString().trimmed()});
         return lines;
     }
+    // The full numbers of the receipts written, each once, in order.
+    QStringList receiptNumbers() const
+    {
+        QStringList numbers;
+        for (const DpzLine &l : receiptLines())
+            if (!numbers.contains(l.full))
+                numbers << l.full;
+        return numbers;
+    }
     int goodsWithCode(const QString &code) const
     {
         return db().scalar(QStringLiteral("SELECT COUNT(*) FROM towary WHERE tow_kod = :k"), {{":k", code}}).toInt();
@@ -414,11 +423,7 @@ private slots:
         writeScans(deviceFile(), "161600001\r\n\r\n  161600002  \r\n16161\r\n");
         QVERIFY(app->click(QStringLiteral("sBitBtn15")));
         QVERIFY(app->messages.records.isEmpty());
-        QStringList numbers;
-        for (const DpzLine &l : receiptLines())
-            if (!numbers.contains(l.full))
-                numbers << l.full;
-        QCOMPARE(numbers, (QStringList{receiptNumber(1), receiptNumber(2), receiptNumber(3)}));
+        QCOMPARE(receiptNumbers(), (QStringList{receiptNumber(1), receiptNumber(2), receiptNumber(3)}));
         QCOMPARE(receiptLines().size(), 5);
         QCOMPARE(log().filter(QStringLiteral("Sprawdzam nowe towary z dokumentu: RW-12/10/WB ...")).size(), 1);
         QVERIFY(!QFile::exists(deviceFile()));
@@ -480,11 +485,7 @@ private slots:
         QCOMPARE(receiptLines().size(), 2);
         QVERIFY(app->click(QStringLiteral("sBitBtn15")));
         QCOMPARE(app->messages.texts(), QStringList());
-        QStringList numbers;
-        for (const DpzLine &l : receiptLines())
-            if (!numbers.contains(l.full))
-                numbers << l.full;
-        QCOMPARE(numbers, (QStringList{receiptNumber(1), receiptNumber(2)}));
+        QCOMPARE(receiptNumbers(), (QStringList{receiptNumber(1), receiptNumber(2)}));
         QCOMPARE(log().filter(QStringLiteral("Sprawdzam nowe towary z dokumentu: ")),
                  (QStringList{QStringLiteral("Sprawdzam nowe towary z dokumentu: RW-11/10/WB ..."),
                               QStringLiteral("Sprawdzam nowe towary z dokumentu: RW-12/10/WB ...")}));
@@ -550,11 +551,7 @@ private slots:
         app->messages.clear();
         QVERIFY(app->click(QStringLiteral("sBitBtn15")));
         QCOMPARE(app->messages.texts(), QStringList{QStringLiteral("Na Kolektorze nie ma nowych danych")});
-        QStringList numbers;
-        for (const DpzLine &l : receiptLines())
-            if (!numbers.contains(l.full))
-                numbers << l.full;
-        QCOMPARE(numbers, (QStringList{receiptNumber(1), receiptNumber(2)}));
+        QCOMPARE(receiptNumbers(), (QStringList{receiptNumber(1), receiptNumber(2)}));
         QVERIFY(deviceReadings(deviceFolder()).isEmpty());
         QCOMPARE(archived().size(), 1);
         app->window().setCollectorDevice(nullptr);
@@ -593,14 +590,49 @@ private slots:
         for (const QString &line : log().filter(QStringLiteral("Sprawdzam nowe towary z dokumentu: ")))
             read << line.section(QLatin1Char(' '), 5, 5);
         QCOMPARE(read, again);
-        QStringList numbers;
-        for (const DpzLine &l : receiptLines())
-            if (!numbers.contains(l.full))
-                numbers << l.full;
-        QCOMPARE(numbers, (QStringList{receiptNumber(1), receiptNumber(2)}));
+        QCOMPARE(receiptNumbers(), (QStringList{receiptNumber(1), receiptNumber(2)}));
         QCOMPARE(receiptLines().size(), 3);
         QVERIFY(deviceReadings(deviceFolder()).isEmpty());
         QCOMPARE(archived().size(), 1);
+    }
+
+    // The program killed at a step of a collector import (after the copy, after the removal of
+    // a counted file), a quiet file on the device whose last bar code has no line end: the next
+    // import gives each receipt once, takes every file off the device, archives each once and
+    // leaves no copy of the killed reading in the program folder.
+    void aKilledImportGivesEachReceiptOnce_data()
+    {
+        QTest::addColumn<int>("moment"); // when the program is killed
+        QTest::addColumn<int>("nth");    // at the n-th such moment
+        QTest::newRow("after the take") << int(Moment::BeforeCopy) << 1;
+        QTest::newRow("after the second copy") << int(Moment::AfterCopy) << 2;
+        QTest::newRow("after the first removal") << int(Moment::AfterDelete) << 1;
+        QTest::newRow("after the second removal") << int(Moment::AfterDelete) << 2;
+    }
+
+    void aKilledImportGivesEachReceiptOnce()
+    {
+        QFETCH(int, moment);
+        QFETCH(int, nth);
+        start();
+        writeScans(QDir(deviceFolder()).filePath(QStringLiteral("odczyty_pobrane_20260101080000000_001_0badf00d.txt")),
+                   "161600001\r\n");
+        writeScans(deviceFile(), "161600002");
+        KilledProgram killed(deviceFolder(), app->path(QString()));
+        HookedCollectorDevice device(deviceFolder());
+        killAt(device, killed, Moment(moment), nth);
+        app->window().setCollectorDevice(&device);
+        QVERIFY(app->click(QStringLiteral("sBitBtn15")));
+        QVERIFY(killed.taken());
+        device.writer = nullptr;
+        killed.leaveAsKilled();
+        app->messages.clear();
+        QVERIFY(app->click(QStringLiteral("sBitBtn15")));
+        QCOMPARE(receiptNumbers(), (QStringList{receiptNumber(1), receiptNumber(2)}));
+        QVERIFY(deviceReadings(deviceFolder()).isEmpty());
+        QCOMPARE(archived().size(), 2);
+        QCOMPARE(QDir(app->path(QString())).entryList({QStringLiteral("odczyty*")}, QDir::Files), QStringList());
+        app->window().setCollectorDevice(nullptr);
     }
 
     void anArchivedUserIsRefused()

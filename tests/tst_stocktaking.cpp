@@ -1115,6 +1115,55 @@ private slots:
         QVERIFY(done);
     }
 
+    // The program killed at a step of an import (after the take, after the copy, after the
+    // removal of a counted file), a quiet file on the device whose last scan has no line end:
+    // the next import counts every scan once, takes every file off the device, archives each
+    // once and leaves no copy of the killed reading in the program folder.
+    void aKilledImportLosesNoScan_data()
+    {
+        QTest::addColumn<int>("moment"); // when the program is killed
+        QTest::addColumn<int>("nth");    // at the n-th such moment
+        QTest::newRow("after the take") << int(Moment::BeforeCopy) << 1;
+        QTest::newRow("after the first copy") << int(Moment::AfterCopy) << 1;
+        QTest::newRow("after the second copy") << int(Moment::AfterCopy) << 2;
+        QTest::newRow("after the first removal") << int(Moment::AfterDelete) << 1;
+        QTest::newRow("after the second removal") << int(Moment::AfterDelete) << 2;
+    }
+
+    void aKilledImportLosesNoScan()
+    {
+        QFETCH(int, moment);
+        QFETCH(int, nth);
+        start();
+        goods(QStringLiteral("A"), QStringLiteral("1111"), 10);
+        goods(QStringLiteral("B"), QStringLiteral("2222"), 10);
+        const int s = sheet();
+        // A file taken by an earlier reading that stopped, and the device's file, quiet.
+        writeScans(QDir(deviceFolder()).filePath(QStringLiteral("odczyty_pobrane_20260101080000000_001_0badf00d.txt")),
+                   "1111\r\n");
+        writeScans(deviceFile(), "2222\r\n1111");
+        KilledProgram killed(deviceFolder(), app->path(QString()));
+        HookedCollectorDevice device(deviceFolder());
+        killAt(device, killed, Moment(moment), nth);
+        app->window().setCollectorDevice(&device);
+        bool done = false; // an error inside the editor would end its work early
+        inEditor(s, [&](TfrmEdytujArkusz &editor) {
+            press(editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15")));
+            QVERIFY(killed.taken());
+            device.writer = nullptr;
+            killed.leaveAsKilled();
+            app->messages.clear();
+            press(editor.findChild<QPushButton *>(QStringLiteral("sBitBtn15")));
+            QCOMPARE(sheetLines(db(), s), (QStringList{"A:2/10", "B:1/10"}));
+            QVERIFY(deviceReadings(deviceFolder()).isEmpty());
+            QCOMPARE(archived(), 2);
+            QCOMPARE(QDir(app->path(QString())).entryList({QStringLiteral("odczyty*")}, QDir::Files), QStringList());
+            done = true;
+        });
+        app->window().setCollectorDevice(nullptr);
+        QVERIFY(done);
+    }
+
     // A file taken by a reading stopped before its commit is counted with the device's new file.
     void aFileTakenBeforeAStopIsCountedWithTheNewOne()
     {

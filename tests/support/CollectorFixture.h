@@ -8,21 +8,26 @@
 #include "common/CollectorDevice.h"
 #include "database/Connection.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QTest>
 #include <functional>
+#include <memory>
 
 namespace collectorfixture {
 
 // Moments of a reading at which the device's writer may act.
 enum class Moment {
+    BeforeCopy,    // a file is about to be copied from the device
     AfterCopy,     // a file was just copied from the device
     BeforeCompare, // the program is about to compare a file with its copy before removing it
     BeforeDelete,  // the comparison passed and the file is about to be deleted
+    AfterDelete,   // a file was just deleted
     Watching       // the program looks whether a file it waits for has changed
 };
 
@@ -37,6 +42,7 @@ public:
 
     DeviceFileStamp copyFrom(const QString &name, const QString &localPath) override
     {
+        fire(Moment::BeforeCopy, name);
         const DeviceFileStamp copied = FolderCollectorDevice::copyFrom(name, localPath);
         fire(Moment::AfterCopy, name);
         return copied;
@@ -53,7 +59,10 @@ public:
     {
         if (!m_removing.isEmpty())
             fire(Moment::BeforeDelete, name);
-        return FolderCollectorDevice::remove(name);
+        const bool removed = FolderCollectorDevice::remove(name);
+        if (removed)
+            fire(Moment::AfterDelete, name);
+        return removed;
     }
     DeviceFileStamp stamp(const QString &name) const override
     {
@@ -181,6 +190,104 @@ inline void holdProgramClock() { Clock::setFixedNow(QDateTime::currentDateTime()
 inline void stampedByHandheld(const QString &path, int offsetSecs)
 {
     setWritten(path, QDateTime::currentDateTime().addSecs(offsetSecs));
+}
+
+// What a program killed during a reading leaves of its lock: for each reading's copy in the
+// program folder, a lock naming a process that has ended.
+inline void leaveEndedLocks(const QString &programFolder)
+{
+    QProcess ended;
+    ended.start(QStringLiteral("/bin/true"));
+    QVERIFY(ended.waitForStarted());
+    const qint64 pid = ended.processId();
+    QVERIFY(ended.waitForFinished());
+    for (const QString &name : QDir(programFolder).entryList({QStringLiteral("odczyty_pobrane_*.txt")}, QDir::Files)) {
+        QFile lock(QDir(programFolder).filePath(QStringLiteral("odczyty.%1.lock").arg(name.section(QLatin1Char('.'), -2, -2))));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(QByteArray::number(pid) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n' +
+                   QSysInfo::machineHostName().toUtf8() + '\n');
+    }
+}
+
+// What a program killed at a moment of a reading leaves: the device's files, the reading's
+// copies in the program folder and the archive as they were then, and locks that name a
+// process that has ended. `now` is called at the moment; once the program (which went on, or
+// stopped in good order) is idle again, `leaveAsKilled` puts all back as the kill left it.
+class KilledProgram {
+public:
+    KilledProgram(QString deviceFolder, QString programFolder)
+        : m_device(std::move(deviceFolder)), m_program(std::move(programFolder)),
+          m_archive(QDir(m_program).filePath(QStringLiteral("archiwumOdczyty")))
+    {
+    }
+
+    void now()
+    {
+        m_deviceFiles = files(m_device, {});
+        m_copies = files(m_program, {QStringLiteral("odczyty_pobrane_*")});
+        m_archived = files(m_archive, {});
+        m_taken = true;
+    }
+    bool taken() const { return m_taken; }
+
+    void leaveAsKilled()
+    {
+        QVERIFY(m_taken);
+        put(m_device, {}, m_deviceFiles);
+        put(m_program, {QStringLiteral("odczyty*")}, m_copies);
+        put(m_archive, {}, m_archived);
+        leaveEndedLocks(m_program);
+    }
+
+private:
+    struct Kept {
+        QByteArray bytes;
+        QDateTime written;
+    };
+    static QMap<QString, Kept> files(const QString &folder, const QStringList &filter)
+    {
+        QMap<QString, Kept> kept;
+        for (const QFileInfo &info : QDir(folder).entryInfoList(filter, QDir::Files)) {
+            QFile f(info.filePath());
+            if (f.open(QIODevice::ReadOnly))
+                kept.insert(info.fileName(), {f.readAll(), info.lastModified()});
+        }
+        return kept;
+    }
+    static void put(const QString &folder, const QStringList &filter, const QMap<QString, Kept> &kept)
+    {
+        QDir().mkpath(folder);
+        for (const QString &name : QDir(folder).entryList(filter, QDir::Files))
+            QFile::remove(QDir(folder).filePath(name));
+        for (auto it = kept.begin(); it != kept.end(); ++it) {
+            const QString path = QDir(folder).filePath(it.key());
+            {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write(it->bytes);
+            }
+            setWritten(path, it->written);
+        }
+    }
+
+    QString m_device, m_program, m_archive;
+    QMap<QString, Kept> m_deviceFiles, m_copies, m_archived;
+    bool m_taken = false;
+};
+
+// Arms the device to kill the program at its n-th such moment: before a commit (a take or a
+// copy) the reading stops there as its copy fails; after it (a removal) the reading goes on.
+inline void killAt(HookedCollectorDevice &device, KilledProgram &killed, Moment moment, int nth)
+{
+    device.moment = moment;
+    device.everyTime = true;
+    device.writer = [&killed, moment, nth, seen = std::make_shared<int>(0)](const QString &) {
+        if (++*seen != nth)
+            return;
+        killed.now();
+        if (moment != Moment::AfterDelete)
+            throw CollectorError(CollectorError::Reason::ReadData);
+    };
 }
 
 // Puts the last archived reading back on the device under the name it was taken by, as a

@@ -501,32 +501,42 @@ void TestPrintSettings::printerDialog()
 void TestPrintSettings::noPrinter_data()
 {
     QTest::addColumn<bool>("choosePrinter");
-    QTest::newRow("default printer") << false;
-    QTest::newRow("printer dialog") << true;
+    QTest::addColumn<bool>("pdf");
+    QTest::newRow("default printer") << false << true;
+    QTest::newRow("printer dialog") << true << true;
+    QTest::newRow("default printer, no PDF copy") << false << false;
 }
 
 // Without any printer the first printout's PDF file is written before its print tells that no
-// printer was found; the copies are not made.
+// printer was found, and the message names that file; the copies are not made. Without the PDF
+// box nothing is written and the message tells how to get a PDF copy.
 void TestPrintSettings::noPrinter()
 {
     QFETCH(bool, choosePrinter);
+    QFETCH(bool, pdf);
     AppFixture app;
     QVERIFY(startedAsAdmin(app));
     RecordingPrinter printer;
     printer.removePrinters();
     app.find<QCheckBox>("chbWyborDrukarki")->setChecked(choosePrinter);
-    const StoreBuilder::Written doc = listedDocument(app, 2, true, QStringLiteral("Młotek ślusarski"));
+    const StoreBuilder::Written doc = listedDocument(app, 2, pdf, QStringLiteral("Młotek ślusarski"));
     QVERIFY(app.click("btnWydrukDok"));
+    const QString file = "dokument_" + QString(doc.fullNumber).replace('/', '_') + "_20260305140709.pdf";
+    const QString filePath = QDir::toNativeSeparators(app.path("PDF/" + file));
     QCOMPARE(app.messages.texts(),
-             QStringList{QStringLiteral("Nie znaleziono żadnej drukarki. Przy zaznaczonym ustawieniu „Eksportuj wydruk "
-                                        "do PDF” (Konfiguracja → Wydruki) dokument zapisuje się jako plik PDF w "
-                                        "podkatalogu PDF.")});
+             QStringList{pdf ? QStringLiteral("Nie znaleziono żadnej drukarki. Kopię dokumentu zapisano w pliku PDF: ") +
+                                   filePath
+                             : QStringLiteral("Nie znaleziono żadnej drukarki. Przy zaznaczonym ustawieniu „Eksportuj "
+                                              "wydruk do PDF” (Konfiguracja → Wydruki) dokument zapisuje się jako plik "
+                                              "PDF w podkatalogu PDF.")});
     QCOMPARE(app.messages.records.first().kind, MsgKind::StandardError);
     QCOMPARE(printer.dialogs, 0);
     QVERIFY(printer.printerJobs().isEmpty());
-    const QString file = "dokument_" + QString(doc.fullNumber).replace('/', '_') + "_20260305140709.pdf";
-    QCOMPARE(QDir(app.path("PDF")).entryList(QDir::Files), QStringList{file});
-    const QString text = pdfText(app.path("PDF/" + file), false);
+    QCOMPARE(QDir(app.path("PDF")).entryList(QDir::Files), pdf ? QStringList{file} : QStringList());
+    if (!pdf)
+        return;
+    // The file the message names is the document's copy.
+    const QString text = pdfText(filePath, false);
     QVERIFY2(text.contains(doc.fullNumber) && text.contains(QStringLiteral("Młotek ślusarski")), qPrintable(text));
 }
 

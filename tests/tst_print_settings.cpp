@@ -70,6 +70,7 @@ private slots:
     void printerDialog();
     void noPrinter_data();
     void noPrinter();
+    void pdfCopyOnAFullDisk();
     void cancelledElsewhere();
     void reportTemplates_data();
     void reportTemplates();
@@ -538,6 +539,30 @@ void TestPrintSettings::noPrinter()
     // The file the message names is the document's copy.
     const QString text = pdfText(filePath, false);
     QVERIFY2(text.contains(doc.fullNumber) && text.contains(QStringLiteral("Młotek ślusarski")), qPrintable(text));
+}
+
+// The PDF copy cannot be written whole (its file lies on a full disk, here the system's always-full
+// device): the print stops before the printer with a message that says the disk is full, and no
+// cut-short file is left as if it were the copy.
+void TestPrintSettings::pdfCopyOnAFullDisk()
+{
+    AppFixture app;
+    QVERIFY(startedAsAdmin(app));
+    RecordingPrinter printer;
+    const StoreBuilder::Written doc = listedDocument(app, 0, true, QStringLiteral("Młotek"));
+    QVERIFY(QDir().mkpath(app.path("PDF")));
+    const QString file = app.path("PDF/dokument_" + QString(doc.fullNumber).replace('/', '_') + "_20260305140709.pdf");
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), file));
+    QVERIFY(app.click("btnWydrukDok"));
+    QCOMPARE(app.messages.records.size(), 1);
+    const MessageRecord &error = app.messages.records.first();
+    QCOMPARE(error.kind, MsgKind::StandardError);
+    const QStringList lines = error.text.split('\n');
+    QCOMPARE(lines.value(0), QStringLiteral("Brak miejsca na dysku. Zwolnij miejsce na dysku i spróbuj ponownie."));
+    QCOMPARE(lines.value(1), QStringLiteral("Nie udało się zapisać pliku PDF „%1”.").arg(file));
+    QVERIFY2(lines.size() == 3, qPrintable(error.text));
+    QVERIFY(printer.printerJobs().isEmpty());
+    QVERIFY(!QFileInfo(file).isSymLink() && !QFileInfo::exists(file));
 }
 
 // A document cancelled at another workstation since the list was read prints nothing and says so.

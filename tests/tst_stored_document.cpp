@@ -193,6 +193,21 @@ public:
         return doc;
     }
 
+    // A buffered receipt of 3 hammers and 4 drills, opened for editing, and a wrench that is not on it.
+    struct OpenedReceipt {
+        QString doc;
+        DocumentKey key;
+        int wrench = 0;
+    };
+    OpenedReceipt openHammersAndDrills()
+    {
+        OpenedReceipt r;
+        r.wrench = addGoods(QStringLiteral("KL-3"), QStringLiteral("Klucz"));
+        r.doc = openReceipt({{hammer, 3}, {drill, 4}});
+        r.key = page()->header().key;
+        return r;
+    }
+
     // Answers the next question and presses a button of the sheet.
     void press(const QString &button, int answer)
     {
@@ -1058,10 +1073,7 @@ void TestStoredDocument::documentLostElsewhereIsNeverWritten()
     QFETCH(QString, elsewhere);
     StoredDocumentFixture app;
     TTMSForm3 &w = app.w();
-    const int hammer = app.hammer, drill = app.drill;
-    const int wrench = app.addGoods(QStringLiteral("KL-3"), QStringLiteral("Klucz"));
-    const QString doc = app.openReceipt({{hammer, 3}, {drill, 4}});
-    const DocumentKey key = app.page()->header().key;
+    const auto [doc, key, wrench] = app.openHammersAndDrills();
     const bool settles = action == QLatin1String("commit") || action == QLatin1String("undo");
     // A change of this workstation's own before the other one acts (an approval elsewhere is only
     // possible while this one has nothing pending in the table).
@@ -1124,9 +1136,7 @@ void TestStoredDocument::approvalCoversOnlyTheLinesRead()
     StoredDocumentFixture app;
     TTMSForm3 &w = app.w();
     const int hammer = app.hammer, drill = app.drill;
-    const int wrench = app.addGoods(QStringLiteral("KL-3"), QStringLiteral("Klucz"));
-    const QString doc = app.openReceipt({{hammer, 3}, {drill, 4}});
-    const DocumentKey key = app.page()->header().key;
+    const auto [doc, key, wrench] = app.openHammersAndDrills();
     QCOMPARE(w.ScreenMode, 105);
 
     const auto other = app.otherWorkstation();

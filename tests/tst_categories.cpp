@@ -195,6 +195,37 @@ private slots:
         QVERIFY(app.messages.lastText().contains(QStringLiteral("odmowa")));
     }
 
+    // The database file may not grow (as on a full disk): the save's own message first tells that
+    // the disk is full, and the engine's words follow.
+    void fullDiskIsToldInPolish()
+    {
+        AppFixture app;
+        QVERIFY(startedAsAdmin(app));
+        const db::Connection &c = app.database();
+        c.exec(QStringLiteral("VACUUM"));
+        c.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(c.scalar(QStringLiteral("PRAGMA page_count")).toLongLong()));
+        // Rows as long as the dialog's until the file has no room for one more.
+        bool full = false;
+        for (int i = 0; i < 1000 && !full; ++i) {
+            try {
+                addCategory(c, QStringLiteral("K%1").arg(i, 4, 10, QLatin1Char('0')), QString(50, QLatin1Char('x')));
+            } catch (const std::exception &e) {
+                QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("database or disk is full")), e.what());
+                full = true;
+            }
+        }
+        QVERIFY(full);
+        openKonf(app);
+        QCOMPARE(runDialog(app, "AdvGlowButton3", save("MŁ", QString(50, QChar(0x0142)), true)), 0);
+        const QStringList lines = app.messages.lastText().split(QLatin1Char('\n'));
+        QCOMPARE(lines.value(0), QStringLiteral("Brak miejsca na dysku. Zwolnij miejsce na dysku i spróbuj ponownie."));
+        QVERIFY2(lines.value(1).startsWith(QStringLiteral("Błąd zapisu: ")), qPrintable(app.messages.lastText()));
+        QVERIFY2(lines.mid(1).join(QLatin1Char('\n')).contains(QStringLiteral("database or disk is full")),
+                 qPrintable(app.messages.lastText()));
+        QCOMPARE(app.messages.records.last().caption, QStringLiteral("Błąd zapisu"));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM Kategorie WHERE kat_Kod = 'MŁ'")).toInt(), 0);
+    }
+
     void cancelWritesNothing()
     {
         AppFixture app;

@@ -5,11 +5,14 @@
 #include "TestBase.h"
 
 #include "common/FailureText.h"
+#include "common/XlsxExport.h"
 #include "goods/GoodsCardPanel.h"
 #include "goods/GoodsListPage.h"
 
 #include <QLineEdit>
 #include <QTableView>
+#include <cerrno>
+#include <xlsxwriter.h>
 
 namespace {
 
@@ -31,6 +34,15 @@ private slots:
                                             "zapisywać.");
         QTest::newRow("engine: full") << "database or disk is full" << noRoom;
         QTest::newRow("system: no space") << "Nie można zapisać pliku /x.xlsx.\nNo space left on device" << noRoom;
+        QTest::newRow("system: no space, in Polish") << "Nie udało się zapisać pliku PDF.\nBrak wolnego miejsca na urządzeniu"
+                                                     << noRoom;
+        QTest::newRow("spreadsheet library: full disk")
+            << XlsxExport::errorText(LXW_ERROR_ZIP_FILE_OPERATION, ENOSPC) << noRoom;
+        QTest::newRow("spreadsheet library: closing on a full disk")
+            << XlsxExport::errorText(LXW_ERROR_ZIP_CLOSE, ENOSPC) << noRoom;
+        // Without the system's cause the library's words are left as they are.
+        QTest::newRow("spreadsheet library: no system cause") << XlsxExport::errorText(LXW_ERROR_ZIP_FILE_OPERATION, 0)
+                                                              << QString();
         QTest::newRow("engine: I/O") << "disk I/O error" << database;
         QTest::newRow("engine: read-only") << "attempt to write a readonly database" << database;
         QTest::newRow("engine: cannot open") << "unable to open database file" << database;

@@ -70,6 +70,7 @@ private slots:
     void printerDialog();
     void noPrinter_data();
     void noPrinter();
+    void pdfCopyOnAFullDisk();
     void cancelledElsewhere();
     void reportTemplates_data();
     void reportTemplates();
@@ -501,33 +502,67 @@ void TestPrintSettings::printerDialog()
 void TestPrintSettings::noPrinter_data()
 {
     QTest::addColumn<bool>("choosePrinter");
-    QTest::newRow("default printer") << false;
-    QTest::newRow("printer dialog") << true;
+    QTest::addColumn<bool>("pdf");
+    QTest::newRow("default printer") << false << true;
+    QTest::newRow("printer dialog") << true << true;
+    QTest::newRow("default printer, no PDF copy") << false << false;
 }
 
 // Without any printer the first printout's PDF file is written before its print tells that no
-// printer was found; the copies are not made.
+// printer was found, and the message names that file; the copies are not made. Without the PDF
+// box nothing is written and the message tells how to get a PDF copy.
 void TestPrintSettings::noPrinter()
 {
     QFETCH(bool, choosePrinter);
+    QFETCH(bool, pdf);
     AppFixture app;
     QVERIFY(startedAsAdmin(app));
     RecordingPrinter printer;
     printer.removePrinters();
     app.find<QCheckBox>("chbWyborDrukarki")->setChecked(choosePrinter);
-    const StoreBuilder::Written doc = listedDocument(app, 2, true, QStringLiteral("Młotek ślusarski"));
+    const StoreBuilder::Written doc = listedDocument(app, 2, pdf, QStringLiteral("Młotek ślusarski"));
     QVERIFY(app.click("btnWydrukDok"));
+    const QString file = "dokument_" + QString(doc.fullNumber).replace('/', '_') + "_20260305140709.pdf";
+    const QString filePath = QDir::toNativeSeparators(app.path("PDF/" + file));
     QCOMPARE(app.messages.texts(),
-             QStringList{QStringLiteral("Nie znaleziono żadnej drukarki. Przy zaznaczonym ustawieniu „Eksportuj wydruk "
-                                        "do PDF” (Konfiguracja → Wydruki) dokument zapisuje się jako plik PDF w "
-                                        "podkatalogu PDF.")});
+             QStringList{pdf ? QStringLiteral("Nie znaleziono żadnej drukarki. Kopię dokumentu zapisano w pliku PDF: ") +
+                                   filePath
+                             : QStringLiteral("Nie znaleziono żadnej drukarki. Przy zaznaczonym ustawieniu „Eksportuj "
+                                              "wydruk do PDF” (Konfiguracja → Wydruki) dokument zapisuje się jako plik "
+                                              "PDF w podkatalogu PDF.")});
     QCOMPARE(app.messages.records.first().kind, MsgKind::StandardError);
     QCOMPARE(printer.dialogs, 0);
     QVERIFY(printer.printerJobs().isEmpty());
-    const QString file = "dokument_" + QString(doc.fullNumber).replace('/', '_') + "_20260305140709.pdf";
-    QCOMPARE(QDir(app.path("PDF")).entryList(QDir::Files), QStringList{file});
-    const QString text = pdfText(app.path("PDF/" + file), false);
+    QCOMPARE(QDir(app.path("PDF")).entryList(QDir::Files), pdf ? QStringList{file} : QStringList());
+    if (!pdf)
+        return;
+    // The file the message names is the document's copy.
+    const QString text = pdfText(filePath, false);
     QVERIFY2(text.contains(doc.fullNumber) && text.contains(QStringLiteral("Młotek ślusarski")), qPrintable(text));
+}
+
+// The PDF copy cannot be written whole (its file lies on a full disk, here the system's always-full
+// device): the print stops before the printer with a message that says the disk is full, and no
+// cut-short file is left as if it were the copy.
+void TestPrintSettings::pdfCopyOnAFullDisk()
+{
+    AppFixture app;
+    QVERIFY(startedAsAdmin(app));
+    RecordingPrinter printer;
+    const StoreBuilder::Written doc = listedDocument(app, 0, true, QStringLiteral("Młotek"));
+    QVERIFY(QDir().mkpath(app.path("PDF")));
+    const QString file = app.path("PDF/dokument_" + QString(doc.fullNumber).replace('/', '_') + "_20260305140709.pdf");
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), file));
+    QVERIFY(app.click("btnWydrukDok"));
+    QCOMPARE(app.messages.records.size(), 1);
+    const MessageRecord &error = app.messages.records.first();
+    QCOMPARE(error.kind, MsgKind::StandardError);
+    const QStringList lines = error.text.split('\n');
+    QCOMPARE(lines.value(0), QStringLiteral("Brak miejsca na dysku. Zwolnij miejsce na dysku i spróbuj ponownie."));
+    QCOMPARE(lines.value(1), QStringLiteral("Nie udało się zapisać pliku PDF „%1”.").arg(file));
+    QVERIFY2(lines.size() == 3, qPrintable(error.text));
+    QVERIFY(printer.printerJobs().isEmpty());
+    QVERIFY(!QFileInfo(file).isSymLink() && !QFileInfo::exists(file));
 }
 
 // A document cancelled at another workstation since the list was read prints nothing and says so.

@@ -193,6 +193,21 @@ public:
         return doc;
     }
 
+    // A buffered receipt of 3 hammers and 4 drills, opened for editing, and a wrench that is not on it.
+    struct OpenedReceipt {
+        QString doc;
+        DocumentKey key;
+        int wrench = 0;
+    };
+    OpenedReceipt openHammersAndDrills()
+    {
+        OpenedReceipt r;
+        r.wrench = addGoods(QStringLiteral("KL-3"), QStringLiteral("Klucz"));
+        r.doc = openReceipt({{hammer, 3}, {drill, 4}});
+        r.key = page()->header().key;
+        return r;
+    }
+
     // Answers the next question and presses a button of the sheet.
     void press(const QString &button, int answer)
     {
@@ -300,6 +315,8 @@ private slots:
     void escapeOnAButtonIsAnulujEdycje();
     void documentLostElsewhereIsNeverWritten_data();
     void documentLostElsewhereIsNeverWritten();
+    void approvalCoversOnlyTheLinesRead_data();
+    void approvalCoversOnlyTheLinesRead();
     void pendingEditsBelongToTheirWorkstation();
     void documentEditedElsewhereIsNotOpened_data();
     void documentEditedElsewhereIsNotOpened();
@@ -1056,10 +1073,7 @@ void TestStoredDocument::documentLostElsewhereIsNeverWritten()
     QFETCH(QString, elsewhere);
     StoredDocumentFixture app;
     TTMSForm3 &w = app.w();
-    const int hammer = app.hammer, drill = app.drill;
-    const int wrench = app.addGoods(QStringLiteral("KL-3"), QStringLiteral("Klucz"));
-    const QString doc = app.openReceipt({{hammer, 3}, {drill, 4}});
-    const DocumentKey key = app.page()->header().key;
+    const auto [doc, key, wrench] = app.openHammersAndDrills();
     const bool settles = action == QLatin1String("commit") || action == QLatin1String("undo");
     // A change of this workstation's own before the other one acts (an approval elsewhere is only
     // possible while this one has nothing pending in the table).
@@ -1099,6 +1113,84 @@ void TestStoredDocument::documentLostElsewhereIsNeverWritten()
     QCOMPARE(w.ScreenMode, 100);
     QVERIFY(w.statusPanel(1) != QStringLiteral("Dokument został zaktualizowany."));
     QCOMPARE(app.data().qDokumenty->findRow(QStringLiteral("Dokument"), doc) >= 0, elsewhere == QLatin1String("approved"));
+}
+
+void TestStoredDocument::approvalCoversOnlyTheLinesRead_data()
+{
+    QTest::addColumn<QString>("elsewhere"); // what the other workstation did and committed meanwhile
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("a quantity changed") << QStringLiteral("quantity") << true;
+    QTest::newRow("a line added") << QStringLiteral("add") << true;
+    QTest::newRow("a line removed") << QStringLiteral("remove") << true;
+    QTest::newRow("a change undone") << QStringLiteral("undo") << false;
+    QTest::newRow("a commit without change") << QStringLiteral("nothing") << false;
+}
+
+// This workstation opened a buffered document and, changing nothing else, approves it by unticking
+// "Bufor"; another workstation committed an edit of the document in between. The approval covers
+// only the lines as they were read: otherwise it is refused and the document is read again.
+void TestStoredDocument::approvalCoversOnlyTheLinesRead()
+{
+    QFETCH(QString, elsewhere);
+    QFETCH(bool, changed);
+    StoredDocumentFixture app;
+    TTMSForm3 &w = app.w();
+    const int hammer = app.hammer, drill = app.drill;
+    const auto [doc, key, wrench] = app.openHammersAndDrills();
+    QCOMPARE(w.ScreenMode, 105);
+
+    const auto other = app.otherWorkstation();
+    QVERIFY(StoredDocumentEdit::claimPendingEdit(*other, key, false));
+    if (elsewhere == QLatin1String("quantity") || elsewhere == QLatin1String("undo"))
+        QVERIFY(!StoredDocumentEdit::changeQuantity(*other, key, app.lineOf(doc, drill), 9));
+    else if (elsewhere == QLatin1String("add"))
+        QVERIFY(!StoredDocumentEdit::addLine(*other, app.page()->header(), wrench, QStringLiteral("KL-3"),
+                                             QStringLiteral("Klucz"), QStringLiteral("JANEK")));
+    else if (elsewhere == QLatin1String("remove"))
+        QVERIFY(!StoredDocumentEdit::removeLine(*other, key, app.lineOf(doc, drill).lineId));
+    if (elsewhere == QLatin1String("undo"))
+        QVERIFY(!StoredDocumentEdit::undo(*other, key));
+    else
+        QVERIFY(!StoredDocumentEdit::commit(*other, key, elsewhere != QLatin1String("nothing"), true,
+                                            QStringLiteral("JANEK")));
+    const QList<StoredLine> afterOther = app.linesOf(doc);
+    QCOMPARE(afterOther.size() != 2 || afterOther != (QList<StoredLine>{{hammer, 3, 0, 0, 0}, {drill, 4, 0, 0, 0}}),
+             changed);
+
+    app.messages.clear();
+    app.find<QCheckBox>(QStringLiteral("sCheckBox2"))->setChecked(false);
+    app.press(QStringLiteral("DocTwrZapiszMini"), IdYes);
+    QCOMPARE(app.messages.records.first().text,
+             QStringLiteral("Czy na pewno chcesz zapisać zmiany wprowadzone w dokumencie ?"));
+    if (!changed) {
+        QCOMPARE(app.messages.records.size(), 1);
+        QCOMPARE(w.ScreenMode, 100);
+        QCOMPARE(w.statusPanel(1), QStringLiteral("Dokument został zaktualizowany."));
+        QCOMPARE(app.linesOf(doc), (QList<StoredLine>{{hammer, 3, 0, 0, docApproved}, {drill, 4, 0, 0, docApproved}}));
+        return;
+    }
+    QCOMPARE(app.messages.texts().size(), 2);
+    const MessageRecord &refused = app.messages.records.last();
+    QCOMPARE(refused.text, QStringLiteral("Dokument : %1 został zmieniony na innym stanowisku.").arg(doc));
+    QCOMPARE(refused.caption, QStringLiteral("Edycja dokumentu"));
+    QCOMPARE(refused.icon, MsgIcon::Warning);
+    QCOMPARE(app.linesOf(doc), afterOther);
+    QVERIFY(w.statusPanel(1) != QStringLiteral("Dokument został zaktualizowany."));
+    // Read again as it stands, still in the buffer and open for editing.
+    QCOMPARE(w.ScreenMode, 105);
+    QVERIFY(app.page()->openedForEditing());
+    QVERIFY(app.find<QCheckBox>(QStringLiteral("sCheckBox2"))->isChecked());
+    QCOMPARE(app.gridRows(), int(afterOther.size()));
+    for (int row = 0; row < afterOther.size(); ++row)
+        QCOMPARE(app.gridQuantity(row), afterOther.at(row).quantity);
+    // What is now shown may be approved.
+    app.messages.clear();
+    app.find<QCheckBox>(QStringLiteral("sCheckBox2"))->setChecked(false);
+    app.press(QStringLiteral("DocTwrZapiszMini"), IdYes);
+    QCOMPARE(app.messages.records.size(), 1);
+    QCOMPARE(w.ScreenMode, 100);
+    for (const StoredLine &line : app.linesOf(doc))
+        QCOMPARE(line.status, int(docApproved));
 }
 
 void TestStoredDocument::pendingEditsBelongToTheirWorkstation()

@@ -13,8 +13,9 @@ struct Cause {
 const QList<Cause> &causes()
 {
     static const QList<Cause> list{
+        // The system's words come in the system's language: glibc's Polish one too.
         {{QStringLiteral("database or disk is full"), QStringLiteral("No space left on device"),
-          QStringLiteral("Could not allocate space")},
+          QStringLiteral("Brak wolnego miejsca na urządzeniu"), QStringLiteral("Could not allocate space")},
          QStringLiteral("Brak miejsca na dysku. Zwolnij miejsce na dysku i spróbuj ponownie.")},
         {{QStringLiteral("disk I/O error"), QStringLiteral("attempt to write a readonly database"),
           QStringLiteral("unable to open database file")},

@@ -87,19 +87,20 @@ void setMessageService(MessageService *service) { currentService = service ? ser
 
 QString applicationTitle() { return QStringLiteral("Lomvara by TLV"); }
 
+// Every box that may carry the engine's or a library's own words (a failed save behind the
+// program's "Błąd …") tells the common causes in Polish first; the program's own texts stay as they are.
 int messageBox(const QString &text, const QString &caption, MsgButtons buttons, MsgIcon icon)
 {
-    return messages().show({MsgKind::Box, text, caption, buttons, icon});
+    return messages().show({MsgKind::Box, explainedFailure(text), caption, buttons, icon});
 }
 
 void showMessage(const QString &text)
 {
-    messages().show({MsgKind::Simple, text, applicationTitle(), MsgButtons::Ok, MsgIcon::None});
+    messages().show({MsgKind::Simple, explainedFailure(text), applicationTitle(), MsgButtons::Ok, MsgIcon::None});
 }
 
 void showStandardError(const QString &text)
 {
-    // The engine's or library's own words stay, after a Polish sentence for the common causes.
     messages().show({MsgKind::StandardError, explainedFailure(text), applicationTitle(), MsgButtons::Ok, MsgIcon::Stop});
 }
 
@@ -110,7 +111,7 @@ void showWarningDialog(const QString &text)
 
 void showErrorDialog(const QString &text)
 {
-    messages().show({MsgKind::Dialog, text, QStringLiteral("Error"), MsgButtons::Ok, MsgIcon::Error});
+    messages().show({MsgKind::Dialog, explainedFailure(text), QStringLiteral("Error"), MsgButtons::Ok, MsgIcon::Error});
 }
 
 void showInformationDialog(const QString &text)

@@ -205,24 +205,46 @@ bool PrinterService::prepare(QPrinter &printer, const PrintJob &job)
 }
 
 namespace {
+// Qt's PDF writer does not tell why a write failed, nor always that it did: a file that is not
+// whole (no end-of-file mark) was cut short. The reason is the system's, asked by writing to the
+// file again (a full disk says so); empty when that gives none.
+std::optional<QString> pdfWriteFailure(const QString &path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && file.size() > 0 && file.seek(qMax<qint64>(0, file.size() - 16)) &&
+        file.readAll().contains("%%EOF"))
+        return std::nullopt;
+    file.close();
+    QFile probe(path);
+    if (!probe.open(QIODevice::Append | QIODevice::ExistingOnly))
+        return probe.exists() ? probe.errorString() : QString();
+    if (probe.write("\n") != 1 || !probe.flush())
+        return probe.errorString();
+    return QString();
+}
+
 // Runs a print on a prepared printer: begin, the pages drawn by paint, end; each failure
 // becomes the message for the user.
 void runPrint(QPrinter &printer, const std::function<void(QPainter &)> &paint)
 {
     const bool toPdf = printer.outputFormat() == QPrinter::PdfFormat;
     const QString target = toPdf ? printer.outputFileName() : printer.printerName();
-    auto failed = [&] {
-        return toPdf ? AppError(QStringLiteral("Nie udało się zapisać pliku PDF %1.").arg(quoted(target)))
-                     : AppError(QStringLiteral("Nie udało się rozpocząć wydruku na drukarce %1.").arg(quoted(target)));
+    auto failed = [&](std::optional<QString> reason) {
+        if (!toPdf)
+            return AppError(QStringLiteral("Nie udało się rozpocząć wydruku na drukarce %1.").arg(quoted(target)));
+        // What was left is not the copy.
+        QFile::remove(target);
+        const QString text = QStringLiteral("Nie udało się zapisać pliku PDF %1.").arg(quoted(target));
+        return AppError(reason && !reason->isEmpty() ? text + QLatin1Char('\n') + *reason : text);
     };
     QPainter painter;
     if (!painter.begin(&printer))
-        throw failed();
+        throw failed(toPdf ? pdfWriteFailure(target) : std::nullopt);
     paint(painter);
-    if (!painter.end())
-        throw failed();
-    if (toPdf && QFileInfo(target).size() <= 0)
-        throw failed();
+    const bool ended = painter.end();
+    const std::optional<QString> cutShort = toPdf ? pdfWriteFailure(target) : std::nullopt;
+    if (!ended || cutShort)
+        throw failed(cutShort);
 }
 
 // Copies that the printer does not make itself are printed as repeated pages.

@@ -24,6 +24,23 @@
 
 namespace XlsxExport {
 
+QString errorText(int error, int systemError)
+{
+    const QString words = QString::fromUtf8(lxw_strerror(lxw_error(error)));
+    switch (error) {
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        if (systemError != 0)
+            return QStringLiteral("%1 (%2)").arg(words, QString::fromLocal8Bit(std::strerror(systemError)));
+        break;
+    default: break;
+    }
+    return words;
+}
+
 namespace {
 
 QString failure(const QString &path, const QString &reason)
@@ -79,10 +96,12 @@ private:
     lxw_workbook *m_book = nullptr;
 };
 
+// errno is taken as the library leaves it: its own words name no system cause (a full disk).
 void check(lxw_error error, const QString &path)
 {
+    const int systemError = errno;
     if (error != LXW_NO_ERROR)
-        throw AppError(failure(path, QString::fromUtf8(lxw_strerror(error))));
+        throw AppError(failure(path, errorText(error, systemError)));
 }
 
 class ModelRows : public Rows {
@@ -153,6 +172,7 @@ void writeRows(const QString &temp, const QString &target, Rows &source, const Q
             check(error, target);
         }
     }
+    errno = 0;
     check(workbook.close(), target);
 }
 

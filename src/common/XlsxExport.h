@@ -28,6 +28,8 @@ struct Column {
 // Rows of a sheet below its header row.
 inline constexpr int MaxRows = 1048575;
 
+// The library's words for its error code; a file error also names the system's cause (errno).
+QString errorText(int error, int systemError);
 // Whether a value is written as a number (integers and floating point).
 bool isNumber(const QVariant &value);
 // Every column of the model, headed by its header text.

@@ -121,17 +121,22 @@ PrintOutcome print(const db::Connection &connection, const DocumentKey &key, con
     if (!printerService().choosePrinter(job))
         return PrintOutcome::Declined;
     for (int copy = 0; copy <= options.copies; ++copy) {
+        QString pdfWritten;
         if (options.exportPdf) {
             makePdfFolder();
             PrintJob pdf;
             pdf.title = title;
             pdf.pdfFile = pdfFileName(key.fullNumber, copy);
             printerService().print(document, pdf);
+            pdfWritten = pdf.pdfFile;
         }
         try {
             if (!printerService().print(document, job))
                 return PrintOutcome::Declined;
         } catch (const NoPrinterError &e) {
+            if (!pdfWritten.isEmpty())
+                throw AppError(e.text() + QStringLiteral(" Kopię dokumentu zapisano w pliku PDF: %1")
+                                              .arg(QDir::toNativeSeparators(pdfWritten)));
             throw AppError(e.text() + QStringLiteral(" Przy zaznaczonym ustawieniu „Eksportuj wydruk do PDF” "
                                                      "(Konfiguracja → Wydruki) dokument zapisuje się jako plik PDF "
                                                      "w podkatalogu PDF."));

@@ -65,6 +65,8 @@ struct WriteRefusal {
     MsgIcon icon = MsgIcon::Warning;
     // The document itself can no longer be written here (cancelled, approved or edited elsewhere).
     bool documentLost = false;
+    // The document is still there but no longer as it was read: it is to be read again.
+    bool readAgain = false;
 };
 
 // No write drives stock below zero: a write of document lines reads today's figures of what it

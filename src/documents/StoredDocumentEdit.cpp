@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <algorithm>
 #include <limits>
 
 namespace StoredDocumentEdit {
@@ -300,8 +301,33 @@ std::optional<WriteRefusal> addLine(const db::Connection &connection, const Stor
     });
 }
 
+namespace {
+// The document's lines that its sheet shows (all live lines but those removed in the pending
+// edit), in the sheet's order.
+QList<LineValues> shownLines(const db::Connection &connection, const DocumentKey &key)
+{
+    QList<LineValues> lines;
+    auto q = connection.exec(QStringLiteral("SELECT dok_towid, dok_ilosc, dok_id FROM dokumenty "
+                                            "WHERE dok_dousuniecia <> 1 AND ") +
+                                 documentLines + QStringLiteral(" ORDER BY dok_id"),
+                             keyBinds(key));
+    while (q.next())
+        lines.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()});
+    return lines;
+}
+
+bool sameLines(QList<LineValues> a, QList<LineValues> b)
+{
+    const auto byLine = [](const LineValues &x, const LineValues &y) { return x.lineId < y.lineId; };
+    std::sort(a.begin(), a.end(), byLine);
+    std::sort(b.begin(), b.end(), byLine);
+    return a == b;
+}
+} // namespace
+
 std::optional<WriteRefusal> commit(const db::Connection &connection, const DocumentKey &key, bool changed,
-                                   bool inBuffer, const QString &userCode, bool ownEditLeft, int *firstLineAfter)
+                                   bool inBuffer, const QString &userCode, bool ownEditLeft, int *firstLineAfter,
+                                   const QList<LineValues> *linesAsRead)
 {
     const db::Binds binds = keyBinds(key);
     const db::Binds own = withWorkstation(binds, connection);
@@ -311,6 +337,12 @@ std::optional<WriteRefusal> commit(const db::Connection &connection, const Docum
         if (ownEditLeft && !hasOwnPendingEdit(connection, key))
             return lostDocument(changedElsewhereText(key.fullNumber.trimmed()) +
                                 QStringLiteral(" Zmiany nie zostały zapisane."));
+        // An approval covers the lines the user saw, not lines another workstation wrote since.
+        if (changed && !inBuffer && linesAsRead && !sameLines(*linesAsRead, shownLines(connection, key))) {
+            WriteRefusal refusal = lostDocument(changedElsewhereText(key.fullNumber.trimmed()));
+            refusal.readAgain = true;
+            return refusal;
+        }
         const StockFigures::WriteGuard guard(connection, documentLines, binds);
         if (changed) {
             db::Binds status = binds;

@@ -74,15 +74,18 @@ std::optional<WriteRefusal> removeLine(const db::Connection &connection, const D
 std::optional<WriteRefusal> addLine(const db::Connection &connection, const StoredDocumentHeader &header, int goodsId,
                                     const QString &goodsCode, const QString &goodsName, const QString &userCode);
 
+struct LineValues;
 // Makes the pending edit final. Changed: every line gets the status of the "Bufor" box and
 // the audit values; unchanged: only the pending marks are cleared. Refused, with nothing
 // written, when deleting the removed lines would drive today's stock below zero, and when
 // ownEditLeft (this workstation left a pending edit in the document) but none of it is there any
-// more: taken over and settled elsewhere, what was typed here is not in the document. On success
-// *firstLineAfter gets the document's first line as the commit left it (it deletes removed lines).
+// more: taken over and settled elsewhere, what was typed here is not in the document. An approval
+// with linesAsRead (the lines as the sheet last read them) is refused, as a document to read
+// again, when the document's lines are no longer those. On success *firstLineAfter gets the
+// document's first line as the commit left it (it deletes removed lines).
 std::optional<WriteRefusal> commit(const db::Connection &connection, const DocumentKey &key, bool changed,
                                    bool inBuffer, const QString &userCode, bool ownEditLeft = false,
-                                   int *firstLineAfter = nullptr);
+                                   int *firstLineAfter = nullptr, const QList<LineValues> *linesAsRead = nullptr);
 // Puts the lines back as they were before the pending edit; refused, with the pending edit
 // left as it was, when that would drive today's stock below zero, and when ownEditLeft but
 // nothing of this workstation's pending edit is there any more.
@@ -106,6 +109,8 @@ QString editedElsewhere(const QString &fullNumber);
 struct LineValues {
     int goodsId = 0;
     int quantity = 0;
+    int lineId = 0; // dok_id
+    bool operator==(const LineValues &) const = default;
 };
 // True when some live line of the document carries a pending-edit mark (removed, added or
 // with a kept quantity) or was written by this workstation's pending edit.

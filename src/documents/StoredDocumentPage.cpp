@@ -299,7 +299,8 @@ QList<StoredDocumentEdit::LineValues> StoredDocumentPage::lineValues() const
     if (!q->isOpen())
         return lines;
     for (int row = 0; row < q->rowCount(); ++row)
-        lines.append({q->value(row, QStringLiteral("towid")).toInt(), q->value(row, QStringLiteral("Ilość")).toInt()});
+        lines.append({q->value(row, QStringLiteral("towid")).toInt(), q->value(row, QStringLiteral("Ilość")).toInt(),
+                      q->value(row, QStringLiteral("dok_id")).toInt()});
     return lines;
 }
 
@@ -607,9 +608,10 @@ bool StoredDocumentPage::CommitDocumentEdit()
         return false;
     }
     // The commit deletes the lines removed in the edit, perhaps the one that the key carries.
+    const QList<StoredDocumentEdit::LineValues> linesAsRead = lineValues();
     if (const auto refusal =
             StoredDocumentEdit::commit(dm->ADConnection1, m_header.key, changed, sCheckBox2->isChecked(),
-                                       w.session().userCode, m_ownEditLeft, &m_header.key.firstLineId)) {
+                                       w.session().userCode, m_ownEditLeft, &m_header.key.firstLineId, &linesAsRead)) {
         if (!refuse(*refusal))
             DBAdvGrid5->setFocus();
         return false;
@@ -674,6 +676,9 @@ bool StoredDocumentPage::refuse(const WriteRefusal &refusal)
     // Nothing of the document can be written here any more: the sheet goes back to a fresh list.
     returnToListState();
     emit documentChangedElsewhere(m_header.key.type, m_header.key.number);
+    // Still there but changed since it was read: shown again as it stands now.
+    if (refusal.readAgain)
+        openDocument(m_header.key);
     return true;
 }
 

@@ -135,7 +135,7 @@ private:
     void setCursor(int row, bool takeFocus = true);
     void returnToListState();
     // Shows a refused write; a document lost to another workstation sends the sheet back to the
-    // list, and then true.
+    // list, one changed there since it was read is read again, and then true.
     bool refuse(const WriteRefusal &refusal);
     void pressRibbonButton(QAbstractButton *button, const std::function<void()> &sameCommand);
     void onGridKey(QKeyEvent *event);

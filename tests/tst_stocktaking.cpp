@@ -1014,6 +1014,45 @@ private slots:
         QVERIFY(done);
     }
 
+    // The rack and shelf of a new sheet, typed key by key or on the keypad: a number the box cannot
+    // hold leaves it with the number it held, never the digits around a separator or a minus.
+    void newSheetTakesTheRackWholeOrKeepsIt_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("way");
+        QTest::addColumn<int>("rack");
+        const int keys = int(FigureWay::Keys), keypad = int(FigureWay::Keypad);
+        QTest::newRow("with the comma") << "12,5" << keys << 3;
+        QTest::newRow("keypad's decimal point") << "12.5" << keypad << 3;
+        QTest::newRow("negative") << "-5" << keys << 3;
+        QTest::newRow("a whole number") << "12" << keys << 12;
+        QTest::newRow("on the keypad") << "12" << keypad << 12;
+    }
+    void newSheetTakesTheRackWholeOrKeepsIt()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, way);
+        QFETCH(int, rack);
+        start();
+        inList([&](TfrmInwentarz &list) {
+            DialogRunner::pushHandler([&](QDialog &d) {
+                d.show();
+                d.findChild<QSpinBox *>(QStringLiteral("speRegal"))->setValue(3);
+                d.findChild<QSpinBox *>(QStringLiteral("spePolka"))->setValue(2);
+                enterFigure(d.findChild<QSpinBox *>(QStringLiteral("speRegal")), typed, FigureWay(way));
+                press(d.findChild<QPushButton *>(QStringLiteral("AdvGlowButton1")));
+                return d.result();
+            });
+            queueEditor([&](TfrmEdytujArkusz &editor) {
+                QCOMPARE(editor.findChild<QLabel *>(QStringLiteral("lblRegal"))->text(), QString::number(rack));
+            });
+            press(list.findChild<QPushButton *>(QStringLiteral("btnNowyArkusz")));
+        });
+        QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM ArkuszeInw")), 1);
+        QCOMPARE(count(db(), QStringLiteral("SELECT ark_Regal FROM ArkuszeInw")), rack);
+        QCOMPARE(count(db(), QStringLiteral("SELECT ark_Polka FROM ArkuszeInw")), 2);
+    }
+
     // What is set into the box, or typed into it key by key (on the keypad too), is read whole:
     // a separator or a minus typed never leaves the other digits to be stored as another count.
     void handEntryTakesOnlyAWholeNumber_data()

@@ -215,6 +215,38 @@ private slots:
         QVERIFY(rowOf(f, id) >= 0);
     }
 
+    // Long texts typed into the panel show their first letters once the panel shows the stored
+    // employee again.
+    void typedLongTextsShowTheirStartOnceStored()
+    {
+        EmployeeFixture f;
+        f.signIn();
+        openBrowse(f);
+        f.w().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.w()));
+        f.app.click(QStringLiteral("PracownikDodaj"));
+        const QString surname = QStringLiteral("Brzeczyszczykiewicz-Wierzbicki");
+        const QString position = QStringLiteral("Kierownik zmiany w dziale utrzymania ruchu i narzedziowni");
+        const std::pair<const char *, QString> typed[] = {
+            {"PrcKod", QStringLiteral("L1")}, {"PrcImie", QStringLiteral("Grzegorz")}, {"PrcNazwisko", surname},
+            {"PrcStanowisko", position}};
+        for (const auto &[name, text] : typed) {
+            edit(f, name)->setFocus();
+            QTest::keyClicks(edit(f, name), text);
+        }
+        QVERIFY(!showsItsTextFromTheStart(edit(f, "PrcStanowisko")));
+        f.app.messages.answer(IdYes);
+        QTest::keyClick(edit(f, "PrcStanowisko"), Qt::Key_Return);
+        QCOMPARE(f.app.messages.texts(), QStringList{QStringLiteral("Czy na pewno chcesz dodać nowego pracownika?")});
+        const int id = f.app.database().scalar(QStringLiteral("SELECT MAX(prc_id) FROM pracownicy")).toInt();
+        QCOMPARE(stored(f, id).position, position);
+        openEditorOn(f, id);
+        for (const char *name : {"PrcNazwisko", "PrcStanowisko"}) {
+            QVERIFY(edit(f, name)->text().size() > 20);
+            QVERIFY2(showsItsTextFromTheStart(edit(f, name)), name);
+        }
+    }
+
     void addAnsweredNoWritesNothing()
     {
         EmployeeFixture f;

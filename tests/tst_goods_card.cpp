@@ -456,6 +456,65 @@ private slots:
         QCOMPARE(stored(app, id)->MinQty, 4);
     }
 
+    // Whole numbers as a clerk types them into the card, key by key or on the keypad: a separator or
+    // a minus that the field cannot hold stays in it, and the save refuses the whole text with the
+    // field's message; the digits around it are never stored as another number.
+    void typedWholeNumbersAreStoredWholeOrRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("way");
+        QTest::addColumn<QString>("refusal"); // empty: saved
+        QTest::addColumn<qint64>("stored");
+        const int keys = int(FigureWay::Keys), keypad = int(FigureWay::Keypad);
+        const QString minimum = QStringLiteral("Pole \"Ilość min.\" musi zawierać liczbę całkowitą.");
+        const QString maximum = QStringLiteral("Pole \"Ilość max.\" musi zawierać liczbę całkowitą.");
+        const QString rack = QStringLiteral("Pole \"Regał\" może zawierać tylko cyfry.");
+        const QString shelf = QStringLiteral("Pole \"Półka\" może zawierać tylko cyfry.");
+        const QString column = QStringLiteral("Pole \"Kolumna\" może zawierać tylko cyfry.");
+        QTest::newRow("minimum with the comma") << "TowAddIloscMin" << "tow_min" << "12,5" << keys << minimum << 0LL;
+        QTest::newRow("minimum with a point") << "TowAddIloscMin" << "tow_min" << "12.5" << keys << minimum << 0LL;
+        QTest::newRow("minimum, keypad's point") << "TowAddIloscMin" << "tow_min" << "12.5" << keypad << minimum << 0LL;
+        QTest::newRow("maximum, keypad's comma") << "TowAddIloscMax" << "tow_max" << "12,5" << keypad << maximum << 0LL;
+        QTest::newRow("maximum with a point") << "TowAddIloscMax" << "tow_max" << "12.5" << keys << maximum << 0LL;
+        QTest::newRow("minimum negative") << "TowAddIloscMin" << "tow_min" << "-5" << keys << negative << 0LL;
+        QTest::newRow("maximum") << "TowAddIloscMax" << "tow_max" << "7" << keypad << QString() << 7LL;
+        QTest::newRow("rack with the comma") << "sEdit16" << "tow_Regal" << "12,5" << keys << rack << 0LL;
+        QTest::newRow("rack, keypad's point") << "sEdit16" << "tow_Regal" << "12.5" << keypad << rack << 0LL;
+        QTest::newRow("rack negative") << "sEdit16" << "tow_Regal" << "-5" << keys << rack << 0LL;
+        QTest::newRow("shelf, keypad's minus") << "sEdit17" << "tow_polka" << "-5" << keypad << shelf << 0LL;
+        QTest::newRow("column with a point") << "sEdit18" << "tow_aleja" << "3.5" << keys << column << 0LL;
+        QTest::newRow("rack") << "sEdit16" << "tow_Regal" << "12" << keypad << QString() << 12LL;
+        QTest::newRow("column of ten digits") << "sEdit18" << "tow_aleja" << "1234567890" << keys << QString()
+                                              << 1234567890LL;
+    }
+    void typedWholeNumbersAreStoredWholeOrRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        QFETCH(int, way);
+        QFETCH(QString, refusal);
+        QFETCH(qint64, stored);
+        AppFixture app;
+        const int id = hammerOnList(app);
+        QVERIFY(id > 0);
+        edit(app, id);
+        auto *box = app.find<QLineEdit>(field);
+        enterFigure(box, typed, FigureWay(way));
+        QCOMPARE(box->text(), typed);
+        app.messages.answer(IdYes);
+        QVERIFY(app.click(QStringLiteral("Image8")));
+        QCOMPARE(app.messages.texts(), refusal.isEmpty() ? QStringList{saveEdit} : (QStringList{saveEdit, refusal}));
+        QCOMPARE(card(app)->isOpen(), !refusal.isEmpty());
+        QCOMPARE(app.database()
+                     .scalar(QStringLiteral("SELECT %1 FROM towary WHERE tow_id = :id").arg(column),
+                             {{QStringLiteral(":id"), id}})
+                     .toLongLong(),
+                 stored);
+    }
+
     // Prices as a clerk types them, with the comma or with a point (the keypad's decimal key on many
     // keyboards), or pastes them: what the box shows once it is left is what is stored; an amount
     // that cannot be read whole is refused and the box keeps what it held.
@@ -478,6 +537,16 @@ private slots:
         QTest::newRow("pasted, two points") << "1.234.50" << "paste" << "7,00" << 7.0;
         QTest::newRow("pasted, three decimals") << "12.345" << "paste" << "7,00" << 7.0;
         QTest::newRow("pasted cells") << "5\t6" << "paste" << "7,00" << 7.0;
+        // Typed key by key, an amount the box cannot take whole is refused whole, never cut short.
+        QTest::newRow("point beside a comma") << "1,234.50" << "keys" << "7,00" << 7.0;
+        QTest::newRow("comma beside a point") << "1.234,50" << "keys" << "7,00" << 7.0;
+        QTest::newRow("two points") << "1.234.50" << "keys" << "7,00" << 7.0;
+        QTest::newRow("three decimals") << "12,345" << "keys" << "7,00" << 7.0;
+        QTest::newRow("three decimals, keypad") << "12.345" << "keypad" << "7,00" << 7.0;
+        // Thousands apart with an ordinary blank, pasted or typed.
+        QTest::newRow("pasted with a blank") << "1 234,50" << "paste" << "1\u00a0234,50" << 1234.5;
+        QTest::newRow("typed with a blank") << "1 234,50" << "keys" << "1\u00a0234,50" << 1234.5;
+        QTest::newRow("pasted, a blank misplaced") << "12 34,50" << "paste" << "7,00" << 7.0;
     }
     void prices()
     {
@@ -519,6 +588,46 @@ private slots:
         QCOMPARE(stored(app, id)->Price, price);
         QCOMPARE(app.database().scalar(QStringLiteral("SELECT tow_Cena FROM towary WHERE tow_id = :id"),
                                        {{QStringLiteral(":id"), id}}).toDouble(), price);
+    }
+
+    // A price the box cannot take whole, still in the box when the card is saved, stops the save with
+    // a message; nothing is stored until it is mended.
+    void aPriceThatCannotBeReadWholeStopsTheSave_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::newRow("adding") << true;
+        QTest::newRow("editing") << false;
+    }
+    void aPriceThatCannotBeReadWholeStopsTheSave()
+    {
+        QFETCH(bool, adding);
+        AppFixture app;
+        const int id = hammerOnList(app);
+        QVERIFY(id > 0);
+        app.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&app.window()));
+        if (adding)
+            newCard(app, QStringLiteral("C-1"));
+        else
+            edit(app, id);
+        auto *box = app.find<QDoubleSpinBox>(QStringLiteral("speCena"));
+        enterFigure(box, QStringLiteral("1,234.50"), FigureWay::Keys);
+        QCOMPARE(box->text(), QStringLiteral("1,234.50"));
+        QVERIFY(app.click(adding ? QStringLiteral("Image5") : QStringLiteral("Image8")));
+        QCOMPARE(app.messages.texts(),
+                 QStringList{QStringLiteral("Pole \"Cena\" musi zawierać kwotę z najwyżej dwoma miejscami po przecinku, "
+                                            "np. 1234,50.")});
+        QCOMPARE(focused(app), box);
+        QVERIFY(card(app)->isOpen());
+        QCOMPARE(goodsCount(app), 1);
+        QCOMPARE(stored(app, id)->Price, 0.0);
+        // Mended, it is stored as typed.
+        app.messages.clear();
+        enterFigure(box, QStringLiteral("1234,5"), FigureWay::Keys);
+        app.messages.answer(IdYes);
+        QVERIFY(app.click(adding ? QStringLiteral("Image5") : QStringLiteral("Image8")));
+        QCOMPARE(app.messages.texts(), QStringList{adding ? addNew : saveEdit});
+        QCOMPARE(stored(app, adding ? idOfCode(app, QStringLiteral("C-1")) : id)->Price, 1234.5);
     }
 
     // The stored category is the list's entry of that name in any letter case: it is shown, and
@@ -577,6 +686,45 @@ private slots:
             QVERIFY(showsItsTextFromTheStart(name));
             QVERIFY(app.click(QStringLiteral("Image6")));
         }
+    }
+
+    // A long name typed into the card shows its first letters once the card shows the stored item:
+    // after the item is added and its card opened again, and after a save that stays on the item.
+    void aTypedLongNameShowsItsStartOnceStored()
+    {
+        AppFixture app;
+        QVERIFY(started(app));
+        openGoodsList(app);
+        app.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&app.window()));
+        const QString longName = QStringLiteral("Zestaw kluczy plaskich i oczkowych 6-32 mm w skrzynce, kolekcja zolta");
+        QVERIFY(app.click(QStringLiteral("TowarDodaj")));
+        QTest::keyClicks(app.find<QLineEdit>(QStringLiteral("TowAddKod")), QStringLiteral("K-1"));
+        auto *name = app.find<QLineEdit>(QStringLiteral("TowAddNazwa"));
+        name->setFocus();
+        QTest::keyClicks(name, longName);
+        QVERIFY(!showsItsTextFromTheStart(name));
+        app.messages.answer(IdYes);
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(app.messages.texts(), QStringList{addNew});
+        const int id = idOfCode(app, QStringLiteral("K-1"));
+        QVERIFY(id > 0);
+        QCOMPARE(currentId(app), id);
+        QVERIFY(app.click(QStringLiteral("TowarEdytuj")));
+        QCOMPARE(name->text(), longName);
+        QVERIFY(showsItsTextFromTheStart(name));
+        // Renamed on the card and saved by a click on its own row: the card stays on it.
+        name->setFocus();
+        name->end(false);
+        QTest::keyClicks(name, QStringLiteral(" NOWA"));
+        app.messages.clear();
+        app.messages.answer(IdYes);
+        clickRow(app, id);
+        QCOMPARE(app.messages.texts(), QStringList{saveEdit});
+        QCOMPARE(stored(app, id)->Name, longName + QStringLiteral(" NOWA"));
+        QVERIFY(card(app)->isOpen());
+        QCOMPARE(name->text(), longName + QStringLiteral(" NOWA"));
+        QVERIFY(showsItsTextFromTheStart(name));
     }
 
     void anotherWorkstationAddsTheCodeWhileTheQuestionIsOpen()

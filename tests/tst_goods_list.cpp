@@ -601,8 +601,9 @@ private slots:
     void rackFilterThatIsNotANumber()
     {
         auto *rack = app->find<QLineEdit>(QStringLiteral("sEdit19"));
+        // What is typed stays whole, and the filter refuses it: a key dropped would leave another number.
         QTest::keyClicks(rack, QStringLiteral("a"));
-        QVERIFY(rack->text().isEmpty()); // the field takes whole numbers only
+        QCOMPARE(rack->text(), QStringLiteral("a"));
         rack->setText(QStringLiteral("-"));
         app->click(QStringLiteral("TowarFiltr"));
         QCOMPARE(app->messages.records.size(), 1);

@@ -186,6 +186,52 @@ private slots:
         QCOMPARE(app.find<QLineEdit>(QStringLiteral("JvDBSearchEdit4"))->text(), QStringLiteral("0"));
     }
 
+    // The quantity box takes a whole number it can hold, typed key by key or on the keypad; anything
+    // else leaves it with the quantity it held, which the question names and the document gets,
+    // never the digits around a separator or a minus.
+    void aTypedQuantityIsTakenWholeOrNotAtAll_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("way");
+        QTest::addColumn<int>("issued");
+        const int keys = int(FigureWay::Keys), keypad = int(FigureWay::Keypad);
+        QTest::newRow("with the comma") << "1,5" << keys << 2;
+        QTest::newRow("with a point") << "1.5" << keys << 2;
+        QTest::newRow("keypad's decimal point") << "1.5" << keypad << 2;
+        QTest::newRow("keypad's decimal comma") << "1,5" << keypad << 2;
+        QTest::newRow("negative") << "-1" << keys << 2;
+        QTest::newRow("above the box's range") << "1000" << keys << 2;
+        QTest::newRow("pasted with a point") << "1.5" << int(FigureWay::Paste) << 2;
+        QTest::newRow("a whole number") << "1" << keys << 1;
+        QTest::newRow("a whole number on the keypad") << "1" << keypad << 1;
+    }
+    void aTypedQuantityIsTakenWholeOrNotAtAll()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, way);
+        QFETCH(int, issued);
+        AppFixture app;
+        app.writeEmbeddedSettings();
+        QVERIFY(app.start());
+        const db::Connection &c = app.database();
+        const Store s = fillStore(c);
+        app.signIn(QStringLiteral("LEND"), QStringLiteral("l"));
+        chooseEmployee(app, QStringLiteral("kowal"));
+        setQuantity(app, 2);
+        enterFigure(app.find<QSpinBox>(QStringLiteral("sSpinEdit1")), typed, FigureWay(way));
+        app.messages.answer(IdYes);
+        QVERIFY(app.click(QStringLiteral("sBitBtn16")));
+        QCOMPARE(app.messages.texts(),
+                 (QStringList{QStringLiteral(" Wydanie narzędzia: Młotek\n Pracownik: Kowalski Jan\n Ilość do wydania: %1\n\n"
+                                             " Czy kontynuować operację? ")
+                                  .arg(issued),
+                              QStringLiteral("Wydano towar")}));
+        const LastLine l = lastLine(c);
+        QCOMPARE(l.quantity, qint64(-issued));
+        QCOMPARE(l.goodsId, s.goods);
+        QCOMPARE(app.find<QSpinBox>(QStringLiteral("sSpinEdit1"))->text(), QString::number(issued));
+    }
+
     // A search edit that finds a row shows that row's value, the part not typed selected so
     // that typing goes on; the question names what the edit shows.
     void searchEditShowsTheFoundRow_data()

@@ -249,18 +249,26 @@ private slots:
 
     // Cells copied from a spreadsheet and pasted into a quantity: a block of cells is refused whole,
     // never read as its digits joined; one copied cell (a figure and its line end) is that figure.
-    void pastedCellsInAQuantity_data()
+    // Typed key by key or on the keypad, a separator or a minus stays and the save refuses the text.
+    void figuresInAQuantityCell_data()
     {
         QTest::addColumn<QString>("pasted");
+        QTest::addColumn<int>("way");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("stored"); // 0 when refused
-        QTest::newRow("a block of cells") << "5\t6\n7" << "5 6 7" << 0;
-        QTest::newRow("a block with Windows line ends") << "5\t6\r\n7\r\n" << "5 6 7" << 0;
-        QTest::newRow("one cell") << "7\r\n" << "7" << 7;
+        const int paste = int(FigureWay::Paste), keys = int(FigureWay::Keys), keypad = int(FigureWay::Keypad);
+        QTest::newRow("a block of cells") << "5\t6\n7" << paste << "5 6 7" << 0;
+        QTest::newRow("a block with Windows line ends") << "5\t6\r\n7\r\n" << paste << "5 6 7" << 0;
+        QTest::newRow("one cell") << "7\r\n" << paste << "7" << 7;
+        QTest::newRow("typed with the comma") << "12,5" << keys << "12,5" << 0;
+        QTest::newRow("keypad's decimal point") << "12.5" << keypad << "12.5" << 0;
+        QTest::newRow("typed negative") << "-5" << keys << "-5" << 0;
+        QTest::newRow("typed on the keypad") << "12" << keypad << "12" << 12;
     }
-    void pastedCellsInAQuantity()
+    void figuresInAQuantityCell()
     {
         QFETCH(QString, pasted);
+        QFETCH(int, way);
         QFETCH(QString, shown);
         QFETCH(int, stored);
         AppFixture app;
@@ -275,7 +283,7 @@ private slots:
         const QModelIndex quantity = lineGrid(app)->model()->index(0, NewDocumentLines::colQuantity);
         QLineEdit *editor = openCellEditor(lineGrid(app), quantity);
         QVERIFY(editor);
-        pasteOver(editor, pasted);
+        enterFigure(editor, pasted, FigureWay(way));
         QCOMPARE(editor->text(), shown);
         app.messages.clear();
         app.click(QStringLiteral("DocTwrZapisz"));

@@ -1185,23 +1185,76 @@ private slots:
         QVERIFY(done);
     }
 
+    // The rack and shelf of a new sheet, typed key by key or on the keypad: a number the box cannot
+    // hold leaves it with the number it held, never the digits around a separator or a minus.
+    void newSheetTakesTheRackWholeOrKeepsIt_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("way");
+        QTest::addColumn<int>("rack");
+        const int keys = int(FigureWay::Keys), keypad = int(FigureWay::Keypad);
+        QTest::newRow("with the comma") << "12,5" << keys << 3;
+        QTest::newRow("keypad's decimal point") << "12.5" << keypad << 3;
+        QTest::newRow("negative") << "-5" << keys << 3;
+        QTest::newRow("a whole number") << "12" << keys << 12;
+        QTest::newRow("on the keypad") << "12" << keypad << 12;
+    }
+    void newSheetTakesTheRackWholeOrKeepsIt()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, way);
+        QFETCH(int, rack);
+        start();
+        inList([&](TfrmInwentarz &list) {
+            DialogRunner::pushHandler([&](QDialog &d) {
+                d.show();
+                d.findChild<QSpinBox *>(QStringLiteral("speRegal"))->setValue(3);
+                d.findChild<QSpinBox *>(QStringLiteral("spePolka"))->setValue(2);
+                enterFigure(d.findChild<QSpinBox *>(QStringLiteral("speRegal")), typed, FigureWay(way));
+                press(d.findChild<QPushButton *>(QStringLiteral("AdvGlowButton1")));
+                return d.result();
+            });
+            queueEditor([&](TfrmEdytujArkusz &editor) {
+                QCOMPARE(editor.findChild<QLabel *>(QStringLiteral("lblRegal"))->text(), QString::number(rack));
+            });
+            press(list.findChild<QPushButton *>(QStringLiteral("btnNowyArkusz")));
+        });
+        QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM ArkuszeInw")), 1);
+        QCOMPARE(count(db(), QStringLiteral("SELECT ark_Regal FROM ArkuszeInw")), rack);
+        QCOMPARE(count(db(), QStringLiteral("SELECT ark_Polka FROM ArkuszeInw")), 2);
+    }
+
+    // What is set into the box, or typed into it key by key (on the keypad too), is read whole:
+    // a separator or a minus typed never leaves the other digits to be stored as another count.
     void handEntryTakesOnlyAWholeNumber_data()
     {
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("way"); // set, keys, keypad
         QTest::addColumn<QString>("stored");
 
-        QTest::newRow("empty") << "" << "5";
-        QTest::newRow("letters") << "abc" << "5";
-        QTest::newRow("beyond int") << "99999999999" << "5";
-        QTest::newRow("just beyond int") << "2147483648" << "5";
-        QTest::newRow("negative") << "-1" << "5";
-        QTest::newRow("zero") << "0" << "0";
-        QTest::newRow("largest") << "2147483647" << "2147483647";
+        QTest::newRow("empty") << "" << "set" << "5";
+        QTest::newRow("letters") << "abc" << "set" << "5";
+        QTest::newRow("beyond int") << "99999999999" << "set" << "5";
+        QTest::newRow("just beyond int") << "2147483648" << "set" << "5";
+        QTest::newRow("negative") << "-1" << "set" << "5";
+        QTest::newRow("zero") << "0" << "set" << "0";
+        QTest::newRow("largest") << "2147483647" << "set" << "2147483647";
+        QTest::newRow("typed with the comma") << "12,5" << "keys" << "5";
+        QTest::newRow("typed with a point") << "12.5" << "keys" << "5";
+        QTest::newRow("keypad's decimal point") << "12.5" << "keypad" << "5";
+        QTest::newRow("keypad's decimal comma") << "12,5" << "keypad" << "5";
+        QTest::newRow("typed negative") << "-5" << "keys" << "5";
+        QTest::newRow("keypad's minus") << "-5" << "keypad" << "5";
+        QTest::newRow("typed with a letter") << "1o" << "keys" << "5";
+        QTest::newRow("typed beyond int") << "21474836470" << "keys" << "5";
+        QTest::newRow("typed") << "12" << "keys" << "12";
+        QTest::newRow("keypad") << "12" << "keypad" << "12";
     }
 
     void handEntryTakesOnlyAWholeNumber()
     {
         QFETCH(QString, typed);
+        QFETCH(QString, way);
         QFETCH(QString, stored);
         start();
         const int a = goods(QStringLiteral("A"), QStringLiteral("1111"), 10);
@@ -1209,7 +1262,17 @@ private slots:
         addLine(db(), s, a, 5, 10);
         addLine(db(), s, 0, 1, 0, QStringLiteral("9"));
         inEditor(s, [&](TfrmEdytujArkusz &editor) {
-            typeCount(editor, 0, typed);
+            if (way == QLatin1String("set")) {
+                typeCount(editor, 0, typed);
+            } else {
+                auto *box = editor.findChild<QLineEdit *>(QStringLiteral("DBAdvEdit1"));
+                editor.findChild<QTableView *>(QStringLiteral("DBGPozArkusza"))->setCurrentIndex(dm->ADQPozArk->index(0, 3));
+                enterFigure(box, typed, way == QLatin1String("keys") ? FigureWay::Keys : FigureWay::Keypad);
+                QCOMPARE(box->text(), typed);
+                enter(box);
+            }
+            QCOMPARE(db().scalar(QStringLiteral("SELECT are_IloscStan FROM ArkuszeInwElem WHERE are_arkId = :s AND are_towId = :t"),
+                                 {{QStringLiteral(":s"), s}, {QStringLiteral(":t"), a}}).toString(), stored);
             QCOMPARE(lineCell(0, QStringLiteral("Ilość na stanie")), stored);
             const bool refused = stored == QLatin1String("5");
             QCOMPARE(app->messages.lastText(), refused ? kBadCount : QString());

@@ -1,5 +1,6 @@
 #include "common/DisplayForms.h"
 
+#include "common/TypedFigures.h"
 #include "common/XlsxExport.h"
 
 #include <QDateEdit>
@@ -10,6 +11,8 @@
 #include <QStyleOptionHeader>
 #include <QStyleOptionSpinBox>
 #include <QTableView>
+#include <cmath>
+#include <optional>
 
 namespace DisplayForms {
 
@@ -97,17 +100,40 @@ AmountSpinBox::AmountSpinBox(QWidget *parent) : QDoubleSpinBox(parent)
 {
     setDecimals(2);
     setGroupSeparatorShown(true); // the separators typed or shown are taken as such
+    setKeyboardTracking(false);   // never the value of a part of the typing
 }
 
 QString AmountSpinBox::textFromValue(double value) const { return DisplayForms::groupedDecimalText(value); }
 
-QValidator::State AmountSpinBox::validate(QString &text, int &pos) const
+namespace {
+
+std::optional<double> amountOf(const QString &text, const QDoubleSpinBox &box)
+{
+    const std::optional<qint64> units = TypedFigures::amountUnits(text, box.decimals());
+    if (!units)
+        return std::nullopt;
+    const double value = double(*units) / std::pow(10.0, box.decimals());
+    if (value < box.minimum() || value > box.maximum())
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+double AmountSpinBox::valueFromText(const QString &text) const { return amountOf(text, *this).value_or(value()); }
+
+QValidator::State AmountSpinBox::validate(QString &text, int &) const
 {
     const QString comma = locale().decimalPoint();
     if (!text.contains(comma))
         text.replace(QLatin1Char('.'), comma);
-    return QDoubleSpinBox::validate(text, pos);
+    return amountOf(text, *this) ? QValidator::Acceptable : QValidator::Intermediate;
 }
+
+// Nothing is mended into an amount: dropping the separators of "5 6" would make it 56.
+void AmountSpinBox::fixup(QString &) const {}
+
+bool AmountSpinBox::holdsAmount() const { return amountOf(text(), *this).has_value(); }
 
 double AmountSpinBox::settledValue()
 {

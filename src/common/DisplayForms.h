@@ -32,15 +32,21 @@ public:
 };
 
 // A spin edit of an amount with two places, shown with thousands separated as the grids show it
-// ("12 345,67"); typed with or without the separators. A point (the keypad's decimal key on many
-// keyboards) is the decimal comma while the text has none: "12.5" is 12,50, never 125. A text
-// pasted whole is read by the same rule or refused.
+// ("12 345,67"); typed or pasted with or without the separators (a blank of any kind). A point
+// (the keypad's decimal key on many keyboards) is the decimal comma while the text has none:
+// "12.5" is 12,50, never 125. No key is refused: an amount that cannot be read whole (a second
+// separator, a third place) is never cut to another one; the value follows only an amount read
+// whole, and such a text gives way to the kept value once the box is left.
 class AmountSpinBox : public QDoubleSpinBox {
     Q_OBJECT
 public:
     explicit AmountSpinBox(QWidget *parent = nullptr);
     QString textFromValue(double value) const override;
+    double valueFromText(const QString &text) const override;
     QValidator::State validate(QString &text, int &pos) const override;
+    void fixup(QString &input) const override;
+    // Whether the edit holds an amount the box can take whole.
+    bool holdsAmount() const;
     // Takes what the edit holds as the value, or shows the value again when it holds no amount,
     // so that what the box shows is what is read.
     double settledValue();

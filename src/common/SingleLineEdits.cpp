@@ -137,3 +137,11 @@ void keepLineEditsOnOneLine(QApplication &application)
     watcher = new LineEditWatcher(&application);
     application.installEventFilter(watcher);
 }
+
+void showTextsFromStart(const QWidget *container, bool typingGoesOn)
+{
+    for (QLineEdit *edit : container->findChildren<QLineEdit *>())
+        if (!qobject_cast<QAbstractSpinBox *>(edit->parent()) && !(typingGoesOn && edit->hasFocus()) &&
+            !edit->hasSelectedText())
+            edit->setCursorPosition(0);
+}

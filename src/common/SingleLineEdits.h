@@ -3,6 +3,7 @@
 #include <QString>
 
 class QApplication;
+class QWidget;
 
 // Every one-line edit of the program keeps its text on one line, and shows a text the program
 // puts into it from its start:
@@ -19,3 +20,9 @@ void keepLineEditsOnOneLine(QApplication &application);
 // (cells of a copied block stay apart). With `position`, a cursor position in the text is moved
 // along.
 QString oneLine(const QString &text, int *position = nullptr);
+
+// Puts the cursor of every one-line edit inside the container (spin boxes' edits aside) at its
+// start, so that each shows its text from the first letter: a text the program sets again unchanged
+// moves no cursor by itself, and one the user typed stays scrolled to its end. With
+// `typingGoesOn`, the edit that has the focus keeps its cursor.
+void showTextsFromStart(const QWidget *container, bool typingGoesOn = false);

@@ -2,6 +2,7 @@
 
 #include "app/DataModule.h"
 #include "common/DisplayForms.h"
+#include "common/FigureEntry.h"
 #include "app/Frame.h"
 #include "app/ScreenRouter.h"
 #include "common/MessageService.h"
@@ -136,10 +137,10 @@ void DocumentListPage::buildSheet()
     chbPokazDokWBuf = named(new QCheckBox(QStringLiteral("Pokaż dokumenty w buforze"), sPanel5), "chbPokazDokWBuf");
     chbPokazDokWBuf->setChecked(true);
     filters->addWidget(chbPokazDokWBuf);
-    auto dateFilter = [&](const char *name, const QString &caption, QSpinBox *&box, const char *boxName, int min,
+    auto dateFilter = [&](const char *name, const QString &caption, WholeNumberSpinBox *&box, const char *boxName, int min,
                           int max, int value) {
         auto *check = named(new QCheckBox(caption, sPanel5), name);
-        box = named(new QSpinBox(sPanel5), boxName);
+        box = named(new WholeNumberSpinBox(sPanel5), boxName);
         box->setRange(min, max);
         box->setValue(value);
         box->setEnabled(false);
@@ -259,10 +260,10 @@ void DocumentListPage::LoadDocumentList(bool applyFilters, bool buildOnly)
         filter.type = qMax(0, cbTypyDok->currentIndex());
         filter.showBuffered = chbPokazDokWBuf->isChecked();
         // The box's text, not its value: an emptied box still holds its last value.
-        auto typed = [](const QCheckBox *check, const QSpinBox *box) -> std::optional<int> {
+        auto typed = [](const QCheckBox *check, WholeNumberSpinBox *box) -> std::optional<int> {
             if (!check->isChecked() || box->cleanText().isEmpty())
                 return std::nullopt;
-            return box->value();
+            return box->settledValue();
         };
         filter.day = typed(chbDokDzien, speDokDzien);
         filter.month = typed(chbDokMisiac, speDokMiesiac);

@@ -6,7 +6,7 @@
 #include "documents/DocumentRibbon.h"
 
 class QCheckBox;
-class QSpinBox;
+class WholeNumberSpinBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -63,7 +63,7 @@ private:
     QToolButton *DocNowyDPTMini, *DocNowyDWTMini, *DocNowyDPZMini, *DocNowyDRTMini, *DocEditMini, *DocAnulujMini,
         *DocDodajzRWMini, *DocPowrotMini;
     QWidget *TabSheet12;
-    QSpinBox *speDokDzien, *speDokMiesiac, *speDokRok;
+    WholeNumberSpinBox *speDokDzien, *speDokMiesiac, *speDokRok;
     void connectRibbon();
     void buildSheet();
     void fillEmployeeFilter();

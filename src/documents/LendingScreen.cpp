@@ -4,6 +4,7 @@
 #include "app/Frame.h"
 #include "app/ScreenRouter.h"
 #include "common/DisplayForms.h"
+#include "common/FigureEntry.h"
 #include "common/Controls.h"
 #include "common/MessageService.h"
 #include "common/SortStates.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -78,7 +78,7 @@ void LendingScreen::buildSheet()
     Label3->setObjectName(QStringLiteral("Label3"));
     JvDBSearchEdit1 = edit("JvDBSearchEdit1");
     JvDBSearchEdit2 = edit("JvDBSearchEdit2");
-    sSpinEdit1 = new QSpinBox(sPanel300);
+    sSpinEdit1 = new WholeNumberSpinBox(sPanel300);
     sSpinEdit1->setObjectName(QStringLiteral("sSpinEdit1"));
     sSpinEdit1->setRange(1, 999);
     sSpinEdit1->setValue(1);
@@ -227,7 +227,7 @@ void LendingScreen::lend(int type)
 {
     const int row = goodsRow();
     const QString name = row >= 0 ? dm->Qtow->value(row, kName).toString() : QString();
-    const int n = sSpinEdit1->value();
+    const int n = sSpinEdit1->settledValue();
     const int employeeId = dm->Qprac->value(m_employeeRow, QStringLiteral("prc_id")).toInt();
     if (employeeId == 0) {
         messageBox(QStringLiteral("Wybierz pracownika"), QStringLiteral("Pracownik"), MsgButtons::Ok, MsgIcon::Warning);
@@ -263,7 +263,7 @@ bool LendingScreen::CreateLendingDocument(int type)
     request.goodsId = dm->Qtow->value(row, QStringLiteral("tow_id")).toInt();
     request.goodsCode = dm->Qtow->value(row, kCode).toString();
     request.goodsName = dm->Qtow->value(row, kName).toString();
-    request.quantity = sSpinEdit1->value();
+    request.quantity = sSpinEdit1->settledValue();
     request.employeeId = dm->Qprac->value(m_employeeRow, QStringLiteral("prc_id")).toInt();
     request.userCode = w.session().userCode;
     const LendingOutcome out = LendingDocument::write(dm->ADConnection1, request);

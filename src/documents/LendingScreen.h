@@ -11,7 +11,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
+class WholeNumberSpinBox;
 class QTableView;
 class ListQuery;
 
@@ -54,7 +54,7 @@ private:
     QFrame *sPanel300;
     QLabel *Label3;
     QLineEdit *JvDBSearchEdit1, *JvDBSearchEdit2, *JvDBSearchEdit3, *JvDBSearchEdit4;
-    QSpinBox *sSpinEdit1;
+    WholeNumberSpinBox *sSpinEdit1;
     QPushButton *sBitBtn16, *sBitBtn17, *sBitBtn18;
     QCheckBox *sCheckBox13;
     QWidget *TabSheet25 = nullptr;

@@ -2,6 +2,7 @@
 
 #include "common/AppError.h"
 #include "common/MessageKinds.h"
+#include "common/TypedFigures.h"
 #include "documents/DocumentIdentity.h"
 #include "documents/DocumentLineInsert.h"
 #include "documents/DocumentNumbering.h"
@@ -25,9 +26,9 @@ struct ItemDemand {
 
 bool parseQuantity(const QString &text, qint64 &value)
 {
-    bool ok = false;
-    value = text.trimmed().toLongLong(&ok);
-    return ok;
+    const std::optional<qint64> typed = TypedFigures::wholeNumber(text);
+    value = typed.value_or(0);
+    return typed.has_value();
 }
 
 int goodsIdOf(const NewDocLine &line)

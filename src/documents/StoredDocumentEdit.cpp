@@ -1,6 +1,7 @@
 #include "documents/StoredDocumentEdit.h"
 
 #include "common/ProgramFolder.h"
+#include "common/TypedFigures.h"
 #include "documents/DocumentIdentity.h"
 #include "documents/DocumentLineInsert.h"
 #include "documents/DocumentTypes.h"
@@ -126,10 +127,8 @@ qint64 parseQuantity(const QString &typed)
 {
     static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
     const QString text = typed.trimmed();
-    bool ok = false;
-    const qint64 n = text.toLongLong(&ok, 10);
-    if (ok)
-        return n;
+    if (const std::optional<qint64> n = TypedFigures::wholeNumber(text))
+        return *n;
     if (!wholeNumber.match(text).hasMatch())
         throw AppError(QStringLiteral("'%1' nie jest poprawną liczbą całkowitą.").arg(text));
     return text.startsWith(QLatin1Char('-')) ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();

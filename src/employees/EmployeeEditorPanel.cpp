@@ -9,6 +9,7 @@
 #include "app/ScreenRouter.h"
 #include "common/KeyRelease.h"
 #include "common/MessageService.h"
+#include "common/SingleLineEdits.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -109,6 +110,7 @@ void EmployeeListPage::fillPanel(const TPracownik &e)
     if (e.BirthDate.isValid())
         PrcData->setDate(e.BirthDate);
     PrcArchiwalny->setChecked(e.Archived);
+    showTextsFromStart(sPanel12);
 }
 
 int EmployeeListPage::rowId(int row) const { return dm->ADQPrac->value(row, QStringLiteral("id")).toInt(); }

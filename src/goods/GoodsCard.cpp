@@ -1,11 +1,13 @@
 #include "goods/GoodsCard.h"
 
 #include "common/Clock.h"
+#include "common/TypedFigures.h"
 #include "database/Connection.h"
 #include "documents/StockFigures.h"
 
 #include <QSqlQuery>
 #include <cmath>
+#include <limits>
 
 namespace C = GoodsCardFields;
 
@@ -17,9 +19,9 @@ const QString digitsText = QStringLiteral("Pole \"%1\" może zawierać tylko cyf
 // A quantity field as a number; nullopt when it holds no whole number.
 std::optional<int> quantity(const QString &text)
 {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
+    const auto value =
+        TypedFigures::wholeNumber(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    return value ? std::optional<int>(int(*value)) : std::nullopt;
 }
 
 // A location field: digits only, empty for 0.
@@ -28,12 +30,10 @@ std::optional<int> location(const QString &text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return 0;
-    for (const QChar c : t)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    bool ok = false;
-    const int value = t.toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
+    if (!t.front().isDigit())
+        return std::nullopt;
+    const auto value = TypedFigures::wholeNumber(t, 0, std::numeric_limits<int>::max());
+    return value ? std::optional<int>(int(*value)) : std::nullopt;
 }
 
 QString text(const QVariant &v) { return v.isNull() ? QString(QLatin1String("")) : v.toString(); }

@@ -5,6 +5,7 @@
 #include "app/ScreenRouter.h"
 #include "common/Clock.h"
 #include "common/DisplayForms.h"
+#include "common/FigureEntry.h"
 #include "common/Controls.h"
 #include "common/KeyRelease.h"
 #include "common/FailureText.h"
@@ -12,6 +13,7 @@
 #include "common/Pictures.h"
 #include "common/ProgramFolder.h"
 #include "common/ReportPrinter.h"
+#include "common/SingleLineEdits.h"
 #include "goods/BarcodeWindow.h"
 #include "goods/Ean.h"
 #include "goods/GoodsLabel.h"
@@ -24,14 +26,13 @@
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace {
 
@@ -89,7 +90,8 @@ void GoodsCardPanel::build(QWidget *parent)
     TowAddIloscMin = edit("TowAddIloscMin", QStringLiteral("Ilość min."), 0);
     TowAddIloscMax = edit("TowAddIloscMax", QStringLiteral("Ilość max."), 0);
     for (QLineEdit *e : {TowAddIloscMin, TowAddIloscMax}) {
-        e->setValidator(new QIntValidator(e));
+        // A minus stays: the save refuses a negative quantity with its own message.
+        takeWholeNumbers(e, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
         e->setAlignment(Qt::AlignRight);
     }
     TowAddDataWpr = new QDateEdit(pnTowarEdit);
@@ -98,11 +100,11 @@ void GoodsCardPanel::build(QWidget *parent)
     TowAddDataWpr->setEnabled(false);
     form->addRow(QStringLiteral("Data wpr. "), TowAddDataWpr);
     edtEAN = edit("edtEAN", QStringLiteral("EAN"), 50);
-    sEdit16 = edit("sEdit16", QStringLiteral("Regał"), 9);
-    sEdit17 = edit("sEdit17", QStringLiteral("Półka"), 9);
-    sEdit18 = edit("sEdit18", QStringLiteral("Kolumna"), 9);
+    sEdit16 = edit("sEdit16", QStringLiteral("Regał"), 0);
+    sEdit17 = edit("sEdit17", QStringLiteral("Półka"), 0);
+    sEdit18 = edit("sEdit18", QStringLiteral("Kolumna"), 0);
     for (QLineEdit *e : {sEdit16, sEdit17, sEdit18})
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), e));
+        takeWholeNumbers(e, 0, std::numeric_limits<int>::max());
     towAddKat = new QComboBox(pnTowarEdit);
     towAddKat->setObjectName(QStringLiteral("towAddKat"));
     towAddKat->setEditable(false);
@@ -263,6 +265,7 @@ void GoodsCardPanel::fill(const TTowar &g)
     TowAddOpis->setText(g.Description);
     TowAddArchiwum->setChecked(g.Archived);
     speCena->setValue(g.Price);
+    showTextsFromStart(pnTowarEdit);
 }
 
 void GoodsCardPanel::showAudit(const GoodsAudit &audit)
@@ -390,9 +393,21 @@ void GoodsCardPanel::close()
     w.setTitle(m_page.listTitle());
 }
 
+bool GoodsCardPanel::priceTaken()
+{
+    if (speCena->holdsAmount())
+        return true;
+    messageBox(QStringLiteral("Pole \"Cena\" musi zawierać kwotę z najwyżej dwoma miejscami po przecinku, "
+                              "np. 1234,50."),
+               caption, MsgButtons::Ok, MsgIcon::Warning);
+    speCena->setFocus();
+    speCena->selectAll();
+    return false;
+}
+
 void GoodsCardPanel::Image5Click()
 {
-    if (!isOpen() || m_mode == Mode::Editing)
+    if (!isOpen() || m_mode == Mode::Editing || !priceTaken())
         return;
     const GoodsCardInput in = input();
     if (const auto refusal = GoodsCard::checkNew(in)) {
@@ -426,6 +441,8 @@ void GoodsCardPanel::Image5Click()
 
 GoodsCardPanel::SaveEnd GoodsCardPanel::saveEdits(int standOnId, UpdateFailure failure)
 {
+    if (!priceTaken())
+        return SaveEnd::Refused;
     const GoodsCardInput in = input();
     if (!differs(GoodsChange::Save))
         return SaveEnd::Unchanged;
@@ -613,6 +630,8 @@ void GoodsCardPanel::Image14Click()
 
 bool GoodsCardPanel::saveForLabel()
 {
+    if (!priceTaken())
+        return false;
     const GoodsCardInput in = input();
     const bool inserting = EditedGoods.Id < 0;
     if (inserting) {
@@ -637,6 +656,8 @@ bool GoodsCardPanel::saveForLabel()
     m_page.reloadStandingOn(result.id);
     if (inserting)
         LabelGoodsSaved = true;
+    // The card stays on the stored item: its texts from their start, as when it is opened.
+    showTextsFromStart(pnTowarEdit, true);
     return true;
 }
 

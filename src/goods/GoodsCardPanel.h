@@ -90,6 +90,8 @@ private:
     void showEanButtons();
     void openAs(Mode mode, const QString &title);
     void showRefusal(const GoodsRefusal &refusal);
+    // The price box holds an amount it can take whole; else says so and puts the focus there.
+    bool priceTaken();
     // Loads a stored item into the card for editing; false (after a message) when it is gone.
     bool loadForEditing(int id);
     // The one save of an edited card, for the button and the list click alike; the list then stands on standOnId.

@@ -4,6 +4,7 @@
 #include "app/Frame.h"
 #include "app/ScreenRouter.h"
 #include "common/DisplayForms.h"
+#include "common/FigureEntry.h"
 #include "common/GridExport.h"
 #include "common/MessageService.h"
 #include "common/XlsxExport.h"
@@ -23,7 +24,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +33,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -386,7 +387,7 @@ void GoodsListPage::buildFilterPanel()
     sEdit20 = edit("sEdit20", F::Shelf, 0, 4, 50);
     sEdit21 = edit("sEdit21", F::Column, 0, 5, 50);
     for (QLineEdit *e : {sEdit19, sEdit20, sEdit21})
-        e->setValidator(new QIntValidator(e));
+        takeWholeNumbers(e, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     chbWszystkieTow = new QCheckBox(QStringLiteral("Pokaż wszystkie towary (z zerowym stanem)"), sPanel4);
     chbWszystkieTow->setObjectName(QStringLiteral("chbWszystkieTow"));
     chbArchiwalneTow = new QCheckBox(QStringLiteral("Pokaż archiwalne"), sPanel4);

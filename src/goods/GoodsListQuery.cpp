@@ -2,8 +2,11 @@
 
 #include "common/AppError.h"
 #include "common/MessageKinds.h"
+#include "common/TypedFigures.h"
 #include "documents/DocumentTypes.h"
 #include "documents/StockFigures.h"
+
+#include <limits>
 
 namespace F = GoodsListFields;
 
@@ -258,11 +261,10 @@ std::optional<int> GoodsListQuery::filterNumber(const QString &text, const QStri
     const QString t = text.trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    bool ok = false;
-    const int value = t.toInt(&ok);
-    if (!ok)
+    const auto value = TypedFigures::wholeNumber(t, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    if (!value)
         throw AppError(QStringLiteral("Filtr \"%1\" musi być liczbą całkowitą (wpisano \"%2\").").arg(fieldCaption, t));
-    return value;
+    return int(*value);
 }
 
 ListStatement GoodsListQuery::build(const db::Dialect &dialect, const GoodsListRequest &request, const GoodsListOrder &order)

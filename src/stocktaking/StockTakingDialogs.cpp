@@ -5,6 +5,7 @@
 #include "app/ScreenRouter.h"
 #include "common/Clock.h"
 #include "common/DisplayForms.h"
+#include "common/FigureEntry.h"
 #include "common/KeyRelease.h"
 #include "common/MessageService.h"
 #include "common/Controls.h"
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -101,7 +101,7 @@ TfrmNowyArkusz::TfrmNowyArkusz(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmNowyArkusz"));
     auto *form = new QFormLayout(this);
     auto spin = [this](const char *name) {
-        auto *s = named(new QSpinBox(this), name);
+        auto *s = named(new WholeNumberSpinBox(this), name);
         s->setRange(0, std::numeric_limits<int>::max());
         s->setValue(0);
         return s;
@@ -154,7 +154,7 @@ TfrmEdytujArkusz::TfrmEdytujArkusz(Frame &window, QWidget *parent) : QDialog(par
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(new QLabel(QStringLiteral("Ilość na stanie:"), this));
     DBAdvEdit1 = named(new QLineEdit(QStringLiteral("0"), this), "DBAdvEdit1");
-    DBAdvEdit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), DBAdvEdit1));
+    takeWholeNumbers(DBAdvEdit1, 0, std::numeric_limits<qint32>::max());
     bottom->addWidget(DBAdvEdit1);
     sBitBtn15 = button(this, "sBitBtn15", QStringLiteral("Dodaj pozycje z kolektora"));
     btnPowrot = button(this, "btnPowrot", QStringLiteral("Powrót"));
@@ -398,8 +398,8 @@ void TfrmInwentarz::btnNowyArkuszClick()
     if (DialogRunner::exec(dialog) != 1)
         return;
     const StockTakingSheets::NewSheet sheet =
-        StockTakingSheets::createSheet(dm->ADConnection1, Clock::today().year(), dialog.speRegal->value(),
-                                       dialog.spePolka->value(), w.session().userCode);
+        StockTakingSheets::createSheet(dm->ADConnection1, Clock::today().year(), dialog.speRegal->settledValue(),
+                                       dialog.spePolka->settledValue(), w.session().userCode);
     reloadStandingOn(sheet.id);
     btnEdytujArkuszClick();
 }

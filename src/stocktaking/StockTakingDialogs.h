@@ -8,7 +8,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
+class WholeNumberSpinBox;
 class QTableView;
 class Frame;
 
@@ -22,7 +22,7 @@ private:
     // The stock-taking window that opens the dialog reads the rack and shelf.
     friend class TfrmInwentarz;
 
-    QSpinBox *speRegal, *spePolka;
+    WholeNumberSpinBox *speRegal, *spePolka;
     QPushButton *AdvGlowButton1, *AdvGlowButton2;
 };
 

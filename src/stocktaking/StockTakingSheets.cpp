@@ -1,5 +1,6 @@
 #include "stocktaking/StockTakingSheets.h"
 
+#include "common/TypedFigures.h"
 #include "database/Connection.h"
 #include "database/SqliteSupport.h"
 #include "documents/DocumentNumbering.h"
@@ -129,18 +130,10 @@ NewSheet createSheet(const db::Connection &connection, int year, int rack, int s
 
 bool parseCounted(const QString &text, int &value)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > 10)
+    const auto v = TypedFigures::wholeNumber(text, 0, std::numeric_limits<qint32>::max());
+    if (!v)
         return false;
-    qint64 v = 0;
-    for (const QChar c : t) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-        v = v * 10 + (c.unicode() - '0');
-    }
-    if (v > std::numeric_limits<qint32>::max())
-        return false;
-    value = int(v);
+    value = int(*v);
     return true;
 }
 

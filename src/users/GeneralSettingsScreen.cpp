@@ -2,6 +2,7 @@
 
 #include "app/DataModule.h"
 #include "common/DisplayForms.h"
+#include "common/FigureEntry.h"
 #include "app/FormStorage.h"
 #include "app/Frame.h"
 #include "app/ScreenRouter.h"
@@ -24,7 +25,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSpinBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QHeaderView>
@@ -139,7 +139,7 @@ void GeneralSettingsScreen::buildPrintoutPage()
     odbcRow->addWidget(btnutworzODBC);
     odbcRow->addStretch(1);
     form->addRow(QStringLiteral("Źródło danych ODBC:"), odbcRow);
-    AdvSpinEdit1 = new QSpinBox(tsKonfWydruki);
+    AdvSpinEdit1 = new WholeNumberSpinBox(tsKonfWydruki);
     AdvSpinEdit1->setObjectName(QStringLiteral("AdvSpinEdit1"));
     AdvSpinEdit1->setRange(0, 99);
     AdvSpinEdit1->setValue(0);

@@ -10,7 +10,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
+class WholeNumberSpinBox;
 class QTableView;
 class QToolButton;
 
@@ -55,7 +55,7 @@ private:
     QToolButton *btnKonfOgolne, *AdvGlowButton22, *KonfPowrot;
     QLineEdit *AdvEdit1, *AdvEdit2;
     QPushButton *AdvGlowButton21, *btnutworzODBC;
-    QSpinBox *AdvSpinEdit1;
+    WholeNumberSpinBox *AdvSpinEdit1;
     QCheckBox *chbExportPDF, *chbWyborDrukarki;
 
     QPushButton *btnZmienHaslo;

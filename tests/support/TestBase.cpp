@@ -148,6 +148,30 @@ void pasteOver(QLineEdit *edit, const QString &text)
     QTest::keySequence(edit, QKeySequence::Paste);
 }
 
+void enterFigure(QWidget *box, const QString &text, FigureWay way)
+{
+    auto *edit = qobject_cast<QLineEdit *>(box);
+    if (!edit)
+        edit = box->findChild<QLineEdit *>();
+    QVERIFY(edit);
+    if (way == FigureWay::Paste) {
+        pasteOver(edit, text);
+        return;
+    }
+    box->setFocus();
+    edit->selectAll();
+    for (const QChar c : text) {
+        if (way == FigureWay::Keypad && (c == QLatin1Char('.') || c == QLatin1Char(',')))
+            QTest::keyClick(edit, c == QLatin1Char('.') ? Qt::Key_Period : Qt::Key_Comma, Qt::KeypadModifier);
+        else if (way == FigureWay::Keypad && c.isDigit())
+            QTest::keyClick(edit, Qt::Key(Qt::Key_0 + c.digitValue()), Qt::KeypadModifier);
+        else if (way == FigureWay::Keypad && c == QLatin1Char('-'))
+            QTest::keyClick(edit, Qt::Key_Minus, Qt::KeypadModifier);
+        else
+            QTest::keyClicks(edit, QString(c));
+    }
+}
+
 bool whileAnotherHoldsItsWrite(const db::Connection &c, const std::function<bool(const db::Connection &)> &held,
                                const std::function<void()> &meanwhile)
 {

@@ -101,6 +101,11 @@ bool showsItsTextFromTheStart(QLineEdit *edit);
 QLineEdit *openCellEditor(QTableView *grid, const QModelIndex &cell);
 // Puts the text on the clipboard and pastes it with Ctrl+V over all that the edit holds.
 void pasteOver(QLineEdit *edit, const QString &text);
+// How a figure reaches a box: typed key by key, typed with the numeric keypad (its decimal key
+// gives the point or the comma, as the keyboard layout has it), or pasted.
+enum class FigureWay { Keys, Keypad, Paste };
+// Puts the figure over all that the box (a one-line edit or a spin box) holds, as a user would.
+void enterFigure(QWidget *box, const QString &text, FigureWay way);
 
 // Test entry: an application with offscreen platform, set up as the program sets up its own
 // (Polish locale, Qt's texts in Polish).

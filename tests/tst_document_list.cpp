@@ -216,6 +216,8 @@ private slots:
     void filters();
     void emptiedDateBoxIsNoFilter_data();
     void emptiedDateBoxIsNoFilter();
+    void aTypedDateFilterIsTakenWholeOrKept_data();
+    void aTypedDateFilterIsTakenWholeOrKept();
     void employeesOfOneNameStayApart();
     void captionFollowsRow();
     void cancelRestoresFiguresAndFreesNumber();
@@ -416,6 +418,59 @@ void TestDocumentList::emptiedDateBoxIsNoFilter()
     QTest::keyClicks(edit, QString::number(value));
     app.click("DocFiltr");
     QCOMPARE(app.listed(), filtered);
+    QVERIFY(app.messages.records.isEmpty());
+}
+
+void TestDocumentList::aTypedDateFilterIsTakenWholeOrKept_data()
+{
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("way");
+    QTest::addColumn<bool>("byEnter");
+    QTest::addColumn<QStringList>("filtered");
+    const int keys = int(FigureWay::Keys), keypad = int(FigureWay::Keypad);
+    const QStringList day{"DPZ/01/06/2016", "DWT/01/05/2015"};
+    const QStringList month{"DPZ/01/06/2016", "DWT/02/06/2015"};
+    const QStringList year{"DPZ/01/06/2016"};
+    QTest::newRow("day with the comma, Enter") << "chbDokDzien" << "speDokDzien" << 7 << "1,5" << keys << true << day;
+    QTest::newRow("day, keypad's point, Filtruj") << "chbDokDzien" << "speDokDzien" << 7 << "1.5" << keypad << false << day;
+    QTest::newRow("month negative, Filtruj") << "chbDokMisiac" << "speDokMiesiac" << 6 << "-1" << keys << false << month;
+    QTest::newRow("month, keypad's comma, Enter") << "chbDokMisiac" << "speDokMiesiac" << 6 << "1,2" << keypad << true
+                                                  << month;
+    QTest::newRow("year with a point, Enter") << "chbDokRok" << "speDokRok" << 2016 << "2015.5" << keys << true << year;
+    QTest::newRow("day past the month's end, Filtruj") << "chbDokDzien" << "speDokDzien" << 7 << "32" << keys << false
+                                                       << day;
+    QTest::newRow("day typed whole, Enter") << "chbDokDzien" << "speDokDzien" << 1 << "7" << keypad << true << day;
+}
+
+// A date box takes a number it can hold, typed key by key or on the keypad; a separator, a minus or
+// a number past its range leaves the number it held, which it shows and filters by.
+void TestDocumentList::aTypedDateFilterIsTakenWholeOrKept()
+{
+    QFETCH(QString, check);
+    QFETCH(QString, box);
+    QFETCH(int, value);
+    QFETCH(QString, typed);
+    QFETCH(int, way);
+    QFETCH(bool, byEnter);
+    QFETCH(QStringList, filtered);
+    DocumentsFixture app;
+    app.addFilterSample();
+    app.openList();
+    QVERIFY(QTest::qWaitForWindowActive(&app.window()));
+    auto *spin = app.find<QSpinBox>(box);
+    app.find<QCheckBox>(check)->setChecked(true);
+    spin->setValue(value);
+    enterFigure(spin, typed, FigureWay(way));
+    if (byEnter)
+        QTest::keyClick(spin->findChild<QLineEdit *>(), Qt::Key_Return);
+    else
+        app.click("DocFiltr");
+    QCOMPARE(app.listed(), filtered);
+    // The box shows the number it filters by.
+    QCOMPARE(spin->text(), QString::number(typed == QLatin1String("7") ? 7 : value));
     QVERIFY(app.messages.records.isEmpty());
 }
 

@@ -51,6 +51,8 @@ private slots:
     void erpPasswordStaysPlain_data();
     void erpPasswordStaysPlain();
     void failedWriteIsReportedBeforeTheQuestion();
+    void copiesStillBeingTypedAreStoredWholeOrKept_data();
+    void copiesStillBeingTypedAreStoredWholeOrKept();
 };
 
 void FormStorageTest::valuesSurviveARestart_data()
@@ -125,6 +127,32 @@ void FormStorageTest::valuesSurviveARestart()
     QVERIFY(app.find<QCheckBox>("chbWyborDrukarki")->isChecked());
     QCOMPARE(again.isMaximized(), maximized);
     QCOMPARE(maximized ? again.normalGeometry() : again.geometry(), normal);
+}
+
+void FormStorageTest::copiesStillBeingTypedAreStoredWholeOrKept_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("with the comma") << "1,5" << "2";
+    QTest::newRow("past the box's range") << "100" << "2";
+    QTest::newRow("a whole number") << "3" << "3";
+}
+
+// The program closed while copies are still being typed: what the box takes is stored, never the
+// digits around a separator.
+void FormStorageTest::copiesStillBeingTypedAreStoredWholeOrKept()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    AppFixture app;
+    app.writeEmbeddedSettings();
+    QVERIFY(app.start());
+    auto *box = app.find<QSpinBox>("AdvSpinEdit1");
+    box->setValue(2);
+    enterFigure(box, typed, FigureWay::Keys);
+    QCOMPARE(box->text(), typed);
+    QVERIFY(closeAnswering(app, IdYes));
+    QCOMPARE(IniFile(app.path("settings.ini")).readString(QStringLiteral("Form\\AdvSpinEdit1_Value")), stored);
 }
 
 void FormStorageTest::erpPasswordStaysPlain_data()

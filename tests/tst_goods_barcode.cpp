@@ -193,6 +193,31 @@ QString barcodeFile() { return ProgramFolder::file(QStringLiteral("barcode.bmp")
 class TestGoodsBarcode : public QObject {
     Q_OBJECT
 private slots:
+    // A long name typed into a new card shows its first letters once a label print has stored it and
+    // the card stays on the item.
+    void aTypedLongNameShowsItsStartAfterTheLabelSave()
+    {
+        AppFixture app;
+        QVERIFY(started(app));
+        app.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&app.window()));
+        RecordingPrinter printer;
+        newCard(app, QStringLiteral("N-1"));
+        QVERIFY(app.click(QStringLiteral("Image4")));
+        auto *name = app.find<QLineEdit>(QStringLiteral("TowAddNazwa"));
+        name->setFocus();
+        name->end(false);
+        QTest::keyClicks(name, QStringLiteral(" - klucze plaskie i oczkowe 6-32 mm w skrzynce"));
+        QVERIFY(!showsItsTextFromTheStart(name));
+        printFromPreview();
+        QVERIFY(app.click(QStringLiteral("Image15")));
+        QVERIFY(app.messages.records.isEmpty());
+        QCOMPARE(printer.jobs.size(), 1);
+        QVERIFY(card(app)->isOpen());
+        QCOMPARE(GoodsCard(app.database()).read(idOfCode(app, QStringLiteral("N-1")))->Name, name->text());
+        QVERIFY(showsItsTextFromTheStart(name));
+    }
+
     // A new item: internal code, window, label twice, then a name change updates the same row.
     void newItemGeneratedCodeWindowAndLabel()
     {

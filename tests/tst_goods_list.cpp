@@ -615,6 +615,31 @@ private slots:
         QVERIFY(!app->find<QWidget>(QStringLiteral("sPanelTowOdswiez"))->isVisible());
     }
 
+    // A rack, shelf or column typed with a separator or a minus on the keypad is refused whole by
+    // the filter, never filtered by the digits around it.
+    void locationFilterTypedWithASeparator_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("rack, keypad's point") << "sEdit19" << "Regał" << "1.5";
+        QTest::newRow("shelf, keypad's comma") << "sEdit20" << "Półka" << "1,5";
+        QTest::newRow("column, keypad's minus after a digit") << "sEdit21" << "Kolumna" << "1-";
+    }
+    void locationFilterTypedWithASeparator()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, caption);
+        QFETCH(QString, typed);
+        auto *edit = app->find<QLineEdit>(field);
+        enterFigure(edit, typed, FigureWay::Keypad);
+        QCOMPARE(edit->text(), typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(app->messages.records.size(), 1);
+        QVERIFY(app->messages.lastText().contains(caption));
+        QCOMPARE(names(), (QStringList{"Młotek", "Piła", tape}));
+    }
+
     void failedLoadHidesWaitPanel()
     {
         app->database().exec(QStringLiteral("ALTER TABLE towary RENAME TO towary_stare"));

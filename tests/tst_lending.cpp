@@ -15,6 +15,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <atomic>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -58,6 +59,19 @@ void typeInto(AppFixture &app, const char *edit, const QString &text)
 void chooseEmployee(AppFixture &app, const QString &name) { typeInto(app, "JvDBSearchEdit3", name); }
 
 void setQuantity(AppFixture &app, int n) { app.find<QSpinBox>(QStringLiteral("sSpinEdit1"))->setValue(n); }
+
+// The lending user signed in on the store of most tests, with Kowalski chosen; nullopt when the
+// program did not start.
+std::optional<Store> lendingToKowalski(AppFixture &app)
+{
+    app.writeEmbeddedSettings();
+    if (!app.start())
+        return std::nullopt;
+    const Store s = fillStore(app.database());
+    app.signIn(QStringLiteral("LEND"), QStringLiteral("l"));
+    chooseEmployee(app, QStringLiteral("Kowal"));
+    return s;
+}
 
 QTableView *goodsGrid(AppFixture &app) { return app.find<QTableView>(QStringLiteral("DBAdvGrid3")); }
 
@@ -211,12 +225,9 @@ private slots:
         QFETCH(int, way);
         QFETCH(int, issued);
         AppFixture app;
-        app.writeEmbeddedSettings();
-        QVERIFY(app.start());
+        const std::optional<Store> s = lendingToKowalski(app);
+        QVERIFY(s);
         const db::Connection &c = app.database();
-        const Store s = fillStore(c);
-        app.signIn(QStringLiteral("LEND"), QStringLiteral("l"));
-        chooseEmployee(app, QStringLiteral("kowal"));
         setQuantity(app, 2);
         enterFigure(app.find<QSpinBox>(QStringLiteral("sSpinEdit1")), typed, FigureWay(way));
         app.messages.answer(IdYes);
@@ -228,7 +239,7 @@ private slots:
                               QStringLiteral("Wydano towar")}));
         const LastLine l = lastLine(c);
         QCOMPARE(l.quantity, qint64(-issued));
-        QCOMPARE(l.goodsId, s.goods);
+        QCOMPARE(l.goodsId, s->goods);
         QCOMPARE(app.find<QSpinBox>(QStringLiteral("sSpinEdit1"))->text(), QString::number(issued));
     }
 
@@ -490,17 +501,14 @@ private slots:
         QFETCH(QString, change);
         QFETCH(QString, message);
         AppFixture app;
-        app.writeEmbeddedSettings();
-        QVERIFY(app.start());
+        const std::optional<Store> s = lendingToKowalski(app);
+        QVERIFY(s);
         const db::Connection &c = app.database();
-        const Store s = fillStore(c);
-        app.signIn(QStringLiteral("LEND"), QStringLiteral("l"));
-        chooseEmployee(app, QStringLiteral("Kowal"));
         setQuantity(app, 1);
         const int before = documentRows(c);
         app.messages.whileShown = [&](const MessageRecord &m) {
             if (m.caption == QStringLiteral("Potwierdź operację"))
-                c.exec(change, {{QStringLiteral(":id"), s.kowalski}});
+                c.exec(change, {{QStringLiteral(":id"), s->kowalski}});
         };
         app.messages.answer(IdYes);
         QVERIFY(app.click(QStringLiteral("sBitBtn16")));

@@ -61,6 +61,8 @@ private slots:
     void printFromList_data();
     void printFromList();
     void printFromErpReceiptSheet();
+    void typedCopiesAreTakenWholeOrKept_data();
+    void typedCopiesAreTakenWholeOrKept();
     void printFromSheet_data();
     void printFromSheet();
     void sheetPrintsNothing_data();
@@ -246,6 +248,44 @@ void TestPrintSettings::printFromList_data()
     QTest::newRow("2 copies, PDF") << 2 << true
                                    << QStringList{"dokument_DPT_01_03_2026" + stamp, "kopia1_dokument_DPT_01_03_2026" + stamp,
                                                   "kopia2_dokument_DPT_01_03_2026" + stamp};
+}
+
+void TestPrintSettings::typedCopiesAreTakenWholeOrKept_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("way");
+    QTest::addColumn<int>("copies");
+    const int keys = int(FigureWay::Keys), keypad = int(FigureWay::Keypad);
+    QTest::newRow("with the comma") << "1,5" << keys << 1;
+    QTest::newRow("keypad's decimal point") << "1.5" << keypad << 1;
+    QTest::newRow("negative") << "-2" << keys << 1;
+    QTest::newRow("past the box's range") << "100" << keys << 1;
+    QTest::newRow("a whole number") << "2" << keypad << 2;
+}
+
+// The copies typed on the printout page, key by key or on the keypad: a number the box cannot hold
+// leaves the copies it held, never the digits around a separator or a minus ("1,5" is not 15).
+void TestPrintSettings::typedCopiesAreTakenWholeOrKept()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, way);
+    QFETCH(int, copies);
+    AppFixture app;
+    QVERIFY(startedAsAdmin(app));
+    app.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&app.window()));
+    RecordingPrinter printer;
+    const StoreBuilder::Written doc = listedDocument(app, 1, false, QStringLiteral("Młotek ślusarski"));
+    TTMSForm3 &w = app.window();
+    w.pgMainTabClick(w.pgMain->indexOf(w.pgKonf));
+    QVERIFY(app.click("AdvGlowButton22"));
+    auto *box = app.find<QSpinBox>("AdvSpinEdit1");
+    enterFigure(box, typed, FigureWay(way));
+    w.pgMainTabClick(w.pgMain->indexOf(w.pgDokumenty));
+    QCOMPARE(box->text(), QString::number(copies));
+    standOnDocument(app, doc.fullNumber);
+    QVERIFY(app.click("btnWydrukDok"));
+    QCOMPARE(printer.printerJobs().size(), copies + 1);
 }
 
 void TestPrintSettings::printFromList()

@@ -326,8 +326,8 @@ private slots:
     void commitDeletingTheFirstLineKeepsItsDocument();
     void editTakenOverAndSettledElsewhereIsNotSaved_data();
     void editTakenOverAndSettledElsewhereIsNotSaved();
-    void pastedCellsInTheQuantity_data();
-    void pastedCellsInTheQuantity();
+    void figuresInTheQuantityCell_data();
+    void figuresInTheQuantityCell();
 };
 
 void TestStoredDocument::opensForEditing()
@@ -1468,19 +1468,26 @@ void TestStoredDocument::editTakenOverAndSettledElsewhereIsNotSaved()
 
 // Cells copied from a spreadsheet and pasted into the quantity: a block of cells is refused by the
 // whole-number check, never read as its digits joined; one copied cell is its figure.
-void TestStoredDocument::pastedCellsInTheQuantity_data()
+void TestStoredDocument::figuresInTheQuantityCell_data()
 {
     QTest::addColumn<QString>("pasted");
+    QTest::addColumn<int>("way");
     QTest::addColumn<QString>("refusal"); // empty when accepted
     QTest::addColumn<int>("stored");
-    QTest::newRow("a block of cells") << "5\t6\n7" << "'5 6 7' nie jest poprawną liczbą całkowitą." << 3;
-    QTest::newRow("a row of cells") << "5\t\t7\r\n" << "'5 7' nie jest poprawną liczbą całkowitą." << 3;
-    QTest::newRow("one cell") << "7\r\n" << "" << 7;
+    const int paste = int(FigureWay::Paste), keys = int(FigureWay::Keys), keypad = int(FigureWay::Keypad);
+    QTest::newRow("a block of cells") << "5\t6\n7" << paste << "'5 6 7' nie jest poprawną liczbą całkowitą." << 3;
+    QTest::newRow("a row of cells") << "5\t\t7\r\n" << paste << "'5 7' nie jest poprawną liczbą całkowitą." << 3;
+    QTest::newRow("one cell") << "7\r\n" << paste << "" << 7;
+    // Typed key by key or on the keypad: a separator stays, and the text is refused whole.
+    QTest::newRow("typed with the comma") << "12,5" << keys << "'12,5' nie jest poprawną liczbą całkowitą." << 3;
+    QTest::newRow("keypad's decimal point") << "12.5" << keypad << "'12.5' nie jest poprawną liczbą całkowitą." << 3;
+    QTest::newRow("typed on the keypad") << "12" << keypad << "" << 12;
 }
 
-void TestStoredDocument::pastedCellsInTheQuantity()
+void TestStoredDocument::figuresInTheQuantityCell()
 {
     QFETCH(QString, pasted);
+    QFETCH(int, way);
     QFETCH(QString, refusal);
     QFETCH(int, stored);
     StoredDocumentFixture app;
@@ -1489,7 +1496,7 @@ void TestStoredDocument::pastedCellsInTheQuantity()
     app.messages.clear();
     QLineEdit *editor = openCellEditor(app.lineGrid(), app.lineGrid()->model()->index(0, app.quantityColumn()));
     QVERIFY(editor);
-    pasteOver(editor, pasted);
+    enterFigure(editor, pasted, FigureWay(way));
     QTest::keyClick(editor, Qt::Key_Return);
     StoredDocumentFixture::settle();
     QCOMPARE(app.messages.texts(), refusal.isEmpty() ? QStringList{} : QStringList{refusal});

@@ -42,6 +42,8 @@ void FormStorage::addValue(QSpinBox *spin)
                                  spin->setValue(value);
                          },
                          [spin](IniFile &ini, const QString &path) {
+                             // A number still being typed counts as once the box is left.
+                             spin->interpretText();
                              ini.writeString(path, QString::number(spin->value()));
                          }});
 }

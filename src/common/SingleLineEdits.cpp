@@ -138,10 +138,9 @@ void keepLineEditsOnOneLine(QApplication &application)
     application.installEventFilter(watcher);
 }
 
-void showTextsFromStart(const QWidget *container, bool typingGoesOn)
+void showTextsFromStart(const QWidget *container)
 {
     for (QLineEdit *edit : container->findChildren<QLineEdit *>())
-        if (!qobject_cast<QAbstractSpinBox *>(edit->parent()) && !(typingGoesOn && edit->hasFocus()) &&
-            !edit->hasSelectedText())
+        if (!qobject_cast<QAbstractSpinBox *>(edit->parent()))
             edit->setCursorPosition(0);
 }

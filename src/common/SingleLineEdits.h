@@ -23,6 +23,5 @@ QString oneLine(const QString &text, int *position = nullptr);
 
 // Puts the cursor of every one-line edit inside the container (spin boxes' edits aside) at its
 // start, so that each shows its text from the first letter: a text the program sets again unchanged
-// moves no cursor by itself, and one the user typed stays scrolled to its end. With
-// `typingGoesOn`, the edit that has the focus keeps its cursor.
-void showTextsFromStart(const QWidget *container, bool typingGoesOn = false);
+// moves no cursor by itself, and one the user typed stays scrolled to its end.
+void showTextsFromStart(const QWidget *container);

@@ -657,7 +657,7 @@ bool GoodsCardPanel::saveForLabel()
     if (inserting)
         LabelGoodsSaved = true;
     // The card stays on the stored item: its texts from their start, as when it is opened.
-    showTextsFromStart(pnTowarEdit, true);
+    showTextsFromStart(pnTowarEdit);
     return true;
 }
 

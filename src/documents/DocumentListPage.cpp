@@ -403,7 +403,7 @@ void DocumentListPage::reopenList()
 
 void DocumentListPage::readEarlier(bool all)
 {
-    if (!m_pages || m_earliestHeld.isNull() || m_readingEarlier)
+    if (!m_pages || m_earliestHeld.isNull() || m_readingEarlier || !dm->qDokumenty->isOpen())
         return;
     const QScopedValueRollback reading(m_readingEarlier, true);
     const QVariant before = m_earliestHeld;
@@ -428,7 +428,8 @@ void DocumentListPage::scrolled(int value)
     QScrollBar *bar = DBAdvGridListaDok->verticalScrollBar();
     const bool up = value < m_lastScroll;
     m_lastScroll = value;
-    if (!up || m_loading || m_readingEarlier || m_earliestHeld.isNull() || value > bar->pageStep())
+    if (!up || m_loading || m_readingEarlier || m_earliestHeld.isNull() || !dm->qDokumenty->isOpen()
+        || value > bar->pageStep())
         return;
     const int held = dm->qDokumenty->rowCount();
     readEarlier(false);

@@ -95,14 +95,9 @@ int main(int argc, char **argv)
 
     Tdm data;
     TTMSForm3 window;
-    if (!window.FormCreate() || !dm->ADConnection1.isOpen()) {
-        std::fprintf(stderr, "the program did not start on %s\n", qPrintable(folder));
+    if (!bench::startProgram(window, folder))
         return 1;
-    }
-    dm->statistics.wait();
-    window.resize(1175, 920);
-    window.show();
-    QApplication::processEvents();
+    bench::showWindow(window);
     auto *page = window.findChild<DocumentListPage *>(QStringLiteral("DocumentListPage"));
     QTableView *grid = window.findChild<QTableView *>(QStringLiteral("DBAdvGridListaDok"));
     auto *byEmployee = window.findChild<QCheckBox *>(QStringLiteral("chbDokPracownika"));

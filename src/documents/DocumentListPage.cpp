@@ -385,20 +385,22 @@ void DocumentListPage::openInDateOrder()
     m_earliestHeld = from.value_or(QVariant());
 }
 
-void DocumentListPage::reopenList()
+int DocumentListPage::reopenList()
 {
     ListQuery *q = dm->qDokumenty;
     if (!m_pages) {
         q->reopen();
-        return;
+        return 0;
     }
     const ListStatement s =
         m_earliestHeld.isNull() ? m_pages->rest(QVariant()) : m_pages->page(m_earliestHeld, QVariant());
     q->open(s.sql(), s.binds());
     q->fetchAll();
     // Rows that went since still leave a screen to show.
+    const int held = q->rowCount();
     while (!m_earliestHeld.isNull() && q->rowCount() < screenRows())
         readEarlier(false);
+    return q->rowCount() - held;
 }
 
 void DocumentListPage::readEarlier(bool all)
@@ -558,10 +560,10 @@ void DocumentListPage::DocAnulujClick()
     }
     const int row = DBAdvGridListaDok->currentIndex().row();
     const QScopedValueRollback loading(m_loading, true);
-    reopenList();
+    const int above = reopenList();
     layOutColumns();
     dm->qDokumenty->fetchAll();
-    standOnRow(qMin(row, dm->qDokumenty->rowCount() - 1));
+    standOnRow(qMin(row + above, dm->qDokumenty->rowCount() - 1));
     // The row's document is no longer the one under its number: the list shows what there is now.
     if (outcome.refusal)
         messageBox(outcome.refusal->text, outcome.refusal->caption, MsgButtons::Ok, outcome.refusal->icon);

@@ -2,11 +2,14 @@
 
 // Pieces that the benchmarks share: printed message boxes and the statement run through
 // the sqlite3 library directly, to compare the program's own code against.
+#include "app/DataModule.h"
+#include "app/MainWindow.h"
 #include "common/MessageService.h"
 #include "database/Connection.h"
 #include "database/SqliteSupport.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -64,6 +67,27 @@ inline void bindAll(sqlite3_stmt *s, const db::Binds &binds)
             sqlite3_bind_text(s, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
         }
     }
+}
+
+// Runs the program's start on the store and waits for the planner's statistics that a first start
+// gathers beside the window (measured with them, as the program leaves the store); false, after
+// saying so, when the program did not start.
+inline bool startProgram(TTMSForm3 &window, const QString &folder)
+{
+    if (!window.FormCreate() || !dm->ADConnection1.isOpen()) {
+        std::fprintf(stderr, "the program did not start on %s\n", qPrintable(folder));
+        return false;
+    }
+    dm->statistics.wait();
+    return true;
+}
+
+// The window shown at the size the benchmarks measure with.
+inline void showWindow(TTMSForm3 &window)
+{
+    window.resize(1175, 920);
+    window.show();
+    QApplication::processEvents();
 }
 
 // The repetitions of a benchmark: the argument at `index` when given (at least 1), else `fallback`.

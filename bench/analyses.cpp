@@ -307,16 +307,10 @@ int main(int argc, char **argv)
 
     Tdm data;
     TTMSForm3 window;
-    if (!window.FormCreate() || !dm->ADConnection1.isOpen()) {
-        std::fprintf(stderr, "the program did not start on %s\n", qPrintable(folder));
+    if (!bench::startProgram(window, folder))
         return 1;
-    }
-    // A first start gathers the planner's statistics beside the window: measured with them, as the program leaves the store.
-    dm->statistics.wait();
     window.AccessLevel = alAdministrator;
-    window.resize(1175, 920);
-    window.show();
-    QApplication::processEvents();
+    bench::showWindow(window);
     AnalysesPage &page = *window.router().screens.analyses;
     const Direct direct(QDir(folder).filePath(QStringLiteral("db/Lomvara.sqlite")));
     window.OpenAnalyses();

@@ -56,10 +56,11 @@ QString wholeList(const QString &employee, const QString &order = QString::fromL
 }
 
 // The documents dated from the date of the rows-th document from the end, found by walking the
-// lines' date index back (unary plus keeps the planner off the other indexes).
+// lines' date index back (unary plus keeps the planner off the other indexes; the lines are read
+// first, each line's employee looked up).
 QString lastRows(const QString &walkingEmployee, int rows)
 {
-    return QString::fromUtf8(listColumns)
+    QString sql = QString::fromUtf8(listColumns)
                .arg(QStringLiteral("%1\n AND d.dok_datadok >= (SELECT MIN(w.dok_datadok) FROM (SELECT DISTINCT d.dok_datadok, "
                                    "d.dok_typ, d.dok_numer FROM dokumenty d LEFT OUTER JOIN pracownicy p ON d.dok_pracid = p.prc_id "
                                    "WHERE d.dok_status <> -1 AND d.dok_numer <> 0 AND d.dok_dousuniecia = 0 AND +d.dok_status IN (0, 1)%1 "
@@ -67,6 +68,7 @@ QString lastRows(const QString &walkingEmployee, int rows)
                         .arg(walkingEmployee)
                         .arg(rows)) +
            QString::fromLatin1(grouping) + QString::fromLatin1(dateOrder);
+    return sql.replace(QStringLiteral("ON d.dok_pracid = p.prc_id"), QStringLiteral("ON p.prc_id = +d.dok_pracid"));
 }
 
 void keyRelease(QWidget *w, int key, Qt::KeyboardModifiers modifiers)
@@ -82,6 +84,8 @@ void keyRelease(QWidget *w, int key, Qt::KeyboardModifiers modifiers)
 int main(int argc, char **argv)
 {
     bench::useOffscreenPlatform();
+    // Each line as it is printed, also when the benchmark is stopped.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication app(argc, argv);
     const QString folder = bench::storeFolder(argc, argv, " [repetitions]");
     const int reps = bench::repetitions(argc, argv, 2);
@@ -91,14 +95,9 @@ int main(int argc, char **argv)
 
     Tdm data;
     TTMSForm3 window;
-    if (!window.FormCreate() || !dm->ADConnection1.isOpen()) {
-        std::fprintf(stderr, "the program did not start on %s\n", qPrintable(folder));
+    if (!bench::startProgram(window, folder))
         return 1;
-    }
-    dm->statistics.wait();
-    window.resize(1175, 920);
-    window.show();
-    QApplication::processEvents();
+    bench::showWindow(window);
     auto *page = window.findChild<DocumentListPage *>(QStringLiteral("DocumentListPage"));
     QTableView *grid = window.findChild<QTableView *>(QStringLiteral("DBAdvGridListaDok"));
     auto *byEmployee = window.findChild<QCheckBox *>(QStringLiteral("chbDokPracownika"));
@@ -120,7 +119,9 @@ int main(int argc, char **argv)
     const int rowHeight = qMax(1, grid->verticalHeader()->defaultSectionSize());
     const int screen = qMax(grid->viewport()->height() / rowHeight + 2, DocumentListQuery::DatePages::leastScreen);
     const QString employeeCondition = QStringLiteral(" AND d.dok_pracid = %1 AND p.prc_Archiwum = 0").arg(busiest);
-    const QString walkingEmployeeCondition = QStringLiteral(" AND +d.dok_pracid = %1 AND p.prc_Archiwum = 0").arg(busiest);
+    const QString walkingEmployeeCondition =
+        QStringLiteral(" AND +d.dok_pracid = %1 AND EXISTS (SELECT 1 FROM pracownicy a WHERE a.prc_id = %1 AND a.prc_Archiwum = 0)")
+            .arg(busiest);
 
     struct Measure {
         const char *name;
@@ -128,12 +129,14 @@ int main(int argc, char **argv)
         std::function<void()> command; // timed
         QList<RawForm> forms;          // the program's own statements are added
         bool firstRows = false;        // raw forms timed for a screen of rows, not to their end
+        bool ownStatement = true;      // the statement the list was opened with is a raw form of the command
     };
     int lastType = 0, lastNumber = 0;
-    const QList<RawForm> endForms = {RawForm{"last rows from a date walk", lastRows(QString(), screen), {}},
-                                     bench::forEveryRow(RawForm{"the list's statement", wholeList(QString()), {}})};
+    const QList<RawForm> endForms = {RawForm{"last rows from a date walk", lastRows(QString(), screen), {}}};
     QList<Measure> measures;
-    measures << Measure{"open", [&] { q->close(); }, open, endForms};
+    measures << Measure{"open", [&] { q->close(); }, open,
+                        endForms + QList<RawForm>{bench::forEveryRow(
+                                       RawForm{"the list's statement", wholeList(QString()), {}})}};
     measures << Measure{"reload after a save",
                         [&] {
                             open();
@@ -142,7 +145,7 @@ int main(int argc, char **argv)
                         },
                         [&] { page->reloadAndStandOn(lastType, lastNumber); }, endForms};
     measures << Measure{"Ctrl+Home", open, [&] { keyRelease(grid, Qt::Key_Home, Qt::ControlModifier); },
-                        {bench::forEveryRow(RawForm{"the list's statement", wholeList(QString()), {}})}};
+                        {bench::forEveryRow(RawForm{"the list's statement", wholeList(QString()), {}})}, false, false};
     measures << Measure{"employee filter",
                         [&] {
                             open();
@@ -187,7 +190,8 @@ int main(int argc, char **argv)
         // The program's rows as it holds them (a sorted list: its first screen).
         const bench::RowHash program = bench::hashOf(*q, {}, held);
         QList<RawForm> forms = m.forms;
-        forms << RawForm{"program's statement", q->sql(), q->binds(), true, RawForm::programThreads};
+        if (m.ownStatement)
+            forms << RawForm{"program's statement", q->sql(), q->binds(), true, RawForm::programThreads};
         bench::PairedTimes times(forms.size());
         for (int i = 0; i < reps; ++i) {
             m.prepare();

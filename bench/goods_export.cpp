@@ -174,15 +174,9 @@ int main(int argc, char **argv)
 
     Tdm data;
     TTMSForm3 window;
-    if (!window.FormCreate() || !dm->ADConnection1.isOpen()) {
-        std::fprintf(stderr, "the program did not start on %s\n", qPrintable(folder));
+    if (!bench::startProgram(window, folder))
         return 1;
-    }
-    // A first start gathers the planner's statistics beside the window: measured with them, as the program leaves the store.
-    dm->statistics.wait();
-    window.resize(1175, 920);
-    window.show();
-    QApplication::processEvents();
+    bench::showWindow(window);
     // Signed in as the administrator (the export checks the rights).
     window.AccessLevel = 1;
     const QString dbFile = QDir(folder).filePath(QStringLiteral("db/Lomvara.sqlite"));

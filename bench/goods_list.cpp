@@ -8,7 +8,8 @@
 // First screen: the command (please-wait panel, statement, query, column sizing) until the grid
 // holds its first rows; raw: each form stepped for as many rows as the grid shows. Whole list:
 // Ctrl+End on the open list until the grid stands on the last row; raw: each form stepped from its
-// start to its end. Raw forms: "per row" (a correlated sum per figure and row, the goods walked by
+// start to its end. Scrolled: the open list scrolled to its bottom again and again until it holds
+// every row, against Ctrl+End's time of the same repetition. Raw forms: "per row" (a correlated sum per figure and row, the goods walked by
 // the name index), "grouped" (one pass over the lines grouped by goods item, joined to the goods),
 // "ranked" (the grouped pass, the goods ranked by name once and the rows sorted on the ranks), the
 // last two also with the engine's helper threads for sorting (PRAGMA threads), for the "Dostępne"
@@ -106,15 +107,9 @@ int main(int argc, char **argv)
 
     Tdm data;
     TTMSForm3 window;
-    if (!window.FormCreate() || !dm->ADConnection1.isOpen()) {
-        std::fprintf(stderr, "the program did not start on %s\n", qPrintable(folder));
+    if (!bench::startProgram(window, folder))
         return 1;
-    }
-    // A first start gathers the planner's statistics beside the window: measured with them, as the program leaves the store.
-    dm->statistics.wait();
-    window.resize(1175, 920);
-    window.show();
-    QApplication::processEvents();
+    bench::showWindow(window);
     auto *page = window.findChild<GoodsListPage *>(QStringLiteral("GoodsListPage"));
     QTableView *grid = window.findChild<QTableView *>(QStringLiteral("DBAdvGrid1"));
     const Direct direct(QDir(folder).filePath(QStringLiteral("db/Lomvara.sqlite")));
@@ -135,7 +130,7 @@ int main(int argc, char **argv)
     std::printf("%d repetitions; program helper threads: %d\n", reps, direct.programThreads());
     std::printf("%-22s %-12s %7s %10s %10s %7s  %s\n", "list", "measure", "rows", "program", "raw", "ratio", "anchor");
     bool hashesAgree = true;
-    double worstFirst = 0, worstWhole = 0;
+    double worstFirst = 0, worstWhole = 0, worstScrolled = 0;
     for (const Scenario &sc : scenarios) {
         // The command until the grid holds its first rows, then Ctrl+End alone until it stands on
         // the last row. The previous list is closed before the clock starts.
@@ -164,6 +159,27 @@ int main(int argc, char **argv)
             page->DBAdvGrid1KeyUp(Qt::Key_End, Qt::ControlModifier);
             whole = t.nsecsElapsed() / 1e6;
         };
+        // The command again, then the grid scrolled to its end without Ctrl+End, as a clerk scrolls:
+        // each scroll to the bottom fetches the next batch.
+        auto scrollProgram = [&] {
+            dm->qTowary->close();
+            QApplication::processEvents();
+            if (sc.sorted) {
+                SortStates::init();
+                page->DBAdvGrid1CanSort(availableColumn);
+            } else {
+                window.router().reset();
+                window.ShowGoodsList();
+            }
+            QApplication::processEvents();
+            QElapsedTimer t;
+            t.start();
+            while (dm->qTowary->canFetchMore()) {
+                grid->scrollToBottom();
+                QApplication::processEvents();
+            }
+            return t.nsecsElapsed() / 1e6;
+        };
         double ready = 0, whole = 0;
         runProgram(ready, whole);
         const bench::RowHash program = bench::hashOf(*dm->qTowary);
@@ -191,13 +207,15 @@ int main(int argc, char **argv)
             forms << RawForm{"program's whole-list statement", dm->qTowary->sql(), dm->qTowary->binds(), true,
                              RawForm::programThreads};
         }
-        bench::PairedTimes first(forms.size()), all(forms.size());
+        bench::PairedTimes first(forms.size()), all(forms.size()), scrolled(1);
         // Each repetition runs the command and every form once, so that a busy moment of the
         // machine falls on one pair.
         for (int i = 0; i < reps; ++i) {
             runProgram(ready, whole);
             first.addProgram(ready);
             all.addProgram(whole);
+            scrolled.addProgram(scrollProgram());
+            scrolled.addRaw(0, whole);
             for (int f = 0; f < forms.size(); ++f) {
                 first.addRaw(f, direct.run(forms[f], visible));
                 if (forms[f].toTheEnd)
@@ -218,6 +236,16 @@ int main(int argc, char **argv)
                     first.anchorTime(), first.ratio(), forms[first.anchor()].name);
         std::printf("%-22s %-12s %7d %8.1fms %8.1fms %6.2fx  %s\n", sc.name, "whole list", program.rows(), all.program(),
                     all.anchorTime(), all.ratio(), forms[all.anchor()].name);
+        // The list scrolled to its end against Ctrl+End's read of the same repetition.
+        const bench::RowHash scrolledRows = bench::hashOf(*dm->qTowary);
+        if (scrolledRows.value() != program.value() || scrolledRows.rows() != program.rows()) {
+            hashesAgree = false;
+            std::fprintf(stderr, "%s, scrolled to its end: %d rows, hash %016llx; Ctrl+End: %d rows, hash %016llx\n", sc.name,
+                         scrolledRows.rows(), scrolledRows.value(), program.rows(), program.value());
+        }
+        std::printf("%-22s %-12s %7d %8.1fms %8.1fms %6.2fx  %s\n", sc.name, "scrolled", program.rows(), scrolled.program(),
+                    scrolled.raw(0), scrolled.ratio(), "Ctrl+End");
+        worstScrolled = qMax(worstScrolled, scrolled.ratio());
         for (int f = 0; f < forms.size(); ++f)
             std::printf("      raw form \"%s\": first screen %.1f ms, whole list %s\n", forms[f].name, first.raw(f),
                         all.timed(f) ? qPrintable(QStringLiteral("%1 ms").arg(all.raw(f), 0, 'f', 1))
@@ -232,6 +260,7 @@ int main(int argc, char **argv)
     std::printf("slowest ratios: first screen of 50 ms or more %.2fx (target <= 1.5x), whole list of 30 ms or more %.2fx "
                 "(target <= 1.2x)\n",
                 worstFirst, worstWhole);
+    std::printf("slowest list scrolled to its end against Ctrl+End: %.2fx (target <= 1.2x)\n", worstScrolled);
     bench::printLoad("end");
     setMessageService(nullptr);
     return hashesAgree ? 0 : 3;

@@ -251,12 +251,8 @@ int main(int argc, char **argv)
 
     Tdm data;
     TTMSForm3 window;
-    if (!window.FormCreate() || !dm->ADConnection1.isOpen()) {
-        std::fprintf(stderr, "the program did not start on %s\n", qPrintable(folder));
+    if (!bench::startProgram(window, folder))
         return 1;
-    }
-    // A first start gathers the planner's statistics beside the window: measured with them, as the program leaves the store.
-    dm->statistics.wait();
     window.setCollectorDevice(&device);
     // The import's wait to see the handheld quiet is the handheld's time, not the program's work:
     // on a held clock it passes at once.

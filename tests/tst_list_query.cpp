@@ -63,6 +63,41 @@ private slots:
         QCOMPARE(m_list->record().fieldName(1), QStringLiteral("Tekst"));
     }
 
+    // A list opened on its last rows takes the rows before them from statements of their own, on
+    // top, read to their end; a statement that fails, or gives other columns, adds nothing. The
+    // list's own statement stays its own.
+    void earlierRowsGoOnTop()
+    {
+        m_list->open(rowsStatement, {{":od", 201}});
+        m_list->fetchAll();
+        const QString earlier = QString(rowsStatement).replace(QStringLiteral("WHERE i >= :od"),
+                                                               QStringLiteral("WHERE i >= :od AND i < :do"));
+        QSignalSpy inserted(m_list, &QAbstractItemModel::rowsInserted);
+        QCOMPARE(m_list->prepend(earlier, {{":od", 101}, {":do", 201}}), 100);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 0);
+        QCOMPARE(inserted.first().at(2).toInt(), 99);
+        QCOMPARE(m_list->prepend(earlier, {{":od", 1}, {":do", 101}}), 100);
+        QCOMPARE(m_list->prepend(earlier, {{":od", 1}, {":do", 1}}), 0);
+        QCOMPARE(m_list->rowCount(), 300);
+        for (int row = 0; row < 300; ++row)
+            QCOMPARE(m_list->value(row, "k").toInt(), row + 1);
+        QCOMPARE(m_list->value(1, "Tekst").toString(), QStringLiteral("wiersz 2"));
+        QCOMPARE(m_list->value(0, "bajty").toByteArray(), QByteArray("\x00\xff", 2));
+
+        const QString failing = QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+            "SELECT i, json(CASE WHEN i = 50 THEN 'x' ELSE '1' END), 0.5, NULL, x'00' FROM n");
+        for (const QString &sql : {failing, QStringLiteral("SELECT 1, 2"), QStringLiteral("SELECT * FROM brak_tabeli")}) {
+            QVERIFY_THROWS_EXCEPTION(db::DbError, m_list->prepend(sql, {}));
+            QCOMPARE(m_list->rowCount(), 300);
+            QCOMPARE(m_list->value(0, "k").toInt(), 1);
+        }
+        m_list->reopen();
+        QCOMPARE(m_list->value(0, "k").toInt(), 201);
+        QVERIFY(m_app->messages.records.isEmpty());
+    }
+
     void batchesAndLookUps()
     {
         QSignalSpy inserted(m_list, &QAbstractItemModel::rowsInserted);

@@ -274,8 +274,9 @@ void ListQuery::close()
 {
     if (!m_open)
         return;
-    clear();
+    // A view that moves while the rows go sees a list that is closed.
     m_open = false;
+    clear();
     emit afterClose();
 }
 

@@ -90,7 +90,7 @@ public:
     static constexpr int FirstBatch = 64;
     // A statement that gives its first rows within this time is run again rather than read to its end.
     static constexpr qint64 QuickStartMs = 100;
-    static constexpr int LargestBatch = 4096;
+    static constexpr int LargestBatch = 16384;
     // The least batch after the first.
     static constexpr int LaterBatch = 256;
     // The first batch of the next opens: a grid sets it to what it shows, plus a row beyond

@@ -386,25 +386,27 @@ void DocumentListPage::openInDateOrder()
     m_earliestHeld = from.value_or(QVariant());
 }
 
-void DocumentListPage::reopenList()
+int DocumentListPage::reopenList()
 {
     ListQuery *q = dm->qDokumenty;
     if (!m_pages) {
         q->reopen();
-        return;
+        return 0;
     }
     const ListStatement s =
         m_earliestHeld.isNull() ? m_pages->rest(QVariant()) : m_pages->page(m_earliestHeld, QVariant());
     q->open(s.sql(), s.binds());
     q->fetchAll();
     // Rows that went since still leave a screen to show.
+    const int held = q->rowCount();
     while (!m_earliestHeld.isNull() && q->rowCount() < screenRows())
         readEarlier(false);
+    return q->rowCount() - held;
 }
 
 void DocumentListPage::readEarlier(bool all)
 {
-    if (!m_pages || m_earliestHeld.isNull() || m_readingEarlier)
+    if (!m_pages || m_earliestHeld.isNull() || m_readingEarlier || !dm->qDokumenty->isOpen())
         return;
     const QScopedValueRollback reading(m_readingEarlier, true);
     const QVariant before = m_earliestHeld;
@@ -429,7 +431,8 @@ void DocumentListPage::scrolled(int value)
     QScrollBar *bar = DBAdvGridListaDok->verticalScrollBar();
     const bool up = value < m_lastScroll;
     m_lastScroll = value;
-    if (!up || m_loading || m_readingEarlier || m_earliestHeld.isNull() || value > bar->pageStep())
+    if (!up || m_loading || m_readingEarlier || m_earliestHeld.isNull() || !dm->qDokumenty->isOpen()
+        || value > bar->pageStep())
         return;
     const int held = dm->qDokumenty->rowCount();
     readEarlier(false);
@@ -558,10 +561,10 @@ void DocumentListPage::DocAnulujClick()
     }
     const int row = DBAdvGridListaDok->currentIndex().row();
     const QScopedValueRollback loading(m_loading, true);
-    reopenList();
+    const int above = reopenList();
     layOutColumns();
     dm->qDokumenty->fetchAll();
-    standOnRow(qMin(row, dm->qDokumenty->rowCount() - 1));
+    standOnRow(qMin(row + above, dm->qDokumenty->rowCount() - 1));
     // The row's document is no longer the one under its number: the list shows what there is now.
     if (outcome.refusal)
         messageBox(outcome.refusal->text, outcome.refusal->caption, MsgButtons::Ok, outcome.refusal->icon);

@@ -74,8 +74,9 @@ private:
     // Opens the list in its date order: on the embedded engine its last screen first, read from the
     // end, else whole.
     void openInDateOrder();
-    // Reads the list again over the dates it holds (a list read whole, whole again).
-    void reopenList();
+    // Reads the list again over the dates it holds (a list read whole, whole again); returns the
+    // rows read before them to fill a screen.
+    int reopenList();
     // Puts the rows before the earliest held on top: one page, or all of them.
     void readEarlier(bool all);
     // The grid scrolled up to its first screen reads the page before it, and keeps its rows in view.

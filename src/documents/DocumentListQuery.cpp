@@ -8,11 +8,18 @@ namespace DocumentListQuery {
 
 namespace {
 
-const QString kLines = QStringLiteral("FROM dokumenty d\n"
-                                      "LEFT OUTER JOIN pracownicy p ON d.dok_pracid = p.prc_id\n"
-                                      "WHERE d.dok_status <> -1\n"
-                                      "  AND d.dok_numer <> 0\n"
-                                      "  AND d.dok_dousuniecia = 0");
+// The live lines with their employees; walkingDates: the lines are read first, by the date index,
+// and the employee of each looked up (not the lines of each employee through the employee index).
+QString lines(const db::Dialect &dialect, bool walkingDates)
+{
+    const QString employee = QStringLiteral("d.dok_pracid");
+    return QStringLiteral("FROM dokumenty d\n"
+                          "LEFT OUTER JOIN pracownicy p ON p.prc_id = %1\n"
+                          "WHERE d.dok_status <> -1\n"
+                          "  AND d.dok_numer <> 0\n"
+                          "  AND d.dok_dousuniecia = 0")
+        .arg(walkingDates ? dialect.withoutIndex(employee) : employee);
+}
 
 // The filter panel's conditions; walkingDates: no filter column may be answered from an index, so
 // that the planner walks the lines' date index.
@@ -38,9 +45,15 @@ void applyFilter(ListStatement &s, const db::Dialect &dialect, const DocumentLis
         // No employee chosen yet: nobody's documents.
         if (filter->employeeId < 0)
             s.where(QStringLiteral("1 = 0"));
-        else
-            s.where(column("d.dok_pracid") + QStringLiteral(" = :prcId AND p.prc_Archiwum = 0"),
+        else if (!walkingDates)
+            s.where(QStringLiteral("d.dok_pracid = :prcId AND p.prc_Archiwum = 0"),
                     {{QStringLiteral(":prcId"), filter->employeeId}});
+        else
+            // The employee's own row says whether it is archived: with no condition on the joined
+            // employees, the planner keeps reading the lines first.
+            s.where(column("d.dok_pracid") + QStringLiteral(" = :prcId AND EXISTS (SELECT 1 FROM pracownicy a "
+                                                             "WHERE a.prc_id = :prcIdArch AND a.prc_Archiwum = 0)"),
+                    {{QStringLiteral(":prcId"), filter->employeeId}, {QStringLiteral(":prcIdArch"), filter->employeeId}});
     }
 }
 
@@ -63,7 +76,7 @@ ListStatement listStatement(const db::Dialect &dialect, const DocumentListFilter
                                    "  %1 AS Pracownik,\n"
                                    "  MIN(d.dok_id) AS IdPierwszejPozycji\n")
                         .arg(employee) +
-                    kLines);
+                    lines(dialect, walkingDates));
     s.setGroupBy(QStringLiteral("d.dok_numer, d.dok_nrpelny, d.dok_datadok, d.dok_status, d.dok_typ, d.dok_typstring, "
                                 "p.prc_nazwisko, p.prc_imie"));
     applyFilter(s, dialect, filter, walkingDates);
@@ -106,7 +119,7 @@ std::optional<QVariant> DatePages::pageStart(const QVariant &before, int rows) c
                                                   withBind(last.binds(), QStringLiteral(":okno"), window));
     // The documents among those lines, newest first: the date of the rows-th one. Each distinct
     // date, type and number is at least one row of the list.
-    ListStatement walk(QStringLiteral("SELECT DISTINCT d.dok_datadok, d.dok_typ, d.dok_numer\n") + kLines);
+    ListStatement walk(QStringLiteral("SELECT DISTINCT d.dok_datadok, d.dok_typ, d.dok_numer\n") + lines(dialect, true));
     applyFilter(walk, dialect, m_filter ? &*m_filter : nullptr, true);
     walk.where(QStringLiteral("d.dok_datadok IS NOT NULL"));
     if (!before.isNull())

@@ -935,10 +935,19 @@ void TestDocumentList::reloadReadsBackToAnEarlierDocument()
     // Saved with the newest date, it is the last row, and the list holds the rows it held.
     app.click("DocFiltr");
     const int again = app.data().qDokumenty->rowCount();
-    app.addLine({dtDWT, 9001, 1, -1, 1, 0, 0, 13, 5, 2015});
+    app.addLine({dtDWT, 9001, 777, -1, 1, 0, 0, 13, 5, 2015});
     app.window().router().screens.documentList->reloadAndStandOn(dtDWT, 9001);
     QCOMPARE(app.currentDocument(), QStringLiteral("DWT/9001/05/2015"));
     QCOMPARE(app.data().qDokumenty->rowCount(), again + 1);
     QCOMPARE(app.grid()->currentIndex().row(), again);
     QVERIFY(app.messages.records.isEmpty());
+    // Cancelled, it goes, and the list stands on the row above it, the rows before as they were.
+    app.messages.answer(IdYes);
+    app.click("DocAnuluj");
+    QVERIFY2(app.messages.records.size() == 1, qPrintable(app.messages.lastText()));
+    QCOMPARE(app.statusOf("DWT/9001/05/2015"), -1);
+    QCOMPARE(app.data().qDokumenty->rowCount(), again);
+    QCOMPARE(app.grid()->currentIndex().row(), again - 1);
+    const QStringList whole = app.wholeRows(&panel);
+    QCOMPARE(app.heldRows(), whole.mid(whole.size() - again));
 }

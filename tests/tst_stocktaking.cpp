@@ -1301,6 +1301,43 @@ private slots:
         });
     }
 
+    // Counts typed key by key line after line: the count typed after an Enter replaces the one
+    // before it, and Enter alone writes the same count into the next line.
+    void countsTypedOneAfterAnotherStayApart_data()
+    {
+        QTest::addColumn<QString>("way"); // keys, keypad
+        QTest::newRow("keys") << "keys";
+        QTest::newRow("keypad") << "keypad";
+    }
+
+    void countsTypedOneAfterAnotherStayApart()
+    {
+        QFETCH(QString, way);
+        start();
+        const int a = goods(QStringLiteral("A"), QStringLiteral("1111"), 10);
+        const int b = goods(QStringLiteral("B"), QStringLiteral("2222"), 10);
+        const int c = goods(QStringLiteral("C"), QStringLiteral("3333"), 10);
+        const int s = sheet();
+        addLine(db(), s, a, 5, 10);
+        addLine(db(), s, b, 6, 10);
+        addLine(db(), s, c, 7, 10);
+        inEditor(s, [&](TfrmEdytujArkusz &editor) {
+            auto *box = editor.findChild<QLineEdit *>(QStringLiteral("DBAdvEdit1"));
+            editor.findChild<QTableView *>(QStringLiteral("DBGPozArkusza"))->setCurrentIndex(dm->ADQPozArk->index(0, 3));
+            const FigureWay keys = way == QLatin1String("keys") ? FigureWay::Keys : FigureWay::Keypad;
+            enterFigure(box, QStringLiteral("3"), keys);
+            enter(box);
+            // The next count typed straight on, as a clerk does, without selecting the box first.
+            QTest::keyClick(box, Qt::Key_4, keys == FigureWay::Keypad ? Qt::KeypadModifier : Qt::NoModifier);
+            QCOMPARE(box->text(), QStringLiteral("4"));
+            enter(box);
+            enter(box);
+            QCOMPARE(sheetLines(db(), s), (QStringList{QStringLiteral("K%1:3/10").arg(a), QStringLiteral("K%1:4/10").arg(b),
+                                                       QStringLiteral("K%1:4/10").arg(c)}));
+            QVERIFY(app->messages.records.isEmpty());
+        });
+    }
+
     // A closed sheet shows its lines only; one closed elsewhere takes neither import nor hand entry.
     void aClosedSheetTakesNothing()
     {

@@ -262,6 +262,8 @@ void TfrmEdytujArkusz::DBAdvEdit1KeyUp()
         return closedElsewhere();
     loadLines();
     standOn(*row + 1);
+    // The count stays for Enter to write into the next line; a count typed now replaces it.
+    DBAdvEdit1->selectAll();
 }
 
 void TfrmEdytujArkusz::sBitBtn15Click()

@@ -2,7 +2,7 @@
 
 // Pieces that the benchmarks share: printed message boxes and the statement run through
 // the sqlite3 library directly, to compare the program's own code against.
-#include "app/DataModule.h"
+#include "frame/DataModule.h"
 #include "app/MainWindow.h"
 #include "common/MessageService.h"
 #include "database/Connection.h"

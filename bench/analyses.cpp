@@ -14,7 +14,7 @@
 // the per-pair ratios of the program to the anchor, the raw form with the lowest median.
 #include "analyses/AnalysesPage.h"
 #include "analyses/AnalysisGridModel.h"
-#include "app/DataModule.h"
+#include "frame/DataModule.h"
 #include "app/MainWindow.h"
 #include "common/MessageService.h"
 #include "common/XlsxExport.h"

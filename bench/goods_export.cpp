@@ -15,7 +15,7 @@
 // shows, checked to give the program's rows in its order; then a header sort on each column.
 // Each repetition runs the command and its raw form once; each figure is the median of the
 // repetitions, the ratio the median of the per-pair ratios.
-#include "app/DataModule.h"
+#include "frame/DataModule.h"
 #include "app/MainWindow.h"
 #include "common/FileDialogs.h"
 #include "goods/GoodsHistoryPage.h"

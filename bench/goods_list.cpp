@@ -18,7 +18,7 @@
 // own statements stepped directly. Each repetition runs the command and every raw form once; each
 // figure is the median of the repetitions, the ratio the median of the per-pair ratios of the
 // program to the anchor, the raw form with the lowest median.
-#include "app/DataModule.h"
+#include "frame/DataModule.h"
 #include "app/MainWindow.h"
 #include "common/MessageService.h"
 #include "common/SortStates.h"

@@ -16,7 +16,7 @@
 // is repeated in full; at its end the repetition removes its sheets and their DRM documents, and
 // the next starts from the same store. Each figure is the median of the repetitions, a ratio the
 // median of the per-pair ratios to the fastest raw form of the step.
-#include "app/DataModule.h"
+#include "frame/DataModule.h"
 #include "app/MainWindow.h"
 #include "common/Clock.h"
 #include "common/CollectorDevice.h"

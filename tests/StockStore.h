@@ -5,7 +5,7 @@
 
 #include "StoreRows.h"
 
-#include "documents/DocumentTypes.h"
+#include "ledger/DocumentTypes.h"
 #include "documents/StoredDocumentEdit.h"
 
 #include <QSqlQuery>

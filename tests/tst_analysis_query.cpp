@@ -3,7 +3,7 @@
 #include "LogicTest.h"
 
 #include "analyses/AnalysisQuery.h"
-#include "documents/StockFigures.h"
+#include "ledger/StockFigures.h"
 
 #include <QSqlRecord>
 

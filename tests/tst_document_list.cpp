@@ -5,9 +5,9 @@
 #include "documents/DocumentListPage.h"
 
 #include "common/SortStates.h"
-#include "documents/DocumentNumbering.h"
-#include "documents/DocumentTypes.h"
-#include "documents/StockFigures.h"
+#include "ledger/DocumentNumbering.h"
+#include "ledger/DocumentTypes.h"
+#include "ledger/StockFigures.h"
 
 #include <QCheckBox>
 #include <QComboBox>

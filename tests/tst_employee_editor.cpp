@@ -1,9 +1,9 @@
 // Employee editor: adding, editing, the row click, the ways out; archiving and deleting employees.
 #include "EmployeeFixture.h"
 
-#include "app/DataModule.h"
+#include "frame/DataModule.h"
 #include "common/Clock.h"
-#include "documents/DocumentTypes.h"
+#include "ledger/DocumentTypes.h"
 #include "employees/EmployeeListPage.h"
 #include "goods/GoodsCardPanel.h"
 #include "goods/GoodsListPage.h"

@@ -1,9 +1,9 @@
 // Employee list: browse and pick rows, holder conditions, filters, keys, double click, back, sort.
 #include "EmployeeFixture.h"
 
-#include "app/DataModule.h"
+#include "frame/DataModule.h"
 #include "common/SortStates.h"
-#include "documents/DocumentTypes.h"
+#include "ledger/DocumentTypes.h"
 #include "employees/EmployeeListPage.h"
 
 #include <QCheckBox>

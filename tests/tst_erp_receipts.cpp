@@ -7,7 +7,7 @@
 
 #include "common/Clock.h"
 #include "database/IniFile.h"
-#include "documents/DocumentTypes.h"
+#include "ledger/DocumentTypes.h"
 #include "stocktaking/CollectorReadingSequence.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // do nothing: a lone release after a message box, a modifier set that is not exactly Ctrl.
 #include "NewDocumentFixture.h"
 
-#include "documents/DocumentTypes.h"
+#include "ledger/DocumentTypes.h"
 #include "goods/GoodsCardPanel.h"
 #include "goods/GoodsListPage.h"
 

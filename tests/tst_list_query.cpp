@@ -3,7 +3,7 @@
 // that lets the connection go to another statement and reads on later.
 #include "TestBase.h"
 
-#include "app/DataModule.h"
+#include "frame/DataModule.h"
 
 #include <QSignalSpy>
 #include <QSqlQuery>

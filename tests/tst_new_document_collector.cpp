@@ -6,7 +6,7 @@
 
 #include "database/IniFile.h"
 #include "documents/NewDocumentSheet.h"
-#include "documents/DocumentTypes.h"
+#include "ledger/DocumentTypes.h"
 #include "stocktaking/CollectorReadingSequence.h"
 
 #include <QAbstractButton>

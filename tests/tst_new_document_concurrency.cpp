@@ -3,7 +3,7 @@
 #include "LogicTest.h"
 #include "StoreRows.h"
 
-#include "documents/DocumentTypes.h"
+#include "ledger/DocumentTypes.h"
 #include "documents/NewDocumentSave.h"
 #include "goods/GoodsRemoval.h"
 

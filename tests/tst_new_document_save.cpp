@@ -4,7 +4,7 @@
 
 #include "documents/NewDocumentSheet.h"
 
-#include "documents/DocumentTypes.h"
+#include "ledger/DocumentTypes.h"
 #include "goods/GoodsRemoval.h"
 
 #include <QCheckBox>

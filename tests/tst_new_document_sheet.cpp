@@ -2,7 +2,7 @@
 // the document and the keys of the line grid.
 #include "NewDocumentFixture.h"
 
-#include "documents/DocumentTypes.h"
+#include "ledger/DocumentTypes.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -8,7 +8,7 @@
 #include "common/PasswordHash.h"
 #include "analyses/AnalysisQuery.h"
 #include "database/Dialects.h"
-#include "documents/DocumentTypes.h"
+#include "ledger/DocumentTypes.h"
 #include "goods/GoodsCard.h"
 #include "goods/GoodsListPage.h"
 

@@ -7,7 +7,7 @@
 
 #include "documents/DocumentCancel.h"
 #include "documents/NewDocumentSave.h"
-#include "documents/StockFigures.h"
+#include "ledger/StockFigures.h"
 
 using namespace stockstore;
 using Store = StoreOn<LogicDatabase>;

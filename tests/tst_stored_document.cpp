@@ -3,7 +3,7 @@
 // test, the commit and the undo, and what a failure inside a commit leaves behind.
 #include "TestBase.h"
 
-#include "documents/DocumentTypes.h"
+#include "ledger/DocumentTypes.h"
 #include "documents/DocumentCancel.h"
 #include "documents/NewDocumentSave.h"
 #include "documents/StoredDocumentPage.h"

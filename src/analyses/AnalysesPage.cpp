@@ -2,9 +2,9 @@
 
 #include "analyses/AnalysisGridModel.h"
 #include "analyses/GoodsPickModel.h"
-#include "app/DataModule.h"
-#include "app/Frame.h"
-#include "app/ScreenRouter.h"
+#include "frame/DataModule.h"
+#include "frame/Frame.h"
+#include "frame/ScreenRouter.h"
 #include "common/Controls.h"
 #include "common/Clock.h"
 #include "common/DateEdit.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analyses/AnalysisQuery.h"
-#include "app/Screen.h"
+#include "frame/Screen.h"
 
 #include <optional>
 

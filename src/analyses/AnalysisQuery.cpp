@@ -2,7 +2,7 @@
 
 #include "common/AppError.h"
 #include "common/ProgramFolder.h"
-#include "documents/StockFigures.h"
+#include "ledger/StockFigures.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
 
-#include "app/DataModule.h"
-#include "app/Screen.h"
+#include "frame/DataModule.h"
+#include "frame/Screen.h"
 #include "common/CollectorDevice.h"
 #include "common/DisplayForms.h"
 #include "common/Controls.h"

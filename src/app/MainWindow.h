@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/FormStorage.h"
-#include "app/Frame.h"
-#include "app/ScreenRouter.h"
+#include "frame/FormStorage.h"
+#include "frame/Frame.h"
+#include "frame/ScreenRouter.h"
 #include "common/ScreenMode.h"
 #include "common/Records.h"
 

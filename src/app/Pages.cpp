@@ -1,7 +1,7 @@
 // Composition of the main window: each subsystem registers its screens with the router,
 // and the commands that the main window names call the screen that owns them.
 #include "analyses/AnalysesPage.h"
-#include "app/DataModule.h"
+#include "frame/DataModule.h"
 #include "app/InformationScreen.h"
 #include "app/MainScreen.h"
 #include "app/MainWindow.h"

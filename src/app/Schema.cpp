@@ -1,5 +1,5 @@
 // Creation and upgrade of the program database's tables at start.
-#include "app/DataModule.h"
+#include "frame/DataModule.h"
 #include "app/MainWindow.h"
 #include "common/MessageService.h"
 #include "common/ProgramFolder.h"

@@ -1,7 +1,7 @@
 // Sign-in, sign-out and the screens of each access level.
-#include "app/DataModule.h"
+#include "frame/DataModule.h"
 #include "app/MainWindow.h"
-#include "app/Screen.h"
+#include "frame/Screen.h"
 #include "common/KeyRelease.h"
 #include "common/MessageService.h"
 #include "documents/LendingScreen.h"

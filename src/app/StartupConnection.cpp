@@ -1,8 +1,8 @@
 // Connection steps of the start-up sequence, the parameters of both connections and
 // the reconnect from the configuration page.
-#include "app/DataModule.h"
+#include "frame/DataModule.h"
 #include "app/MainWindow.h"
-#include "app/ScreenRouter.h"
+#include "frame/ScreenRouter.h"
 #include "common/MessageService.h"
 #include "database/ConnectionDialog.h"
 #include "database/IniFile.h"

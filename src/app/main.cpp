@@ -1,5 +1,5 @@
 #include "app/ApplicationSetup.h"
-#include "app/DataModule.h"
+#include "frame/DataModule.h"
 #include "app/MainWindow.h"
 #include "goods/BarcodeWindow.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "documents/DocumentIdentity.h"
-#include "documents/StockFigures.h"
+#include "ledger/DocumentIdentity.h"
+#include "ledger/StockFigures.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "documents/DocumentListPage.h"
 
-#include "app/DataModule.h"
+#include "frame/DataModule.h"
 #include "common/DisplayForms.h"
 #include "common/FigureEntry.h"
-#include "app/Frame.h"
-#include "app/ScreenRouter.h"
+#include "frame/Frame.h"
+#include "frame/ScreenRouter.h"
 #include "common/MessageService.h"
 #include "common/Controls.h"
 #include "common/ProgramFolder.h"
@@ -13,7 +13,7 @@
 #include "documents/DocumentRibbon.h"
 #include "common/KeyRelease.h"
 #include "common/MouseMove.h"
-#include "documents/DocumentTypes.h"
+#include "ledger/DocumentTypes.h"
 #include "employees/EmployeePickLists.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "documents/DocumentListQuery.h"
-#include "app/Screen.h"
+#include "frame/Screen.h"
 #include "database/ListStatement.h"
 #include "documents/DocumentRibbon.h"
 

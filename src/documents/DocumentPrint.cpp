@@ -7,7 +7,7 @@
 #include "common/ReportPrinter.h"
 #include "database/Connection.h"
 #include "database/Dialects.h"
-#include "documents/DocumentTypes.h"
+#include "ledger/DocumentTypes.h"
 #include "documents/StoredDocumentEdit.h"
 
 #include <QDir>

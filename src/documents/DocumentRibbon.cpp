@@ -1,8 +1,8 @@
 #include "documents/DocumentRibbon.h"
 
-#include "app/DataModule.h"
-#include "app/Frame.h"
-#include "app/ScreenRouter.h"
+#include "frame/DataModule.h"
+#include "frame/Frame.h"
+#include "frame/ScreenRouter.h"
 #include "common/KeyRelease.h"
 #include "common/MessageService.h"
 #include "common/MouseMove.h"

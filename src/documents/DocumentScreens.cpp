@@ -1,7 +1,7 @@
 #include "documents/DocumentScreens.h"
 
-#include "app/Frame.h"
-#include "app/ScreenRouter.h"
+#include "frame/Frame.h"
+#include "frame/ScreenRouter.h"
 #include "documents/DocumentListPage.h"
 #include "documents/DocumentRibbon.h"
 #include "documents/ErpReceiptScreen.h"

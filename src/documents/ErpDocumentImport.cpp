@@ -3,9 +3,9 @@
 #include "common/AppError.h"
 #include "common/Clock.h"
 #include "database/Connection.h"
-#include "documents/DocumentLineInsert.h"
-#include "documents/DocumentNumbering.h"
-#include "documents/DocumentTypes.h"
+#include "ledger/DocumentLineInsert.h"
+#include "ledger/DocumentNumbering.h"
+#include "ledger/DocumentTypes.h"
 #include "documents/NewDocumentSave.h"
 #include "goods/ErpGoods.h"
 

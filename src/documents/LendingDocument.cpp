@@ -1,9 +1,9 @@
 #include "documents/LendingDocument.h"
 
 #include "common/AppError.h"
-#include "documents/DocumentLineInsert.h"
-#include "documents/DocumentNumbering.h"
-#include "documents/DocumentTypes.h"
+#include "ledger/DocumentLineInsert.h"
+#include "ledger/DocumentNumbering.h"
+#include "ledger/DocumentTypes.h"
 #include "documents/NewDocumentSave.h"
 
 #include <QDate>

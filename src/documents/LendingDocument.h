@@ -2,7 +2,7 @@
 
 #include "database/ListStatement.h"
 #include "database/Connection.h"
-#include "documents/StockFigures.h"
+#include "ledger/StockFigures.h"
 
 #include <QString>
 #include <optional>

@@ -1,16 +1,16 @@
 #include "documents/LendingScreen.h"
 
-#include "app/DataModule.h"
-#include "app/Frame.h"
-#include "app/ScreenRouter.h"
+#include "frame/DataModule.h"
+#include "frame/Frame.h"
+#include "frame/ScreenRouter.h"
 #include "common/DisplayForms.h"
 #include "common/FigureEntry.h"
 #include "common/Controls.h"
 #include "common/MessageService.h"
 #include "common/SortStates.h"
-#include "documents/DocumentTypes.h"
+#include "ledger/DocumentTypes.h"
 #include "documents/LendingDocument.h"
-#include "documents/StockFigures.h"
+#include "ledger/StockFigures.h"
 #include "employees/EmployeeListQuery.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "documents/NewDocumentCollector.h"
 
-#include "app/DataModule.h"
+#include "frame/DataModule.h"
 #include "common/DisplayForms.h"
-#include "app/Frame.h"
-#include "app/ScreenRouter.h"
+#include "frame/Frame.h"
+#include "frame/ScreenRouter.h"
 #include "common/KeyRelease.h"
 #include "common/MessageService.h"
 #include "common/Controls.h"

@@ -3,11 +3,11 @@
 #include "common/AppError.h"
 #include "common/MessageKinds.h"
 #include "common/TypedFigures.h"
-#include "documents/DocumentIdentity.h"
-#include "documents/DocumentLineInsert.h"
-#include "documents/DocumentNumbering.h"
-#include "documents/DocumentTypes.h"
-#include "documents/StockFigures.h"
+#include "ledger/DocumentIdentity.h"
+#include "ledger/DocumentLineInsert.h"
+#include "ledger/DocumentNumbering.h"
+#include "ledger/DocumentTypes.h"
+#include "ledger/StockFigures.h"
 
 #include <QSqlQuery>
 #include <QVariant>

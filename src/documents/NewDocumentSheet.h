@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/Records.h"
-#include "app/ScreenRouter.h"
+#include "frame/ScreenRouter.h"
 #include "documents/DocumentRibbon.h"
 
 class QAbstractButton;

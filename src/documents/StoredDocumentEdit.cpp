@@ -2,9 +2,9 @@
 
 #include "common/ProgramFolder.h"
 #include "common/TypedFigures.h"
-#include "documents/DocumentIdentity.h"
-#include "documents/DocumentLineInsert.h"
-#include "documents/DocumentTypes.h"
+#include "ledger/DocumentIdentity.h"
+#include "ledger/DocumentLineInsert.h"
+#include "ledger/DocumentTypes.h"
 
 #include <QDate>
 #include <QRegularExpression>

@@ -6,7 +6,7 @@
 #include "common/Records.h"
 #include "database/Connection.h"
 #include "documents/DocumentCancel.h"
-#include "documents/StockFigures.h"
+#include "ledger/StockFigures.h"
 
 #include <QString>
 #include <QVariant>

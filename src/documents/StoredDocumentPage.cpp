@@ -1,14 +1,14 @@
 #include "documents/StoredDocumentPage.h"
 
-#include "app/DataModule.h"
+#include "frame/DataModule.h"
 #include "common/DisplayForms.h"
-#include "app/Frame.h"
-#include "app/ScreenRouter.h"
+#include "frame/Frame.h"
+#include "frame/ScreenRouter.h"
 #include "common/KeyRelease.h"
 #include "common/Controls.h"
 #include "documents/NewDocumentSheet.h"
 #include "documents/DocumentListQuery.h"
-#include "documents/DocumentTypes.h"
+#include "ledger/DocumentTypes.h"
 #include "common/MessageService.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/Records.h"
-#include "app/ScreenRouter.h"
+#include "frame/ScreenRouter.h"
 #include "documents/DocumentListQuery.h"
 #include "documents/DocumentRibbon.h"
 #include "documents/StoredDocumentEdit.h"

@@ -2,11 +2,11 @@
 // checks and writes are EmployeeEditor's.
 #include "employees/EmployeeListPage.h"
 
-#include "app/DataModule.h"
+#include "frame/DataModule.h"
 #include "common/DisplayForms.h"
 #include "common/Controls.h"
-#include "app/Frame.h"
-#include "app/ScreenRouter.h"
+#include "frame/Frame.h"
+#include "frame/ScreenRouter.h"
 #include "common/KeyRelease.h"
 #include "common/MessageService.h"
 #include "common/SingleLineEdits.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/Records.h"
-#include "app/Screen.h"
+#include "frame/Screen.h"
 #include "employees/EmployeeEditor.h"
 #include "employees/EmployeeListQuery.h"
 

@@ -1,8 +1,8 @@
 #include "employees/EmployeeListQuery.h"
 
 #include "database/Dialect.h"
-#include "documents/DocumentTypes.h"
-#include "documents/StockFigures.h"
+#include "ledger/DocumentTypes.h"
+#include "ledger/StockFigures.h"
 
 namespace {
 const QString kBase = QStringLiteral(

@@ -3,7 +3,7 @@
 #include "common/Clock.h"
 #include "common/TypedFigures.h"
 #include "database/Connection.h"
-#include "documents/StockFigures.h"
+#include "ledger/StockFigures.h"
 
 #include <QSqlQuery>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "goods/GoodsListPage.h"
 
-#include "app/DataModule.h"
-#include "app/Frame.h"
-#include "app/ScreenRouter.h"
+#include "frame/DataModule.h"
+#include "frame/Frame.h"
+#include "frame/ScreenRouter.h"
 #include "common/DisplayForms.h"
 #include "common/FigureEntry.h"
 #include "common/GridExport.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Screen.h"
+#include "frame/Screen.h"
 #include "common/Records.h"
 #include "goods/GoodsListQuery.h"
 

@@ -3,8 +3,8 @@
 #include "common/AppError.h"
 #include "common/MessageKinds.h"
 #include "common/TypedFigures.h"
-#include "documents/DocumentTypes.h"
-#include "documents/StockFigures.h"
+#include "ledger/DocumentTypes.h"
+#include "ledger/StockFigures.h"
 
 #include <limits>
 

@@ -3,7 +3,7 @@
 #include "common/Clock.h"
 #include "database/Connection.h"
 #include "database/Dialect.h"
-#include "documents/StockFigures.h"
+#include "ledger/StockFigures.h"
 
 #include <QSqlQuery>
 

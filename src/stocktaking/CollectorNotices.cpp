@@ -1,6 +1,6 @@
 #include "stocktaking/CollectorNotices.h"
 
-#include "app/Frame.h"
+#include "frame/Frame.h"
 #include "common/MessageService.h"
 
 #include <optional>

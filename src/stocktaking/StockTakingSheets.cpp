@@ -3,8 +3,8 @@
 #include "common/TypedFigures.h"
 #include "database/Connection.h"
 #include "database/SqliteSupport.h"
-#include "documents/DocumentNumbering.h"
-#include "documents/DocumentTypes.h"
+#include "ledger/DocumentNumbering.h"
+#include "ledger/DocumentTypes.h"
 #include "stocktaking/CollectorStaging.h"
 
 #include <QHash>

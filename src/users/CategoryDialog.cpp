@@ -1,6 +1,6 @@
 #include "users/CategoryDialog.h"
 
-#include "app/DataModule.h"
+#include "frame/DataModule.h"
 #include "common/DialogFit.h"
 #include "common/MessageService.h"
 #include "common/Pictures.h"

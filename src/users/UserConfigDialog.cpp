@@ -1,10 +1,10 @@
 #include "users/UserConfigDialog.h"
 
-#include "app/DataModule.h"
+#include "frame/DataModule.h"
 #include "common/DisplayForms.h"
 #include "common/DialogFit.h"
-#include "app/Frame.h"
-#include "app/ScreenRouter.h"
+#include "frame/Frame.h"
+#include "frame/ScreenRouter.h"
 #include "common/MessageService.h"
 #include "users/GridColumns.h"
 #include "users/UserAccounts.h"

@@ -1,6 +1,6 @@
 #include "EmployeeFixture.h"
 
-#include "app/DataModule.h"
+#include "frame/DataModule.h"
 
 EmployeeFixture::EmployeeFixture()
 {

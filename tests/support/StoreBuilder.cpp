@@ -2,7 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/PasswordHash.h"
-#include "documents/DocumentNumbering.h"
+#include "ledger/DocumentNumbering.h"
 
 int StoreBuilder::lastId() const { return m_db.scalar(QStringLiteral("SELECT last_insert_rowid()")).toInt(); }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/Connection.h"
-#include "documents/DocumentTypes.h"
+#include "ledger/DocumentTypes.h"
 
 #include <QDate>
 #include <QList>

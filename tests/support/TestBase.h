@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ApplicationSetup.h"
-#include "app/DataModule.h"
+#include "frame/DataModule.h"
 #include "app/MainWindow.h"
 #include "common/MessageService.h"
 #include "LogicTest.h"

@@ -1,7 +1,7 @@
-#include "documents/DocumentLineInsert.h"
+#include "ledger/DocumentLineInsert.h"
 
 #include "database/Connection.h"
-#include "documents/DocumentTypes.h"
+#include "ledger/DocumentTypes.h"
 
 void insertDocumentLine(const db::Connection &connection, const DocumentLineRow &row)
 {

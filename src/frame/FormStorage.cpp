@@ -1,4 +1,4 @@
-#include "app/FormStorage.h"
+#include "frame/FormStorage.h"
 
 #include "database/IniFile.h"
 

@@ -1,7 +1,7 @@
-#include "app/Screen.h"
+#include "frame/Screen.h"
 
-#include "app/Frame.h"
-#include "app/ScreenRouter.h"
+#include "frame/Frame.h"
+#include "frame/ScreenRouter.h"
 
 #include <QWidget>
 

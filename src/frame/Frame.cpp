@@ -1,4 +1,4 @@
-#include "app/Frame.h"
+#include "frame/Frame.h"
 
 #include <QCursor>
 #include <QDir>

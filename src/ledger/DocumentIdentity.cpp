@@ -1,4 +1,4 @@
-#include "documents/DocumentIdentity.h"
+#include "ledger/DocumentIdentity.h"
 
 #include "database/Connection.h"
 

@@ -1,4 +1,4 @@
-#include "app/DataModule.h"
+#include "frame/DataModule.h"
 
 #include "common/MessageService.h"
 #include "database/ErpStandIn.h"

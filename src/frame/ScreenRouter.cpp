@@ -1,6 +1,6 @@
-#include "app/ScreenRouter.h"
+#include "frame/ScreenRouter.h"
 
-#include "app/Frame.h"
+#include "frame/Frame.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "documents/StockFigures.h"
+#include "ledger/StockFigures.h"
 
 #include <QSqlQuery>
 

@@ -1,4 +1,4 @@
-#include "documents/DocumentTypes.h"
+#include "ledger/DocumentTypes.h"
 
 #include <QStringList>
 

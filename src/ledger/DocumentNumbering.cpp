@@ -1,4 +1,4 @@
-#include "documents/DocumentNumbering.h"
+#include "ledger/DocumentNumbering.h"
 
 #include "database/Connection.h"
 

@@ -15,7 +15,8 @@
 // last two also with the engine's helper threads for sorting (PRAGMA threads), for the "Dostępne"
 // order "top-N first screen" (the available figure summed once over the narrow index of the lines
 // to choose the first screen's rows, the other two figures for those rows only), and the program's
-// own statements stepped directly. Each repetition runs the command and every raw form once; each
+// own statements stepped directly, and "summed through the goods index, then joined" (the lines summed
+// per goods item over their goods index, then the goods read by their key, sorted). Each repetition runs the command and every raw form once; each
 // figure is the median of the repetitions, the ratio the median of the per-pair ratios of the
 // program to the anchor, the raw form with the lowest median.
 #include "frame/DataModule.h"
@@ -75,6 +76,21 @@ QString grouped(const QString &orderBy, bool ranked = false)
                           "%1"
                           "WHERE tow_id > -1 AND COALESCE(s.dostepne, 0) > 0 AND tow_archiwum = 0\nORDER BY %2")
                .arg(ranked ? QStringLiteral("JOIN g ON g.id = tow_id\n") : QString(), orderBy);
+}
+
+// The lines summed per goods item through their goods index (goods, status, type, employee, quantity),
+// then the goods joined by their key, with the list's restrictions and order.
+QString throughGoodsIndex(const QString &orderBy)
+{
+    return QString::fromUtf8(listColumns)
+               .arg(QStringLiteral("s.magazyn"), QStringLiteral("s.dostepne"), QStringLiteral("s.wydane")) +
+           QStringLiteral("FROM (SELECT dok_towid, SUM(dok_ilosc) AS dostepne,\n"
+                          "  SUM(CASE WHEN dok_typ IN (3, 4, 5) THEN dok_ilosc ELSE 0 END) AS magazyn,\n"
+                          "  -SUM(CASE WHEN dok_typ IN (1, 2) THEN dok_ilosc ELSE 0 END) AS wydane\n"
+                          "  FROM dokumenty INDEXED BY dokumenty_towar WHERE dok_status <> -1 GROUP BY dok_towid) s\n"
+                          "JOIN towary ON tow_id = s.dok_towid\n"
+                          "WHERE tow_id > -1 AND s.dostepne > 0 AND tow_archiwum = 0\nORDER BY %1")
+               .arg(orderBy);
 }
 
 // The first `rows` rows of the list by "Dostępne": the available figure summed once per goods item
@@ -192,7 +208,8 @@ int main(int argc, char **argv)
                                 groupedForm,
                                 bench::withHelperThreads(groupedForm, "grouped, helper threads"),
                                 rankedForm,
-                                bench::withHelperThreads(rankedForm, "ranked, helper threads")};
+                                bench::withHelperThreads(rankedForm, "ranked, helper threads"),
+                                {"summed through the goods index, then joined", throughGoodsIndex(sc.orderBy), {}}};
         if (sc.sorted)
             forms << RawForm{"top-N first screen", topAvailable(visible), {}, false};
         // The program's own statements stepped directly are raw forms too: the one the list opens

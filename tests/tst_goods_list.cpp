@@ -330,6 +330,62 @@ private slots:
             QCOMPARE(statementRows(*GoodsListQuery::firstRows(dialect, r, order, rows)), perRow.mid(0, rows));
     }
 
+    // The whole list read in one pass over the lines gives the rows of the row-by-row sums, in
+    // every order and direction, ties included, under each filter; Ctrl+End reads those rows.
+    void wholeReadGivesTheRowsOfThePerRowSums_data()
+    {
+        QTest::addColumn<bool>("allGoods");
+        QTest::addColumn<bool>("archived");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("rack");
+        QTest::newRow("available only") << false << false << QString() << QString();
+        QTest::newRow("all goods") << true << false << QString() << QString();
+        QTest::newRow("all and archived") << true << true << QString() << QString();
+        QTest::newRow("archived, available") << false << true << QString() << QString();
+        QTest::newRow("name part") << true << false << QStringLiteral("ertło 1") << QString();
+        QTest::newRow("rack") << false << true << QString() << QStringLiteral("2");
+    }
+    void wholeReadGivesTheRowsOfThePerRowSums()
+    {
+        QFETCH(bool, allGoods);
+        QFETCH(bool, archived);
+        QFETCH(QString, name);
+        QFETCH(QString, rack);
+        addTiedGoods(30);
+        GoodsListRequest r;
+        r.applyFilters = true;
+        r.filters.allGoods = allGoods;
+        r.filters.archived = archived;
+        r.filters.name = name;
+        r.filters.rack = rack;
+        const db::Dialect &dialect = app->database().dialect();
+        QStringList fields = GoodsListQuery::gridFields();
+        fields.prepend(QString());
+        for (const QString &field : fields) {
+            for (const bool descending : {false, true}) {
+                const GoodsListOrder order{field, descending};
+                const QStringList perRow =
+                    statementRows(GoodsListQuery::build(dialect, r, order, GoodsListQuery::Shape::PerRow));
+                QVERIFY(perRow.size() > 1);
+                QVERIFY2(statementRows(GoodsListQuery::build(dialect, r, order, GoodsListQuery::Shape::Grouped)) == perRow,
+                         qPrintable(QStringLiteral("%1 %2").arg(field, descending ? "desc" : "asc")));
+            }
+        }
+        // The list on the screen, read to its end by Ctrl+End in the name order and by "Dostępne".
+        setFilters(allGoods, archived);
+        app->find<QLineEdit>(QStringLiteral("sEdit3"))->setText(name);
+        app->find<QLineEdit>(QStringLiteral("sEdit19"))->setText(rack);
+        app->click(QStringLiteral("TowarFiltr"));
+        for (const QString &field : {QString(), GoodsListFields::Available}) {
+            if (!field.isEmpty())
+                clickHeader(field);
+            QTest::keyClick(grid(), Qt::Key_End, Qt::ControlModifier);
+            QCOMPARE(listRows(),
+                     statementRows(GoodsListQuery::build(dialect, r, {field, false}, GoodsListQuery::Shape::PerRow)));
+        }
+        QVERIFY(app->messages.records.isEmpty());
+    }
+
     // The first screen of an order that no index gives comes from a statement of its own: the
     // same rows in the same order as the whole list's first rows, also where a screen ends inside
     // a run of equal keys (equal figures, equal names).

@@ -55,7 +55,11 @@ QString totalsByGoods(int totals)
     add(TotalsOfAvailable, "SUM(CAST(dok_ilosc AS BIGINT))", TotalAvailable);
     add(TotalsOfWarehouse, "SUM(CASE WHEN dok_typ IN (3, 4, 5) THEN CAST(dok_ilosc AS BIGINT) ELSE 0 END)", TotalWarehouse);
     add(TotalsOfHeld, "-SUM(CASE WHEN dok_typ IN (1, 2) THEN CAST(dok_ilosc AS BIGINT) ELSE 0 END)", TotalHeld);
-    return QStringLiteral("(SELECT dok_towid%1\n   FROM dokumenty WHERE dok_status <> -1 GROUP BY dok_towid)").arg(columns);
+    // The employee column (never null) read keeps the planner on the narrow goods index of the lines
+    // (goods, status, type, employee, quantity) instead of the wider one that holds the date.
+    return QStringLiteral("(SELECT dok_towid%1\n   FROM dokumenty WHERE dok_status <> -1 AND dok_pracid IS NOT NULL"
+                          " GROUP BY dok_towid)")
+        .arg(columns);
 }
 
 } // namespace StockFigures

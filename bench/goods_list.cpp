@@ -9,16 +9,19 @@
 // holds its first rows; raw: each form stepped for as many rows as the grid shows. Whole list:
 // Ctrl+End on the open list until the grid stands on the last row; raw: each form stepped from its
 // start to its end. Scrolled: the open list scrolled to its bottom again and again until it holds
-// every row, against Ctrl+End's time of the same repetition. Raw forms: "per row" (a correlated sum per figure and row, the goods walked by
-// the name index), "grouped" (one pass over the lines grouped by goods item, joined to the goods),
-// "ranked" (the grouped pass, the goods ranked by name once and the rows sorted on the ranks), the
-// last two also with the engine's helper threads for sorting (PRAGMA threads), for the "Dostępne"
+// every row, against Ctrl+End's time of the same repetition. Raw forms: "per row" (a correlated
+// sum per figure and row, the goods walked by the name index), "grouped" (one pass over the lines
+// grouped by goods item, joined to the goods), "ranked" (the grouped pass, the goods ranked by name
+// once and the rows sorted on the ranks), the last two also with the engine's helper threads for
+// sorting (PRAGMA threads), "summed through the goods index, then joined" (the lines summed per
+// goods item over their goods index, then the goods read by their key, sorted); for the "Dostępne"
 // order "top-N first screen" (the available figure summed once over the narrow index of the lines
-// to choose the first screen's rows, the other two figures for those rows only), and the program's
-// own statements stepped directly, and "summed through the goods index, then joined" (the lines summed
-// per goods item over their goods index, then the goods read by their key, sorted). Each repetition runs the command and every raw form once; each
-// figure is the median of the repetitions, the ratio the median of the per-pair ratios of the
-// program to the anchor, the raw form with the lowest median.
+// to choose the first screen's rows, the other two figures for those rows only) and "smallest
+// figure, name index walked" (the goods walked by name, those whose available figure is 1 alone,
+// as many as the screen shows); and the program's own statements stepped directly. Each repetition
+// runs the command and every raw form once; each figure is the median of the repetitions, the
+// ratio the median of the per-pair ratios of the program to the anchor, the raw form with the
+// lowest median.
 #include "frame/DataModule.h"
 #include "app/MainWindow.h"
 #include "common/MessageService.h"
@@ -107,6 +110,18 @@ QString topAvailable(int rows)
                           "JOIN towary ON tow_id = k.id\n"
                           "ORDER BY k.dostepne, tow_nazwa, tow_id")
         .arg(rows);
+}
+
+// The first `rows` rows of the list by "Dostępne" when at least that many goods hold the smallest
+// figure the list can hold (1): the name index walked, a sum per walked item, those with 1 alone.
+QString smallestByName(int rows)
+{
+    return QString::fromUtf8(listColumns).arg(lineSum(" AND dok_typ IN (3, 4, 5)"), QStringLiteral("1"),
+                                              lineSum(" AND dok_typ IN (1, 2)", true)) +
+           QStringLiteral("FROM towary\nWHERE +tow_id > -1 AND tow_archiwum = 0 AND %1 = 1\n"
+                          "ORDER BY tow_nazwa, tow_id LIMIT %2")
+               .arg(lineSum())
+               .arg(rows);
 }
 
 } // namespace
@@ -210,8 +225,10 @@ int main(int argc, char **argv)
                                 rankedForm,
                                 bench::withHelperThreads(rankedForm, "ranked, helper threads"),
                                 {"summed through the goods index, then joined", throughGoodsIndex(sc.orderBy), {}}};
-        if (sc.sorted)
+        if (sc.sorted) {
             forms << RawForm{"top-N first screen", topAvailable(visible), {}, false};
+            forms << RawForm{"smallest figure, name index walked", smallestByName(visible), {}, false};
+        }
         // The program's own statements stepped directly are raw forms too: the one the list opens
         // with and the one Ctrl+End reads the whole list in.
         forms << RawForm{"program's opening statement", openedSql, openedBinds, true, RawForm::programThreads};

@@ -42,6 +42,8 @@ bool lockOpenSheet(const db::Connection &connection, int sheetId)
 // connection's own, which the merge reads instead of grouping the staged rows again for each of its
 // statements.
 const QString groupsTable = QStringLiteral("KolektorGrupy");
+// The same readings summed per sheet line they add to.
+const QString lineSumsTable = QStringLiteral("KolektorLinie");
 
 // The readings summed once per EAN as scanned (an EAN scanned five times stages one row), each
 // sum within the quantity column's range; the merge sums them per EAN again as the server
@@ -159,6 +161,7 @@ bool setCounted(const db::Connection &connection, int sheetId, int lineId, int c
 QStringList mergeStatements(const db::Dialect &dialect)
 {
     const QString g = dialect.temporaryTable(groupsTable);
+    const QString l = dialect.temporaryTable(lineSumsTable);
     QStringList statements;
     statements << QStringLiteral("CREATE TABLE %1 (ean %2 NOT NULL PRIMARY KEY, ilosc INT NOT NULL, towId INT NULL,"
                                 " lineId INT NULL)")
@@ -183,13 +186,19 @@ QStringList mergeStatements(const db::Dialect &dialect)
                                 "  (SELECT MIN(e.are_Id) FROM ArkuszeInwElem e"
                                 "   WHERE e.are_arkId = :ark AND e.are_towEAN = ean AND towId IS NULL))")
                       .arg(g);
+    // The scans summed once per line, keyed by the line, so that each line finds its sum by the key
+    // instead of looking through every EAN read.
+    statements << QStringLiteral("CREATE TABLE %1 (lineId INT NOT NULL PRIMARY KEY, ilosc INT NOT NULL)").arg(l);
+    statements << QStringLiteral("INSERT INTO %1 (lineId, ilosc)"
+                                " SELECT g.lineId, SUM(g.ilosc) FROM %2 g WHERE g.lineId IS NOT NULL GROUP BY g.lineId")
+                      .arg(l, g);
     statements << QStringLiteral("UPDATE ArkuszeInwElem"
                                 " SET are_IloscStan = are_IloscStan +"
-                                "     (SELECT SUM(g.ilosc) FROM %1 g WHERE g.lineId = ArkuszeInwElem.are_Id),"
+                                "     (SELECT s.ilosc FROM %1 s WHERE s.lineId = ArkuszeInwElem.are_Id),"
                                 "     are_CzasMod = :czas, are_OpeModKod = :ope"
                                 " WHERE are_arkId = :ark"
-                                "   AND are_Id IN (SELECT g.lineId FROM %1 g WHERE g.lineId IS NOT NULL)")
-                      .arg(g);
+                                "   AND are_Id IN (SELECT s.lineId FROM %1 s)")
+                      .arg(l);
     // The book quantity of a new line is the available quantity now and stays as it is.
     statements << QStringLiteral("INSERT INTO ArkuszeInwElem"
                                 " (are_arkId, are_Kolumna, are_IloscStan, are_IloscDok, are_TowId, are_towKod,"
@@ -204,6 +213,7 @@ QStringList mergeStatements(const db::Dialect &dialect)
                                 " WHERE g.lineId IS NULL"
                                 " ORDER BY g.ean")
                       .arg(g, noGoodsText);
+    statements << QStringLiteral("DROP TABLE %1").arg(l);
     statements << QStringLiteral("DROP TABLE %1").arg(g);
     return statements;
 }

@@ -169,6 +169,34 @@ public:
     }
 };
 
+// What each benchmark starts with: no display unless a platform is named, the application, the
+// store folder and the number of repetitions from its arguments, message boxes printed instead of
+// shown, each printed line flushed at once (also when the benchmark is stopped), and the load
+// average at the start.
+class Run {
+public:
+    Run(int &argc, char **argv)
+        : m_app((useOffscreenPlatform(), argc), argv),
+          folder(storeFolder(argc, argv, " [repetitions]")),
+          reps(repetitions(argc, argv, 2))
+    {
+        std::setvbuf(stdout, nullptr, _IOLBF, 0);
+        setMessageService(&m_printed);
+        printLoad("start");
+    }
+    ~Run() { setMessageService(nullptr); }
+    Run(const Run &) = delete;
+    Run &operator=(const Run &) = delete;
+
+private:
+    QApplication m_app;
+    PrintedMessages m_printed;
+
+public:
+    const QString folder;
+    const int reps;
+};
+
 
 // A hash of rows cell by cell (type and value), the same whether the rows come from the program's
 // list or from a statement stepped directly: two answers with one hash have the same rows in the

@@ -36,7 +36,6 @@
 
 namespace {
 using bench::Direct;
-using bench::PrintedMessages;
 using bench::RawForm;
 
 // Issues (2) or take-backs (1) of every employee, one row per line, in the order of date, full
@@ -296,14 +295,10 @@ ORDER BY COALESCE(t.tow_nazwa, MAX(d.dok_townazwa)) COLLATE PL, p.prc_nazwisko, 
 
 int main(int argc, char **argv)
 {
-    bench::useOffscreenPlatform();
-    QApplication app(argc, argv);
-    const QString folder = bench::storeFolder(argc, argv, " [repetitions]");
-    const int reps = bench::repetitions(argc, argv, 2);
+    const bench::Run run(argc, argv);
+    const QString &folder = run.folder;
+    const int reps = run.reps;
     const QStringList only = argc > 3 ? QString::fromLatin1(argv[3]).split(QLatin1Char(',')) : QStringList();
-    PrintedMessages printed;
-    setMessageService(&printed);
-    bench::printLoad("start");
 
     Tdm data;
     TTMSForm3 window;
@@ -485,6 +480,5 @@ int main(int argc, char **argv)
                 "(target <= 1.2x)\n",
                 worstFirst, worstAll);
     bench::printLoad("end");
-    setMessageService(nullptr);
     return hashesAgree ? 0 : 3;
 }

@@ -36,7 +36,6 @@
 
 namespace {
 using bench::Direct;
-using bench::PrintedMessages;
 using bench::RawForm;
 
 const char *listColumns = R"(SELECT d.dok_numer AS NumerDok, d.dok_nrpelny AS Dokument, d.dok_datadok AS "Data dokumentu",
@@ -83,15 +82,9 @@ void keyRelease(QWidget *w, int key, Qt::KeyboardModifiers modifiers)
 
 int main(int argc, char **argv)
 {
-    bench::useOffscreenPlatform();
-    // Each line as it is printed, also when the benchmark is stopped.
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    QApplication app(argc, argv);
-    const QString folder = bench::storeFolder(argc, argv, " [repetitions]");
-    const int reps = bench::repetitions(argc, argv, 2);
-    PrintedMessages printed;
-    setMessageService(&printed);
-    bench::printLoad("start");
+    const bench::Run run(argc, argv);
+    const QString &folder = run.folder;
+    const int reps = run.reps;
 
     Tdm data;
     TTMSForm3 window;
@@ -258,6 +251,5 @@ int main(int argc, char **argv)
                                             : "SOME RAW FORMS DIFFER FROM THE PROGRAM (see above)");
     std::printf("slowest ratio of a command of 50 ms or more: %.2fx\n", worst);
     bench::printLoad("end");
-    setMessageService(nullptr);
     return hashesAgree ? 0 : 3;
 }

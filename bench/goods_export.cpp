@@ -39,7 +39,6 @@
 
 namespace {
 using bench::Direct;
-using bench::PrintedMessages;
 
 // The save dialog answers with a fixed file.
 class FixedFile : public FileDialogService {
@@ -161,13 +160,9 @@ double directExport(const QString &dbFile, const QString &target)
 
 int main(int argc, char **argv)
 {
-    bench::useOffscreenPlatform();
-    QApplication app(argc, argv);
-    const QString folder = bench::storeFolder(argc, argv, " [repetitions]");
-    const int reps = bench::repetitions(argc, argv, 2);
-    PrintedMessages printed;
-    setMessageService(&printed);
-    bench::printLoad("start");
+    const bench::Run run(argc, argv);
+    const QString &folder = run.folder;
+    const int reps = run.reps;
     FixedFile files;
     setFileDialogService(&files);
     QTemporaryDir out;
@@ -285,6 +280,5 @@ int main(int argc, char **argv)
                                                   : "THE RAW FORM GIVES OTHER ROWS THAN THE PROGRAM");
     bench::printLoad("end");
     setFileDialogService(nullptr);
-    setMessageService(nullptr);
     return sameCells && sameHistory ? 0 : 3;
 }

@@ -39,7 +39,6 @@
 
 namespace {
 using bench::Direct;
-using bench::PrintedMessages;
 using bench::RawForm;
 
 const char *listColumns = R"(SELECT rtrim(tow_kod) AS "Kod towaru", tow_nazwa AS "Nazwa towaru", 0 AS "Ilosc u pracownika",
@@ -128,13 +127,9 @@ QString smallestByName(int rows)
 
 int main(int argc, char **argv)
 {
-    bench::useOffscreenPlatform();
-    QApplication app(argc, argv);
-    const QString folder = bench::storeFolder(argc, argv, " [repetitions]");
-    const int reps = bench::repetitions(argc, argv, 2);
-    PrintedMessages printed;
-    setMessageService(&printed);
-    bench::printLoad("start");
+    const bench::Run run(argc, argv);
+    const QString &folder = run.folder;
+    const int reps = run.reps;
 
     Tdm data;
     TTMSForm3 window;
@@ -296,6 +291,5 @@ int main(int argc, char **argv)
                 worstFirst, worstWhole);
     std::printf("slowest list scrolled to its end against Ctrl+End: %.2fx (target <= 1.2x)\n", worstScrolled);
     bench::printLoad("end");
-    setMessageService(nullptr);
     return hashesAgree ? 0 : 3;
 }

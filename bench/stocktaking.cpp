@@ -44,7 +44,6 @@
 #include "BenchSupport.h"
 
 namespace {
-using bench::PrintedMessages;
 
 constexpr int kBenchRack = 999999;
 
@@ -239,13 +238,9 @@ void removeBenchRows(const db::Connection &c)
 
 int main(int argc, char **argv)
 {
-    bench::useOffscreenPlatform();
-    QApplication app(argc, argv);
-    const QString folder = bench::storeFolder(argc, argv, " [repetitions]");
-    const int reps = bench::repetitions(argc, argv, 2);
-    PrintedMessages printed;
-    setMessageService(&printed);
-    bench::printLoad("start");
+    const bench::Run run(argc, argv);
+    const QString &folder = run.folder;
+    const int reps = run.reps;
     QTemporaryDir deviceFolder;
     FolderCollectorDevice device(deviceFolder.path());
 

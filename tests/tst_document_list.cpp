@@ -1,5 +1,6 @@
 // Document list, its filters, header sort and cancelling, driven through the main window
 // on a small set of document lines written with SQL.
+#include "RowTexts.h"
 #include "TestBase.h"
 
 #include "documents/DocumentListPage.h"
@@ -189,15 +190,7 @@ public:
     {
         ListStatement st = DocumentListQuery::statement(database().dialect(), filter);
         st.setOrderBy(DocumentListQuery::defaultOrder());
-        auto q = database().exec(st.sql(), st.binds());
-        QStringList out;
-        while (q.next()) {
-            QStringList values;
-            for (int c = 0; c < q.record().count(); ++c)
-                values << q.value(c).toString();
-            out << values.join(QLatin1Char('|'));
-        }
-        return out;
+        return rowTexts(database(), st.sql(), st.binds());
     }
 
     QList<Line> lines;

@@ -1,5 +1,6 @@
 // The goods list: its stock figures, the restrictions of browse and pick modes, the filter
 // panel, the header sort and the column layout, driven through the real main window.
+#include "RowTexts.h"
 #include "TestBase.h"
 
 #include "common/DisplayForms.h"
@@ -147,15 +148,7 @@ private:
     // Rows, each its values joined: of a statement run on its own, and of the list fetched to its end.
     QStringList statementRows(const ListStatement &st)
     {
-        auto q = app->database().exec(st.sql(), st.binds());
-        QStringList out;
-        while (q.next()) {
-            QStringList values;
-            for (int c = 0; c < q.record().count(); ++c)
-                values << q.value(c).toString();
-            out << values.join(QLatin1Char('|'));
-        }
-        return out;
+        return rowTexts(app->database(), st.sql(), st.binds());
     }
     QStringList listRows()
     {

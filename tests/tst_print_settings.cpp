@@ -1,5 +1,6 @@
 // The configuration pages and printing a document from the document list, with copies and PDF files.
 #include "RecordingPrinter.h"
+#include "RowTexts.h"
 #include "ScriptedFileDialogs.h"
 #include "StoreBuilder.h"
 #include "NewDocumentFixture.h"
@@ -324,15 +325,7 @@ namespace {
 // Every column of every document line, in one text: what a print must leave as it was.
 QString documentTable(const db::Connection &c)
 {
-    auto q = c.exec(QStringLiteral("SELECT * FROM dokumenty ORDER BY dok_id"));
-    QStringList rows;
-    while (q.next()) {
-        QStringList values;
-        for (int i = 0; i < q.record().count(); ++i)
-            values << q.value(i).toString();
-        rows << values.join(QLatin1Char('|'));
-    }
-    return rows.join(QLatin1Char('\n'));
+    return rowTexts(c, QStringLiteral("SELECT * FROM dokumenty ORDER BY dok_id")).join(QLatin1Char('\n'));
 }
 
 // The documents of the sheet tests: an approved receipt (the list's other row) and, for the
